@@ -1,0 +1,10 @@
+#include <benchmark/benchmark.h>
+#include <QByteArray>
+
+static void BM_Noop(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QByteArray(16, 'x'));
+}
+BENCHMARK(BM_Noop);
+BENCHMARK_MAIN();
