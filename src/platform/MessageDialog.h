@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace Platform {
+
+enum class DialogIcon { None, Stop, Question, Caution, Note };
+
+// One modal question or message. Every dialog of the program is shown through showDialog().
+struct DialogRequest
+{
+    QString title;
+    QString message;
+    QString explanation;
+    QStringList buttons;     // captions, in the order they are offered
+    int defaultButton = -1;  // index into buttons pressed by Return; -1 for none
+    int escapeButton = -1;   // index into buttons pressed by Escape; -1 for none
+    DialogIcon icon = DialogIcon::None;
+    QWidget *parent = nullptr;
+};
+
+// Shows the dialog modally and returns the index of the pressed button, or -1 when the dialog
+// was closed without one. With BRENVALE_TEST_DIALOGS=<file> set no dialog is shown: the request
+// is appended to that file as one JSON line and answered by the responder, else with its
+// default button.
+int showDialog(const DialogRequest &request);
+
+// Tests answer dialogs in-process; the responder returns the index of the button to press.
+using DialogResponder = std::function<int(const DialogRequest &)>;
+void setDialogResponder(DialogResponder responder);
+
+// The JSON line that the test hook writes for a request.
+QByteArray dialogLogLine(const DialogRequest &request);
+
+} // namespace Platform
