@@ -25,6 +25,8 @@ public:
     static QString &resourcesFolder();
     // True when the bytes start like a RIFF WAVE file.
     static bool looksLikeWave(const QByteArray &head);
+    // Whether the machine has an audio output; asked once per run.
+    static bool audioOutputAvailable();
 
 private:
     explicit Sound(QString path);
