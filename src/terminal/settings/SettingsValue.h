@@ -20,10 +20,12 @@ qint64 toInteger(QStringView text);
 // Decimal text with "." and the shortest digits that read back the same value.
 QString realText(double value);
 
-// Two upper-case hexadecimal digits per byte, one blank between bytes; empty for no bytes.
+// Two upper-case hexadecimal digits per byte, one blank between bytes; empty for no bytes
+// (App::hexadecimal).
 QString hexText(const QByteArray &bytes);
 // Blanks are removed, then each pair of characters is one byte read as hexadecimal (a last
-// single character alone); a pair that does not begin with a hexadecimal digit gives 0.
+// single character alone); a pair that does not begin with a hexadecimal digit gives 0
+// (App::plain).
 QByteArray hexBytes(QStringView text);
 
 // "&h" and eight upper-case hexadecimal digits: transparency, red, green, blue.
