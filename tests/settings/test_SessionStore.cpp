@@ -228,3 +228,43 @@ TEST_F(SessionStoreTest, TemporaryFileNames)
     EXPECT_NE(first, second);
     EXPECT_TRUE(SessionStore::isProgramTempName(QFileInfo(second).fileName()));
 }
+
+TEST_F(SessionStoreTest, ClosingWindowsJoinTheLastSession)
+{
+    SessionStore s = store();
+    const QString own = make(files.path(), "own.BrenvaleSettings");
+    QString document = own;
+    int saves = 0;
+    auto save = [&](const QString &path) {
+        ++saves;
+        make(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), "BaudRate = 1200");
+        return true;
+    };
+    // A window with its own file is stored by it and not written again.
+    EXPECT_TRUE(s.storeWindow("Own *", &document, save));
+    EXPECT_EQ(saves, 0);
+
+    QString unsaved;
+    EXPECT_TRUE(s.storeWindow("Terminal 2*", &unsaved, save));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(QFileInfo(unsaved).absolutePath(), prefs.path());
+    EXPECT_TRUE(QFileInfo(unsaved).fileName().startsWith("_Temp"));
+    EXPECT_TRUE(QFileInfo(unsaved).fileName().endsWith("_Terminal 2.BrenvaleSettings"));
+
+    QString failing;
+    EXPECT_FALSE(s.storeWindow("Failing", &failing, [](const QString &) { return false; }));
+
+    ASSERT_EQ(s.Count(), 2);
+    EXPECT_EQ(s.pairs().at(0), qMakePair(QStringLiteral("Own"), own));
+    EXPECT_EQ(s.pairs().at(1).first, "Terminal 2");
+    EXPECT_EQ(s.tempFilenames(), QStringList{QFileInfo(unsaved).fileName()});
+
+    // The quit keeps this session's temporary file and the restore reopens it with its title.
+    ASSERT_TRUE(s.SaveLastSession());
+    EXPECT_TRUE(QFile::exists(unsaved));
+    SessionStore restore = store();
+    ASSERT_TRUE(restore.LoadLastSession());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(1).title, "Terminal 2");
+    EXPECT_TRUE(opened.at(1).isTemporary);
+}

@@ -132,6 +132,8 @@ TEST(SettingsFile, DefaultSettingsComeFromTheProgramFolderFirst)
         QStringList({program.filePath("default.BrenvaleSettings"), program.filePath("default.stc"),
                      prefs.filePath("default.BrenvaleSettings"), prefs.filePath("default.stc")}));
     EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "");
+    EXPECT_EQ(SettingsFile::defaultSettingsPath(prefs.path()),
+              prefs.filePath("default.BrenvaleSettings"));
     put(prefs.filePath("default.stc"), "BaudRate = 300\n");
     EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 300");
     put(prefs.filePath("default.BrenvaleSettings"), "  BaudRate = 600  ");

@@ -52,6 +52,21 @@ void SessionStore::AddSession(const QString &title, const QString &path)
         m_tempFilenames.append(QFileInfo(native).fileName());
 }
 
+bool SessionStore::storeWindow(const QString &title, QString *document,
+                               const std::function<bool(const QString &)> &save)
+{
+    const QString name = SettingsFile::windowTitle(title);
+    if (!document->isEmpty()) {
+        AddSession(name, *document);
+        return true;
+    }
+    *document = makeTemporaryPath(folder(), name);
+    if (!save || !save(*document))
+        return false;
+    AddSession(name, *document);
+    return true;
+}
+
 QString SessionStore::composeSession(const QList<QPair<QString, QString>> &pairs)
 {
     QStringList lines;

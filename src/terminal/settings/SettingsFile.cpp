@@ -97,6 +97,11 @@ bool SettingsFile::isTempDocument(const QString &path, const QString &preference
            info.fileName().contains(QLatin1String("_Temp"), Qt::CaseInsensitive);
 }
 
+QString SettingsFile::defaultSettingsPath(const QString &preferencesFolder)
+{
+    return QDir(preferencesFolder).filePath(defaultSettingsName);
+}
+
 QStringList SettingsFile::defaultSettingsCandidates(const QString &programFolder,
                                                     const QString &preferencesFolder)
 {

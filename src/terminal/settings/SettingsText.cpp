@@ -140,6 +140,12 @@ bool SettingsText::parameterExists(const SettingsAccess &settings, const QString
     return !linesFor(*key, settings).isEmpty();
 }
 
+QString SettingsText::parameterLine(const QString &name, const QString &value)
+{
+    return SettingsValue::withoutLineBreaks(name) + kSeparator +
+           SettingsValue::withoutLineBreaks(value);
+}
+
 QString SettingsText::parameterValue(const QString &text, const QString &name, bool *found)
 {
     QString key;
