@@ -59,7 +59,7 @@ QString valueText(const SettingKey &key, const QVariant &value, const SettingsAc
     case SettingForm::List:
         return listText(value.toStringList());
     case SettingForm::Colour:
-        return colourText(value.toUInt());
+        return colourText(colourOf(value));
     case SettingForm::Word:
         return wordText(key, value, s);
     case SettingForm::Frame:

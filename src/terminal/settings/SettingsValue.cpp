@@ -146,6 +146,13 @@ QColor colourToQColor(uint value)
     return QColor::fromRgba(qRgba(qRed(value), qGreen(value), qBlue(value), alpha));
 }
 
+uint colourOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QColor)
+        return colourFromQColor(value.value<QColor>());
+    return value.toUInt();
+}
+
 QString listText(const QStringList &list)
 {
     return list.join(u'\t');

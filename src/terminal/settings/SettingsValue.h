@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Text forms of single setting values, shared by the writer and the reader of settings text.
 namespace SettingsValue {
@@ -35,6 +36,8 @@ uint colourValue(QStringView text);
 // The 32-bit colour value keeps transparency (0 is opaque) in its top byte.
 uint colourFromQColor(const QColor &colour);
 QColor colourToQColor(uint value);
+// The colour value of a variant holding either a QColor or the 32-bit value.
+uint colourOf(const QVariant &value);
 
 // Elements joined by TAB; an empty value reads as an empty list. Reading keeps at most
 // maxEntries elements, so that a line of TABs cannot fill memory.
