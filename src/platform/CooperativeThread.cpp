@@ -122,6 +122,21 @@ CooperativeThread::ThreadState CooperativeThread::state() const
     return m_run->waitState;
 }
 
+void CooperativeThread::addUserInterfaceUpdate(const QVariantMap &data)
+{
+    if (m_updates.isEmpty())
+        QMetaObject::invokeMethod(this, &CooperativeThread::deliverUserInterfaceUpdates,
+                                  Qt::QueuedConnection);
+    m_updates.append(data);
+}
+
+void CooperativeThread::deliverUserInterfaceUpdates()
+{
+    const QList<QVariantMap> updates = std::exchange(m_updates, {});
+    if (!updates.isEmpty())
+        emit userInterfaceUpdate(updates);
+}
+
 CooperativeThread *CooperativeThread::current()
 {
     return s_current;
