@@ -320,6 +320,8 @@ bool CooperativeThread::Awaiter::await_ready()
 {
     if (!m_run || !m_run->thread || m_run->killed)
         return true;
+    if (m_run->thread->m_suspended)
+        return false; // suspended from inside: hold here even if the wait is already over
     if (m_kind == WaitKind::Predicate && m_predicate && m_predicate()) {
         m_run->result = true;
         return true;

@@ -2,6 +2,9 @@
 
 #include "platform/DBusNotifier.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace Platform {
 
 namespace {
@@ -14,8 +17,11 @@ DesktopNotifier &DesktopNotifier::instance()
 {
     if (s_installed)
         return *s_installed;
-    static DBusNotifier notifier;
-    return notifier;
+    // Owned by the application, so that it goes before the bus connection does.
+    static QPointer<DBusNotifier> notifier;
+    if (!notifier)
+        notifier = new DBusNotifier(QDBusConnection::sessionBus(), QCoreApplication::instance());
+    return *notifier;
 }
 
 void DesktopNotifier::install(DesktopNotifier *notifier)

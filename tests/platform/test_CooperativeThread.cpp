@@ -257,6 +257,26 @@ TEST(CooperativeThread, KillFromInsideEndsAtTheNextSuspensionPoint)
     EXPECT_TRUE(thread.wasKilled());
 }
 
+TEST(CooperativeThread, SuspendFromInsideHoldsAtTheNextPoint)
+{
+    CooperativeThread thread;
+    QStringList log;
+    thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
+        t.suspend();
+        log << "before";
+        co_await t.waitUntil([] { return true; });
+        log << "after";
+    });
+    thread.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }));
+    QTest::qWait(30);
+    EXPECT_EQ(log, QStringList({"before"}));
+    EXPECT_EQ(thread.state(), State::Suspended);
+    thread.resume();
+    ASSERT_TRUE(waitUntilStopped(thread));
+    EXPECT_EQ(log, QStringList({"before", "after"}));
+}
+
 TEST(CooperativeThread, KillReachesIntoNestedCoroutines)
 {
     CooperativeThread thread;

@@ -83,3 +83,10 @@ TEST(DesktopNotifier, WithoutAServiceNothingHappensAndALaterServiceIsUsed)
     EXPECT_TRUE(bus.callLog().contains("\"found\""));
     EXPECT_FALSE(bus.callLog().contains("\"lost\""));
 }
+
+TEST(DesktopNotifier, WithoutAFakeTheProgramUsesTheDBusNotifier)
+{
+    Platform::DesktopNotifier &notifier = Platform::DesktopNotifier::instance();
+    EXPECT_NE(dynamic_cast<DBusNotifier *>(&notifier), nullptr);
+    EXPECT_EQ(&Platform::DesktopNotifier::instance(), &notifier);
+}
