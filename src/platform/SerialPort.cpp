@@ -364,6 +364,14 @@ bool SerialPort::ri()
     return inputLine(LineRI);
 }
 
+int SerialPort::deviceBaudRate() const
+{
+    int rate = -1;
+    if (m_fd < 0 || m_lines->currentBaudRate(m_fd, &rate) != 0)
+        return -1;
+    return rate;
+}
+
 void SerialPort::requestLineChangeNotification(bool on)
 {
     m_watchLines = on;

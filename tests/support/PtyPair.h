@@ -16,6 +16,8 @@ public:
     bool isValid() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
+    // The test's own descriptor of the slave: the tty's settings can be read through it.
+    int slaveFd() const { return m_slave; }
 
     // Writes all of data to the master side; false when it did not fit within timeoutMs.
     bool writeMaster(const QByteArray &data, int timeoutMs = 5000);
