@@ -3,6 +3,7 @@
 #include "ToolButtonCanvas.h"
 
 #include <QColorDialog>
+#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -190,14 +191,20 @@ void SmartColorWell::startColorDrag(const QString &text, const QRect &)
     data->setText(text);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+    // The drag took the release of this press.
+    if (mPressAccepted && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        finishPress(mapFromGlobal(QCursor::pos()));
 }
 
 void SmartColorWell::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!mPressAccepted)
-        return;
+    if (mPressAccepted)
+        finishPress(event->position().toPoint());
+}
+
+void SmartColorWell::finishPress(const QPoint &p)
+{
     mPressAccepted = false;
-    const QPoint p = event->position().toPoint();
     repaintNow();
     mouseDownAndWithin = false;
     if (!draggedColorBox && withinControl(p.x(), p.y()))
@@ -207,7 +214,7 @@ void SmartColorWell::mouseReleaseEvent(QMouseEvent *event)
 
 void SmartColorWell::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText() && event->source() != this)
+    if (event->mimeData()->hasText())
         event->acceptProposedAction();
 }
 

@@ -110,3 +110,23 @@ TEST(LED, DrawsItsPictureUnscaledAtTopLeft)
     EXPECT_EQ(image.pixel(8, 8), lamp.pixel(8, 8));
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0); // nothing beyond the 16 x 16 picture
 }
+
+TEST(LED, ReleaseComesOnlyForAClaimedPress)
+{
+    LED led;
+    showAndWait(&led);
+    QList<QPoint> ups;
+    QObject::connect(&led, &LED::MouseUp, [&](int x, int y) { ups.append(QPoint(x, y)); });
+    bool claim = false;
+    QList<QPoint> downs;
+    led.setMouseDownHandler([&](int x, int y) {
+        downs.append(QPoint(x, y));
+        return claim;
+    });
+    QTest::mouseClick(&led, Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    EXPECT_TRUE(ups.isEmpty());
+    claim = true;
+    QTest::mouseClick(&led, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(downs, (QList<QPoint>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(ups, QList<QPoint>{QPoint(5, 6)});
+}
