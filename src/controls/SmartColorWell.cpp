@@ -173,7 +173,8 @@ void SmartColorWell::mouseMoveEvent(QMouseEvent *event)
             mouseDownAndWithin = false;
             repaintNow();
             draggedColorBox = true;
-            startColorDrag(getColorAsHexString(), QRect(x() + p.x() - 6, y() + p.y() - 6, 12, 12));
+            const QPoint inWindow = mapTo(window(), p);
+            startColorDrag(getColorAsHexString(), QRect(inWindow - QPoint(6, 6), QSize(12, 12)));
         }
         return;
     }

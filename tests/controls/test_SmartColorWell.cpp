@@ -205,22 +205,24 @@ TEST(SmartColorWell, DragNeedsPermissionAndMoreThanThreePoints)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedWell well;
-        well.EnableColorDrag = c.enableDrag;
-        well.ColorSelected = QColor(0x12, 0xAB, 0xEF);
-        well.move(100, 50);
-        showAndWait(&well);
-        QTest::mousePress(&well, Qt::LeftButton, c.keys, c.press);
+        QWidget window;
+        auto *well = new ScriptedWell;
+        well->setParent(&window);
+        well->EnableColorDrag = c.enableDrag;
+        well->ColorSelected = QColor(0x12, 0xAB, 0xEF);
+        well->move(100, 50);
+        showAndWait(&window);
+        QTest::mousePress(well, Qt::LeftButton, c.keys, c.press);
         for (QPoint p : c.moves)
-            QTest::mouseMove(&well, p);
-        QTest::mouseRelease(&well, Qt::LeftButton, c.keys, c.moves.last());
-        EXPECT_EQ(well.drags.size(), c.drags);
-        EXPECT_EQ(well.pickerRuns, c.drags ? 0 : 1); // a drag opens no picker
+            QTest::mouseMove(well, p);
+        QTest::mouseRelease(well, Qt::LeftButton, c.keys, c.moves.last());
+        EXPECT_EQ(well->drags.size(), c.drags);
+        EXPECT_EQ(well->pickerRuns, c.drags ? 0 : 1); // a drag opens no picker
         if (c.drags) {
-            EXPECT_EQ(well.drags.first(), QStringLiteral("#12ABEF"));
+            EXPECT_EQ(well->drags.first(), QStringLiteral("#12ABEF"));
+            // the 12 x 12 square around the pointer, in window coordinates
             const QPoint at = c.moves.first();
-            EXPECT_EQ(well.dragRects.first(),
-                      QRect(well.x() + at.x() - 6, well.y() + at.y() - 6, 12, 12));
+            EXPECT_EQ(well->dragRects.first(), QRect(100 + at.x() - 6, 50 + at.y() - 6, 12, 12));
         }
     }
 }
