@@ -1,0 +1,171 @@
+#include "SpecialCharacterRules.h"
+
+#include "TabFormatting.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr char Nul = 0, Eot = 4, Etx = 3, Bel = 7, Bs = 8, Lf = 10, Ff = 12, Cr = 13, Esc = 27,
+               Del = 127;
+
+void removeByte(QByteArray &text, char code)
+{
+    if (text.contains(code))
+        text.removeIf([code](char c) { return c == code; });
+}
+
+void removeSequence(QByteArray &text, const char *sequence)
+{
+    if (text.contains(sequence))
+        text.replace(sequence, "");
+}
+
+} // namespace
+
+QList<int> SpecialCharacterRules::defaultNonPrintCodes()
+{
+    QList<int> codes;
+    for (int code = 0; code < 32; ++code) {
+        if (code != Lf && code != Cr && code != Esc)
+            codes.append(code);
+    }
+    return codes;
+}
+
+EscapeFilter SpecialCharacterRules::escapeFilter() const
+{
+    EscapeFilter filter;
+    filter.ConvertESCD = ConvertESCD;
+    filter.HandleEscHome = HandleEscHome;
+    filter.HandleEscEnd = HandleEscEnd;
+    filter.HandleEscClear = HandleEscClear;
+    return filter;
+}
+
+QByteArray SpecialCharacterRules::SpecialCharacterHandling(const QByteArray &input,
+                                                           bool capture) const
+{
+    if (input.isEmpty())
+        return input;
+    QByteArray text = input;
+    if (capture && EnableFormFeed)
+        removeByte(text, Ff);
+    if (capture && HandleEscClear)
+        removeSequence(text, "\x1b[2J");
+    if (FilterASCIIescapeSequences)
+        text = escapeFilter().DeleteANSIescapes(text, HandleANSIFormatting && !capture);
+    if (EnableBell)
+        removeByte(text, Bel);
+    if (EnableEOT)
+        removeByte(text, Eot);
+    if (HandleEscEnd)
+        removeSequence(text, "\x1b[;F");
+    if (EnableETX)
+        removeByte(text, Etx);
+    if (HandleEscHome)
+        removeSequence(text, "\x1b[;H");
+    if (IgnoreLineFeed)
+        removeByte(text, Lf);
+    if (CombineCR)
+        text = combineCR(text);
+    if (EnableBackspace)
+        text = applyBackspaces(text);
+    if (UseRealCR)
+        text = applyRealCR(text);
+    if (FormatTABtext)
+        text = TabFormatting::FormatTABtext(text, FormatTABtextColumnWidth);
+    if (ReplaceSpacesWithTAB)
+        text = TabFormatting::ReplaceSpaces(text, ReplaceSpacesWithTABthreshold);
+    if (ConvertNonPrint)
+        applyPlaceholders(text, capture);
+    else
+        removeByte(text, Nul);
+    if (RemoveHighBit)
+        text = RemoveMSB(text);
+    return text;
+}
+
+QByteArray SpecialCharacterRules::combineCR(const QByteArray &text)
+{
+    if (!text.contains("\r\r"))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != Cr || out.isEmpty() || out.back() != Cr)
+            out.append(text[i]);
+    }
+    return out;
+}
+
+QByteArray SpecialCharacterRules::applyBackspaces(const QByteArray &text)
+{
+    if (!text.contains(Bs) && !text.contains(Del))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == Bs || c == Del) {
+            if (!out.isEmpty())
+                out.chop(1);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray SpecialCharacterRules::applyRealCR(const QByteArray &text)
+{
+    if (!text.contains(Cr))
+        return text;
+    QList<QByteArray> pieces = text.split(Cr);
+    for (qsizetype n = pieces.size() - 2; n >= 0; --n) {
+        QByteArray &piece = pieces[n];
+        QByteArray &next = pieces[n + 1];
+        if (next.startsWith(Lf) || piece.endsWith(Lf))
+            continue;
+        const qsizetype length = next.size();
+        if (piece.startsWith(Lf))
+            piece = Lf + next + piece.mid(length + 1);
+        else
+            piece = next + piece.mid(length);
+        next.clear();
+    }
+    return pieces.join();
+}
+
+void SpecialCharacterRules::applyPlaceholders(QByteArray &text, bool capture) const
+{
+    std::array<bool, 256> shown{};
+    for (const int code : npChars)
+        shown[uchar(code)] = true;
+    if (capture || !HandleANSIFormatting)
+        shown[uchar(Esc)] = true;
+    const auto hit = [&shown](char c) { return shown[uchar(c)]; };
+    if (std::none_of(text.cbegin(), text.cend(), hit))
+        return;
+    if (NonPrintChar.size() == 1) {
+        const char placeholder = NonPrintChar.front();
+        std::replace_if(text.begin(), text.end(), hit, placeholder);
+        return;
+    }
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char c : std::as_const(text)) {
+        if (hit(c))
+            out.append(NonPrintChar);
+        else
+            out.append(c);
+    }
+    text = out;
+}
+
+QByteArray SpecialCharacterRules::RemoveMSB(const QByteArray &text)
+{
+    QByteArray out = text;
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return char(c & 0x7f); });
+    return out;
+}
