@@ -22,6 +22,19 @@ void removeSequence(QByteArray &text, const char *sequence)
         text.replace(sequence, "");
 }
 
+// A CR that stands next to an LF (CR LF or LF CR) overwrites nothing.
+bool overwritesNothing(const QByteArray &text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = text.indexOf(Cr); i >= 0; i = text.indexOf(Cr, i + 1)) {
+        const bool lfAfter = i + 1 < size && text[i + 1] == Lf;
+        const bool lfBefore = i > 0 && text[i - 1] == Lf;
+        if (!lfAfter && !lfBefore && i + 1 < size)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QList<int> SpecialCharacterRules::defaultNonPrintCodes()
@@ -91,12 +104,15 @@ QByteArray SpecialCharacterRules::combineCR(const QByteArray &text)
 {
     if (!text.contains("\r\r"))
         return text;
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != Cr || out.isEmpty() || out.back() != Cr)
-            out.append(text[i]);
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *write = out.data();
+    char previous = 0;
+    for (const char c : text) {
+        if (c != Cr || previous != Cr)
+            *write++ = c;
+        previous = c;
     }
+    out.truncate(write - out.constData());
     return out;
 }
 
@@ -104,16 +120,16 @@ QByteArray SpecialCharacterRules::applyBackspaces(const QByteArray &text)
 {
     if (!text.contains(Bs) && !text.contains(Del))
         return text;
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *const begin = out.data();
+    char *write = begin;
     for (const char c : text) {
-        if (c == Bs || c == Del) {
-            if (!out.isEmpty())
-                out.chop(1);
-        } else {
-            out.append(c);
-        }
+        if (c != Bs && c != Del)
+            *write++ = c;
+        else if (write != begin)
+            --write;
     }
+    out.truncate(write - begin);
     return out;
 }
 
@@ -121,6 +137,11 @@ QByteArray SpecialCharacterRules::applyRealCR(const QByteArray &text)
 {
     if (!text.contains(Cr))
         return text;
+    if (overwritesNothing(text)) {
+        QByteArray out = text;
+        out.removeIf([](char c) { return c == Cr; });
+        return out;
+    }
     QList<QByteArray> pieces = text.split(Cr);
     for (qsizetype n = pieces.size() - 2; n >= 0; --n) {
         QByteArray &piece = pieces[n];
