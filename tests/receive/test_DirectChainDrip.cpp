@@ -118,3 +118,29 @@ TEST(DirectChainDrip, LongUnfinishedTailIsLetThrough)
     EXPECT_EQ(holdBack.flush(), "\x1b[3");
     EXPECT_TRUE(holdBack.held().isEmpty());
 }
+
+TEST(DirectChainDrip, GarbageThroughEveryRuleNeverCrashes)
+{
+    // Bytes the rules react to, in random order and length, with every switch on.
+    const QByteArray alphabet("\x1b[];m0123456789Dd\r\n\t \b\x7f\x07\x03\x04\x0c\x80\xc3\xa9Hj",
+                              30);
+    DirectChain chain;
+    SpecialCharacterRules &r = chain.rules;
+    r.ConvertESCD = r.EnableEOT = r.EnableETX = r.HandleEscEnd = r.HandleEscHome = true;
+    r.HandleEscClear = r.EnableFormFeed = r.IgnoreLineFeed = r.CombineCR = true;
+    r.EnableBackspace = r.UseRealCR = r.FormatTABtext = r.ReplaceSpacesWithTAB = true;
+    r.RemoveHighBit = true;
+    quint32 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray block;
+        const int length = int(next() % 40);
+        for (int i = 0; i < length; ++i)
+            block.append(alphabet[next() % alphabet.size()]);
+        for (const bool capture : {false, true})
+            chain.rules.SpecialCharacterHandling(block, capture);
+        const QList<AnsiStyleRun> runs = chain.feed(block);
+        for (const AnsiStyleRun &run : runs)
+            ASSERT_FALSE(run.text.isEmpty());
+    }
+}
