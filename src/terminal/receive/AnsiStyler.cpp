@@ -3,6 +3,7 @@
 #include "EscapeScanner.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -35,7 +36,8 @@ struct AnsiStyler::SequenceState
     bool extendedPending = false;
     bool paletteMode = false;
     bool rgbMode = false;
-    QList<qint64> rgb;
+    std::array<int, 3> rgb{};
+    int rgbCount = 0;
 };
 
 QRgb AnsiStyler::defaultTextColor(QRgb textFontColor, QRgb systemTextColor)
@@ -85,18 +87,21 @@ QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)
 void AnsiStyler::applySequence(QStringView parameters, AnsiStyle &style) const
 {
     SequenceState state;
-    const auto parts = parameters.split(u';');
-    const int count = int(parts.size());
-    for (const QStringView part : parts) {
-        const qint64 value = parameterValue(part);
+    const int count = int(parameters.count(u';')) + 1;
+    for (qsizetype from = 0; from <= parameters.size();) {
+        qsizetype to = parameters.indexOf(u';', from);
+        if (to < 0)
+            to = parameters.size();
+        const qint64 value = parameterValue(parameters.sliced(from, to - from));
+        from = to + 1;
         if (state.paletteMode) {
             takePalette(value, style);
             state.paletteMode = false;
         } else if (state.rgbMode) {
-            state.rgb.append(std::clamp<qint64>(value, 0, 255));
-            if (state.rgb.size() == 3) {
-                style.color = qRgb(int(state.rgb[0]), int(state.rgb[1]), int(state.rgb[2]));
-                state.rgb.clear();
+            state.rgb[size_t(state.rgbCount++)] = int(std::clamp<qint64>(value, 0, 255));
+            if (state.rgbCount == 3) {
+                style.color = qRgb(state.rgb[0], state.rgb[1], state.rgb[2]);
+                state.rgbCount = 0;
                 state.rgbMode = false;
             }
         } else {

@@ -12,8 +12,16 @@ constexpr char Nul = 0, Eot = 4, Etx = 3, Bel = 7, Bs = 8, Lf = 10, Ff = 12, Cr 
 
 void removeByte(QByteArray &text, char code)
 {
-    if (text.contains(code))
-        text.removeIf([code](char c) { return c == code; });
+    const qsizetype first = text.indexOf(code);
+    if (first < 0)
+        return;
+    char *const data = text.data();
+    char *write = data + first;
+    for (const char *read = write + 1, *end = data + text.size(); read != end; ++read) {
+        if (*read != code)
+            *write++ = *read;
+    }
+    text.truncate(write - data);
 }
 
 void removeSequence(QByteArray &text, const char *sequence)
@@ -166,11 +174,12 @@ void SpecialCharacterRules::applyPlaceholders(QByteArray &text, bool capture) co
     if (capture || !HandleANSIFormatting)
         shown[uchar(Esc)] = true;
     const auto hit = [&shown](char c) { return shown[uchar(c)]; };
-    if (std::none_of(text.cbegin(), text.cend(), hit))
+    const auto first = std::find_if(text.cbegin(), text.cend(), hit);
+    if (first == text.cend())
         return;
     if (NonPrintChar.size() == 1) {
-        const char placeholder = NonPrintChar.front();
-        std::replace_if(text.begin(), text.end(), hit, placeholder);
+        const qsizetype from = first - text.cbegin();
+        std::replace_if(text.begin() + from, text.end(), hit, NonPrintChar.front());
         return;
     }
     QByteArray out;
