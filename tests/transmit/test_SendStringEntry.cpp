@@ -205,4 +205,13 @@ TEST(HexPasteTest, OnlyHexIsDecodedAndOtherTextIsRefused)
     }
 }
 
+TEST(HexPasteTest, OtherViewsSendTheTextUnchanged)
+{
+    const HexPaste text = HexPaste::forView("zz\r\n41", false);
+    EXPECT_EQ(text.kind, HexPaste::Kind::Text);
+    EXPECT_EQ(text.bytes, "zz\r\n41");
+    EXPECT_EQ(HexPaste::forView("", false).kind, HexPaste::Kind::Nothing);
+    EXPECT_EQ(HexPaste::forView("zz", true).kind, HexPaste::Kind::Refused);
+}
+
 } // namespace

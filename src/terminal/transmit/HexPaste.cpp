@@ -28,3 +28,15 @@ HexPaste HexPaste::decode(const QString &clipboardText)
     }
     return result;
 }
+
+HexPaste HexPaste::forView(const QString &clipboardText, bool hexView)
+{
+    if (hexView)
+        return decode(clipboardText);
+    HexPaste result;
+    if (!clipboardText.isEmpty()) {
+        result.kind = Kind::Text;
+        result.bytes = clipboardText.toUtf8();
+    }
+    return result;
+}

@@ -14,4 +14,6 @@ struct HexPaste
     QByteArray bytes; // Bytes: the decoded bytes; Text: the clipboard text as UTF-8
 
     static HexPaste decode(const QString &clipboardText);
+    // A paste into the window: hex decoding in the hex view, the text as UTF-8 in the others.
+    static HexPaste forView(const QString &clipboardText, bool hexView);
 };
