@@ -1,6 +1,7 @@
 #include "PrintQt.h"
 #include "terminal/transmit/MacroEscapes.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,5 +54,23 @@ const EscapeCase escapeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Escapes, MacroEscapeTest, ::testing::ValuesIn(escapeCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MacroEscapesTest, ArbitraryBytesNeverCrashAndNeverGrow)
+{
+    QRandomGenerator rng(99);
+    const char alphabet[] = "\\\\abtnvfrx0123456789AFG";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text;
+        const int length = rng.bounded(24);
+        for (int i = 0; i < length; ++i) {
+            text.append(rng.bounded(5) == 0 ? char(rng.bounded(256))
+                                            : alphabet[rng.bounded(int(sizeof alphabet) - 1)]);
+        }
+        EXPECT_LE(MacroEscapes::expand(text).size(), text.size());
+        if (!text.contains('\\')) {
+            EXPECT_EQ(MacroEscapes::expand(text), text);
+        }
+    }
+}
 
 } // namespace

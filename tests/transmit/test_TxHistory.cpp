@@ -60,6 +60,20 @@ TEST(TxHistoryTest, UpAndDownWalkAndBringBackTheTypedLine)
     EXPECT_FALSE(history.down());
 }
 
+TEST(TxHistoryTest, ButtonMenuListsOldestFirstTaggedByIndex)
+{
+    TxHistory history;
+    EXPECT_TRUE(history.menuItems().isEmpty());
+    for (const char *line : {"one", "two", "three"})
+        history.AddToHistory(line);
+    const QList<TxHistory::MenuItem> items = history.menuItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].caption, "one");
+    EXPECT_EQ(items[0].index, 2);
+    EXPECT_EQ(items[2].caption, "three");
+    EXPECT_EQ(items[2].index, 0);
+}
+
 TEST(TxHistoryTest, EmptyHistoryDoesNotMove)
 {
     TxHistory history;

@@ -52,6 +52,14 @@ bool TxHistory::select(int index)
     return true;
 }
 
+QList<TxHistory::MenuItem> TxHistory::menuItems() const
+{
+    QList<MenuItem> items;
+    for (int i = int(mLines.size()) - 1; i >= 0; --i)
+        items.append({mLines.at(i), i});
+    return items;
+}
+
 void TxHistory::textChanged(const QString &text)
 {
     if (mIndex == -1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,14 @@ public:
     bool up();
     bool down();
     bool select(int index);
+
+    struct MenuItem
+    {
+        QString caption; // the line itself, unshortened
+        int index;       // the item's tag: choosing it calls select(index)
+    };
+    // The history button's menu: the oldest line at the top, the newest at the bottom.
+    QList<MenuItem> menuItems() const;
 
     // The field's text changed: while it shows the line being typed, remember it.
     void textChanged(const QString &text);
