@@ -1,0 +1,406 @@
+#include "connection/DataConnection.h"
+
+#include "connection/BaudRateList.h"
+#include "connection/SerialErrorMap.h"
+#include "connection/SocketErrorMap.h"
+#include "connection/TCPconfig.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Socket codes used when the endpoint itself is wrong, before any socket is involved.
+constexpr int InvalidAddressCode = 103;
+constexpr int InvalidPortCode = 107;
+// Bounds how long Flush() waits for room in the serial driver.
+constexpr int FlushWaitMs = 1000;
+
+DataConnection::PingRunner &pingRunner()
+{
+    static DataConnection::PingRunner runner = DataConnection::defaultPingRunner();
+    return runner;
+}
+
+} // namespace
+
+DataConnection::DataConnection(QObject *parent)
+    : Platform::SerialPort(parent)
+{
+    connect(this, &Platform::SerialPort::readyRead, this, &DataConnection::DataReceived);
+    connect(this, &Platform::SerialPort::failed, this, &DataConnection::onSerialFailure);
+    connect(this, &Platform::SerialPort::lineStateChanged, this, &DataConnection::LineStateChanged);
+}
+
+DataConnection::~DataConnection()
+{
+    if (m_socket)
+        m_socket->disconnect(this);
+    if (m_server)
+        m_server->disconnect(this);
+}
+
+bool DataConnection::TCPisConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString DataConnection::TCPRemoteAddress() const
+{
+    return m_socket ? m_socket->peerAddress().toString() : QString();
+}
+
+qint64 DataConnection::RXBytesAvailable() const
+{
+    switch (m_type) {
+    case Serial:
+        return bytesAvailable();
+    case TCP:
+        return m_socket ? m_socket->bytesAvailable() : 0;
+    case Null:
+        break;
+    }
+    return 0;
+}
+
+qint64 DataConnection::TXBytesLeftToSend() const
+{
+    switch (m_type) {
+    case Serial:
+        return bytesToWrite();
+    case TCP:
+        return m_socket ? m_socket->bytesToWrite() : 0;
+    case Null:
+        break;
+    }
+    return 0;
+}
+
+bool DataConnection::Connect()
+{
+    switch (m_type) {
+    case Serial:
+        m_serialError = 0;
+        if (open())
+            return true;
+        m_serialError = serialErrorCode(lastErrorOperation(), lastErrno());
+        return false;
+    case TCP:
+        return m_isServer ? listen() : connectClient();
+    case Null:
+        break;
+    }
+    return true;
+}
+
+bool DataConnection::listen()
+{
+    dropSocket();
+    m_tcpError = 0;
+    if (m_port < 1 || m_port > 65535) {
+        m_tcpError = InvalidPortCode;
+        return false;
+    }
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &DataConnection::onServerConnection);
+    }
+    m_server->close();
+    if (!m_server->listen(m_listenAddress, quint16(m_port))) {
+        m_tcpError = socketErrorCode(m_server->serverError());
+        return false;
+    }
+    m_listening = true;
+    return true;
+}
+
+void DataConnection::onServerConnection()
+{
+    while (QTcpSocket *client = m_server->nextPendingConnection()) {
+        if (TCPisConnected()) {
+            client->abort(); // one client at a time
+            client->deleteLater();
+            continue;
+        }
+        dropSocket();
+        adoptSocket(client);
+        // The port stays free until the owner listens again for the next client.
+        m_server->close();
+        emit Connected();
+    }
+}
+
+bool DataConnection::connectClient()
+{
+    dropSocket();
+    m_tcpError = 0;
+    if (!TCPconfig::isValidHost(m_address)) {
+        m_tcpError = InvalidAddressCode;
+        return false;
+    }
+    if (m_port < 1 || m_port > 65535) {
+        m_tcpError = InvalidPortCode;
+        return false;
+    }
+    // The ping's verdict does not stop the attempt: a host may drop pings and still take
+    // connections; the connect wait below decides.
+    Ping(m_address, m_timeout);
+    auto *socket = new QTcpSocket(this);
+    adoptSocket(socket);
+    m_connecting = true;
+    socket->connectToHost(m_address, quint16(m_port));
+    const bool connected = socket->waitForConnected(qMax(0, m_timeout) * 1000);
+    m_connecting = false;
+    if (connected && socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    const QAbstractSocket::SocketError error = socket->error();
+    // A time-out keeps the code 0: the owner words it as "Connection timed out".
+    if (error != QAbstractSocket::SocketTimeoutError &&
+        error != QAbstractSocket::UnknownSocketError)
+        m_tcpError = socketErrorCode(error);
+    socket->disconnect(this);
+    socket->abort();
+    return false;
+}
+
+void DataConnection::adoptSocket(QTcpSocket *socket)
+{
+    m_socket = socket;
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &DataConnection::DataReceived);
+    connect(socket, &QTcpSocket::errorOccurred, this, &DataConnection::onSocketError);
+    connect(socket, &QTcpSocket::connected, this, &DataConnection::Connected);
+}
+
+void DataConnection::dropSocket()
+{
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    // Let queued bytes go out before the socket goes away.
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+}
+
+void DataConnection::onSocketError()
+{
+    if (m_connecting || !m_socket)
+        return; // the connect wait judges its own outcome
+    m_tcpError = socketErrorCode(m_socket->error());
+    emit Error(m_tcpError);
+}
+
+void DataConnection::onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue)
+{
+    m_serialError = serialErrorCode(operation, errnoValue);
+    emit Error(m_serialError);
+}
+
+void DataConnection::Close()
+{
+    switch (m_type) {
+    case Serial:
+        close();
+        break;
+    case TCP:
+        dropSocket();
+        if (m_server)
+            m_server->close();
+        m_listening = false;
+        break;
+    case Null:
+        break;
+    }
+}
+
+QByteArray DataConnection::Read(qint64 count)
+{
+    switch (m_type) {
+    case Serial:
+        return read(count);
+    case TCP:
+        return m_socket ? m_socket->read(count) : QByteArray();
+    case Null:
+        break;
+    }
+    return {};
+}
+
+QByteArray DataConnection::ReadAll()
+{
+    switch (m_type) {
+    case Serial:
+        return readAll();
+    case TCP:
+        return m_socket ? m_socket->readAll() : QByteArray();
+    case Null:
+        break;
+    }
+    return {};
+}
+
+QByteArray DataConnection::LookAhead() const
+{
+    switch (m_type) {
+    case Serial:
+        return peekAll();
+    case TCP:
+        return m_socket ? m_socket->peek(m_socket->bytesAvailable()) : QByteArray();
+    case Null:
+        break;
+    }
+    return {};
+}
+
+void DataConnection::Write(const QByteArray &data)
+{
+    switch (m_type) {
+    case Serial:
+        write(data);
+        break;
+    case TCP:
+        if (m_socket)
+            m_socket->write(data);
+        break;
+    case Null:
+        break;
+    }
+}
+
+void DataConnection::Flush()
+{
+    switch (m_type) {
+    case Serial:
+        pushQueued(FlushWaitMs);
+        break;
+    case TCP:
+        if (m_socket)
+            m_socket->flush();
+        break;
+    case Null:
+        break;
+    }
+}
+
+void DataConnection::Poll()
+{
+    switch (m_type) {
+    case Serial:
+        poll();
+        break;
+    case TCP:
+        if (!m_socket)
+            break;
+        m_socket->flush();
+        if (m_socket->bytesAvailable() > 0)
+            scheduleDataReceived();
+        break;
+    case Null:
+        break;
+    }
+}
+
+void DataConnection::scheduleDataReceived()
+{
+    QTimer::singleShot(0, this, &DataConnection::DataReceived);
+}
+
+bool DataConnection::EndOfFile() const
+{
+    return RXBytesAvailable() == 0;
+}
+
+void DataConnection::SetBreak()
+{
+    if (m_type == Serial)
+        setBreak(true);
+}
+
+void DataConnection::ClearBreak()
+{
+    if (m_type == Serial)
+        setBreak(false);
+}
+
+void DataConnection::LeaveDTROnClose()
+{
+    if (m_type == Serial)
+        leaveDTROnClose();
+}
+
+void DataConnection::XmitWait()
+{
+    if (m_type != Serial || !isOpen())
+        return;
+    // Generous: twice the line time of what is queued (11 bits a character), plus a second.
+    const qint64 queued = bytesToWrite();
+    const qint64 lineMs = queued * 11 * 1000 / qMax(1, baudRate());
+    drain(int(qMin<qint64>(2 * lineMs + 1000, 600000)));
+}
+
+bool DataConnection::Reset()
+{
+    if (reset())
+        return true;
+    m_serialError = serialErrorCode(lastErrorOperation(), lastErrno());
+    return false;
+}
+
+void DataConnection::RequestLineChangeNotification(bool on)
+{
+    requestLineChangeNotification(on);
+}
+
+void DataConnection::setBaud(int codeOrRate)
+{
+    setBaudRate(BaudRateList::rateForSerialValue(codeOrRate));
+}
+
+int DataConnection::PingResult(const QString &output)
+{
+    if (!output.contains(QLatin1String("ping statistics")))
+        return -1;
+    QString text = output;
+    text.replace(QLatin1String("100.0%"), QLatin1String("100%"));
+    return text.indexOf(QLatin1String("100%")) > 0 ? 0 : 1;
+}
+
+int DataConnection::Ping(const QString &host, int timeoutSeconds)
+{
+    // Only a host name or an IP literal ever reaches the command line, as one argument.
+    if (!TCPconfig::isValidHost(host))
+        return -1;
+    const int deadline = qMax(1, timeoutSeconds);
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("1"),
+                                QStringLiteral("-w"), QString::number(deadline),
+                                QStringLiteral("--"), host};
+    return PingResult(pingRunner()(arguments, deadline));
+}
+
+void DataConnection::setPingRunner(PingRunner runner)
+{
+    pingRunner() = runner ? std::move(runner) : defaultPingRunner();
+}
+
+DataConnection::PingRunner DataConnection::defaultPingRunner()
+{
+    return [](const QStringList &arguments, int timeoutSeconds) {
+        QProcess ping;
+        ping.setProcessChannelMode(QProcess::MergedChannels);
+        ping.start(QStringLiteral("ping"), arguments);
+        if (!ping.waitForStarted(2000))
+            return QString();
+        if (!ping.waitForFinished((timeoutSeconds + 2) * 1000)) {
+            ping.kill();
+            ping.waitForFinished(1000);
+        }
+        return QString::fromLocal8Bit(ping.readAll());
+    };
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A terminal window's one connection: a serial port (the base class), a TCP client, a TCP server
+// that waits for one client, or a null device. Every operation looks at ConnectionType() and goes
+// to the serial port, to the socket, or does the null behaviour, so owners use one object and one
+// set of signals whatever the kind. Data travels as bytes; decoding is the reader's business.
+class DataConnection : public Platform::SerialPort
+{
+    Q_OBJECT
+
+public:
+    enum ConnectionTypes { Serial = 0, TCP = 1, Null = 2 };
+    Q_ENUM(ConnectionTypes)
+
+    // Runs ping with an argument list (never a shell) and returns its whole output.
+    using PingRunner = std::function<QString(const QStringList &arguments, int timeoutSeconds)>;
+
+    explicit DataConnection(QObject *parent = nullptr);
+    ~DataConnection() override;
+
+    // Setting the kind opens, closes and reconfigures nothing.
+    ConnectionTypes ConnectionType() const { return m_type; }
+    void setConnectionType(ConnectionTypes type) { m_type = type; }
+    // Seconds; a TCP client's ping deadline and the limit of its connect wait.
+    int ConnectionTimeout() const { return m_timeout; }
+    void setConnectionTimeout(int seconds) { m_timeout = seconds; }
+
+    QString TCPAddress() const { return m_address; }
+    void setTCPAddress(const QString &address) { m_address = address; }
+    int TCPPort() const { return m_port; }
+    void setTCPPort(int port) { m_port = port; }
+    bool TCPisServer() const { return m_isServer; }
+    void setTCPisServer(bool server) { m_isServer = server; }
+    // True from a server's Connect() until the owner sees a client (Connected) or Close().
+    bool TCPisListening() const { return m_listening; }
+    void setTCPisListening(bool listening) { m_listening = listening; }
+    // Where a server listens; any interface unless set (tests use 127.0.0.1).
+    QHostAddress TCPListenAddress() const { return m_listenAddress; }
+    void setTCPListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    bool TCPisConnected() const;
+    // The socket error code of the last TCP failure, 0 when there was none.
+    int TCPLastErrorCode() const { return m_tcpError; }
+    QString TCPRemoteAddress() const;
+
+    qint64 RXBytesAvailable() const;
+    qint64 TXBytesLeftToSend() const;
+
+    // Serial: opens Device; false with SerialErrorCode() on failure. TCP server: listens (false
+    // with TCPLastErrorCode() when the port cannot be had). TCP client: pings, connects and waits
+    // at most ConnectionTimeout() seconds; the outcome is TCPisConnected() and TCPLastErrorCode(),
+    // the result says the same. Null: succeeds.
+    bool Connect();
+    void Close();
+    QByteArray Read(qint64 count);
+    QByteArray ReadAll();
+    QByteArray LookAhead() const;
+    void Write(const QByteArray &data);
+    void Flush();
+    void Poll();
+    bool EndOfFile() const;
+    void SetBreak();
+    void ClearBreak();
+    void LeaveDTROnClose();
+    void XmitWait();
+    // Re-applies the serial settings to an open serial port, whatever the kind; false on failure.
+    bool Reset();
+    void RequestLineChangeNotification(bool on);
+
+    // The serial error code of the last failed serial operation (0 when none).
+    int SerialErrorCode() const { return m_serialError; }
+    // Sets the serial rate from a rate code (0 to 15, the built-in rates) or a plain rate.
+    void setBaud(int codeOrRate);
+
+    // Input lines; a failure to read them raises Error (25 on a pseudo-terminal) and gives false.
+    bool GetCTS() { return cts(); }
+    bool GetDSR() { return dsr(); }
+    bool GetDCD() { return dcd(); }
+    bool GetRI() { return ri(); }
+
+    // 1 the host answered, 0 total packet loss, -1 no statistics (ping failed or host unknown).
+    static int Ping(const QString &host, int timeoutSeconds);
+    // The verdict from ping's output text.
+    static int PingResult(const QString &output);
+    static void setPingRunner(PingRunner runner);
+    static PingRunner defaultPingRunner();
+
+signals:
+    void DataReceived();
+    void Error(int code);
+    void Connected();
+    void LineStateChanged(int changedLines);
+
+private:
+    bool connectClient();
+    bool listen();
+    void adoptSocket(QTcpSocket *socket);
+    void dropSocket();
+    void onSocketError();
+    void onServerConnection();
+    void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
+    void scheduleDataReceived();
+
+    ConnectionTypes m_type = Serial;
+    int m_timeout = 3;
+    QString m_address;
+    int m_port = 0;
+    bool m_isServer = false;
+    bool m_listening = false;
+    QHostAddress m_listenAddress = QHostAddress(QHostAddress::Any);
+    int m_tcpError = 0;
+    int m_serialError = 0;
+    bool m_connecting = false;
+    QTcpSocket *m_socket = nullptr;
+    QTcpServer *m_server = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "connection/TCPconfig.h"
+
+#include "connection/LeadingNumber.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// The port of a field: its leading number, made positive and cut to a whole number; 0 when the
+// result lies outside 1 to 65535, so that a wrong port is refused instead of truncated.
+int portFromField(const QString &field)
+{
+    const double value = std::trunc(std::fabs(leadingNumber(field.trimmed())));
+    if (!(value >= 1 && value <= 65535))
+        return 0;
+    return int(value);
+}
+
+} // namespace
+
+bool TCPconfig::isValidHost(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    QHostAddress address;
+    if (address.setAddress(host))
+        return true;
+    static const QRegularExpression label(
+        QStringLiteral("^[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?$"));
+    QStringList labels = host.split(QLatin1Char('.'));
+    if (labels.size() > 1 && labels.last().isEmpty())
+        labels.removeLast(); // a fully qualified name ends with a dot
+    for (const QString &part : labels) {
+        if (!label.match(part).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+std::optional<TCPconfig> TCPconfig::GetTCPconfig(const QString &name)
+{
+    const QStringList fields = name.split(QLatin1Char(':'));
+    TCPconfig config;
+    if (fields.size() == 2 &&
+        fields[0].compare(QLatin1String("TCPSERVER"), Qt::CaseInsensitive) == 0) {
+        config.misServer = true;
+        config.mPort = portFromField(fields[1]);
+    } else if (fields.size() == 3 &&
+               fields[0].compare(QLatin1String("TCP"), Qt::CaseInsensitive) == 0) {
+        config.mAddress = fields[1].trimmed();
+        config.mPort = portFromField(fields[2]);
+        if (!isValidHost(config.mAddress))
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (config.mPort == 0)
+        return std::nullopt;
+    return config;
+}

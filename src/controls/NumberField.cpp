@@ -1,0 +1,36 @@
+#include "NumberField.h"
+
+#include "FieldKeyFilter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+NumberField::NumberField(QWidget *parent)
+    : FilterField(parent)
+{}
+
+bool NumberField::EditPaste_Action()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    return !FieldKeyFilter::isNumericText(data->text());
+}
+
+bool NumberField::IsDecimalSet() const
+{
+    return text().contains(QLatin1Char('.'));
+}
+
+double NumberField::Value() const
+{
+    return FieldKeyFilter::leadingNumber(text());
+}
+
+bool NumberField::filterRefuses(const QString &key) const
+{
+    const FieldKeyFilter::NumberRules rules{AllowDecimals, LimitRange, MinVal, MaxVal};
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    return FieldKeyFilter::refusesNumberKey(rules, key, text(), start, int(selectedText().size()));
+}

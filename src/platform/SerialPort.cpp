@@ -1,0 +1,393 @@
+#include "platform/SerialPort.h"
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr qsizetype ReadChunk = 64 * 1024;
+// Reads per wake-up before the event loop gets its turn back, so a flood cannot starve it.
+constexpr int ReadsPerWakeUp = 16;
+
+} // namespace
+
+SerialPort::SerialPort(QObject *parent)
+    : QObject(parent)
+    , m_lines(std::make_shared<SerialLines>())
+{}
+
+SerialPort::~SerialPort()
+{
+    close();
+}
+
+void SerialPort::setLineDriver(std::shared_ptr<SerialLines> driver)
+{
+    m_lines = driver ? std::move(driver) : std::make_shared<SerialLines>();
+}
+
+void SerialPort::setDevice(const QString &nameOrPath)
+{
+    m_device = nameOrPath;
+}
+
+QString SerialPort::devicePath() const
+{
+    if (m_device.contains(QLatin1Char('/')))
+        return m_device;
+    return QStringLiteral("/dev/") + m_device;
+}
+
+bool SerialPort::open()
+{
+    close();
+    const QByteArray path = devicePath().toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fail(OpenOperation, errno, false);
+        return false;
+    }
+    if (int err = m_lines->lockExclusive(fd)) {
+        ::close(fd);
+        fail(OpenOperation, err, false);
+        return false;
+    }
+    if (int err = m_lines->applySettings(fd, m_settings)) {
+        ::close(fd);
+        fail(SettingsOperation, err, false);
+        return false;
+    }
+    m_fd = fd;
+    // A device without modem lines (a pseudo-terminal) still opens.
+    m_lines->setModemLines(fd, LineDTR, m_dtr);
+    m_lines->setModemLines(fd, LineRTS, m_rts);
+    m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
+    m_lastLines = -1;
+    m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
+        if (readAvailable())
+            emit readyRead();
+    });
+    m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] { writePending(); });
+    m_lastErrno = 0;
+    return true;
+}
+
+void SerialPort::close()
+{
+    // close() may run inside a notifier's own signal: retire the notifiers later.
+    for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+    m_readNotifier = nullptr;
+    m_writeNotifier = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_readBuffer.clear();
+    m_writeBuffer.clear();
+    m_writeOffset = 0;
+}
+
+bool SerialPort::reset()
+{
+    if (m_fd < 0)
+        return true;
+    if (int err = m_lines->applySettings(m_fd, m_settings)) {
+        fail(SettingsOperation, err, true);
+        return false;
+    }
+    return applyOutputs();
+}
+
+bool SerialPort::applyOutputs()
+{
+    int err = m_lines->setModemLines(m_fd, LineDTR, m_dtr);
+    if (!err)
+        err = m_lines->setModemLines(m_fd, LineRTS, m_rts);
+    if (err) {
+        fail(LineOperation, err, true);
+        return false;
+    }
+    return true;
+}
+
+void SerialPort::leaveDTROnClose()
+{
+    m_settings.hangUpOnClose = false;
+    if (m_fd >= 0)
+        m_lines->applySettings(m_fd, m_settings);
+}
+
+qint64 SerialPort::bytesToWrite() const
+{
+    qint64 queued = m_writeBuffer.size() - m_writeOffset;
+    int inDriver = 0;
+    if (m_fd >= 0 && m_lines->outputQueue(m_fd, &inDriver) == 0)
+        queued += inDriver;
+    return queued;
+}
+
+QByteArray SerialPort::read(qint64 maxSize)
+{
+    if (maxSize >= m_readBuffer.size())
+        return readAll();
+    if (maxSize <= 0)
+        return {};
+    QByteArray out = m_readBuffer.left(maxSize);
+    m_readBuffer.remove(0, maxSize);
+    return out;
+}
+
+QByteArray SerialPort::readAll()
+{
+    QByteArray out;
+    out.swap(m_readBuffer);
+    return out;
+}
+
+qint64 SerialPort::write(const QByteArray &data)
+{
+    if (m_fd < 0)
+        return -1;
+    m_writeBuffer.append(data);
+    writePending();
+    return data.size();
+}
+
+void SerialPort::poll()
+{
+    if (m_fd < 0)
+        return;
+    const bool got = readAvailable();
+    writePending();
+    checkErrorCounts();
+    if (m_watchLines)
+        checkLines();
+    if (got)
+        emit readyRead();
+}
+
+bool SerialPort::readAvailable()
+{
+    if (m_fd < 0 || !m_readNotifier || !m_readNotifier->isEnabled())
+        return false;
+    bool got = false;
+    for (int i = 0; i < ReadsPerWakeUp; ++i) {
+        const qsizetype old = m_readBuffer.size();
+        m_readBuffer.resize(old + ReadChunk);
+        const ssize_t n = ::read(m_fd, m_readBuffer.data() + old, ReadChunk);
+        const int err = errno;
+        m_readBuffer.resize(old + qMax<ssize_t>(n, 0));
+        if (n > 0) {
+            got = true;
+            if (n < ReadChunk)
+                break;
+            continue;
+        }
+        if (n < 0 && err == EINTR)
+            continue;
+        if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK))
+            break;
+        hangUp(n == 0 ? EIO : err);
+        break;
+    }
+    checkErrorCounts();
+    return got;
+}
+
+void SerialPort::writePending()
+{
+    while (m_fd >= 0 && m_writeOffset < m_writeBuffer.size()) {
+        const ssize_t n = ::write(m_fd, m_writeBuffer.constData() + m_writeOffset,
+                                  size_t(m_writeBuffer.size() - m_writeOffset));
+        if (n > 0) {
+            m_writeOffset += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            hangUp(errno);
+        break;
+    }
+    if (m_writeOffset >= m_writeBuffer.size()) {
+        m_writeBuffer.clear();
+        m_writeOffset = 0;
+    } else if (m_writeOffset > m_writeBuffer.size() / 2) {
+        m_writeBuffer.remove(0, m_writeOffset);
+        m_writeOffset = 0;
+    }
+    updateWriteNotifier();
+}
+
+void SerialPort::updateWriteNotifier()
+{
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(m_writeOffset < m_writeBuffer.size());
+}
+
+void SerialPort::hangUp(int errnoValue)
+{
+    // The device is gone or hung up: stop listening, keep the descriptor until the owner closes.
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    m_writeBuffer.clear();
+    m_writeOffset = 0;
+    fail(InputOutputOperation, errnoValue, true);
+}
+
+void SerialPort::checkErrorCounts()
+{
+    if (m_fd < 0 || !m_countsSupported)
+        return;
+    SerialErrorCounts now;
+    if (m_lines->errorCounts(m_fd, &now) != 0) {
+        m_countsSupported = false;
+        return;
+    }
+    const SerialErrorCounts before = m_counts;
+    m_counts = now;
+    if (now.breaks > before.breaks)
+        fail(ReceivedBreak, 0, true);
+    if (now.framing > before.framing)
+        fail(ReceivedFramingError, 0, true);
+}
+
+bool SerialPort::discardBuffers()
+{
+    m_readBuffer.clear();
+    m_writeBuffer.clear();
+    m_writeOffset = 0;
+    updateWriteNotifier();
+    if (m_fd < 0)
+        return true;
+    if (int err = m_lines->discardBuffers(m_fd)) {
+        fail(LineOperation, err, true);
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::pushQueued(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    writePending();
+    while (m_fd >= 0 && m_writeOffset < m_writeBuffer.size()) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{m_fd, POLLOUT, 0};
+        ::poll(&p, 1, int(qMin<qint64>(left, 50)));
+        writePending();
+    }
+    return m_fd >= 0;
+}
+
+bool SerialPort::drain(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!pushQueued(timeoutMs))
+        return false;
+    // tcdrain() could block for ever on a halted flow; wait on the driver's queue instead.
+    int inDriver = 0;
+    while (m_lines->outputQueue(m_fd, &inDriver) == 0 && inDriver > 0) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        ::usleep(1000);
+    }
+    return true;
+}
+
+bool SerialPort::setBreak(bool on)
+{
+    if (m_fd < 0)
+        return true;
+    if (int err = m_lines->setBreak(m_fd, on)) {
+        fail(LineOperation, err, true);
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::readLines(int *lines)
+{
+    *lines = 0;
+    if (m_fd < 0)
+        return false;
+    if (int err = m_lines->modemLines(m_fd, lines)) {
+        fail(LineOperation, err, true);
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::inputLine(int line)
+{
+    int lines = 0;
+    return readLines(&lines) && (lines & line);
+}
+
+bool SerialPort::cts()
+{
+    return inputLine(LineCTS);
+}
+
+bool SerialPort::dsr()
+{
+    return inputLine(LineDSR);
+}
+
+bool SerialPort::dcd()
+{
+    return inputLine(LineDCD);
+}
+
+bool SerialPort::ri()
+{
+    return inputLine(LineRI);
+}
+
+void SerialPort::requestLineChangeNotification(bool on)
+{
+    m_watchLines = on;
+    m_lastLines = -1;
+}
+
+void SerialPort::checkLines()
+{
+    int lines = 0;
+    // Quietly: a device without modem lines would otherwise fail on every poll.
+    if (m_lines->modemLines(m_fd, &lines) != 0)
+        return;
+    const int changed = m_lastLines < 0 ? 0 : (lines ^ m_lastLines);
+    m_lastLines = lines;
+    if (changed)
+        emit lineStateChanged(changed);
+}
+
+void SerialPort::fail(Operation operation, int errnoValue, bool signal)
+{
+    m_lastOperation = operation;
+    m_lastErrno = errnoValue;
+    if (signal)
+        emit failed(operation, errnoValue);
+}
+
+} // namespace Platform

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/SerialLines.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace Platform {
+
+// A serial device on a non-blocking descriptor, driven by the event loop. Settings are stored by
+// the setters and reach the device on open() and reset(). Failures are reported as an operation
+// and an errno value; the connection layer turns them into the program's error codes.
+class SerialPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DataBits { Data5 = 0, Data6 = 1, Data7 = 2, Data8 = 3 };
+    enum Parity { ParityNone = 0, ParityOdd = 1, ParityEven = 2, ParitySpace = 3, ParityMark = 4 };
+    enum StopBits { StopBits1 = 0, StopBits1_5 = 1, StopBits2 = 2 };
+    // What failed; ReceivedBreak and ReceivedFramingError are line conditions, not errno failures.
+    enum Operation {
+        OpenOperation,
+        SettingsOperation,
+        InputOutputOperation,
+        LineOperation,
+        ReceivedBreak,
+        ReceivedFramingError,
+    };
+    Q_ENUM(Operation)
+
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    void setLineDriver(std::shared_ptr<SerialLines> driver);
+    SerialLines *lineDriver() const { return m_lines.get(); }
+
+    // A device file name ("ttyUSB0", looked for in /dev) or a full path.
+    void setDevice(const QString &nameOrPath);
+    QString device() const { return m_device; }
+    QString devicePath() const;
+
+    void setBaudRate(int rate) { m_settings.baudRate = rate; }
+    int baudRate() const { return m_settings.baudRate; }
+    void setDataBits(DataBits bits) { m_settings.dataBits = 5 + int(bits); }
+    DataBits dataBits() const { return DataBits(m_settings.dataBits - 5); }
+    void setParity(Parity parity) { m_settings.parity = int(parity); }
+    Parity parity() const { return Parity(m_settings.parity); }
+    void setStopBits(StopBits bits) { m_settings.stopBits = int(bits); }
+    StopBits stopBits() const { return StopBits(m_settings.stopBits); }
+    void setFlowControlCTS(bool on) { m_settings.flowCTS = on; }
+    bool flowControlCTS() const { return m_settings.flowCTS; }
+    // Linux drivers have no DTR/DSR flow control: the switch is kept for the owner, not applied.
+    void setFlowControlDTR(bool on) { m_flowDTR = on; }
+    bool flowControlDTR() const { return m_flowDTR; }
+    void setFlowControlXON(bool on) { m_settings.flowXON = on; }
+    bool flowControlXON() const { return m_settings.flowXON; }
+    void setDTR(bool on) { m_dtr = on; }
+    bool dtr() const { return m_dtr; }
+    void setRTS(bool on) { m_rts = on; }
+    bool rts() const { return m_rts; }
+    const SerialSettings &settings() const { return m_settings; }
+
+    bool open();
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    // Puts the stored settings and output lines onto the open device; true when closed.
+    bool reset();
+    // Keeps DTR up when the device is closed.
+    void leaveDTROnClose();
+
+    Operation lastErrorOperation() const { return m_lastOperation; }
+    int lastErrno() const { return m_lastErrno; }
+
+    qint64 bytesAvailable() const { return m_readBuffer.size(); }
+    qint64 bytesToWrite() const;
+    QByteArray read(qint64 maxSize);
+    QByteArray readAll();
+    QByteArray peekAll() const { return m_readBuffer; }
+    qint64 write(const QByteArray &data);
+    // Reads what the device holds, writes what is queued and looks at the error counts now.
+    void poll();
+    // Discards unread input and unsent output, in the driver and here.
+    bool discardBuffers();
+    // Hands queued output to the driver, waiting at most timeoutMs for room.
+    bool pushQueued(int timeoutMs);
+    // Waits until queued output has left the driver, at most timeoutMs.
+    bool drain(int timeoutMs);
+    bool setBreak(bool on);
+
+    // The modem lines now (outputs and inputs); false and a line failure when they cannot be read.
+    bool readLines(int *lines);
+    bool cts();
+    bool dsr();
+    bool dcd();
+    bool ri();
+    // With notification on, poll() compares the lines with the last look and reports changes.
+    void requestLineChangeNotification(bool on);
+    SerialErrorCounts errorCounts() const { return m_counts; }
+
+signals:
+    void readyRead();
+    void failed(Platform::SerialPort::Operation operation, int errnoValue);
+    void lineStateChanged(int changedLines);
+
+private:
+    bool applyOutputs();
+    bool readAvailable();
+    void writePending();
+    void checkErrorCounts();
+    void checkLines();
+    void fail(Operation operation, int errnoValue, bool signal);
+    void hangUp(int errnoValue);
+    void updateWriteNotifier();
+    bool inputLine(int line);
+
+    std::shared_ptr<SerialLines> m_lines;
+    QString m_device;
+    SerialSettings m_settings;
+    bool m_flowDTR = false;
+    bool m_dtr = true;
+    bool m_rts = true;
+    int m_fd = -1;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_readBuffer;
+    QByteArray m_writeBuffer;
+    qsizetype m_writeOffset = 0;
+    SerialErrorCounts m_counts;
+    bool m_countsSupported = true;
+    bool m_watchLines = false;
+    int m_lastLines = -1;
+    Operation m_lastOperation = OpenOperation;
+    int m_lastErrno = 0;
+};
+
+} // namespace Platform
