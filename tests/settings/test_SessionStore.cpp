@@ -220,6 +220,9 @@ TEST_F(SessionStoreTest, TemporaryFileNames)
     EXPECT_EQ(SessionStore::temporaryFileName("../../etc/x", 1),
               "_Temp1_.._.._etc_x.BrenvaleSettings");
     EXPECT_TRUE(SessionStore::isProgramTempName(SessionStore::temporaryFileName("a/b\tc", 3)));
+    const QString longName = SessionStore::temporaryFileName(QString(300, QChar(0x2603)), 1);
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(SessionStore::isProgramTempName(longName));
 
     const QString first = SessionStore::makeTemporaryPath(prefs.path(), "T");
     EXPECT_EQ(QFileInfo(first).absolutePath(), prefs.path());

@@ -222,6 +222,12 @@ QString SessionStore::temporaryFileName(const QString &title, qint64 millisecond
     QString safeTitle = SettingsFile::windowTitle(title);
     safeTitle.replace(u'/', u'_');
     safeTitle.replace(QChar(0), u'_');
+    // File names hold at most 255 bytes; a long title is shortened to leave room for the rest.
+    while (safeTitle.toUtf8().size() > 160) {
+        safeTitle.chop(1);
+        if (!safeTitle.isEmpty() && safeTitle.back().isHighSurrogate())
+            safeTitle.chop(1);
+    }
     return QStringLiteral("_Temp") + QString::number(qMax<qint64>(0, milliseconds)) + u'_' +
            cleanTitle(safeTitle) + SettingsFile::settingsExtension;
 }
