@@ -88,6 +88,10 @@ TEST(SettingsFile, ReadFailures)
     EXPECT_EQ(SettingsFile::read(dir.filePath("missing")).status, SettingsFile::Status::NotFound);
     EXPECT_EQ(SettingsFile::read(QString()).status, SettingsFile::Status::NotFound);
     EXPECT_EQ(SettingsFile::read(dir.path()).status, SettingsFile::Status::OpenFailed);
+    const QString fifo = dir.filePath("pipe.BrenvaleSettings");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(SettingsFile::read(fifo).status, SettingsFile::Status::OpenFailed); // no wait
+    EXPECT_EQ(SettingsFile::read("/dev/zero").status, SettingsFile::Status::OpenFailed);
 }
 
 TEST(SettingsFile, TitlesAndSuggestedNames)

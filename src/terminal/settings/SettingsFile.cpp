@@ -41,6 +41,9 @@ SettingsFile::Result SettingsFile::read(const QString &path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return {Status::NotFound, QString(), ENOENT};
+    // A folder, pipe or device is no settings file; reading a pipe could wait forever.
+    if (!info.isFile())
+        return {Status::OpenFailed, QString(), EINVAL};
     if (info.size() > maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
     QFile file(path);
