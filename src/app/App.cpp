@@ -1,0 +1,216 @@
+#include "app/App.h"
+
+#include "app/ErrorReportTarget.h"
+#include "app/Globals.h"
+#include "app/MyMessageDialog.h"
+#include "app/SessionStore.h"
+#include "app/caffeineDrip.h"
+#include "automation/ScriptEngine.h"
+#include "automation/TerminalStore.h"
+#include "diagnostics/NotificationsGlobals.h"
+#include "menus/Menu.h"
+#include "options/EncodingsStore.h"
+#include "platform/Folders.h"
+#include "windows/AboutModule.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+App *theApp = nullptr;
+
+std::function<Qt::KeyboardModifiers()> &modifiersQuery()
+{
+    static std::function<Qt::KeyboardModifiers()> query;
+    return query;
+}
+
+std::function<QDateTime()> &timeSource()
+{
+    static std::function<QDateTime()> source;
+    return source;
+}
+
+constexpr int deviceMonitorPeriod = 1000;
+
+} // namespace
+
+App::App(QObject *parent)
+    : QObject(parent)
+{
+    theApp = this;
+}
+
+App::~App()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+App *App::instance()
+{
+    return theApp;
+}
+
+App::RecentFilesHook &App::recentFilesHook()
+{
+    static RecentFilesHook hook;
+    return hook;
+}
+
+void App::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query)
+{
+    modifiersQuery() = std::move(query);
+}
+
+void App::setClock(std::function<QDateTime()> source)
+{
+    timeSource() = std::move(source);
+}
+
+QDateTime App::now()
+{
+    return timeSource() ? timeSource()() : QDateTime::currentDateTime();
+}
+
+Qt::KeyboardModifiers App::keyboardModifiers()
+{
+    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
+}
+
+void App::Event_Open()
+{
+    AppIsStarting = true;
+    warnIfRunFromDiskImage();
+    startKeepAwake();
+    Pref = std::make_unique<PreferencesNew>(QStringLiteral("Brenvale"));
+    Pref->SetupAppData();
+    createStores();
+    if (recentFilesHook().create)
+        recentFilesHook().create();
+    if (recentFilesHook().load)
+        recentFilesHook().load();
+    buildNonPrintingCharacters();
+    GenerateANSIcolors();
+    Menu::instance()->AppleAbout()->setText(QStringLiteral("&About Brenvale"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ReadPrefs();
+    applyRemoteMenuVisibility();
+    if (Pref_AllowNotifications)
+        NotificationCenter = true;
+    GetSerialPorts(true, true);
+    GetBaudrates();
+    if (Pref_UpdateCheck)
+        AboutModule::CheckUpdate(true);
+    if (Pref_DisableShortCuts)
+        DisableShortCuts();
+    InitializeRemoteSocket();
+    InitializeHTTPSocket();
+    if (Version.StageCode < 3)
+        UpdateDockIcon();
+    startDeviceMonitor();
+}
+
+void App::Event_Close()
+{
+    if (Pref_RestoreLastSession && mSessionStore)
+        mSessionStore->SaveLastSession();
+    if (recentFilesHook().save)
+        recentFilesHook().save();
+    if (redbull)
+        redbull->stop();
+    WritePrefs();
+}
+
+void App::warnIfRunFromDiskImage()
+{
+    const QString diskImage = QStringLiteral("/Volumes/BrenvaleMac");
+    if (Platform::programFolder().compare(diskImage, Qt::CaseInsensitive) != 0)
+        return;
+    Globals::MsgBoxNew(QStringLiteral("Launch from disk image\n\nIt appears Brenvale is being "
+                                      "launched from a disk image. It is recommended to install "
+                                      "the app in the Applications folder."),
+                       0x30, QStringLiteral("Warning"));
+}
+
+void App::startKeepAwake()
+{
+    redbull = std::make_unique<caffeineDrip>();
+    redbull->Reason = QStringLiteral("Allow Brenvale to process in the background");
+    redbull->start();
+}
+
+void App::createStores()
+{
+    mTerminalStore = std::make_unique<TerminalStore>();
+    mSessionStore = std::make_unique<SessionStore>();
+    mScriptEngine = std::make_unique<ScriptEngine>();
+    mEncodingsStore = std::make_unique<EncodingsStore>();
+}
+
+void App::buildNonPrintingCharacters()
+{
+    NonPrintChar = QStringLiteral(".");
+    npChars.clear();
+    for (int code = 0; code <= 31; ++code) {
+        if (code != 10 && code != 13 && code != 27)
+            npChars.append(code);
+    }
+}
+
+void App::applyRemoteMenuVisibility()
+{
+    Menu::instance()->RemoteMenu()->setVisible(Pref_RemoteSocketEnable);
+}
+
+void App::startDeviceMonitor()
+{
+    DeviceMonitor = new QTimer(this);
+    DeviceMonitor->setInterval(deviceMonitorPeriod);
+    connect(DeviceMonitor, &QTimer::timeout, this, &App::DeviceMonitorAction);
+    DeviceMonitor->start();
+}
+
+void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
+{
+    // The catalogue itself is built by the connection code; this reports an empty one.
+    Ports.clear();
+    if (refreshDeviceList)
+        DeviceList.clear();
+    if (Ports.isEmpty() && showWarnings) {
+        ErrorMessage(QStringLiteral("Brenvale - Warning"), QStringLiteral("No Serial Ports found."),
+                     QStringLiteral("Your system currently does not have any serial ports. Unless "
+                                    "at least one serial port is added to the system, this "
+                                    "application will not be usable."),
+                     nullptr, false, 3);
+    }
+}
+
+void App::GetBaudrates() {}
+
+void App::DeviceMonitorAction() {}
+
+void App::InitializeRemoteSocket() {}
+
+void App::InitializeHTTPSocket() {}
+
+void App::DisableShortCuts() {}
+
+void App::UpdateDockIcon()
+{
+    Globals::dockBadgeLabel(QStringLiteral("build ") + QString::number(Version.NonReleaseVersion));
+}
+
+void App::AdjustControlHeights(QWidget *window)
+{
+    Q_UNUSED(window);
+}
+
+void App::AssociateFileTypes()
+{
+    // Linux desktops learn the document types from the installed .desktop and MIME files.
+}
+
+void App::AssociateFileType() {}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "app/PreferencesNew.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QWidget;
+class caffeineDrip;
+class TerminalStore;
+class SessionStore;
+class ScriptEngine;
+class EncodingsStore;
+class PortObject;
+class ErrorReportTarget;
+
+// The application object: preferences, application-wide stores and shared helpers. There is
+// exactly one, reached through App::instance().
+class App : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Version data of this build, set when the application object is made.
+    struct VersionData
+    {
+        int MajorVersion = 2;
+        int MinorVersion = 4;
+        int BugVersion = 0;
+        int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
+        int NonReleaseVersion = 1425;
+    };
+
+    // Where the recent-files list lives (the settings code): created and loaded at start, saved
+    // at quit, emptied with its file by a reset of the preferences.
+    struct RecentFilesHook
+    {
+        std::function<void()> create;
+        std::function<void()> load;
+        std::function<void()> save;
+        std::function<void()> deleteAll;
+    };
+
+    explicit App(QObject *parent = nullptr);
+    ~App() override;
+
+    static App *instance();
+
+    // Start-up and application events.
+    void Event_Open();
+    void Event_Close();
+
+    // Preferences.
+    void ReadPrefs();
+    void WritePrefs();
+
+    // Shared helpers.
+    static QString hexadecimal(const QByteArray &text);
+    static QByteArray plain(const QString &hexText);
+    static bool ValBool(const QString &text);
+    static QString GetTimeStamp(int type, int kind, const QDateTime &time = QDateTime());
+    void GenerateANSIcolors();
+    void ErrorMessage(const QString &title, const QString &message, const QString &explanation,
+                      ErrorReportTarget *window, bool notify, int iconKind);
+
+    // Desktop integration.
+    void UpdateDockIcon();
+    void DoHelp(const QString &topic);
+    static void AdjustControlHeights(QWidget *window);
+    static void AssociateFileTypes();
+    static void AssociateFileType();
+
+    // Serial ports and baud rates (their lists are built by the connection code).
+    void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
+    void GetBaudrates();
+    void DeviceMonitorAction();
+
+    // Command servers (built by the remote-control code).
+    void InitializeRemoteSocket();
+    void InitializeHTTPSocket();
+
+    // Menu shortcuts (built by the menu code).
+    void DisableShortCuts();
+
+    // Version data.
+    VersionData Version;
+    QString ProductName = QStringLiteral("Brenvale");
+    QString MakerName = QStringLiteral("Brenvale Developers");
+
+    // Preferences, in the order in which they are read and written.
+    QString Pref_ExecutableFile;
+    QString Pref_Version;
+    PreferencesNew::WindowSettings Pref_WinHelp{0, 0, 0, 0};
+    bool Pref_AutoRefreshSerialPorts = false;
+    bool Pref_RestoreLastSession = false;
+    bool Pref_SkipSave = false;
+    bool Pref_AutoSave = false;
+    bool Pref_SmartPause = true;
+    bool Pref_DefaultIncludePort = false;
+    bool Pref_DefaultIncludeWindowPos = false;
+    bool Pref_TxMacroUseFkeys = false;
+    bool Pref_HelpUseBrowser = false;
+    bool Pref_UseScrollKeys = false;
+    bool Pref_DisableShortCuts = false;
+    bool Pref_AllowNotifications = false;
+    int Pref_PrintMode = 0;
+    bool Pref_AvoidUIFlicker = false;
+    int Pref_DateTimeFormat = 0;
+    bool Pref_RemoteSocketEnable = false;
+    int Pref_RemoteSocketPort = 50001;
+    bool Pref_HTTPSocketEnable = false;
+    int Pref_HTTPSocketPort = 0;
+    bool Pref_AppleScriptEnable = false;
+    bool Pref_UpdateCheck = false;
+    bool Pref_UpdateCheckBeta = false;
+    bool Pref_UseProxy = false;
+    QString Pref_ProxyIP;
+    int Pref_ProxyPort = 0;
+    bool Pref_UseProxyAuthentication = false;
+    QString Pref_ProxyUsername;
+    QString Pref_ProxyPassword; // kept in the keyring, never in the preferences file
+    QString Pref_UserEmail;
+    bool Pref_SkipPortEnumeration = false;
+    bool Pref_RemoteSocketUsePollTimer = false;
+    int Pref_LastPrefTab = 0; // not stored
+
+    // Application-wide state.
+    QString PageSetup;
+    QList<std::shared_ptr<PortObject>> Ports;
+    QList<int> BaudRates;
+    QStringList DeviceList;
+    QVariantMap dShortCuts;
+    bool SuppressDialogs = false;
+    bool ScriptIsRunning = false;
+    bool ExpertMode = false;
+    bool AppIsStarting = false;
+    QString LastSettingsFolder;
+    QString LastCaptureFolder;
+    QString LastSendTextFolder;
+    QString LastReceiveFolder;
+    QString LastSaveFolder;
+    QString SessionDocument;
+    QPointer<QWidget> FirstInstance;
+    QString NonPrintChar;
+    QList<int> npChars;
+    QList<QColor> ANSIcolors;
+    bool NotificationCenter = false; // the desktop-notification service is in use
+
+    // Stores and timers, owned here.
+    std::unique_ptr<PreferencesNew> Pref;
+    std::unique_ptr<TerminalStore> mTerminalStore;
+    std::unique_ptr<SessionStore> mSessionStore;
+    std::unique_ptr<ScriptEngine> mScriptEngine;
+    std::unique_ptr<EncodingsStore> mEncodingsStore;
+    std::unique_ptr<caffeineDrip> redbull;
+    QObject *mRemoteSocket = nullptr;
+    QObject *mHTTPSocket = nullptr;
+    QTimer *DeviceMonitor = nullptr;
+    QTimer *mQuitTimer = nullptr;
+    QTimer *mRemoteSocketTimer = nullptr;
+
+    static RecentFilesHook &recentFilesHook();
+
+    // Test seams: the keyboard state read at start, and the clock of the time stamps.
+    static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
+    static Qt::KeyboardModifiers keyboardModifiers();
+
+    // The key that scrambles a proxy password found in an older preferences file.
+    static QString proxyPasswordKey();
+
+private:
+    void warnIfRunFromDiskImage();
+    void startKeepAwake();
+    void createStores();
+    void buildNonPrintingCharacters();
+    void applyRemoteMenuVisibility();
+    void startDeviceMonitor();
+
+    bool resetPreferences();
+    void readPreferenceRows();
+    void writePreferenceRows();
+    void readProxyPassword();
+    void writeProxyPassword();
+    void askFirstRunQuestion();
+};

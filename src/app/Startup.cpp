@@ -1,0 +1,72 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/TerminationSignal.h"
+#include "menus/Menu.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+namespace Startup {
+
+namespace {
+
+App *application = nullptr;
+
+int runEventLoop(QApplication &qtApp)
+{
+    _EarlyStartup();
+    _LateStartup();
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &qtApp, &QApplication::quit);
+    QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
+    QTimer::singleShot(0, application, &App::Event_Open);
+    return qtApp.exec();
+}
+
+} // namespace
+
+int _Main(int argc, char *argv[])
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brenvale"));
+    int status = 1;
+    try {
+        status = runEventLoop(qtApp);
+    } catch (const std::exception &error) {
+        // The crash report takes over here once it exists.
+        std::fprintf(stderr, "Brenvale: unhandled exception: %s\n", error.what());
+    }
+    delete application;
+    application = nullptr;
+    return status;
+}
+
+void _EarlyStartup()
+{
+    // High-resolution and dark appearance need nothing extra with Qt 6.
+    _InitFileTypes();
+    application = _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+}
+
+App *_NewAppInstance()
+{
+    App *created = new App;
+    created->Version = App::VersionData();
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(created->Version.MajorVersion)
+                                            .arg(created->Version.MinorVersion)
+                                            .arg(created->Version.BugVersion));
+    QApplication::setOrganizationName(created->MakerName);
+    Menu::instance();
+    return created;
+}
+
+void _LateStartup() {}
+
+} // namespace Startup

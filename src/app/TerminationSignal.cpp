@@ -1,0 +1,53 @@
+#include "app/TerminationSignal.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int wakeFds[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: one byte into the pipe wakes the event loop.
+    [[maybe_unused]] const ssize_t written = ::write(wakeFds[0], &byte, 1);
+}
+
+} // namespace
+
+TerminationSignal::TerminationSignal(QObject *parent)
+    : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0)
+        return;
+    mNotifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
+    connect(mNotifier, &QSocketNotifier::activated, this, &TerminationSignal::drain);
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+TerminationSignal::~TerminationSignal()
+{
+    ::signal(SIGTERM, SIG_DFL);
+    delete mNotifier;
+    for (int &fd : wakeFds) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void TerminationSignal::drain()
+{
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFds[1], &byte, 1);
+    emit received();
+}

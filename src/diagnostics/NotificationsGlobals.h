@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Desktop notifications for every subsystem.
+namespace NotificationsGlobals {
+
+// Posts a notification with the title, the subtitle and the text, due delay seconds from now.
+// Kind and display time are not used.
+void SendNotification(const QString &text, const QString &title, const QString &subtitle, int kind,
+                      int displayTime, int delay);
+
+} // namespace NotificationsGlobals

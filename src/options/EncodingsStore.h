@@ -1,0 +1,6 @@
+#pragma once
+
+// The table of named text encodings; it is filled by the encodings code.
+class EncodingsStore
+{
+};

@@ -1,0 +1,7 @@
+#include "windows/WinPrefs.h"
+
+WinPrefs *WinPrefs::instance()
+{
+    static WinPrefs window;
+    return &window;
+}
