@@ -111,6 +111,7 @@ private:
     void onServerConnection();
     void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
     void scheduleDataReceived();
+    bool hasSocketData() const;
 
     ConnectionTypes m_type = Serial;
     int m_timeout = 3;

@@ -192,8 +192,11 @@ TEST_F(SerialConnectionTest, DeviceHangUpIsDeviceGone)
     ASSERT_TRUE(pumpUntil([&] { return errors.count() > 0; }));
     EXPECT_EQ(errors.at(0).at(0).toInt(), 55);
     QCoreApplication::processEvents();
+    port.Write("into the void");
+    port.Poll();
     EXPECT_EQ(errors.count(), 1) << "one report, no flood";
     port.Close();
+    EXPECT_FALSE(port.isOpen());
 }
 
 TEST(SerialLines, EveryFramingAndFlowCombinationMapsToTermios)
