@@ -29,18 +29,18 @@ QByteArray mixedAnsiText(qsizetype size)
     return text;
 }
 
-std::array<QRgb, 256> palette()
+QList<QColor> palette()
 {
-    std::array<QRgb, 256> colours{};
+    QList<QColor> colours;
     for (int i = 0; i < 256; ++i)
-        colours[size_t(i)] = qRgb(i, 255 - i, i / 2);
+        colours.append(QColor::fromRgb(qRgb(i, 255 - i, i / 2)));
     return colours;
 }
 
 void runChain(benchmark::State &state, const SpecialCharacterRules &rules)
 {
     const QByteArray text = mixedAnsiText(state.range(0));
-    const std::array<QRgb, 256> colours = palette();
+    const QList<QColor> colours = palette();
     qsizetype runs = 0;
     for (auto _ : state) {
         ReceiveDecoder decoder;

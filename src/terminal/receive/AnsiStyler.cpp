@@ -53,7 +53,7 @@ void AnsiStyler::reset(AnsiStyle &style) const
 void AnsiStyler::takePalette(qint64 index, AnsiStyle &style) const
 {
     if (index >= 0 && index < qint64(palette.size()))
-        style.color = palette[size_t(index)];
+        style.color = palette[qsizetype(index)].rgb();
 }
 
 QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QRgb>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-#include <span>
 
 // The style that colour and style sequences give the text after them.
 struct AnsiStyle
@@ -38,9 +38,9 @@ class AnsiStyler
 public:
     QRgb defaultColor = qRgb(0, 0, 0);
     QRgb LocalEchoColor = qRgb(0, 0, 0);
-    // The 256-entry colour table, owned by the application. An index outside it changes
-    // nothing.
-    std::span<const QRgb> palette;
+    // The application's 256-entry colour table (shared, not copied). An index outside it
+    // changes nothing.
+    QList<QColor> palette;
 
     // The style at the end of the last call; none before the first.
     std::optional<AnsiStyle> LastStyleRun;
