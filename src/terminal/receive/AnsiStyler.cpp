@@ -22,11 +22,19 @@ qint64 parameterValue(QStringView part)
     return negative ? -value : value;
 }
 
+// Hidden text keeps its width: one space per character, a surrogate pair being one.
+QString blanked(QStringView text)
+{
+    const auto lowSurrogates =
+        std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+    return QString(text.size() - lowSurrogates, u' ');
+}
+
 void appendRun(QList<AnsiStyleRun> &runs, QStringView text, const AnsiStyle &style)
 {
     if (text.isEmpty())
         return;
-    runs.append({style.hidden ? QString(text.size(), u' ') : text.toString(), style});
+    runs.append({style.hidden ? blanked(text) : text.toString(), style});
 }
 
 } // namespace
