@@ -81,8 +81,51 @@ void BM_TextChainEveryRule(benchmark::State &state)
     runChain(state, rules);
 }
 
+// The stages alone, to see where the time goes.
+void BM_StageCharacterRules(benchmark::State &state)
+{
+    const QByteArray text = mixedAnsiText(state.range(0));
+    const SpecialCharacterRules rules = displayRules();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rules.SpecialCharacterHandling(text, false).constData());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_StageDecode(benchmark::State &state)
+{
+    const QByteArray text =
+        displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false);
+    for (auto _ : state) {
+        ReceiveDecoder decoder;
+        benchmark::DoNotOptimize(decoder.decode(text).constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_StageColourRuns(benchmark::State &state)
+{
+    const QString text = ReceiveDecoder().decode(
+        displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false));
+    AnsiStyler styler;
+    styler.palette = palette();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(styler.StyleTextData(text, false).constData());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_StageCharacterRules)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageDecode)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageColourRuns)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChain)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChainEveryRule)
     ->Arg(10'000)

@@ -28,6 +28,8 @@ struct AnsiStyleRun
 
     bool operator==(const AnsiStyleRun &) const = default;
 };
+Q_DECLARE_TYPEINFO(AnsiStyle, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(AnsiStyleRun, Q_RELOCATABLE_TYPE);
 
 // Turns text holding colour and style sequences (ESC "[" parameters "m") into style runs with
 // the sequences removed. Renders foreground colour, bold, italic, underline and hidden text;
