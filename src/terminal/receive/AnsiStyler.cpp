@@ -70,7 +70,6 @@ QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)
     if (carry && LastStyleRun)
         style = *LastStyleRun;
     QList<AnsiStyleRun> runs;
-    runs.reserve(text.count(u'\x1b') + 1); // at most one run per sequence, and the rest
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
     EscapeScanner<char16_t> scanner(data, size);
