@@ -51,6 +51,8 @@ bool FileType::matches(const QString &fileName) const
 
 QString FileType::dialogFilter() const
 {
+    if (name.contains(QLatin1String("(*")))
+        return name;
     QStringList patterns;
     for (const QString &suffix : extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         patterns.append(QLatin1Char('*') + suffix);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // One document or file type as the file dialogs, document opening and drop targets use it.

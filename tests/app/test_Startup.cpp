@@ -1,0 +1,206 @@
+#include "app/App.h"
+#include "app/caffeineDrip.h"
+#include "menus/Menu.h"
+
+#include "DialogLog.h"
+#include "TempConfigHome.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+void writePrefs(const QString &folder, const QByteArray &entries)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + "/Brenvale_Prefs.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(entries);
+}
+
+QString programPath()
+{
+    // The program is built beside the tests folder of the build tree.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
+}
+
+QList<QJsonObject> readLines(const QString &path)
+{
+    QList<QJsonObject> result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            result.append(QJsonDocument::fromJson(line).object());
+    }
+    return result;
+}
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(OpenEvent, BuildsStoresListsAndTimers)
+{
+    TempConfigHome home;
+    DialogLog dialogs;
+    App app;
+    app.Event_Open();
+
+    EXPECT_TRUE(app.AppIsStarting);
+    ASSERT_TRUE(app.redbull);
+    EXPECT_TRUE(app.redbull->active());
+    EXPECT_EQ(app.redbull->Reason, "Allow Brenvale to process in the background");
+    EXPECT_EQ(app.redbull->optionsWord(), 0xEFFFFFu);
+    EXPECT_TRUE(app.Pref && app.mTerminalStore && app.mSessionStore && app.mScriptEngine &&
+                app.mEncodingsStore);
+    EXPECT_EQ(app.NonPrintChar, ".");
+    QList<int> expected;
+    for (int code = 0; code <= 31; ++code) {
+        if (code != 10 && code != 13 && code != 27)
+            expected.append(code);
+    }
+    EXPECT_EQ(app.npChars, expected);
+    EXPECT_EQ(app.npChars.size(), 29);
+    EXPECT_EQ(app.ANSIcolors.size(), 256);
+    EXPECT_EQ(Menu::instance()->AppleAbout()->text(), "&About Brenvale");
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(Menu::instance()->RemoteMenu()->isVisible());
+    EXPECT_FALSE(app.NotificationCenter);
+    ASSERT_NE(app.DeviceMonitor, nullptr);
+    EXPECT_TRUE(app.DeviceMonitor->isActive());
+    EXPECT_EQ(app.DeviceMonitor->interval(), 1000);
+    EXPECT_FALSE(app.DeviceMonitor->isSingleShot());
+
+    const auto lines = dialogs.entries();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0]["buttons"].toArray().at(0).toString(), "Set Preferences");
+    EXPECT_EQ(lines[1]["title"].toString(), "Brenvale - Warning");
+    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[1]["explanation"].toString(),
+              "Your system currently does not have any serial ports. Unless at least one serial "
+              "port is added to the system, this application will not be usable.");
+    EXPECT_EQ(lines[1]["icon"].toString(), "stop");
+}
+
+TEST(OpenEvent, PreferencesDecideRemoteMenuAndNotifications)
+{
+    TempConfigHome home;
+    DialogLog dialogs;
+    writePrefs(home.appFolder(), "<key>Pref_RemoteSocketEnable</key><string>True</string>"
+                                 "<key>Pref_AllowNotifications</key><string>True</string>");
+    App app;
+    app.Event_Open();
+    EXPECT_TRUE(Menu::instance()->RemoteMenu()->isVisible());
+    EXPECT_TRUE(app.NotificationCenter);
+    app.Pref_RemoteSocketEnable = false;
+    app.WritePrefs();
+    EXPECT_FALSE(Menu::instance()->RemoteMenu()->isVisible());
+}
+
+TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
+{
+    TempConfigHome home;
+    DialogLog dialogs;
+    writePrefs(home.appFolder(), "<key>a</key><string>b</string>");
+    App app;
+    app.Event_Open();
+    int saved = 0;
+    App::recentFilesHook().save = [&saved] { ++saved; };
+    app.Event_Close();
+    App::recentFilesHook().save = nullptr;
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(app.redbull->active());
+    PreferencesNew file{"Brenvale"};
+    ASSERT_TRUE(file.ReadFile());
+    EXPECT_EQ(file.Get("Version", "").toString(), "2.4.0.3.0.1425");
+}
+
+TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
+{
+    ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
+    QTemporaryDir config;
+    QTemporaryFile dialogLog;
+    ASSERT_TRUE(dialogLog.open());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(programPath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString prefs = config.path() + "/Brenvale/Brenvale_Prefs.plist";
+    ASSERT_TRUE(waitFor([&] { return readLines(dialogLog.fileName()).size() >= 2; }, 20000));
+    ASSERT_TRUE(QFile::exists(prefs));
+    const auto lines = readLines(dialogLog.fileName());
+    EXPECT_EQ(lines[0]["title"].toString(), "");
+    EXPECT_EQ(lines[0]["message"].toString(),
+              "Preferences for Brenvale have not been set yet. Do you wish to set the "
+              "preferences now?");
+    EXPECT_EQ(lines[0]["explanation"].toString(),
+              "You can always set the preferences later via the \"Preferences...\" menu item.");
+    EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"Set Preferences", "Use Defaults"}));
+    EXPECT_EQ(lines[0]["icon"].toString(), "question");
+    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(program.state(), QProcess::Running); // start-up went on
+
+    QFile first(prefs);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray text = first.readAll();
+    first.close();
+    EXPECT_TRUE(
+        text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+                        "\"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                        "<plist version=\"1.0\">\n<dict>\n\t<key>ExecutableFile</key>\n\t\n"
+                        "\t<string></string>\n\t\n\t<key>Version</key>"));
+    EXPECT_TRUE(text.endsWith("\t</dict>\n</plist>\n\n"));
+    EXPECT_EQ(text.count("<key>"), 37);
+    EXPECT_TRUE(text.contains("<key>Pref_RemoteSocketPort</key>\n\t\n\t<string>51413</string>"));
+    EXPECT_TRUE(text.contains("<key>Pref_HTTPSocketPort</key>\n\t\n\t<string>8080</string>"));
+    EXPECT_TRUE(text.contains("<key>Pref_ProxyPort</key>\n\t\n\t<string>8080</string>"));
+    EXPECT_TRUE(text.contains("<key>Pref_WinHelp_Heigth</key>"));
+    EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    QFile last(prefs);
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    const QByteArray after = last.readAll();
+    EXPECT_TRUE(after.contains("<key>ExecutableFile</key>\n\t\n\t<string>" +
+                               QFileInfo(programPath()).canonicalFilePath().toUtf8() +
+                               "</string>"));
+    EXPECT_TRUE(after.contains("<key>Version</key>\n\t\n\t<string>2.4.0.3.0.1425</string>"));
+    EXPECT_EQ(after.count("<key>"), 37);
+    EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+}
