@@ -380,7 +380,9 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     emit window->tPort()->Error(25);
     EXPECT_TRUE(window->SerialErrorOccured);
     EXPECT_EQ(window->LastSerialConnectionError, 25);
-    QTest::qWait(250);
+    // Generous bound: a loaded machine may fire the 200 ms monitor late.
+    QTest::qWaitFor([&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); },
+                    5000);
     EXPECT_TRUE(called("ConnectionTimer_Action"));
     EXPECT_TRUE(called("DeviceMonitor_Action"));
 }
