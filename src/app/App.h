@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -194,4 +195,7 @@ private:
     void readProxyPassword();
     void writeProxyPassword();
     void askFirstRunQuestion();
+
+    // What the keyring holds for the proxy password, as far as this run knows.
+    std::optional<QString> mKeyringProxyPassword;
 };

@@ -3,6 +3,7 @@
 #include "platform/MessageDialog.h"
 
 #include "DialogLog.h"
+#include "FakeKeyring.h"
 #include "TempConfigHome.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ protected:
 
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
 };
 
 } // namespace
@@ -294,4 +296,59 @@ TEST_F(Preferences, OlderScrambledPasswordIsTakenOverAndLeavesTheFile)
     EXPECT_TRUE(text.contains("<key>Pref_ProxyPassword</key>\n\t\n\t<string></string>"));
     EXPECT_FALSE(text.contains(scrambled.toBase64()));
     EXPECT_FALSE(text.contains("s3cret"));
+    EXPECT_EQ(keyring.entries.value("Pref_ProxyPassword"), "s3cret");
+}
+
+TEST_F(Preferences, ProxyPasswordTravelsThroughTheKeyringOnly)
+{
+    const QString password = QString::fromUtf8("p@ss <w\xC3\xB6rd> & \"x\"");
+    {
+        App app;
+        app.ReadPrefs();
+        app.Pref_ProxyPassword = password;
+        app.WritePrefs();
+    }
+    EXPECT_EQ(keyring.entries.value("Pref_ProxyPassword"), password);
+    const QByteArray text = readAll(prefsFile());
+    EXPECT_TRUE(text.contains("<key>Pref_ProxyPassword</key>\n\t\n\t<string></string>"));
+    EXPECT_FALSE(text.contains("p@ss"));
+    {
+        App app;
+        app.ReadPrefs();
+        EXPECT_EQ(app.Pref_ProxyPassword, password);
+        app.Pref_ProxyPassword.clear();
+        app.WritePrefs();
+    }
+    EXPECT_FALSE(keyring.entries.contains("Pref_ProxyPassword"));
+    App app;
+    app.ReadPrefs();
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+}
+
+TEST_F(Preferences, WithoutAKeyringThePasswordLastsOneRun)
+{
+    keyring.available = false;
+    {
+        App app;
+        app.ReadPrefs();
+        app.Pref_ProxyPassword = "only for now";
+        app.WritePrefs();
+        EXPECT_EQ(app.Pref_ProxyPassword, "only for now");
+    }
+    EXPECT_FALSE(readAll(prefsFile()).contains("only for now"));
+    App app;
+    app.ReadPrefs();
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+}
+
+TEST_F(Preferences, ResetForgetsTheKeyringPassword)
+{
+    keyring.entries.insert("Pref_ProxyPassword", "old");
+    writeAll(prefsFile(), entry("Pref_UseProxy", "True"));
+    holdShift(true);
+    App app;
+    app.ReadPrefs();
+    EXPECT_FALSE(keyring.entries.contains("Pref_ProxyPassword"));
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+    EXPECT_FALSE(app.Pref_UseProxy);
 }

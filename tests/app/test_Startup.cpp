@@ -3,6 +3,7 @@
 #include "menus/Menu.h"
 
 #include "DialogLog.h"
+#include "FakeKeyring.h"
 #include "TempConfigHome.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
     App app;
     app.Event_Open();
 
@@ -113,6 +115,7 @@ TEST(OpenEvent, PreferencesDecideRemoteMenuAndNotifications)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
     writePrefs(home.appFolder(), "<key>Pref_RemoteSocketEnable</key><string>True</string>"
                                  "<key>Pref_AllowNotifications</key><string>True</string>");
     App app;
@@ -128,6 +131,7 @@ TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
     writePrefs(home.appFolder(), "<key>a</key><string>b</string>");
     App app;
     app.Event_Open();
@@ -152,6 +156,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS"); // no keyring: the run must not wait for one
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(programPath(), {});
