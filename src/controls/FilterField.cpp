@@ -3,9 +3,13 @@
 #include "KeyText.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 
 FilterField::FilterField(QWidget *parent)
@@ -17,6 +21,36 @@ bool FilterField::refusesKey(const QString &key)
     const bool refused = filterRefuses(key);
     const bool handlerRefuses = mKeyDownHandler && mKeyDownHandler(key);
     return refused || handlerRefuses;
+}
+
+bool FilterField::EditPaste_Action()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    return refusesPastedText(data->text());
+}
+
+void FilterField::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A middle click pastes the selection: it passes the same test as a paste.
+    if (event->button() == Qt::MiddleButton) {
+        const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        if (refusesPastedText(selection)) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void FilterField::dropEvent(QDropEvent *event)
+{
+    if (event->mimeData()->hasText() && refusesPastedText(event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
 
 void FilterField::pasteIfAllowed()

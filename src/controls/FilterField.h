@@ -18,16 +18,20 @@ public:
 
     void setKeyDownHandler(KeyDownHandler handler) { mKeyDownHandler = std::move(handler); }
     // The Edit menu's Paste while the field has the focus: True refuses the paste.
-    virtual bool EditPaste_Action() = 0;
+    bool EditPaste_Action();
     // Judges one key as typed now; True refuses it.
     bool refusesKey(const QString &key);
 
 protected:
     virtual bool filterRefuses(const QString &key) const = 0;
+    // Whether a text may not be pasted (or dropped) into the field.
+    virtual bool refusesPastedText(const QString &text) const = 0;
 
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void pasteIfAllowed();

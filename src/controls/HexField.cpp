@@ -2,20 +2,13 @@
 
 #include "FieldKeyFilter.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
 HexField::HexField(QWidget *parent)
     : FilterField(parent)
 {}
 
-bool HexField::EditPaste_Action()
+bool HexField::refusesPastedText(const QString &text) const
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return false;
-    return !FieldKeyFilter::isHexText(data->text());
+    return !FieldKeyFilter::isHexText(text);
 }
 
 bool HexField::filterRefuses(const QString &key) const

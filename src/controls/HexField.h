@@ -14,8 +14,7 @@ public:
     bool LimitDigits = false;
     qint64 MaxDigits = 0;
 
-    bool EditPaste_Action() override;
-
 protected:
     bool filterRefuses(const QString &key) const override;
+    bool refusesPastedText(const QString &text) const override;
 };

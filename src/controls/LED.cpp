@@ -54,11 +54,14 @@ void LED::paintEvent(QPaintEvent *)
 void LED::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    emit MouseDown(p.x(), p.y());
+    mPressClaimed = mMouseDownHandler && mMouseDownHandler(p.x(), p.y());
 }
 
 void LED::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (!mPressClaimed)
+        return;
+    mPressClaimed = false;
     const QPoint p = event->position().toPoint();
     emit MouseUp(p.x(), p.y());
 }

@@ -1,6 +1,7 @@
 #include "NewEditField.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextBlock>
 
 NewEditField::NewEditField(QWidget *parent)
@@ -34,6 +35,16 @@ void NewEditField::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void NewEditField::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A middle click would paste the selection into the view; paste means sending instead.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
 }
 
 QList<StyledTextHtml::Run> NewEditField::styleRuns() const

@@ -2,20 +2,13 @@
 
 #include "FieldKeyFilter.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
 NumberField::NumberField(QWidget *parent)
     : FilterField(parent)
 {}
 
-bool NumberField::EditPaste_Action()
+bool NumberField::refusesPastedText(const QString &text) const
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return false;
-    return !FieldKeyFilter::isNumericText(data->text());
+    return !FieldKeyFilter::isNumericText(text);
 }
 
 bool NumberField::IsDecimalSet() const

@@ -16,10 +16,10 @@ public:
     double MinVal = 0;
     double MaxVal = 0;
 
-    bool EditPaste_Action() override;
     bool IsDecimalSet() const;
     double Value() const;
 
 protected:
     bool filterRefuses(const QString &key) const override;
+    bool refusesPastedText(const QString &text) const override;
 };

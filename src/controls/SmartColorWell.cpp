@@ -3,6 +3,7 @@
 #include "ToolButtonCanvas.h"
 
 #include <QColorDialog>
+#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -172,7 +173,8 @@ void SmartColorWell::mouseMoveEvent(QMouseEvent *event)
             mouseDownAndWithin = false;
             repaintNow();
             draggedColorBox = true;
-            startColorDrag(getColorAsHexString(), QRect(x() + p.x() - 6, y() + p.y() - 6, 12, 12));
+            const QPoint inWindow = mapTo(window(), p);
+            startColorDrag(getColorAsHexString(), QRect(inWindow - QPoint(6, 6), QSize(12, 12)));
         }
         return;
     }
@@ -190,14 +192,20 @@ void SmartColorWell::startColorDrag(const QString &text, const QRect &)
     data->setText(text);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+    // The drag took the release of this press.
+    if (mPressAccepted && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        finishPress(mapFromGlobal(QCursor::pos()));
 }
 
 void SmartColorWell::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!mPressAccepted)
-        return;
+    if (mPressAccepted)
+        finishPress(event->position().toPoint());
+}
+
+void SmartColorWell::finishPress(const QPoint &p)
+{
     mPressAccepted = false;
-    const QPoint p = event->position().toPoint();
     repaintNow();
     mouseDownAndWithin = false;
     if (!draggedColorBox && withinControl(p.x(), p.y()))
@@ -207,7 +215,7 @@ void SmartColorWell::mouseReleaseEvent(QMouseEvent *event)
 
 void SmartColorWell::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText() && event->source() != this)
+    if (event->mimeData()->hasText())
         event->acceptProposedAction();
 }
 

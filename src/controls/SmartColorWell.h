@@ -65,6 +65,7 @@ private:
     void draw(QPainter &g);
     void drawLightFrame(QPainter &p, qreal w, qreal h, qreal t);
     void repaintNow();
+    void finishPress(const QPoint &p);
 
     bool mouseDownAndWithin = false;
     int mouseDownX = 0;

@@ -122,6 +122,21 @@ CooperativeThread::ThreadState CooperativeThread::state() const
     return m_run->waitState;
 }
 
+void CooperativeThread::addUserInterfaceUpdate(const QVariantMap &data)
+{
+    if (m_updates.isEmpty())
+        QMetaObject::invokeMethod(this, &CooperativeThread::deliverUserInterfaceUpdates,
+                                  Qt::QueuedConnection);
+    m_updates.append(data);
+}
+
+void CooperativeThread::deliverUserInterfaceUpdates()
+{
+    const QList<QVariantMap> updates = std::exchange(m_updates, {});
+    if (!updates.isEmpty())
+        emit userInterfaceUpdate(updates);
+}
+
 CooperativeThread *CooperativeThread::current()
 {
     return s_current;
@@ -305,6 +320,8 @@ bool CooperativeThread::Awaiter::await_ready()
 {
     if (!m_run || !m_run->thread || m_run->killed)
         return true;
+    if (m_run->thread->m_suspended)
+        return false; // suspended from inside: hold here even if the wait is already over
     if (m_kind == WaitKind::Predicate && m_predicate && m_predicate()) {
         m_run->result = true;
         return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -67,6 +69,10 @@ public:
     // True when the last run ended by kill() rather than by returning.
     bool wasKilled() const { return m_lastRunKilled; }
 
+    // Queues a report for the main thread: userInterfaceUpdate() hands over every report queued
+    // since the last one, in order, on a later event-loop pass (also after the run has ended).
+    void addUserInterfaceUpdate(const QVariantMap &data);
+
     // The thread whose body is executing now, or nullptr on the main thread's own turn.
     static CooperativeThread *current();
     // Receives exceptions (other than ThreadKilled) that escape a body; by default logged.
@@ -92,6 +98,7 @@ public:
 signals:
     // Emitted when a run ends, by returning, by an exception or by kill().
     void finished();
+    void userInterfaceUpdate(const QList<QVariantMap> &data);
 
 protected:
     virtual QCoro::Task<> run();
@@ -109,6 +116,7 @@ private:
     void stopWaitSources();
     void runFinished(bool killed);
     Awaiter makeAwaiter(WaitKind kind, int ms);
+    void deliverUserInterfaceUpdates();
 
     std::shared_ptr<Run> m_run;
     std::shared_ptr<RunFunction> m_body;
@@ -120,6 +128,7 @@ private:
     int m_pollMs = 1;
     bool m_suspended = false;
     bool m_lastRunKilled = false;
+    QList<QVariantMap> m_updates;
 
     static CooperativeThread *s_current;
     static ExceptionHandler s_exceptionHandler;

@@ -62,9 +62,6 @@ void makeRaw(termios2 &t)
     t.c_oflag &= ~OPOST;
     t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag |= CREAD | CLOCAL;
-    // VMIN 1: a read of 0 bytes then means the device hung up, never "no data yet".
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
 }
 
 } // namespace
@@ -79,11 +76,13 @@ int SerialLines::lockExclusive(int fd)
     return result(flock(fd, LOCK_EX | LOCK_NB));
 }
 
-int SerialLines::applySettings(int fd, const SerialSettings &s)
+TermiosFlags SerialLines::termiosFlags(const SerialSettings &s, TermiosFlags f)
 {
     termios2 t{};
-    if (ioctl(fd, TCGETS2, &t) < 0)
-        return errno;
+    t.c_iflag = f.iflag;
+    t.c_oflag = f.oflag;
+    t.c_cflag = f.cflag;
+    t.c_lflag = f.lflag;
     makeRaw(t);
     t.c_cflag &= ~(CSIZE | CSTOPB | CRTSCTS | HUPCL);
     t.c_cflag |= dataBitsFlag(s.dataBits);
@@ -97,6 +96,21 @@ int SerialLines::applySettings(int fd, const SerialSettings &s)
         t.c_iflag |= IXON | IXOFF;
     if (s.hangUpOnClose)
         t.c_cflag |= HUPCL;
+    return {t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
+}
+
+int SerialLines::applySettings(int fd, const SerialSettings &s)
+{
+    termios2 t{};
+    if (ioctl(fd, TCGETS2, &t) < 0)
+        return errno;
+    const TermiosFlags f = termiosFlags(s, {t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag});
+    t.c_iflag = f.iflag;
+    t.c_oflag = f.oflag;
+    t.c_cflag = f.cflag;
+    t.c_lflag = f.lflag;
+    t.c_cc[VMIN] = 1; // a read of 0 bytes then means the device hung up, never "no data yet"
+    t.c_cc[VTIME] = 0;
     // BOTHER takes any integer rate in c_ispeed/c_ospeed.
     t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
     t.c_cflag |= BOTHER | (BOTHER << IBSHIFT);

@@ -35,6 +35,15 @@ struct SerialSettings
     bool hangUpOnClose = true; // drop DTR when the device is closed
 };
 
+// The termios flag words, as the kernel keeps them.
+struct TermiosFlags
+{
+    quint32 iflag = 0;
+    quint32 oflag = 0;
+    quint32 cflag = 0;
+    quint32 lflag = 0;
+};
+
 // The boundary between the serial port and the kernel's tty driver: every ioctl the port needs
 // besides plain read() and write(). The base class talks to Linux; tests replace the parts a
 // pseudo-terminal cannot show (modem lines, break, error counts). Each call returns 0 or errno.
@@ -42,6 +51,10 @@ class SerialLines
 {
 public:
     virtual ~SerialLines();
+
+    // The flags for raw data with the given framing and flow control, edited from the current ones
+    // (the speed bits are left alone).
+    static TermiosFlags termiosFlags(const SerialSettings &settings, TermiosFlags current);
 
     virtual int lockExclusive(int fd);
     virtual int applySettings(int fd, const SerialSettings &settings);

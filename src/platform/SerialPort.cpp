@@ -14,7 +14,7 @@ namespace {
 
 constexpr qsizetype ReadChunk = 64 * 1024;
 // Reads per wake-up before the event loop gets its turn back, so a flood cannot starve it.
-constexpr int ReadsPerWakeUp = 16;
+constexpr int ReadsPerWakeUp = 64;
 
 } // namespace
 
@@ -184,24 +184,24 @@ bool SerialPort::readAvailable()
 {
     if (m_fd < 0 || !m_readNotifier || !m_readNotifier->isEnabled())
         return false;
+    // A short read means the driver is empty for now: the level-triggered notifier brings us back
+    // for more, which costs less than a read that only finds EAGAIN. Full reads go on, bounded.
+    static thread_local char chunk[ReadChunk];
     bool got = false;
     for (int i = 0; i < ReadsPerWakeUp; ++i) {
-        const qsizetype old = m_readBuffer.size();
-        m_readBuffer.resize(old + ReadChunk);
-        const ssize_t n = ::read(m_fd, m_readBuffer.data() + old, ReadChunk);
-        const int err = errno;
-        m_readBuffer.resize(old + qMax<ssize_t>(n, 0));
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
+            m_readBuffer.append(chunk, n);
             got = true;
             if (n < ReadChunk)
                 break;
             continue;
         }
-        if (n < 0 && err == EINTR)
+        if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK))
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        hangUp(n == 0 ? EIO : err);
+        hangUp(n == 0 ? EIO : errno);
         break;
     }
     checkErrorCounts();
@@ -362,6 +362,14 @@ bool SerialPort::dcd()
 bool SerialPort::ri()
 {
     return inputLine(LineRI);
+}
+
+int SerialPort::deviceBaudRate() const
+{
+    int rate = -1;
+    if (m_fd < 0 || m_lines->currentBaudRate(m_fd, &rate) != 0)
+        return -1;
+    return rate;
 }
 
 void SerialPort::requestLineChangeNotification(bool on)

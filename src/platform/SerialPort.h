@@ -102,6 +102,8 @@ public:
     // With notification on, poll() compares the lines with the last look and reports changes.
     void requestLineChangeNotification(bool on);
     SerialErrorCounts errorCounts() const { return m_counts; }
+    // The rate the open device runs at, as the driver reports it; -1 when closed or unknown.
+    int deviceBaudRate() const;
 
 signals:
     void readyRead();

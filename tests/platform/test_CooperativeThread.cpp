@@ -257,6 +257,26 @@ TEST(CooperativeThread, KillFromInsideEndsAtTheNextSuspensionPoint)
     EXPECT_TRUE(thread.wasKilled());
 }
 
+TEST(CooperativeThread, SuspendFromInsideHoldsAtTheNextPoint)
+{
+    CooperativeThread thread;
+    QStringList log;
+    thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
+        t.suspend();
+        log << "before";
+        co_await t.waitUntil([] { return true; });
+        log << "after";
+    });
+    thread.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }));
+    QTest::qWait(30);
+    EXPECT_EQ(log, QStringList({"before"}));
+    EXPECT_EQ(thread.state(), State::Suspended);
+    thread.resume();
+    ASSERT_TRUE(waitUntilStopped(thread));
+    EXPECT_EQ(log, QStringList({"before", "after"}));
+}
+
 TEST(CooperativeThread, KillReachesIntoNestedCoroutines)
 {
     CooperativeThread thread;
@@ -382,6 +402,38 @@ TEST(CooperativeThread, ExceptionEscapingTheBodyReachesTheHandler)
     CooperativeThread::setExceptionHandler({});
     EXPECT_EQ(caught, "broken");
     EXPECT_FALSE(thread.wasKilled());
+}
+
+TEST(CooperativeThread, UserInterfaceUpdatesArriveInOrderOnTheMainThread)
+{
+    CooperativeThread thread;
+    QList<QList<QVariantMap>> batches;
+    bool fromThread = false;
+    QObject::connect(&thread, &CooperativeThread::userInterfaceUpdate,
+                     [&](const QList<QVariantMap> &data) {
+                         batches << data;
+                         fromThread = fromThread || CooperativeThread::current();
+                     });
+    thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
+        t.addUserInterfaceUpdate({{"TXbytes", 1}});
+        t.addUserInterfaceUpdate({{"TXbytes", 2}});
+        EXPECT_TRUE(batches.isEmpty()) << "delivery must wait for the event loop";
+        co_await t.yield();
+        t.addUserInterfaceUpdate({{"Status", "done"}}); // posted just before the run ends
+    });
+    thread.start();
+    ASSERT_TRUE(waitUntilStopped(thread));
+    QList<QVariantMap> all;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        all.clear();
+        for (const auto &batch : batches)
+            all += batch;
+        return all.size() == 3;
+    }));
+    EXPECT_FALSE(fromThread);
+    EXPECT_EQ(all[0].value("TXbytes").toInt(), 1);
+    EXPECT_EQ(all[1].value("TXbytes").toInt(), 2);
+    EXPECT_EQ(all[2].value("Status").toString(), "done");
 }
 
 TEST(CooperativeThread, SubclassBodyRuns)

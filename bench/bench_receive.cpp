@@ -1,0 +1,92 @@
+// The receive text chain: special characters with the escape filter, decoding, colour runs.
+#include "terminal/receive/AnsiStyler.h"
+#include "terminal/receive/ReceiveDecoder.h"
+#include "terminal/receive/SpecialCharacterRules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+// Log-like lines with colours, a 256-colour and an RGB sequence, cursor codes, TABs, a BEL and
+// some UTF-8, cut to exactly size bytes.
+QByteArray mixedAnsiText(qsizetype size)
+{
+    static const char *const lines[] = {
+        "\x1b[32mINFO\x1b[0m  12:00:01.250 sensor=3 temperature=23.4\tok\r\n",
+        "\x1b[1;31mERROR\x1b[0m 12:00:01.500 timeout on port /dev/ttyUSB0 \x07\r\n",
+        "\x1b[38;5;208mWARN\x1b[m  12:00:02.000 voltage \xe2\x86\x92 4.91 V\r\n",
+        "\x1b[2K\x1b[1Gprogress [#####     ] 50%\r\n",
+        "plain line without any escape sequence, just data 0123456789\r\n",
+        "\x1b[38;2;10;200;30mrgb\x1b[39m caf\xc3\xa9 \x1b[4munderlined\x1b[24m end\r\n",
+    };
+    QByteArray text;
+    text.reserve(size + 128);
+    for (int i = 0; text.size() < size; ++i)
+        text += lines[(i * 7) % 6];
+    text.truncate(size);
+    return text;
+}
+
+std::array<QRgb, 256> palette()
+{
+    std::array<QRgb, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[size_t(i)] = qRgb(i, 255 - i, i / 2);
+    return colours;
+}
+
+void runChain(benchmark::State &state, const SpecialCharacterRules &rules)
+{
+    const QByteArray text = mixedAnsiText(state.range(0));
+    const std::array<QRgb, 256> colours = palette();
+    qsizetype runs = 0;
+    for (auto _ : state) {
+        ReceiveDecoder decoder;
+        AnsiStyler styler;
+        styler.palette = colours;
+        const QByteArray shown = rules.SpecialCharacterHandling(text, false);
+        const QList<AnsiStyleRun> styled = styler.StyleTextData(decoder.decode(shown), false);
+        runs = styled.size();
+        benchmark::DoNotOptimize(styled.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["runs"] = double(runs);
+}
+
+SpecialCharacterRules displayRules()
+{
+    SpecialCharacterRules rules;
+    rules.FilterASCIIescapeSequences = true;
+    rules.HandleANSIFormatting = true;
+    rules.EnableBell = true;
+    rules.ConvertNonPrint = true;
+    return rules;
+}
+
+void BM_TextChain(benchmark::State &state)
+{
+    runChain(state, displayRules());
+}
+
+void BM_TextChainEveryRule(benchmark::State &state)
+{
+    SpecialCharacterRules rules = displayRules();
+    rules.ConvertESCD = rules.EnableEOT = rules.EnableETX = true;
+    rules.HandleEscEnd = rules.HandleEscHome = rules.CombineCR = true;
+    rules.EnableBackspace = rules.UseRealCR = rules.FormatTABtext = true;
+    rules.ReplaceSpacesWithTAB = true;
+    rules.ReplaceSpacesWithTABthreshold = 4;
+    runChain(state, rules);
+}
+
+} // namespace
+
+BENCHMARK(BM_TextChain)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextChainEveryRule)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+#include "connection/SerialPortCatalogue.h"
+
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString DefaultPortName = QStringLiteral("DefaultPortName");
+
+} // namespace
+
+void SerialPortCatalogue::setFolders(const QString &programFolder, const QString &preferencesFolder)
+{
+    m_programFolder = programFolder;
+    m_preferencesFolder = preferencesFolder;
+}
+
+QString SerialPortCatalogue::portsFile() const
+{
+    const QString name = QStringLiteral("/ports.ini");
+    const QString program = m_programFolder.isEmpty() ? Platform::programFolder() : m_programFolder;
+    if (QFile::exists(program + name))
+        return program + name;
+    const QString preferences =
+        m_preferencesFolder.isEmpty() ? Platform::applicationDataFolder() : m_preferencesFolder;
+    if (QFile::exists(preferences + name))
+        return preferences + name;
+    return {};
+}
+
+QStringList SerialPortCatalogue::portNamesFromText(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList names;
+    for (const QString &line : text.split(lineEnd)) {
+        if (!QString(line).remove(QLatin1Char(' ')).isEmpty())
+            names.append(line);
+    }
+    return names;
+}
+
+SerialPortCatalogue::Warning SerialPortCatalogue::GetSerialPorts(bool showWarnings,
+                                                                 bool refreshDeviceList)
+{
+    Ports.clear();
+    bool failed = false;
+    if (!m_skipEnumeration) {
+        const Platform::SerialDeviceList::Enumeration found =
+            Platform::SerialDeviceList::enumerate();
+        failed = found.failed;
+        for (const Platform::SerialDeviceInfo &device : found.devices)
+            Ports.append(PortObject(device));
+        if (refreshDeviceList) {
+            DeviceList.clear();
+            for (const PortObject &port : std::as_const(Ports))
+                DeviceList.append(port.Name);
+        }
+    }
+    const QString path = portsFile();
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        for (const QString &name : portNamesFromText(QString::fromUtf8(file.readAll()))) {
+            if (const auto device = Platform::SerialDeviceList::deviceWithName(name))
+                Ports.append(PortObject(*device));
+        }
+    }
+    if (failed) {
+        report(showWarnings, QStringLiteral("Error enumerating Serial Ports."),
+               QStringLiteral("An error occured while enumeration the serial ports current present "
+                              "in your system. Brenvale may not be able to access all the serial "
+                              "ports your system has."));
+        return Warning::EnumerationFailed;
+    }
+    if (Ports.isEmpty()) {
+        report(showWarnings, QStringLiteral("No Serial Ports found."),
+               QStringLiteral("Your system currently does not have any serial ports. Unless at "
+                              "least one serial port is added to the system, this application "
+                              "will not be usable."));
+        return Warning::NoPorts;
+    }
+    return Warning::None;
+}
+
+void SerialPortCatalogue::report(bool show, const QString &message,
+                                 const QString &explanation) const
+{
+    if (show && m_reporter)
+        m_reporter(QStringLiteral("Brenvale - Warning"), message, explanation);
+}
+
+int SerialPortCatalogue::indexOf(const QString &name) const
+{
+    for (int i = 0; i < Ports.size(); ++i) {
+        if (Ports.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString SerialPortCatalogue::GetPortName(int index) const
+{
+    if (index < 0 || Ports.isEmpty())
+        return {};
+    if (index >= Ports.size())
+        return Ports.first().Name;
+    return Ports.at(index).Name;
+}
+
+int SerialPortCatalogue::GetPortNumber(const QString &name)
+{
+    if (Ports.isEmpty())
+        return -1;
+    if (name.compare(DefaultPortName, Qt::CaseInsensitive) == 0)
+        return 0;
+    if (!IsPortAvailable(name))
+        return -1;
+    return indexOf(name);
+}
+
+bool SerialPortCatalogue::IsPortAvailable(const QString &name)
+{
+    if (indexOf(name) >= 0)
+        return true;
+    const auto device = Platform::SerialDeviceList::deviceWithName(name);
+    if (!device || device->ratedSpeed < 0)
+        return false;
+    GetSerialPorts(false, false);
+    return indexOf(name) >= 0;
+}
+
+bool SerialPortCatalogue::SystemHasPort(const QString &name)
+{
+    const Platform::SerialDeviceList::Enumeration found = Platform::SerialDeviceList::enumerate();
+    for (const Platform::SerialDeviceInfo &device : found.devices) {
+        if (device.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // A path (from "ports.ini", or typed) is present while the character device exists.
+    return name.contains(QLatin1Char('/')) && Platform::SerialDeviceList::isCharacterDevice(name);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <span>
+
+// The style that colour and style sequences give the text after them.
+struct AnsiStyle
+{
+    QRgb color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool hidden = false;
+
+    bool operator==(const AnsiStyle &) const = default;
+};
+
+// A piece of text in one style. Hidden text holds as many spaces as the text had characters.
+struct AnsiStyleRun
+{
+    QString text;
+    AnsiStyle style;
+
+    bool operator==(const AnsiStyleRun &) const = default;
+};
+
+// Turns text holding colour and style sequences (ESC "[" parameters "m") into style runs with
+// the sequences removed. Renders foreground colour, bold, italic, underline and hidden text;
+// code 99 selects the local-echo colour. The style at the end of one call is kept in
+// LastStyleRun, so text that arrives in pieces keeps its style.
+class AnsiStyler
+{
+public:
+    QRgb defaultColor = qRgb(0, 0, 0);
+    QRgb LocalEchoColor = qRgb(0, 0, 0);
+    // The 256-entry colour table, owned by the application. An index outside it changes
+    // nothing.
+    std::span<const QRgb> palette;
+
+    // The style at the end of the last call; none before the first.
+    std::optional<AnsiStyle> LastStyleRun;
+
+    // carry: start from LastStyleRun (when there is one) instead of the default style.
+    QList<AnsiStyleRun> StyleTextData(QStringView text, bool carry);
+
+    // The window's text colour, or the system's when the window's is black.
+    static QRgb defaultTextColor(QRgb textFontColor, QRgb systemTextColor);
+
+private:
+    struct SequenceState;
+    void applySequence(QStringView parameters, AnsiStyle &style) const;
+    void applyCode(int code, int count, SequenceState &state, AnsiStyle &style) const;
+    void reset(AnsiStyle &style) const;
+    void takePalette(qint64 index, AnsiStyle &style) const;
+};

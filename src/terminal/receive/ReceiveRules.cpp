@@ -1,0 +1,57 @@
+#include "ReceiveRules.h"
+
+#include <algorithm>
+
+namespace ReceiveRules {
+
+namespace {
+constexpr char Etx = 3, Eot = 4;
+} // namespace
+
+bool cutAfterLastCode(QByteArray &data, QByteArrayView code)
+{
+    const qsizetype at = code.isEmpty() ? -1 : data.lastIndexOf(code);
+    if (at < 0)
+        return false;
+    data = data.mid(at + code.size());
+    return true;
+}
+
+bool updatesDisplay(QByteArrayView block, bool enableEOT, bool handleEscEnd)
+{
+    if (!enableEOT && !handleEscEnd)
+        return true;
+    return (enableEOT && block.contains(Eot)) || (handleEscEnd && block.contains("\x1b[;F"));
+}
+
+bool homesDisplay(QByteArrayView block, bool enableETX, bool handleEscHome)
+{
+    return (enableETX && block.contains(Etx)) || (handleEscHome && block.contains("\x1b[;H"));
+}
+
+QString captureLabel(qsizetype byteCount)
+{
+    return QStringLiteral("Received %1 Byte%2:").arg(byteCount).arg(byteCount > 1 ? "s" : "");
+}
+
+Selection shiftSelection(Selection selection, qint64 overflow)
+{
+    if (overflow <= 0)
+        return selection;
+    return {std::max<qint64>(-1, selection.first - overflow),
+            std::max<qint64>(-1, selection.last - overflow)};
+}
+
+qsizetype trimBeforeAppend(qsizetype areaLength, qsizetype blockLength, qsizetype bufferSize)
+{
+    if (areaLength + blockLength < 2 * bufferSize)
+        return 0;
+    return std::clamp<qsizetype>(areaLength + blockLength - bufferSize, 0, areaLength);
+}
+
+bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)
+{
+    return !playing || nowMs - startedMs > 66;
+}
+
+} // namespace ReceiveRules

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Small decisions of the receive path, kept apart from the window so they can be checked
+// alone.
+namespace ReceiveRules {
+
+// The clearing codes: when code occurs in data, data becomes what follows its last occurrence
+// and the function returns true (the caller empties the buffer and the view).
+bool cutAfterLastCode(QByteArray &data, QByteArrayView code);
+
+// Whether a block updates the display: always, unless an end code is asked for and missing.
+bool updatesDisplay(QByteArrayView block, bool enableEOT, bool handleEscEnd);
+
+// Whether a block scrolls the plain view to its top.
+bool homesDisplay(QByteArrayView block, bool enableETX, bool handleEscHome);
+
+// The capture label of a received block: "Received 1 Byte:", "Received 5 Bytes:".
+QString captureLabel(qsizetype byteCount);
+
+// A byte selection moved back by the bytes the ring buffer dropped; -1 where it fell off.
+struct Selection
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    bool operator==(const Selection &) const = default;
+};
+Selection shiftSelection(Selection selection, qint64 overflow);
+
+// Direct display: how many characters to cut from the front of a text area that holds
+// areaLength characters before a block of blockLength is added; 0 while under twice the
+// buffer size.
+qsizetype trimBeforeAppend(qsizetype areaLength, qsizetype blockLength, qsizetype bufferSize);
+
+// The receive sound restarts at most every 66 ms.
+bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs);
+
+} // namespace ReceiveRules

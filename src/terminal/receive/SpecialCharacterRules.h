@@ -1,0 +1,57 @@
+#pragma once
+
+#include "EscapeFilter.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The fixed chain of character rules that received bytes pass before the plain-text view,
+// the raster view or a plain-text capture file shows them. Each rule has its switch; the order
+// of the rules matters, since later rules see what earlier ones left. Works on bytes.
+class SpecialCharacterRules
+{
+public:
+    bool EnableFormFeed = false;
+    bool HandleEscClear = false;
+    bool FilterASCIIescapeSequences = false;
+    bool HandleANSIFormatting = false;
+    bool ConvertESCD = false;
+    bool EnableBell = false;
+    bool EnableEOT = false;
+    bool HandleEscEnd = false;
+    bool EnableETX = false;
+    bool HandleEscHome = false;
+    bool IgnoreLineFeed = false;
+    bool CombineCR = false;
+    bool EnableBackspace = false;
+    bool UseRealCR = false;
+    bool FormatTABtext = false;
+    int FormatTABtextColumnWidth = 8;
+    bool ReplaceSpacesWithTAB = false;
+    int ReplaceSpacesWithTABthreshold = 2;
+    bool ConvertNonPrint = true;
+    bool RemoveHighBit = false;
+
+    // The codes shown as the placeholder (only the low byte of each counts) and the
+    // placeholder itself; the application supplies both.
+    QList<int> npChars = defaultNonPrintCodes();
+    QByteArray NonPrintChar = ".";
+
+    // The codes 0 to 31 except LF, CR and ESC.
+    static QList<int> defaultNonPrintCodes();
+
+    // capture: the text goes to a capture file, not to the display.
+    QByteArray SpecialCharacterHandling(const QByteArray &text, bool capture) const;
+
+    static QByteArray RemoveMSB(const QByteArray &text);
+    // BS and DEL erase the byte before them.
+    static QByteArray applyBackspaces(const QByteArray &text);
+    // A bare CR returns to the start of its line and the text after it overwrites that line.
+    static QByteArray applyRealCR(const QByteArray &text);
+    // Every run of CRs becomes one CR.
+    static QByteArray combineCR(const QByteArray &text);
+
+private:
+    EscapeFilter escapeFilter() const;
+    void applyPlaceholders(QByteArray &text, bool capture) const;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// The recently opened or saved settings files, newest first, kept across runs in
+// "RecentFiles.ini" in the preferences folder. The Open Recent submenu is built from entries().
+class RecentFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxEntries = 10;
+    static const QString fileName; // "RecentFiles.ini"
+
+    // folder: where "RecentFiles.ini" lies; empty means the application data folder at the
+    // time of each call.
+    explicit RecentFiles(const QString &folder = QString(), QObject *parent = nullptr);
+
+    // Puts the file at the top unless its path is listed already (then nothing moves); keeps
+    // at most ten entries. Empty paths and paths that cannot stand on one line are ignored.
+    void Add(const QString &path);
+    // Writes the list (an empty list as an empty file); false when the file cannot be written.
+    bool Save();
+    // Empties the list and reads it from the file; lines naming missing files are skipped.
+    void Load();
+    // Empties the list and deletes the file.
+    void Delete();
+    bool HasItems() const { return !m_entries.isEmpty(); }
+
+    QStringList entries() const { return m_entries; }
+    // The submenu's captions: each entry's file name, extension included.
+    QStringList captions() const;
+
+    // The chosen entry of the submenu: raises MenuItemSelected with it.
+    void selectEntry(int index);
+    // "Clear List": empties the list; the file keeps its lines until the next Save.
+    void clear() { m_entries.clear(); }
+
+    // The file's text for the current list, and the entries a file's text names.
+    QString FileList() const;
+    void ParseList(const QString &text);
+
+    QString filePath() const;
+
+signals:
+    void MenuItemSelected(const QString &path);
+
+private:
+    QString folder() const;
+
+    QString m_folder;
+    QStringList m_entries;
+};

@@ -1,0 +1,32 @@
+#include "SettingsAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+SettingsAccess::~SettingsAccess() = default;
+
+bool SettingsAccess::fontAvailable(const QString &name) const
+{
+    Q_UNUSED(name);
+    return true;
+}
+
+bool SettingsAccess::pathExists(const QString &path) const
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+qint64 SettingsAccess::resizeReceiveBuffer(qint64 size)
+{
+    return qMax<qint64>(1, size);
+}
+
+QString SettingsAccess::defaultPortName() const
+{
+    return QString();
+}
+
+QString SettingsAccess::defaultCapturePath() const
+{
+    return QDir::toNativeSeparators(QDir::currentPath());
+}

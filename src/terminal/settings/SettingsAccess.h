@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SettingsKeyTable.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// What the settings text needs of a terminal window. The window implements it with one getter
+// and setter per key (SettingsKeyTable gives each key's form and value type); SettingsMap is a
+// plain implementation for tests and for holding settings without a window.
+class SettingsAccess
+{
+public:
+    virtual ~SettingsAccess();
+
+    // The value of a setting in its form's type (see SettingForm). The repeated keys give their
+    // whole list of entry texts; WindowPosition gives the window's current frame.
+    virtual QVariant settingValue(SettingId id) const = 0;
+
+    // Stores a value given in the form's type. The window's own setters act here: ShowToolbar
+    // shows or hides the toolbar, RefreshInterval restarts the display timer, TXHistory also
+    // clears the history selection, WindowPosition only stores the frame to apply later. A list
+    // given for a repeated key replaces all of its entries.
+    virtual void setSettingValue(SettingId id, const QVariant &value) = 0;
+
+    // One more KeywordFormat rule or TxMacro entry at the end of its list.
+    virtual void appendSettingEntry(SettingId id, const QString &entry) = 0;
+
+    // The trace set at index reads text; missing sets before it are made with their defaults.
+    // The index is never negative and never beyond SettingsReader::maxTraceIndex.
+    virtual void setTraceEntry(int index, const QString &text) = 0;
+
+    // The window's list of selectable baud rates, and adding a rate read from a file that the
+    // list lacks (the window keeps it as its custom rate and rebuilds the list).
+    virtual QList<qint64> baudRates() const = 0;
+    virtual void addCustomBaudRate(qint64 rate) = 0;
+
+    // Checks and effects of reading single keys; the defaults suit settings without a window.
+    // Fonts the machine lacks are shown with the fixed-width font, so by default every name is
+    // kept.
+    virtual bool fontAvailable(const QString &name) const;
+    virtual bool pathExists(const QString &path) const;
+    // Resizes the receive buffer and returns the size it really has (at least 1).
+    virtual qint64 resizeReceiveBuffer(qint64 size);
+
+    // Machine-dependent factory defaults: the first serial port (empty without one) and the
+    // working folder.
+    virtual QString defaultPortName() const;
+    virtual QString defaultCapturePath() const;
+};

@@ -1,0 +1,254 @@
+#include "SettingsKeyTable.h"
+
+#include <QHash>
+#include <QRect>
+#include <QStringList>
+
+namespace {
+
+using F = SettingForm;
+using W = SettingWords;
+using C = SettingCondition;
+using D = SettingDefault;
+using Id = SettingId;
+
+const QString kTimeStampSeparator = QStringLiteral(" --> ");
+const QString kToolbarConfig = QStringLiteral(
+    "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
+
+class TableBuilder
+{
+public:
+    QList<SettingKey> rows;
+
+    void add(Id id, const char *name, F form, QVariant def, W words = W::None, C cond = C::Always,
+             D kind = D::Value)
+    {
+        rows.append(SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def});
+    }
+    void flag(Id id, const char *name, bool def, C cond = C::Always, D kind = D::Value)
+    {
+        add(id, name, F::Boolean, def, W::None, cond, kind);
+    }
+    void integer(Id id, const char *name, qint64 def) { add(id, name, F::Integer, def); }
+    void word(Id id, const char *name, W words, qint64 def = 0)
+    {
+        add(id, name, F::Word, def, words);
+    }
+    void text(Id id, const char *name, const QString &def, C cond = C::Always)
+    {
+        add(id, name, F::Text, def, W::None, cond);
+    }
+    void hex(Id id, const char *name, const QByteArray &def, F form = F::Hex)
+    {
+        add(id, name, form, def);
+    }
+    void colour(Id id, const char *name, uint def) { add(id, name, F::Colour, def); }
+    void real(Id id, const char *name, double def) { add(id, name, F::Real, def); }
+    void list(Id id, const char *name, F form, C cond = C::Always, D kind = D::Value)
+    {
+        add(id, name, form, QStringList(), W::None, cond, kind);
+    }
+};
+
+// Rows in the order of the file; the long run of switches is the table itself.
+QList<SettingKey> buildTable()
+{
+    TableBuilder t;
+    t.add(Id::Port, "Port", F::Text, QString(), W::None, C::UnlessOmitPort, D::PortName);
+    t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600);
+    t.word(Id::DataBits, "DataBits", W::DataBits, 3);
+    t.word(Id::Parity, "Parity", W::Parity);
+    t.word(Id::StopBits, "StopBits", W::StopBits);
+    t.flag(Id::FlowControlCTS, "FlowControlCTS", false);
+    t.flag(Id::FlowControlDTR, "FlowControlDTR", false);
+    t.flag(Id::FlowControlXON, "FlowControlXON", false);
+    t.flag(Id::UseSoftwareSupportedFlowControl, "UseSoftwareSupportedFlowControl", true);
+    t.flag(Id::BlockKeystrokesWhileFlowHalted, "BlockKeystrokesWhileFlowHalted", true);
+    t.flag(Id::DTRDefaultState, "DTRDefaultState", true);
+    t.flag(Id::RTSDefaultState, "RTSDefaultState", true);
+    t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3);
+    t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode);
+    t.flag(Id::WrapPlainText, "WrapPlainText", true);
+    t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode);
+    t.flag(Id::SaveTXHistory, "SaveTXHistory", true);
+    t.list(Id::TXHistory, "TXHistory", F::List, C::WhenHistorySaved, D::KeptByEmptyText);
+    t.word(Id::EnterKeyEmulation, "EnterKeyEmulation", W::EnterKey);
+    t.hex(Id::EnterKeyEmulationCustomSequence, "EnterKeyEmulationCustomSequence",
+          QByteArray("\x00\x1b", 2));
+    t.word(Id::NumPadEnterKeyEmulation, "NumPadEnterKeyEmulation", W::EnterKey);
+    t.hex(Id::NumPadEnterKeyEmulationCustomSequence, "NumPadEnterKeyEmulationCustomSequence",
+          QByteArray("\x03"));
+    t.flag(Id::EmulateSpecialKeys, "EmulateSpecialKeys", false);
+    t.flag(Id::UseKeywordFormatting, "UseKeywordFormatting", false, C::Always, D::KeptByEmptyText);
+    t.list(Id::KeywordFormat, "KeywordFormat", F::Keyword);
+    t.flag(Id::EnableBell, "EnableBell", false);
+    t.flag(Id::FormatTABtext, "FormatTABtext", false);
+    t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8);
+    t.flag(Id::ReplaceSpacesWithTAB, "ReplaceSpacesWithTAB", false);
+    t.integer(Id::ReplaceSpacesWithTABthreshold, "ReplaceSpacesWithTABthreshold", 2);
+    t.flag(Id::EnableFormFeed, "EnableFormFeed", false);
+    t.flag(Id::EnableEOT, "EnableEOT", false);
+    t.flag(Id::EnableETX, "EnableETX", false);
+    t.flag(Id::IgnoreLineFeed, "IgnoreLineFeed", false);
+    t.flag(Id::CombineCR, "CombineCR", false);
+    t.flag(Id::UseRealCR, "UseRealCR", false);
+    t.flag(Id::HandleEscClear, "HandleEscClear", false);
+    t.flag(Id::HandleEscHome, "HandleEscHome", false);
+    t.flag(Id::HandleEscEnd, "HandleEscEnd", false);
+    t.flag(Id::HandleANSIFormatting, "HandleANSIFormatting", false);
+    t.flag(Id::ConvertESCD, "ConvertESCD", false);
+    t.flag(Id::FilterASCIIescapeSequences, "FilterASCIIescapeSequences", false);
+    t.text(Id::PlainTextEncoding, "PlainTextEncoding", QStringLiteral("SystemDefault"));
+    t.flag(Id::LocalEcho, "LocalEcho", false);
+    t.flag(Id::ReplaceTAB, "ReplaceTAB", false);
+    t.integer(Id::TABSpaces, "TABSpaces", 4);
+    t.flag(Id::ConvertNonPrint, "ConvertNonPrint", true);
+    t.flag(Id::RemoveHighBit, "RemoveHighBit", false);
+    t.flag(Id::EnableBackspace, "EnableBackspace", false, C::Always, D::KeptByEmptyText);
+    t.flag(Id::LoopbackRXData, "LoopbackRXData", false);
+    t.flag(Id::IgnoreFramingErrors, "IgnoreFramingErrors", true);
+    t.flag(Id::IgnoreBreakCondition, "IgnoreBreakCondition", true);
+    t.integer(Id::RXBufferSize, "RXBufferSize", 10000);
+    t.flag(Id::DirectRXtoTextDisplay, "DirectRXtoTextDisplay", false);
+    t.flag(Id::RXDataTimeStamp, "RXDataTimeStamp", false);
+    t.word(Id::RXDataTimeStampFormat, "RXDataTimeStampFormat", W::TimeStampFormat);
+    t.flag(Id::RXDataTimeStampWaitForEOL, "RXDataTimeStampWaitForEOL", false);
+    t.hex(Id::RXDataTimeStampSeparator, "RXDataTimeStampSeparator", kTimeStampSeparator.toLatin1(),
+          F::SpacedHex);
+    t.flag(Id::RXDataTimeStampWaitForTerminationString, "RXDataTimeStampWaitForTerminationString",
+           false);
+    t.hex(Id::RXDataTimeStampTerminationString, "RXDataTimeStampTerminationString",
+          QByteArray("\r\n"));
+    t.flag(Id::RXDataTimeStampRetainTerminationString, "RXDataTimeStampRetainTerminationString",
+           false);
+    t.flag(Id::PlayRXsound, "PlayRXsound", false);
+    t.list(Id::ForwardTerminals, "ForwardTerminals", F::List);
+    t.list(Id::ForwardSources, "ForwardSources", F::List);
+    t.list(Id::ForwardDestinations, "ForwardDestinations", F::List);
+    t.flag(Id::ForwardTimestamps, "ForwardTimestamps", false);
+    t.flag(Id::OpenForwardPorts, "OpenForwardPorts", false);
+    t.word(Id::CaptureFormat, "CaptureFormat", W::CaptureFormat);
+    t.flag(Id::CaptureFormatHexData, "CaptureFormatHexData", true);
+    t.flag(Id::CaptureTimeStamp, "CaptureTimeStamp", false);
+    t.word(Id::CaptureTimeStampFormat, "CaptureTimeStampFormat", W::TimeStampFormat);
+    t.flag(Id::CaptureWaitForTerminationString, "CaptureWaitForTerminationString", false);
+    t.hex(Id::CaptureTerminationString, "CaptureTerminationString", QByteArray("\r\n"));
+    t.flag(Id::CaptureRetainTerminationString, "CaptureRetainTerminationString", false);
+    t.flag(Id::CaptureLocalEcho, "CaptureLocalEcho", false);
+    t.flag(Id::CaptureLabelRXTX, "CaptureLabelRXTX", false);
+    t.flag(Id::CaptureFileStaysOpen, "CaptureFileStaysOpen", true);
+    t.flag(Id::CaptureAutostart, "CaptureAutostart", false);
+    t.flag(Id::CaptureAutoAppend, "CaptureAutoAppend", false);
+    t.text(Id::CaptureAutoFilename, "CaptureAutoFilename", QString());
+    t.add(Id::CapturePath, "CapturePath", F::Text, QString(), W::None, C::Always, D::CapturePath);
+    t.flag(Id::CaptureAskForFilename, "CaptureAskForFilename", false);
+    t.flag(Id::CaptureStartTriggerEnable, "CaptureStartTriggerEnable", false,
+           C::WhenStartTriggerOn);
+    t.text(Id::CaptureStartTrigger, "CaptureStartTrigger", QString(), C::WhenStartTriggerOn);
+    t.flag(Id::CaptureStopTriggerEnable, "CaptureStopTriggerEnable", false, C::WhenStopTriggerOn);
+    t.text(Id::CaptureStopTrigger, "CaptureStopTrigger", QString(), C::WhenStopTriggerOn);
+    t.flag(Id::TerminateSendString, "TerminateSendString", false);
+    t.hex(Id::TerminationString, "TerminationString", QByteArray("\r\n"));
+    t.flag(Id::TXCharDelayEnabled, "TXCharDelayEnabled", false);
+    t.integer(Id::TXCharDelay, "TXCharDelay", 3000);
+    t.flag(Id::TXLineDelayEnabled, "TXLineDelayEnabled", false);
+    t.integer(Id::TXLineDelay, "TXLineDelay", 3000);
+    t.hex(Id::TXLineDelayChars, "TXLineDelayChars", QByteArray("\n"));
+    t.flag(Id::TXLineDelayMatchAllChars, "TXLineDelayMatchAllChars", false);
+    t.flag(Id::TXPacketDelayEnabled, "TXPacketDelayEnabled", false);
+    t.integer(Id::TXPacketDelay, "TXPacketDelay", 3000);
+    t.integer(Id::TXPacketSize, "TXPacketSize", 256);
+    t.flag(Id::WaitForRemoteEcho, "WaitForRemoteEcho", false);
+    t.integer(Id::RemoteEchoTimeout, "RemoteEchoTimeout", 1000000);
+    t.flag(Id::XmitWaitEnable, "XmitWaitEnable", false);
+    t.flag(Id::SendTextSoundEnable, "SendTextSoundEnable", false);
+    t.word(Id::FileXferMode, "FileXferMode", W::FileXferMode);
+    t.text(Id::AutoRunMacro, "AutoRunMacro", QString());
+    t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString());
+    t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString());
+    t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"));
+    t.integer(Id::TextFontSize, "TextFontSize", 0);
+    t.integer(Id::InputFontSize, "InputFontSize", 0);
+    t.colour(Id::TextFontColor, "TextFontColor", 0x000000);
+    t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false);
+    t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333);
+    t.flag(Id::CondenseLines, "CondenseLines", false);
+    t.colour(Id::TextBackgroundColor, "TextBackgroundColor", 0xFFFFFF);
+    t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco"));
+    t.integer(Id::HexFontSize, "HexFontSize", 0);
+    t.flag(Id::ShowToolbar, "ShowToolbar", true);
+    t.flag(Id::ShowToolbarButtonLabels, "ShowToolbarButtonLabels", true);
+    t.text(Id::ToolbarConfig, "ToolbarConfig", kToolbarConfig);
+    t.flag(Id::AutoConnect, "AutoConnect", false);
+    t.flag(Id::SkipPortCheck, "SkipPortCheck", false);
+    t.flag(Id::AutoDisconnect, "AutoDisconnect", false);
+    t.flag(Id::AutoReconnect, "AutoReconnect", true);
+    t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100);
+    t.flag(Id::UseConnectionErrorNotifications, "UseConnectionErrorNotifications", false);
+    t.flag(Id::ErrorsLogToWindow, "ErrorsLogToWindow", false);
+    t.flag(Id::ErrorsLogToCaptureFile, "ErrorsLogToCaptureFile", false);
+    t.integer(Id::RefreshInterval, "RefreshInterval", 100);
+    t.flag(Id::ShowConnectionTimer, "ShowConnectionTimer", true);
+    t.flag(Id::ShowRxTxByteCounts, "ShowRxTxByteCounts", true);
+    t.flag(Id::ResetStatisticsWhenPortOpens, "ResetStatisticsWhenPortOpens", true);
+    t.flag(Id::ShowCaptureFileName, "ShowCaptureFileName", false);
+    t.flag(Id::UnpauseOnSend, "UnpauseOnSend", false);
+    t.flag(Id::ChartShowLegend, "ChartShowLegend", true);
+    t.word(Id::ChartXAxisDataSource, "ChartXAxisDataSource", W::ChartXAxisDataSource);
+    t.text(Id::ChartTitle, "ChartTitle", QString());
+    t.text(Id::ChartXAxisLabel, "ChartXAxisLabel", QString());
+    t.text(Id::ChartYAxisLabel, "ChartYAxisLabel", QString());
+    t.flag(Id::ChartXAutoLimits, "ChartXAutoLimits", true);
+    t.flag(Id::ChartYAutoLimits, "ChartYAutoLimits", true);
+    t.real(Id::ChartXLimitMin, "ChartXLimitMin", 0.0);
+    t.real(Id::ChartXLimitMax, "ChartXLimitMax", 10.0);
+    t.real(Id::ChartYLimitMin, "ChartYLimitMin", 0.0);
+    t.real(Id::ChartYLimitMax, "ChartYLimitMax", 10.0);
+    t.integer(Id::ChartXDataColumn, "ChartXDataColumn", 1);
+    t.word(Id::ChartTimeReference, "ChartTimeReference", W::TimeReference);
+    t.real(Id::ChartXAxisScaleRatio, "ChartXAxisScaleRatio", 1.0);
+    t.hex(Id::ChartTimeStampSeparator, "ChartTimeStampSeparator", kTimeStampSeparator.toLatin1(),
+          F::SpacedHex);
+    t.flag(Id::ChartRestrictNoOfDatapoints, "ChartRestrictNoOfDatapoints", false);
+    t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1);
+    t.list(Id::ChartTraceProperties, "ChartTraceProperties", F::Trace, C::Always,
+           D::KeptByEmptyText);
+    t.list(Id::TxMacro, "TxMacro", F::Macro);
+    t.flag(Id::KeepOnTop, "KeepOnTop", false);
+    t.flag(Id::PreventWindowClosure, "PreventWindowClosure", false);
+    t.add(Id::WindowPosition, "WindowPosition", F::Frame, QRect(0, 0, 0, 0), W::None,
+          C::UnlessOmitWindowPos, D::KeptByEmptyText);
+    return t.rows;
+}
+
+QHash<QString, int> buildIndex(const QList<SettingKey> &rows)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < rows.size(); ++i)
+        index.insert(rows.at(i).name.toLower(), i);
+    return index;
+}
+
+} // namespace
+
+const QList<SettingKey> &SettingsKeyTable::keys()
+{
+    static const QList<SettingKey> table = buildTable();
+    return table;
+}
+
+const SettingKey &SettingsKeyTable::key(SettingId id)
+{
+    return keys().at(int(id));
+}
+
+const SettingKey *SettingsKeyTable::find(QStringView name)
+{
+    static const QHash<QString, int> index = buildIndex(keys());
+    // No key is longer than this; a longer name cannot match and is not lowered.
+    if (name.isEmpty() || name.size() > 64)
+        return nullptr;
+    const auto it = index.constFind(name.toString().toLower());
+    return it == index.constEnd() ? nullptr : &keys().at(it.value());
+}

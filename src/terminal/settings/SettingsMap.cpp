@@ -1,0 +1,55 @@
+#include "SettingsMap.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+
+SettingsMap::SettingsMap()
+    : m_baudRates(standardBaudRates())
+    , m_defaultCapturePath(SettingsAccess::defaultCapturePath())
+{
+    for (const SettingKey &key : SettingsKeyTable::keys())
+        m_values.append(key.defaultValue);
+}
+
+QList<qint64> SettingsMap::standardBaudRates()
+{
+    return {300,   600,   1200,  1800,  2400,  4800,   7200,   9600,
+            14400, 19200, 28800, 38400, 57600, 115200, 128000, 230400};
+}
+
+QVariant SettingsMap::settingValue(SettingId id) const
+{
+    return m_values.value(int(id));
+}
+
+void SettingsMap::setSettingValue(SettingId id, const QVariant &value)
+{
+    m_values[int(id)] = value;
+}
+
+void SettingsMap::appendSettingEntry(SettingId id, const QString &entry)
+{
+    QStringList list = std::exchange(m_values[int(id)], QVariant()).toStringList();
+    list.append(entry);
+    m_values[int(id)] = list;
+}
+
+void SettingsMap::setTraceEntry(int index, const QString &text)
+{
+    QVariant &slot = m_values[int(SettingId::ChartTraceProperties)];
+    QStringList list = std::exchange(slot, QVariant()).toStringList();
+    while (list.size() <= index)
+        list.append(QString());
+    list[index] = text;
+    slot = list;
+}
+
+void SettingsMap::addCustomBaudRate(qint64 rate)
+{
+    m_customBaudRate = rate;
+    if (rate > 0 && !m_baudRates.contains(rate)) {
+        m_baudRates.append(rate);
+        std::sort(m_baudRates.begin(), m_baudRates.end());
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "SettingsAccess.h"
+
+#include <QList>
+
+// Settings held as plain values, one per key, starting at the values a new window holds.
+class SettingsMap : public SettingsAccess
+{
+public:
+    SettingsMap();
+
+    QVariant settingValue(SettingId id) const override;
+    void setSettingValue(SettingId id, const QVariant &value) override;
+    void appendSettingEntry(SettingId id, const QString &entry) override;
+    void setTraceEntry(int index, const QString &text) override;
+    QList<qint64> baudRates() const override { return m_baudRates; }
+    void addCustomBaudRate(qint64 rate) override;
+    QString defaultPortName() const override { return m_defaultPortName; }
+    QString defaultCapturePath() const override { return m_defaultCapturePath; }
+
+    void setBaudRates(const QList<qint64> &rates) { m_baudRates = rates; }
+    qint64 customBaudRate() const { return m_customBaudRate; }
+    void setDefaultPortName(const QString &name) { m_defaultPortName = name; }
+    void setDefaultCapturePath(const QString &path) { m_defaultCapturePath = path; }
+
+    // The sixteen built-in rates of the program's list.
+    static QList<qint64> standardBaudRates();
+
+private:
+    QList<QVariant> m_values; // indexed by SettingId
+    QList<qint64> m_baudRates;
+    qint64 m_customBaudRate = -1;
+    QString m_defaultPortName;
+    QString m_defaultCapturePath;
+};

@@ -1,0 +1,201 @@
+#include "SettingsReader.h"
+
+#include "SettingsAccess.h"
+#include "SettingsConversions.h"
+#include "SettingsKeyTable.h"
+#include "SettingsText.h"
+#include "SettingsValue.h"
+
+#include <QStringList>
+
+namespace {
+
+using namespace SettingsValue;
+using SettingsConversions::c_str2bool;
+
+QVariant formValue(const SettingKey &key, const QString &value, SettingsAccess &settings)
+{
+    switch (key.form) {
+    case SettingForm::Boolean:
+        return c_str2bool(value);
+    case SettingForm::Integer:
+        return toInteger(value);
+    case SettingForm::Real:
+        return numericParse(value);
+    case SettingForm::Hex:
+    case SettingForm::SpacedHex:
+        return hexBytes(value);
+    case SettingForm::List:
+        return listValue(value);
+    case SettingForm::Colour:
+        return colourValue(value);
+    case SettingForm::Word: {
+        if (key.words != SettingWords::BaudRate)
+            return SettingsConversions::valueFor(key.words, value);
+        const auto reading = SettingsConversions::c_BaudRate_str2val(value, settings.baudRates());
+        if (reading.newCustomRate)
+            settings.addCustomBaudRate(reading.rate);
+        return reading.rate;
+    }
+    default:
+        return value;
+    }
+}
+
+void applyTrace(const QString &value, SettingsAccess &settings)
+{
+    const qsizetype colon = value.indexOf(u':');
+    if (colon < 0)
+        return;
+    bool ok = false;
+    const qint64 index = value.first(colon).trimmed().toLongLong(&ok);
+    if (!ok || index < 0 || index > SettingsReader::maxTraceIndex)
+        return;
+    settings.setTraceEntry(int(index), value.mid(colon + 1).trimmed());
+}
+
+QString encodingName(const QString &value)
+{
+    if (value.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("SystemDefault");
+    if (value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("UTF8");
+    return value;
+}
+
+// The keys that do more than store their value; true when the key was handled here.
+bool applySpecial(const SettingKey &key, const QString &value, SettingsAccess &settings,
+                  SettingsReader::Result &result)
+{
+    switch (key.id) {
+    case SettingId::KeywordFormat:
+        settings.appendSettingEntry(key.id, value);
+        return true;
+    case SettingId::TxMacro:
+        if (!value.isEmpty())
+            settings.appendSettingEntry(key.id, value);
+        return true;
+    case SettingId::ChartTraceProperties:
+        applyTrace(value, settings);
+        return true;
+    case SettingId::WindowPosition: {
+        bool ok = false;
+        const QRect frame = frameValue(value, &ok);
+        if (ok) {
+            settings.setSettingValue(key.id, frame);
+            result.windowPositionMarked = true;
+            result.windowPosition = frame;
+        }
+        return true;
+    }
+    case SettingId::PlainTextEncoding:
+        settings.setSettingValue(key.id, encodingName(value));
+        return true;
+    case SettingId::CapturePath:
+        if (settings.pathExists(value))
+            settings.setSettingValue(key.id, value);
+        return true;
+    case SettingId::TextFont:
+    case SettingId::HexFont:
+        if (settings.fontAvailable(value))
+            settings.setSettingValue(key.id, value);
+        return true;
+    case SettingId::RXBufferSize:
+        settings.setSettingValue(key.id, settings.resizeReceiveBuffer(toInteger(value)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Older keys that are read but never written.
+bool applyLegacy(const QString &key, const QString &value, SettingsAccess &settings)
+{
+    auto is = [&](const char *name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("EnableEndOfText")) {
+        settings.setSettingValue(SettingId::EnableEOT, c_str2bool(value));
+    } else if (is("IgnoreRXSignalErrors")) {
+        settings.setSettingValue(SettingId::IgnoreFramingErrors, c_str2bool(value));
+        settings.setSettingValue(SettingId::IgnoreBreakCondition, c_str2bool(value));
+    } else if (is("ReduceRefreshRate")) {
+        if (c_str2bool(value))
+            settings.setSettingValue(SettingId::RefreshInterval, qint64(1000));
+    } else if (is("UseMaxRefreshRate")) {
+        if (c_str2bool(value))
+            settings.setSettingValue(SettingId::RefreshInterval, qint64(1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SettingsReader::Result SettingsReader::apply(const QString &text, SettingsAccess &settings)
+{
+    Result result;
+    if (text.isEmpty()) {
+        applyFactoryDefaults(settings);
+    } else {
+        QString key;
+        QString value;
+        for (const QString &line : SettingsText::splitLines(text)) {
+            if (SettingsText::splitLine(line, &key, &value) &&
+                applyValue(key, value, settings, result))
+                ++result.linesApplied;
+        }
+    }
+    alignForwardingLists(settings);
+    return result;
+}
+
+void SettingsReader::applyFactoryDefaults(SettingsAccess &settings)
+{
+    for (const SettingKey &key : SettingsKeyTable::keys()) {
+        switch (key.defaultKind) {
+        case SettingDefault::Value:
+            settings.setSettingValue(key.id, key.defaultValue);
+            break;
+        case SettingDefault::PortName:
+            settings.setSettingValue(key.id, settings.defaultPortName());
+            break;
+        case SettingDefault::CapturePath:
+            settings.setSettingValue(key.id, settings.defaultCapturePath());
+            break;
+        case SettingDefault::KeptByEmptyText:
+            break;
+        }
+    }
+}
+
+bool SettingsReader::applyValue(const QString &key, const QString &value, SettingsAccess &settings,
+                                Result &result)
+{
+    const SettingKey *entry = SettingsKeyTable::find(key);
+    if (!entry)
+        return applyLegacy(key, value, settings);
+    if (!applySpecial(*entry, value, settings, result))
+        settings.setSettingValue(entry->id, formValue(*entry, value, settings));
+    return true;
+}
+
+void SettingsReader::alignForwardingLists(SettingsAccess &settings)
+{
+    const qsizetype rules =
+        settings.settingValue(SettingId::ForwardTerminals).toStringList().size();
+    const qsizetype sources =
+        settings.settingValue(SettingId::ForwardSources).toStringList().size();
+    if (rules == 0 || sources == rules)
+        return;
+    settings.setSettingValue(SettingId::ForwardSources, QStringList(rules, QStringLiteral("R")));
+    settings.setSettingValue(SettingId::ForwardDestinations,
+                             QStringList(rules, QStringLiteral("T")));
+}
+
+QPair<double, double> SettingsReader::hexColumnWidths(double listWidth, const QString &widthsText)
+{
+    const double share = numericParse(widthsText) / 100.0;
+    return {listWidth * share - 15, listWidth * (1 - share) - 15};
+}

@@ -1,0 +1,220 @@
+#include "SettingsValue.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+double parseHex(QStringView digits)
+{
+    double value = 0;
+    for (QChar c : digits) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            break;
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+// Length of the decimal number at the start of text (after sign), 0 when none.
+qsizetype decimalLength(QStringView text)
+{
+    qsizetype i = 0;
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+namespace SettingsValue {
+
+double numericParse(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    text = text.mid(i);
+    if (text.size() >= 2 && text[0] == u'&' && (text[1] == u'h' || text[1] == u'H'))
+        return parseHex(text.mid(2));
+    double sign = 1;
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
+        sign = text[0] == u'-' ? -1 : 1;
+        text = text.mid(1);
+    }
+    const qsizetype length = decimalLength(text);
+    if (length == 0)
+        return 0;
+    bool ok = false;
+    const double value = text.first(length).toString().toDouble(&ok);
+    return ok ? sign * value : 0;
+}
+
+qint64 toInteger(QStringView text)
+{
+    const double value = std::trunc(numericParse(text));
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isnan(value) || value >= limit || value < -limit)
+        return 0;
+    return static_cast<qint64>(value);
+}
+
+QString realText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString hexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QByteArray hexBytes(QStringView text)
+{
+    QString compact;
+    compact.reserve(text.size());
+    for (QChar c : text) {
+        if (c != u' ')
+            compact.append(c);
+    }
+    QByteArray bytes;
+    bytes.reserve(compact.size() / 2 + 1);
+    for (qsizetype i = 0; i < compact.size(); i += 2) {
+        const int high = hexDigit(compact[i]);
+        const int low = i + 1 < compact.size() ? hexDigit(compact[i + 1]) : -1;
+        if (high < 0)
+            bytes.append('\0');
+        else if (low < 0)
+            bytes.append(char(high));
+        else
+            bytes.append(char(high * 16 + low));
+    }
+    return bytes;
+}
+
+QString colourText(uint value)
+{
+    return QStringLiteral("&h") + QString::number(value, 16).toUpper().rightJustified(8, u'0');
+}
+
+uint colourValue(QStringView text)
+{
+    const double value = std::trunc(numericParse(text));
+    if (std::isnan(value) || value < -2147483648.0 || value > 4294967295.0)
+        return 0;
+    return static_cast<uint>(static_cast<qint64>(value) & 0xFFFFFFFF);
+}
+
+uint colourFromQColor(const QColor &colour)
+{
+    const QRgb rgba = colour.rgba();
+    return (uint(255 - qAlpha(rgba)) << 24) | (rgba & 0x00FFFFFF);
+}
+
+QColor colourToQColor(uint value)
+{
+    const int alpha = 255 - int(value >> 24);
+    return QColor::fromRgba(qRgba(qRed(value), qGreen(value), qBlue(value), alpha));
+}
+
+QString listText(const QStringList &list)
+{
+    return list.join(u'\t');
+}
+
+QStringList listValue(const QString &text, qsizetype maxEntries)
+{
+    QStringList list;
+    if (text.isEmpty())
+        return list;
+    qsizetype start = 0;
+    while (list.size() < maxEntries) {
+        const qsizetype tab = text.indexOf(u'\t', start);
+        list.append(text.mid(start, tab < 0 ? -1 : tab - start));
+        if (tab < 0)
+            break;
+        start = tab + 1;
+    }
+    return list;
+}
+
+QString frameText(const QRect &frame)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.width())
+        .arg(frame.height());
+}
+
+QRect frameValue(const QString &text, bool *ok)
+{
+    const QStringList parts = text.split(u',');
+    *ok = parts.size() == 4;
+    if (!*ok)
+        return {};
+    auto field = [&](int i) {
+        const qint64 v = toInteger(parts.at(i));
+        constexpr qint64 limit = std::numeric_limits<int>::max() / 2;
+        return int(qBound(-limit, v, limit));
+    };
+    return QRect(field(0), field(1), field(2), field(3));
+}
+
+QString withoutLineBreaks(const QString &value)
+{
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString result = value;
+    result.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    result.replace(u'\r', u' ');
+    result.replace(u'\n', u' ');
+    return result;
+}
+
+} // namespace SettingsValue

@@ -1,0 +1,101 @@
+#include "MacroMenuModel.h"
+
+#include "MacroModule.h"
+
+namespace {
+
+const QString abortCaption = QStringLiteral("Abort current macro");
+
+QString functionKeyShortcut(int index)
+{
+    static const char *const prefixes[] = {"", "ALT-", "SHIFT-", "ALT-SHIFT-"};
+    if (index >= 48)
+        return QString();
+    return QString::fromLatin1(prefixes[index / 12]) + QLatin1Char('F') +
+           QString::number(index % 12 + 1);
+}
+
+QString digitShortcut(int index)
+{
+    static const char *const prefixes[] = {"CMD-", "CMD-ALT-", "CMD-CTRL-", "CMD-ALT-SHIFT-"};
+    if (index >= 40)
+        return QString();
+    return QString::fromLatin1(prefixes[index / 10]) + QString::number(index % 10);
+}
+
+MacroMenuItem macroItem(const QString &entry, bool enabled, const QString &shortcut)
+{
+    MacroMenuItem item;
+    item.kind = MacroMenuItem::Kind::Macro;
+    item.caption = MacroMenuModel::caption(MacroModule::GetMacroLabel(entry));
+    item.macro = MacroModule::GetMacro(entry);
+    item.enabled = enabled;
+    item.shortcut = shortcut;
+    return item;
+}
+
+} // namespace
+
+QList<MacroMenuItem> MacroMenuModel::build(const QStringList &txMacros, bool portOpen,
+                                           bool macroRunning, bool shortcutsAllowed, bool useFkeys,
+                                           bool disableShortCuts)
+{
+    QList<MacroMenuItem> items;
+    if (txMacros.isEmpty()) {
+        items.append(
+            {MacroMenuItem::Kind::Placeholder, QStringLiteral("No Macros defined"), {}, false, {}});
+        return items;
+    }
+    if (macroRunning)
+        items.append({MacroMenuItem::Kind::Abort, abortCaption, {}, true, {}});
+    for (int i = 0; i < txMacros.size(); ++i) {
+        const QString shortcut =
+            shortcutsAllowed ? shortcutText(i, useFkeys, disableShortCuts) : QString();
+        items.append(macroItem(txMacros.at(i), portOpen && !macroRunning, shortcut));
+    }
+    return items;
+}
+
+QString MacroMenuModel::caption(const QString &label)
+{
+    if (label.size() <= 40)
+        return label;
+    return label.first(20) + QStringLiteral("...") + label.last(20);
+}
+
+QString MacroMenuModel::shortcutText(int index, bool useFkeys, bool disableShortCuts)
+{
+    if (index < 0)
+        return QString();
+    if (useFkeys)
+        return functionKeyShortcut(index);
+    if (disableShortCuts)
+        return QString();
+    return digitShortcut(index);
+}
+
+QKeySequence MacroMenuModel::keySequence(const QString &shortcutText)
+{
+    if (shortcutText.isEmpty())
+        return QKeySequence();
+    QString portable;
+    const QStringList parts = shortcutText.split(QLatin1Char('-'));
+    for (const QString &part : parts) {
+        if (part == QLatin1String("CMD"))
+            portable += QStringLiteral("Ctrl+Shift+");
+        else if (part == QLatin1String("CTRL"))
+            portable += QStringLiteral("Meta+");
+        else if (part == QLatin1String("ALT"))
+            portable += QStringLiteral("Alt+");
+        else if (part == QLatin1String("SHIFT"))
+            portable += QStringLiteral("Shift+");
+        else
+            portable += part;
+    }
+    return QKeySequence(portable, QKeySequence::PortableText);
+}
+
+bool MacroMenuModel::isAbortCaption(const QString &caption)
+{
+    return caption.compare(abortCaption, Qt::CaseInsensitive) == 0;
+}

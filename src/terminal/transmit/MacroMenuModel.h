@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The dynamic part of a window's Macros menu (after "Manage Macros..." and the separator).
+struct MacroMenuItem
+{
+    enum class Kind { Placeholder, Abort, Macro };
+
+    Kind kind = Kind::Macro;
+    QString caption;
+    QString macro; // Macro: the macro text to run; its label is the caption
+    bool enabled = false;
+    QString shortcut; // e.g. "F1", "ALT-SHIFT-F3", "CMD-ALT-4"; empty for none
+};
+
+class MacroMenuModel
+{
+public:
+    // useFkeys and disableShortCuts are the two preferences; shortcutsAllowed is what the caller
+    // passes for this menu.
+    static QList<MacroMenuItem> build(const QStringList &txMacros, bool portOpen, bool macroRunning,
+                                      bool shortcutsAllowed, bool useFkeys, bool disableShortCuts);
+
+    // A label over 40 characters shows its first 20, "..." and its last 20.
+    static QString caption(const QString &label);
+    static QString shortcutText(int index, bool useFkeys, bool disableShortCuts);
+    // The shortcut on this platform: CMD is Ctrl+Shift (so that Ctrl+key reaches the device)
+    // and CTRL is the Meta key.
+    static QKeySequence keySequence(const QString &shortcutText);
+    // Choosing an item with this caption aborts the running macro instead of running one.
+    static bool isAbortCaption(const QString &caption);
+};

@@ -1,0 +1,365 @@
+#include "connection/DataConnection.h"
+
+#include "FakeSerialLines.h"
+#include "PtyPair.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::SerialPort;
+
+template<typename Done>
+bool pumpUntil(Done done, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(1234);
+    for (char &c : data)
+        c = char(generator.bounded(256));
+    return data;
+}
+
+QList<int> errorCodes(const QSignalSpy &spy)
+{
+    QList<int> codes;
+    for (const QList<QVariant> &args : spy)
+        codes << args.at(0).toInt();
+    return codes;
+}
+
+class SerialConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        port.setConnectionType(DataConnection::Serial);
+        port.setDevice(pty.slavePath());
+    }
+
+    PtyPair pty;
+    DataConnection port;
+};
+
+TEST_F(SerialConnectionTest, OpensWithStandardAndCustomRates)
+{
+    const struct
+    {
+        int value; // a rate code or a plain rate
+        int rate;
+    } cases[] = {{8, 9600},      {14, 115200},     {0, 300},
+                 {31250, 31250}, {250000, 250000}, {1000000, 1000000}};
+    for (const auto &c : cases) {
+        port.setBaud(c.value);
+        ASSERT_TRUE(port.Connect()) << c.value << " error " << port.SerialErrorCode();
+        EXPECT_EQ(port.deviceBaudRate(), c.rate);
+        port.Close();
+        EXPECT_FALSE(port.isOpen());
+    }
+}
+
+TEST_F(SerialConnectionTest, MovesAMegabyteEachWayByteForByte)
+{
+    ASSERT_TRUE(port.Connect());
+    QByteArray received;
+    QObject::connect(&port, &DataConnection::DataReceived, [&] { received += port.ReadAll(); });
+    const QByteArray toProgram = randomBytes(1 << 20);
+    ASSERT_TRUE(pty.writeMaster(toProgram, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() >= toProgram.size(); }, 20000));
+    EXPECT_TRUE(received == toProgram);
+
+    const QByteArray toDevice = randomBytes((1 << 20) + 7).toBase64().left(1 << 20);
+    port.Write(toDevice);
+    const QByteArray atDevice = pty.readMaster(toDevice.size(), 20000);
+    EXPECT_EQ(atDevice.size(), toDevice.size());
+    EXPECT_TRUE(atDevice == toDevice);
+    EXPECT_EQ(port.TXBytesLeftToSend(), 0);
+}
+
+TEST_F(SerialConnectionTest, LooksAheadReadsFlushesAndCloses)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy data(&port, &DataConnection::DataReceived);
+    EXPECT_TRUE(port.EndOfFile());
+    ASSERT_TRUE(pty.writeMaster("hello"));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 5; }));
+    EXPECT_GE(data.count(), 1);
+    EXPECT_EQ(port.LookAhead(), "hello");
+    EXPECT_EQ(port.Read(2), "he");
+    EXPECT_EQ(port.LookAhead(), "llo");
+    EXPECT_FALSE(port.EndOfFile());
+    EXPECT_EQ(port.Read(100), "llo");
+    EXPECT_TRUE(port.EndOfFile());
+
+    port.Write("abc");
+    port.Flush();
+    port.XmitWait();
+    EXPECT_EQ(pty.readMaster(3), "abc");
+
+    port.Close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.Connect()) << "the lock went with the close";
+}
+
+TEST_F(SerialConnectionTest, PollReadsWithoutTheEventLoop)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy data(&port, &DataConnection::DataReceived);
+    ASSERT_TRUE(pty.writeMaster("xyz"));
+    QElapsedTimer clock;
+    clock.start();
+    while (port.RXBytesAvailable() < 3 && clock.elapsed() < 2000)
+        port.Poll();
+    EXPECT_EQ(port.ReadAll(), "xyz");
+    EXPECT_EQ(data.count(), 1);
+}
+
+TEST_F(SerialConnectionTest, SecondOpenOfTheDeviceIsAccessDenied)
+{
+    ASSERT_TRUE(port.Connect());
+    DataConnection other;
+    other.setDevice(pty.slavePath());
+    EXPECT_FALSE(other.Connect());
+    EXPECT_EQ(other.SerialErrorCode(), 100);
+    EXPECT_FALSE(other.isOpen());
+    port.Close();
+    EXPECT_TRUE(other.Connect());
+}
+
+TEST_F(SerialConnectionTest, MissingDeviceIsPortNotFound)
+{
+    for (const char *name : {"/dev/brenvale-no-such-port", "ttyBrenvaleNoSuchPort"}) {
+        DataConnection missing;
+        missing.setDevice(QString::fromUtf8(name));
+        EXPECT_FALSE(missing.Connect());
+        EXPECT_EQ(missing.SerialErrorCode(), 101) << name;
+    }
+}
+
+TEST_F(SerialConnectionTest, LineIoctlsOnAPtyGiveCode25AndLeaveItOpen)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy errors(&port, &DataConnection::Error);
+    EXPECT_FALSE(port.GetCTS());
+    EXPECT_FALSE(port.GetDSR());
+    EXPECT_FALSE(port.GetDCD());
+    EXPECT_FALSE(port.GetRI());
+    port.setRTS(false);
+    EXPECT_FALSE(port.Reset());
+    EXPECT_EQ(port.SerialErrorCode(), 25);
+    EXPECT_EQ(errorCodes(errors), (QList<int>{25, 25, 25, 25, 25}));
+    EXPECT_TRUE(port.isOpen());
+    ASSERT_TRUE(pty.writeMaster("still"));
+    EXPECT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 5; }));
+}
+
+TEST_F(SerialConnectionTest, DeviceHangUpIsDeviceGone)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy errors(&port, &DataConnection::Error);
+    pty.close();
+    ASSERT_TRUE(pumpUntil([&] { return errors.count() > 0; }));
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 55);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors.count(), 1) << "one report, no flood";
+    port.Close();
+}
+
+TEST(SerialLines, EveryFramingAndFlowCombinationMapsToTermios)
+{
+    const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    Platform::TermiosFlags cooked{ICRNL | IXANY | BRKINT, OPOST, CS7 | PARENB | HUPCL,
+                                  ICANON | ECHO | ISIG};
+    for (int bits = SerialPort::Data5; bits <= SerialPort::Data8; ++bits) {
+        for (int parity = SerialPort::ParityNone; parity <= SerialPort::ParityMark; ++parity) {
+            for (int stop = SerialPort::StopBits1; stop <= SerialPort::StopBits2; ++stop) {
+                for (int flow = 0; flow < 8; ++flow) {
+                    Platform::SerialSettings s;
+                    s.dataBits = 5 + bits;
+                    s.parity = parity;
+                    s.stopBits = stop;
+                    s.flowCTS = flow & 1;
+                    s.flowXON = flow & 2;
+                    s.hangUpOnClose = flow & 4;
+                    const Platform::TermiosFlags t = Platform::SerialLines::termiosFlags(s, cooked);
+                    SCOPED_TRACE(testing::Message() << bits << parity << stop << flow);
+                    EXPECT_EQ(t.cflag & CSIZE, sizes[bits]);
+                    EXPECT_EQ(bool(t.cflag & PARENB), parity != 0);
+                    EXPECT_EQ(bool(t.cflag & PARODD), parity == 1 || parity == 4);
+                    EXPECT_EQ(bool(t.cflag & CMSPAR), parity >= 3);
+                    EXPECT_EQ(bool(t.iflag & INPCK), parity != 0);
+                    EXPECT_EQ(bool(t.cflag & CSTOPB), stop != 0);
+                    EXPECT_EQ(bool(t.cflag & CRTSCTS), bool(flow & 1));
+                    EXPECT_EQ(bool(t.iflag & IXON), bool(flow & 2));
+                    EXPECT_EQ(bool(t.iflag & IXOFF), bool(flow & 2));
+                    EXPECT_EQ(bool(t.cflag & HUPCL), bool(flow & 4));
+                    EXPECT_EQ(t.cflag & (CREAD | CLOCAL), tcflag_t(CREAD | CLOCAL));
+                    EXPECT_FALSE(t.iflag & (ICRNL | IXANY | BRKINT));
+                    EXPECT_FALSE(t.oflag & OPOST);
+                    EXPECT_FALSE(t.lflag & (ICANON | ECHO | ISIG));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SerialConnectionTest, FramingAndFlowReachTheTty)
+{
+    // A pty forces 8 bits without parity; what it keeps must be what was asked.
+    port.setStopBits(SerialPort::StopBits2);
+    port.setFlowControlCTS(true);
+    port.setFlowControlXON(true);
+    ASSERT_TRUE(port.Connect());
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_TRUE(t.c_iflag & IXON);
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    port.setStopBits(SerialPort::StopBits1);
+    port.setFlowControlCTS(false);
+    port.setFlowControlXON(false);
+    port.Reset();
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
+    EXPECT_FALSE(t.c_cflag & CSTOPB);
+    EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    EXPECT_FALSE(t.c_iflag & IXON);
+}
+
+TEST_F(SerialConnectionTest, LeaveDTROnCloseClearsHangUp)
+{
+    ASSERT_TRUE(port.Connect());
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
+    EXPECT_TRUE(t.c_cflag & HUPCL);
+    port.LeaveDTROnClose();
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
+    EXPECT_FALSE(t.c_cflag & HUPCL);
+}
+
+// The fake plays what a pty cannot: modem lines, break and the driver's error counts.
+class FakeLinesTest : public SerialConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        SerialConnectionTest::SetUp();
+        port.setLineDriver(lines);
+    }
+    std::shared_ptr<FakeSerialLines> lines = std::make_shared<FakeSerialLines>();
+};
+
+TEST_F(FakeLinesTest, ModemLinesAreSetAndRead)
+{
+    port.setDTR(false);
+    port.setRTS(true);
+    ASSERT_TRUE(port.Connect());
+    EXPECT_EQ(lines->outputs, int(Platform::LineRTS));
+    port.setDTR(true);
+    EXPECT_EQ(lines->outputs, int(Platform::LineRTS)) << "outputs change on Reset";
+    EXPECT_TRUE(port.Reset());
+    EXPECT_EQ(lines->outputs, Platform::LineRTS | Platform::LineDTR);
+
+    const struct
+    {
+        int inputs;
+        bool cts, dsr, dcd, ri;
+    } cases[] = {{0, false, false, false, false},
+                 {Platform::LineCTS, true, false, false, false},
+                 {Platform::LineDSR | Platform::LineRI, false, true, false, true},
+                 {Platform::LineDCD, false, false, true, false},
+                 {Platform::LineCTS | Platform::LineDSR | Platform::LineDCD | Platform::LineRI,
+                  true, true, true, true}};
+    for (const auto &c : cases) {
+        lines->inputs = c.inputs;
+        EXPECT_EQ(port.GetCTS(), c.cts) << c.inputs;
+        EXPECT_EQ(port.GetDSR(), c.dsr) << c.inputs;
+        EXPECT_EQ(port.GetDCD(), c.dcd) << c.inputs;
+        EXPECT_EQ(port.GetRI(), c.ri) << c.inputs;
+    }
+}
+
+TEST_F(FakeLinesTest, LineChangesAreReportedWhenAsked)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy changes(&port, &DataConnection::LineStateChanged);
+    lines->inputs = Platform::LineCTS;
+    port.Poll();
+    EXPECT_EQ(changes.count(), 0) << "not asked yet";
+    port.RequestLineChangeNotification(true);
+    port.Poll();
+    lines->inputs = Platform::LineCTS | Platform::LineDSR;
+    port.Poll();
+    port.Poll();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), int(Platform::LineDSR));
+}
+
+TEST_F(FakeLinesTest, BreakOnAndOffOnlyOnSerial)
+{
+    ASSERT_TRUE(port.Connect());
+    port.SetBreak();
+    EXPECT_TRUE(lines->breakOn);
+    port.ClearBreak();
+    EXPECT_FALSE(lines->breakOn);
+    for (auto type : {DataConnection::TCP, DataConnection::Null}) {
+        port.setConnectionType(type);
+        lines->calls.clear();
+        port.SetBreak();
+        port.ClearBreak();
+        port.LeaveDTROnClose();
+        port.XmitWait();
+        EXPECT_TRUE(lines->calls.isEmpty()) << lines->calls.join(", ").toStdString();
+        EXPECT_TRUE(port.isOpen()) << "changing the kind closes nothing";
+    }
+}
+
+TEST_F(FakeLinesTest, BreakAndFramingCountsRaiseErrorsOthersAreCounted)
+{
+    lines->counts.breaks = 4; // counts from before the open are no news
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy errors(&port, &DataConnection::Error);
+    port.Poll();
+    EXPECT_TRUE(errors.isEmpty());
+
+    lines->counts.breaks = 5;
+    port.Poll();
+    lines->counts.framing = 2;
+    lines->counts.parity = 3;
+    lines->counts.overrun = 1;
+    ASSERT_TRUE(pty.writeMaster("x")); // found with arriving data too
+    ASSERT_TRUE(pumpUntil([&] { return errors.count() >= 2; }));
+    port.Poll();
+    EXPECT_EQ(errorCodes(errors), (QList<int>{103, 104}));
+    EXPECT_EQ(port.errorCounts().parity, 3);
+    EXPECT_EQ(port.errorCounts().overrun, 1);
+    EXPECT_TRUE(port.isOpen());
+}
+
+TEST_F(FakeLinesTest, FailingLineDriverGivesItsCode)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy errors(&port, &DataConnection::Error);
+    lines->failWith = EIO;
+    port.SetBreak();
+    EXPECT_FALSE(port.GetCTS());
+    EXPECT_EQ(errorCodes(errors), (QList<int>{55, 55}));
+}
+
+} // namespace

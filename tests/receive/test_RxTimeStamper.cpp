@@ -1,0 +1,117 @@
+#include "terminal/receive/RxTimeStamper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stamps "[1]", "[2]", ... so each block's stamp can be told apart.
+RxTimeStamper makeStamper()
+{
+    RxTimeStamper stamper;
+    stamper.RXDataTimeStamp = true;
+    stamper.RXDataTimeStampSeparator = " ";
+    stamper.timeStamp = [n = 0]() mutable { return QStringLiteral("[%1]").arg(++n); };
+    return stamper;
+}
+
+QByteArray stamp(RxTimeStamper &stamper, QByteArray data, qsizetype bufferLength = 1)
+{
+    stamper.DoRXDataTimeStamp(data, bufferLength);
+    return data;
+}
+
+} // namespace
+
+TEST(RxTimeStamper, OffOrEmptyPassesUnchanged)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStamp = false;
+    EXPECT_EQ(stamp(stamper, "a\r\nb"), "a\r\nb");
+    stamper.RXDataTimeStamp = true;
+    EXPECT_EQ(stamp(stamper, ""), "");
+}
+
+TEST(RxTimeStamper, LineEndingsWithoutWaiting)
+{
+    RxTimeStamper stamper = makeStamper();
+    EXPECT_EQ(stamp(stamper, "one\r\ntwo\n"), "[1] one\n[1] two\n");
+    EXPECT_EQ(stamp(stamper, "part"), "[2] part\n");
+    EXPECT_EQ(stamp(stamper, "rest\r"), "[3] rest\n");
+}
+
+TEST(RxTimeStamper, WaitingForEndOfLineStampsALineOnce)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampWaitForEOL = true;
+    stamper.addStamp = true;
+    EXPECT_EQ(stamp(stamper, "hel"), "[1] hel");
+    EXPECT_EQ(stamp(stamper, "lo\r\nwor"), "lo\n[2] wor");
+    EXPECT_EQ(stamp(stamper, "ld\n"), "ld\n");
+    EXPECT_EQ(stamp(stamper, "x"), "[4] x");
+}
+
+TEST(RxTimeStamper, EmptyBufferStartsAStampedLine)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampWaitForEOL = true;
+    EXPECT_EQ(stamp(stamper, "a", 5), "a");
+    EXPECT_EQ(stamp(stamper, "b", 0), "[2] b");
+}
+
+TEST(RxTimeStamper, TerminationStringHoldsTheRest)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampWaitForTerminationString = true;
+    stamper.RXDataTimeStampTerminationString = "#";
+    EXPECT_EQ(stamp(stamper, "x#y"), "[1] x\n");
+    EXPECT_EQ(stamper.RXDataRemainder, "y");
+    EXPECT_EQ(stamp(stamper, "z#"), "[2] yz\n");
+    EXPECT_EQ(stamp(stamper, "no end"), "");
+    EXPECT_EQ(stamp(stamper, " yet##"), "[4] no end yet\n[4] \n");
+
+    stamper.RXDataTimeStampRetainTerminationString = true;
+    stamper.RXDataTimeStampTerminationString = "END";
+    EXPECT_EQ(stamp(stamper, "aEND"), "[5] aEND\n");
+}
+
+TEST(RxTimeStamper, RetainActsInLineEndingMode)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampRetainTerminationString = true;
+    stamper.RXDataTimeStampTerminationString = ";";
+    EXPECT_EQ(stamp(stamper, "a\nb\n"), "[1] a;\n[1] b;\n");
+}
+
+TEST(RxTimeStamper, EmptyTerminationStringWaitsForLineEndings)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampWaitForTerminationString = true;
+    stamper.addStamp = true;
+    EXPECT_EQ(stamp(stamper, "ab"), "[1] ab");
+    EXPECT_EQ(stamp(stamper, "c\nd"), "c\n[2] d");
+    EXPECT_TRUE(stamper.RXDataRemainder.isEmpty());
+}
+
+TEST(RxTimeStamper, DripMatchesWholeWhenWaiting)
+{
+    const QByteArray data = "first line\r\nsecond\rthird\nlast";
+    for (const bool termination : {false, true}) {
+        RxTimeStamper whole = makeStamper();
+        whole.timeStamp = [] { return QStringLiteral("T"); };
+        whole.RXDataTimeStampWaitForEOL = !termination;
+        whole.RXDataTimeStampWaitForTerminationString = termination;
+        whole.RXDataTimeStampTerminationString = "\r";
+        whole.addStamp = true;
+        RxTimeStamper drip = whole;
+        const QByteArray expected = stamp(whole, data);
+        QByteArray got;
+        for (const char c : data)
+            got += stamp(drip, QByteArray(1, c));
+        // A CR LF split between two reads counts as two line endings; compare without it.
+        if (!termination)
+            EXPECT_EQ(got, QByteArray(expected).replace("line\n", "line\nT \n"));
+        else
+            EXPECT_EQ(got, expected);
+        EXPECT_EQ(drip.RXDataRemainder, whole.RXDataRemainder);
+    }
+}

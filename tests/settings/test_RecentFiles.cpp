@@ -1,0 +1,168 @@
+#include "terminal/settings/RecentFiles.h"
+
+#include "TempConfigHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecentFilesTest : public ::testing::Test
+{
+protected:
+    QString make(const QString &name)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    QByteArray iniBytes() const
+    {
+        QFile file(prefs.filePath(RecentFiles::fileName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void writeIni(const QByteArray &bytes)
+    {
+        QFile file(prefs.filePath(RecentFiles::fileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir files;
+    QTemporaryDir prefs;
+};
+
+} // namespace
+
+TEST_F(RecentFilesTest, NewestFirstAtMostTenAndDuplicatesStayInPlace)
+{
+    RecentFiles recent(prefs.path());
+    QStringList paths;
+    for (int i = 0; i < 11; ++i)
+        paths.append(make(QStringLiteral("f%1.BrenvaleSettings").arg(i)));
+    for (const QString &p : paths)
+        recent.Add(p);
+    ASSERT_EQ(recent.entries().size(), 10);
+    EXPECT_EQ(recent.entries().first(), paths.at(10));
+    EXPECT_EQ(recent.entries().last(), paths.at(1));
+
+    const QStringList before = recent.entries();
+    recent.Add(paths.at(5)); // already listed: nothing moves
+    EXPECT_EQ(recent.entries(), before);
+    recent.Add(files.path() + "/./f5.BrenvaleSettings"); // the same file written otherwise
+    EXPECT_EQ(recent.entries(), before);
+    recent.Add(QString());
+    recent.Add(files.filePath("bad\nname"));
+    EXPECT_EQ(recent.entries(), before);
+}
+
+TEST_F(RecentFilesTest, PathsCompareExactly)
+{
+    RecentFiles recent(prefs.path());
+    const QString lower = make("port.BrenvaleSettings");
+    const QString upper = make("Port.BrenvaleSettings");
+    recent.Add(lower);
+    recent.Add(upper);
+    EXPECT_EQ(recent.entries(), QStringList({upper, lower}));
+    EXPECT_EQ(recent.captions(), QStringList({"Port.BrenvaleSettings", "port.BrenvaleSettings"}));
+}
+
+TEST_F(RecentFilesTest, SaveAndLoadRoundTripInUtf8)
+{
+    const QString a = make("Größe ☃.BrenvaleSettings");
+    const QString b = make("b.BrenvaleSettings");
+    RecentFiles recent(prefs.path());
+    recent.Add(a);
+    recent.Add(b);
+    ASSERT_TRUE(recent.Save());
+    EXPECT_EQ(iniBytes(), (b + "\n" + a).toUtf8());
+
+    RecentFiles loaded(prefs.path());
+    loaded.Load();
+    EXPECT_EQ(loaded.entries(), QStringList({b, a}));
+    EXPECT_TRUE(loaded.HasItems());
+}
+
+TEST_F(RecentFilesTest, EmptyListIsWrittenAsAnEmptyFile)
+{
+    RecentFiles recent(prefs.path());
+    recent.Add(make("a.BrenvaleSettings"));
+    recent.Save();
+    recent.clear(); // "Clear List" leaves the file until the next save
+    EXPECT_FALSE(iniBytes().isEmpty());
+    EXPECT_FALSE(recent.HasItems());
+    ASSERT_TRUE(recent.Save());
+    EXPECT_EQ(iniBytes(), QByteArray());
+}
+
+TEST_F(RecentFilesTest, LoadSkipsMissingFilesAndAcceptsAnyLineEnd)
+{
+    const QString a = make("a.BrenvaleSettings");
+    const QString b = make("b.BrenvaleSettings");
+    const QString gone = files.filePath("gone.BrenvaleSettings");
+    struct Case
+    {
+        QByteArray text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {(a + "\r\n" + gone + "\r\n" + b).toUtf8(), {a, b}},
+        {(a + "\r" + b + "\r").toUtf8(), {a, b}},
+        {("\n\n  " + a + "\n" + a + "\n\n").toUtf8(), {a, a}}, // duplicates on reading stay
+        {"", {}},
+        {" \n\t\r\n ", {}},
+        {QByteArray("\xff\xfe\x00garbage", 10), {}},
+    };
+    for (const Case &c : cases) {
+        writeIni(c.text);
+        RecentFiles recent(prefs.path());
+        recent.Load();
+        EXPECT_EQ(recent.entries(), c.expected) << c.text.constData();
+    }
+}
+
+TEST_F(RecentFilesTest, FifteenLoadedEntriesAreTrimmedByTheNextAdd)
+{
+    QStringList lines;
+    for (int i = 0; i < 15; ++i)
+        lines.append(make(QStringLiteral("g%1").arg(i)));
+    writeIni(lines.join('\n').toUtf8());
+    RecentFiles recent(prefs.path());
+    recent.Load();
+    EXPECT_EQ(recent.entries().size(), 15);
+    recent.Add(make("new"));
+    EXPECT_EQ(recent.entries().size(), 10);
+    EXPECT_EQ(recent.entries().first(), files.filePath("new"));
+}
+
+TEST_F(RecentFilesTest, MissingFolderIsCreatedAndDeleteRemovesTheFile)
+{
+    TempConfigHome home;
+    RecentFiles recent; // the application data folder
+    recent.Add(make("a"));
+    ASSERT_TRUE(recent.Save());
+    EXPECT_TRUE(QFile::exists(home.appFolder() + "/RecentFiles.ini"));
+    recent.Delete();
+    EXPECT_FALSE(recent.HasItems());
+    EXPECT_FALSE(QFile::exists(home.appFolder() + "/RecentFiles.ini"));
+    recent.Load(); // no file: an empty list
+    EXPECT_FALSE(recent.HasItems());
+}
+
+TEST_F(RecentFilesTest, ChoosingAnEntryRaisesItsPath)
+{
+    RecentFiles recent(prefs.path());
+    const QString a = make("a");
+    const QString b = make("b");
+    recent.Add(a);
+    recent.Add(b);
+    QSignalSpy spy(&recent, &RecentFiles::MenuItemSelected);
+    recent.selectEntry(1);
+    recent.selectEntry(7);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), a);
+}

@@ -1,0 +1,16 @@
+#include "RecordingNotifier.h"
+
+RecordingNotifier::RecordingNotifier()
+{
+    Platform::DesktopNotifier::install(this);
+}
+
+RecordingNotifier::~RecordingNotifier()
+{
+    Platform::DesktopNotifier::install(nullptr);
+}
+
+void RecordingNotifier::post(const Platform::DesktopNotification &notification)
+{
+    posted.append(notification);
+}
