@@ -3,14 +3,17 @@
 #include "app/ErrorReportTarget.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
-#include "app/SessionStore.h"
-#include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
+#include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "options/EncodingsStore.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/Folders.h"
+#include "platform/caffeineDrip.h"
+#include "terminal/settings/RecentFiles.h"
+#include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 
 #include <QAction>
@@ -20,12 +23,6 @@
 namespace {
 
 App *theApp = nullptr;
-
-std::function<Qt::KeyboardModifiers()> &modifiersQuery()
-{
-    static std::function<Qt::KeyboardModifiers()> query;
-    return query;
-}
 
 std::function<QDateTime()> &timeSource()
 {
@@ -54,17 +51,6 @@ App *App::instance()
     return theApp;
 }
 
-App::RecentFilesHook &App::recentFilesHook()
-{
-    static RecentFilesHook hook;
-    return hook;
-}
-
-void App::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query)
-{
-    modifiersQuery() = std::move(query);
-}
-
 void App::setClock(std::function<QDateTime()> source)
 {
     timeSource() = std::move(source);
@@ -75,11 +61,6 @@ QDateTime App::now()
     return timeSource() ? timeSource()() : QDateTime::currentDateTime();
 }
 
-Qt::KeyboardModifiers App::keyboardModifiers()
-{
-    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
-}
-
 void App::Event_Open()
 {
     AppIsStarting = true;
@@ -88,10 +69,7 @@ void App::Event_Open()
     Pref = std::make_unique<PreferencesNew>(QStringLiteral("Brenvale"));
     Pref->SetupAppData();
     createStores();
-    if (recentFilesHook().create)
-        recentFilesHook().create();
-    if (recentFilesHook().load)
-        recentFilesHook().load();
+    createRecentFiles();
     buildNonPrintingCharacters();
     GenerateANSIcolors();
     Menu::instance()->AppleAbout()->setText(QStringLiteral("&About Brenvale"));
@@ -117,8 +95,8 @@ void App::Event_Close()
 {
     if (Pref_RestoreLastSession && mSessionStore)
         mSessionStore->SaveLastSession();
-    if (recentFilesHook().save)
-        recentFilesHook().save();
+    if (mRecentFiles)
+        mRecentFiles->Save();
     if (redbull)
         redbull->stop();
     WritePrefs();
@@ -137,7 +115,7 @@ void App::warnIfRunFromDiskImage()
 
 void App::startKeepAwake()
 {
-    redbull = std::make_unique<caffeineDrip>();
+    redbull = std::make_unique<Platform::caffeineDrip>();
     redbull->Reason = QStringLiteral("Allow Brenvale to process in the background");
     redbull->start();
 }
@@ -145,9 +123,16 @@ void App::startKeepAwake()
 void App::createStores()
 {
     mTerminalStore = std::make_unique<TerminalStore>();
-    mSessionStore = std::make_unique<SessionStore>();
+    mSessionStore = std::make_unique<SessionStore>(Pref->Dir());
     mScriptEngine = std::make_unique<ScriptEngine>();
     mEncodingsStore = std::make_unique<EncodingsStore>();
+}
+
+void App::createRecentFiles()
+{
+    // Picking an entry of Open Recent opens it; that handler comes with document opening.
+    mRecentFiles = std::make_unique<RecentFiles>(Pref->Dir());
+    mRecentFiles->Load();
 }
 
 void App::buildNonPrintingCharacters()
@@ -175,20 +160,35 @@ void App::startDeviceMonitor()
 
 void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
 {
-    // The catalogue itself is built by the connection code; this reports an empty one.
-    Ports.clear();
-    if (refreshDeviceList)
-        DeviceList.clear();
-    if (Ports.isEmpty() && showWarnings) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"), QStringLiteral("No Serial Ports found."),
-                     QStringLiteral("Your system currently does not have any serial ports. Unless "
-                                    "at least one serial port is added to the system, this "
-                                    "application will not be usable."),
-                     nullptr, false, 3);
-    }
+    PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
+    PortCatalogue.setFolders(Platform::programFolder(), Pref ? Pref->Dir() : QString());
+    PortCatalogue.setWarningReporter(
+        [this](const QString &title, const QString &message, const QString &explanation) {
+            ErrorMessage(title, message, explanation, nullptr, false, 3);
+        });
+    PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
 }
 
-void App::GetBaudrates() {}
+QString App::GetPortName(int index) const
+{
+    return PortCatalogue.GetPortName(index);
+}
+
+int App::GetPortNumber(const QString &name)
+{
+    return PortCatalogue.GetPortNumber(name);
+}
+
+bool App::IsPortAvailable(const QString &name)
+{
+    return PortCatalogue.IsPortAvailable(name);
+}
+
+void App::GetBaudrates()
+{
+    BaudRates =
+        BaudRateList::GetBaudrates(Platform::programFolder(), Pref ? Pref->Dir() : QString());
+}
 
 void App::DeviceMonitorAction() {}
 
@@ -205,12 +205,15 @@ void App::UpdateDockIcon()
 
 void App::AdjustControlHeights(QWidget *window)
 {
-    Q_UNUSED(window);
+    Platform::adjustControlHeights(window);
 }
 
 void App::AssociateFileTypes()
 {
-    // Linux desktops learn the document types from the installed .desktop and MIME files.
+    Platform::associateFileTypes();
 }
 
-void App::AssociateFileType() {}
+void App::AssociateFileType()
+{
+    Platform::associateFileTypes();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "connection/SerialPortCatalogue.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -17,13 +18,15 @@
 
 class QTimer;
 class QWidget;
-class caffeineDrip;
 class TerminalStore;
 class SessionStore;
+class RecentFiles;
 class ScriptEngine;
 class EncodingsStore;
-class PortObject;
 class ErrorReportTarget;
+namespace Platform {
+class caffeineDrip;
+}
 
 // The application object: preferences, application-wide stores and shared helpers. There is
 // exactly one, reached through App::instance().
@@ -40,16 +43,6 @@ public:
         int BugVersion = 0;
         int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
         int NonReleaseVersion = 1425;
-    };
-
-    // Where the recent-files list lives (the settings code): created and loaded at start, saved
-    // at quit, emptied with its file by a reset of the preferences.
-    struct RecentFilesHook
-    {
-        std::function<void()> create;
-        std::function<void()> load;
-        std::function<void()> save;
-        std::function<void()> deleteAll;
     };
 
     explicit App(QObject *parent = nullptr);
@@ -81,8 +74,11 @@ public:
     static void AssociateFileTypes();
     static void AssociateFileType();
 
-    // Serial ports and baud rates (their lists are built by the connection code).
+    // Serial ports and baud rates: the lists are kept by the connection code's catalogue.
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
+    QString GetPortName(int index) const;
+    int GetPortNumber(const QString &name);
+    bool IsPortAvailable(const QString &name);
     void GetBaudrates();
     void DeviceMonitorAction();
 
@@ -137,9 +133,8 @@ public:
 
     // Application-wide state.
     QString PageSetup;
-    QList<std::shared_ptr<PortObject>> Ports;
+    SerialPortCatalogue PortCatalogue; // holds Ports and DeviceList
     QList<int> BaudRates;
-    QStringList DeviceList;
     QVariantMap dShortCuts;
     bool SuppressDialogs = false;
     bool ScriptIsRunning = false;
@@ -163,20 +158,17 @@ public:
     std::unique_ptr<SessionStore> mSessionStore;
     std::unique_ptr<ScriptEngine> mScriptEngine;
     std::unique_ptr<EncodingsStore> mEncodingsStore;
-    std::unique_ptr<caffeineDrip> redbull;
+    std::unique_ptr<RecentFiles> mRecentFiles;
+    std::unique_ptr<Platform::caffeineDrip> redbull;
     QObject *mRemoteSocket = nullptr;
     QObject *mHTTPSocket = nullptr;
     QTimer *DeviceMonitor = nullptr;
     QTimer *mQuitTimer = nullptr;
     QTimer *mRemoteSocketTimer = nullptr;
 
-    static RecentFilesHook &recentFilesHook();
-
-    // Test seams: the keyboard state read at start, and the clock of the time stamps.
-    static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+    // Test seam: the clock of the time stamps.
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
-    static Qt::KeyboardModifiers keyboardModifiers();
 
     // The key that scrambles a proxy password found in an older preferences file.
     static QString proxyPasswordKey();
@@ -185,6 +177,7 @@ private:
     void warnIfRunFromDiskImage();
     void startKeepAwake();
     void createStores();
+    void createRecentFiles();
     void buildNonPrintingCharacters();
     void applyRemoteMenuVisibility();
     void startDeviceMonitor();

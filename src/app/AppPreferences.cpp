@@ -4,9 +4,11 @@
 #include "app/EncodingUtils.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
-#include "app/SessionStore.h"
 #include "menus/Menu.h"
+#include "platform/KeyboardState.h"
 #include "platform/Keyring.h"
+#include "terminal/settings/RecentFiles.h"
+#include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 #include "windows/WinPrefs.h"
 
@@ -137,7 +139,7 @@ void App::ReadPrefs()
     if (!Pref)
         Pref = std::make_unique<PreferencesNew>(QStringLiteral("Brenvale"));
     const bool fileRead = Pref->ReadFile();
-    if (fileRead && keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+    if (fileRead && Platform::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) {
         const int answer = Globals::MsgBoxNew(
             QStringLiteral("Do you want to revert to the application default settings?") +
                 paragraph() +
@@ -243,8 +245,8 @@ bool App::resetPreferences()
         mKeyringProxyPassword = QString();
     if (mSessionStore)
         mSessionStore->DeleteLastSession();
-    if (recentFilesHook().deleteAll)
-        recentFilesHook().deleteAll();
+    if (mRecentFiles)
+        mRecentFiles->Delete();
     for (const char *name : {"default.stc", "default.BrenvaleSettings"}) {
         const QString path = Pref->Dir() + QLatin1Char('/') + QLatin1String(name);
         if (!Pref->Dir().isEmpty() && QFile::exists(path) && !QFile::remove(path))

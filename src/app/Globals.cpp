@@ -1,9 +1,12 @@
 #include "app/Globals.h"
 
 #include "app/MyMessageDialog.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/RevealFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
@@ -116,13 +119,15 @@ void UnFreeze(QWidget *) {}
 
 void Reveal(const QString &path)
 {
-    Q_UNUSED(path);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        Platform::revealFile(path);
 }
 
 void dockBadgeLabel(const QString &label)
 {
-    // Linux desktops have no dock badge; the text is only remembered.
+    // Linux desktops have no dock badge; the text is remembered for whoever asks.
     badgeLabel() = label;
+    Platform::setDockBadgeLabel(label);
 }
 
 QString currentDockBadgeLabel()

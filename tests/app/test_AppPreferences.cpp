@@ -1,6 +1,9 @@
 #include "app/App.h"
 #include "app/EncodingUtils.h"
+#include "platform/KeyboardState.h"
 #include "platform/MessageDialog.h"
+#include "terminal/settings/RecentFiles.h"
+#include "terminal/settings/SessionStore.h"
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"
@@ -75,12 +78,11 @@ const QStringList allKeys = {
 class Preferences : public ::testing::Test
 {
 protected:
-    void TearDown() override { App::setKeyboardModifiersQuery(nullptr); }
+    void TearDown() override { Platform::overrideKeyboardModifiers(std::nullopt); }
     QString prefsFile() const { return home.appFolder() + "/Brenvale_Prefs.plist"; }
     void holdShift(bool held)
     {
-        App::setKeyboardModifiersQuery(
-            [held] { return held ? Qt::ShiftModifier : Qt::NoModifier; });
+        Platform::overrideKeyboardModifiers(held ? Qt::ShiftModifier : Qt::NoModifier);
     }
     QStringList titles() const
     {
@@ -225,19 +227,19 @@ TEST_F(Preferences, ShiftResetTable)
         writeAll(prefsFile(), entry("Pref_RemoteSocketPort", "4000"));
         for (const QString &name : others)
             writeAll(folder + "/" + name, "x");
-        writeAll(folder + "/RecentFiles.ini", "kept");
+        writeAll(folder + "/RecentFiles.ini", "");
+        writeAll(folder + "/LastSession.ini", "last");
+        QFile::remove(folder + "/LastSession.bak");
         dialogs.clear();
         holdShift(c.shift);
         Platform::setDialogResponder([&c](const Platform::DialogRequest &request) {
             return int(request.buttons.indexOf(c.press));
         });
-        int recentDeleted = 0;
-        App::recentFilesHook().deleteAll = [&recentDeleted] { ++recentDeleted; };
-
         App app;
+        app.mSessionStore = std::make_unique<SessionStore>(folder);
+        app.mRecentFiles = std::make_unique<RecentFiles>(folder);
         app.ReadPrefs();
         Platform::setDialogResponder(nullptr);
-        App::recentFilesHook().deleteAll = nullptr;
 
         const auto lines = dialogs.entries();
         ASSERT_EQ(lines.size(), c.shift ? 1 : 0);
@@ -253,8 +255,9 @@ TEST_F(Preferences, ShiftResetTable)
         EXPECT_EQ(QFile::exists(prefsFile()), !c.reset);
         for (const QString &name : others)
             EXPECT_EQ(QFile::exists(folder + "/" + name), !c.reset) << name.toStdString();
-        EXPECT_TRUE(QFile::exists(folder + "/RecentFiles.ini"));
-        EXPECT_EQ(recentDeleted, c.reset ? 1 : 0);
+        EXPECT_EQ(QFile::exists(folder + "/RecentFiles.ini"), !c.reset);
+        EXPECT_EQ(QFile::exists(folder + "/LastSession.ini"), !c.reset);
+        EXPECT_EQ(QFile::exists(folder + "/LastSession.bak"), c.reset); // moved aside
     }
 }
 

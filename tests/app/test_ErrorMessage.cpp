@@ -4,6 +4,7 @@
 #include "platform/MessageDialog.h"
 
 #include "DialogLog.h"
+#include "RecordingNotifier.h"
 
 #include <QJsonArray>
 #include <QWidget>
@@ -37,18 +38,20 @@ TEST(ErrorReport, RoutingTable)
         bool notify;
         bool allowed;
         bool dialog;
+        QString notificationTitle; // empty: no notification
     };
     const QList<Case> cases = {
-        {"dialog for the application", false, false, false, true},
-        {"dialog for a window", true, false, true, true},
-        {"notification not allowed, window", true, true, false, false},
-        {"notification not allowed, no window", false, true, false, false},
-        {"notification allowed, window", true, true, true, false},
-        {"notification allowed, no window", false, true, true, false},
+        {"dialog for the application", false, false, false, true, ""},
+        {"dialog for a window", true, false, true, true, ""},
+        {"notification not allowed, window", true, true, false, false, ""},
+        {"notification not allowed, no window", false, true, false, false, ""},
+        {"notification allowed, window", true, true, true, false, "COM3 log"},
+        {"notification allowed, no window", false, true, true, false, "Brenvale"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DialogLog dialogs;
+        RecordingNotifier notifier;
         App app;
         app.Pref_AllowNotifications = c.allowed;
         FakeWindow window;
@@ -71,6 +74,15 @@ TEST(ErrorReport, RoutingTable)
             EXPECT_EQ(lines[0]["explanation"].toString(), "Check the cable.");
             EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"OK"}));
             EXPECT_EQ(lines[0]["icon"].toString(), "stop");
+        }
+        if (c.notificationTitle.isEmpty()) {
+            EXPECT_TRUE(notifier.posted.isEmpty());
+        } else {
+            ASSERT_EQ(notifier.posted.size(), 1);
+            EXPECT_EQ(notifier.posted[0].title, c.notificationTitle);
+            EXPECT_EQ(notifier.posted[0].subtitle, "Port Not Found");
+            EXPECT_EQ(notifier.posted[0].text, "Check the cable.");
+            EXPECT_EQ(notifier.posted[0].delaySeconds, 0);
         }
         const QList<QStringList> expectedLog = {
             {"Brenvale - Warning (COM3 log)", "Port Not Found", "Check the cable."}};
