@@ -3,16 +3,14 @@
 #include "app/ErrorReportTarget.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
+#include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
 #include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "options/EncodingsStore.h"
-#include "platform/DesktopIntegration.h"
 #include "platform/Folders.h"
-#include "platform/caffeineDrip.h"
-#include "terminal/settings/RecentFiles.h"
 #include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 
@@ -23,6 +21,12 @@
 namespace {
 
 App *theApp = nullptr;
+
+std::function<Qt::KeyboardModifiers()> &modifiersQuery()
+{
+    static std::function<Qt::KeyboardModifiers()> query;
+    return query;
+}
 
 std::function<QDateTime()> &timeSource()
 {
@@ -49,6 +53,22 @@ App::~App()
 App *App::instance()
 {
     return theApp;
+}
+
+App::RecentFilesHook &App::recentFilesHook()
+{
+    static RecentFilesHook hook;
+    return hook;
+}
+
+void App::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query)
+{
+    modifiersQuery() = std::move(query);
+}
+
+Qt::KeyboardModifiers App::keyboardModifiers()
+{
+    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
 }
 
 void App::setClock(std::function<QDateTime()> source)
@@ -95,8 +115,8 @@ void App::Event_Close()
 {
     if (Pref_RestoreLastSession && mSessionStore)
         mSessionStore->SaveLastSession();
-    if (mRecentFiles)
-        mRecentFiles->Save();
+    if (recentFilesHook().save)
+        recentFilesHook().save();
     if (redbull)
         redbull->stop();
     WritePrefs();
@@ -115,7 +135,7 @@ void App::warnIfRunFromDiskImage()
 
 void App::startKeepAwake()
 {
-    redbull = std::make_unique<Platform::caffeineDrip>();
+    redbull = std::make_unique<caffeineDrip>();
     redbull->Reason = QStringLiteral("Allow Brenvale to process in the background");
     redbull->start();
 }
@@ -131,8 +151,10 @@ void App::createStores()
 void App::createRecentFiles()
 {
     // Picking an entry of Open Recent opens it; that handler comes with document opening.
-    mRecentFiles = std::make_unique<RecentFiles>(Pref->Dir());
-    mRecentFiles->Load();
+    if (recentFilesHook().create)
+        recentFilesHook().create();
+    if (recentFilesHook().load)
+        recentFilesHook().load();
 }
 
 void App::buildNonPrintingCharacters()
@@ -205,15 +227,14 @@ void App::UpdateDockIcon()
 
 void App::AdjustControlHeights(QWidget *window)
 {
-    Platform::adjustControlHeights(window);
+    // Qt layouts size their controls already.
+    Q_UNUSED(window);
 }
 
 void App::AssociateFileTypes()
 {
-    Platform::associateFileTypes();
+    // Linux desktops learn the document types from the installed .desktop and MIME files.
+    AssociateFileType();
 }
 
-void App::AssociateFileType()
-{
-    Platform::associateFileTypes();
-}
+void App::AssociateFileType() {}

@@ -20,13 +20,10 @@ class QTimer;
 class QWidget;
 class TerminalStore;
 class SessionStore;
-class RecentFiles;
 class ScriptEngine;
 class EncodingsStore;
 class ErrorReportTarget;
-namespace Platform {
 class caffeineDrip;
-}
 
 // The application object: preferences, application-wide stores and shared helpers. There is
 // exactly one, reached through App::instance().
@@ -43,6 +40,16 @@ public:
         int BugVersion = 0;
         int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
         int NonReleaseVersion = 1425;
+    };
+
+    // Where the recent-files list lives (the settings code installs it): created and loaded at
+    // start, saved at quit, emptied with its file by a reset of the preferences.
+    struct RecentFilesHook
+    {
+        std::function<void()> create;
+        std::function<void()> load;
+        std::function<void()> save;
+        std::function<void()> deleteAll;
     };
 
     explicit App(QObject *parent = nullptr);
@@ -158,15 +165,18 @@ public:
     std::unique_ptr<SessionStore> mSessionStore;
     std::unique_ptr<ScriptEngine> mScriptEngine;
     std::unique_ptr<EncodingsStore> mEncodingsStore;
-    std::unique_ptr<RecentFiles> mRecentFiles;
-    std::unique_ptr<Platform::caffeineDrip> redbull;
+    std::unique_ptr<caffeineDrip> redbull;
     QObject *mRemoteSocket = nullptr;
     QObject *mHTTPSocket = nullptr;
     QTimer *DeviceMonitor = nullptr;
     QTimer *mQuitTimer = nullptr;
     QTimer *mRemoteSocketTimer = nullptr;
 
-    // Test seam: the clock of the time stamps.
+    static RecentFilesHook &recentFilesHook();
+
+    // Test seams: the keyboard state read at start, and the clock of the time stamps.
+    static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+    static Qt::KeyboardModifiers keyboardModifiers();
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
 

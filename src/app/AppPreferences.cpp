@@ -5,9 +5,7 @@
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
 #include "menus/Menu.h"
-#include "platform/KeyboardState.h"
 #include "platform/Keyring.h"
-#include "terminal/settings/RecentFiles.h"
 #include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 #include "windows/WinPrefs.h"
@@ -139,7 +137,7 @@ void App::ReadPrefs()
     if (!Pref)
         Pref = std::make_unique<PreferencesNew>(QStringLiteral("Brenvale"));
     const bool fileRead = Pref->ReadFile();
-    if (fileRead && Platform::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) {
+    if (fileRead && keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         const int answer = Globals::MsgBoxNew(
             QStringLiteral("Do you want to revert to the application default settings?") +
                 paragraph() +
@@ -245,8 +243,8 @@ bool App::resetPreferences()
         mKeyringProxyPassword = QString();
     if (mSessionStore)
         mSessionStore->DeleteLastSession();
-    if (mRecentFiles)
-        mRecentFiles->Delete();
+    if (recentFilesHook().deleteAll)
+        recentFilesHook().deleteAll();
     for (const char *name : {"default.stc", "default.BrenvaleSettings"}) {
         const QString path = Pref->Dir() + QLatin1Char('/') + QLatin1String(name);
         if (!Pref->Dir().isEmpty() && QFile::exists(path) && !QFile::remove(path))

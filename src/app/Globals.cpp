@@ -1,7 +1,6 @@
 #include "app/Globals.h"
 
 #include "app/MyMessageDialog.h"
-#include "platform/DesktopIntegration.h"
 #include "platform/RevealFile.h"
 
 #include <QAbstractItemView>
@@ -125,9 +124,8 @@ void Reveal(const QString &path)
 
 void dockBadgeLabel(const QString &label)
 {
-    // Linux desktops have no dock badge; the text is remembered for whoever asks.
+    // Linux desktops have no dock badge; the text is only remembered.
     badgeLabel() = label;
-    Platform::setDockBadgeLabel(label);
 }
 
 QString currentDockBadgeLabel()

@@ -1,6 +1,5 @@
 #include "app/App.h"
 #include "app/EncodingUtils.h"
-#include "platform/KeyboardState.h"
 #include "platform/MessageDialog.h"
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/settings/SessionStore.h"
@@ -78,11 +77,16 @@ const QStringList allKeys = {
 class Preferences : public ::testing::Test
 {
 protected:
-    void TearDown() override { Platform::overrideKeyboardModifiers(std::nullopt); }
+    void TearDown() override
+    {
+        App::setKeyboardModifiersQuery(nullptr);
+        App::recentFilesHook() = App::RecentFilesHook();
+    }
     QString prefsFile() const { return home.appFolder() + "/Brenvale_Prefs.plist"; }
     void holdShift(bool held)
     {
-        Platform::overrideKeyboardModifiers(held ? Qt::ShiftModifier : Qt::NoModifier);
+        App::setKeyboardModifiersQuery(
+            [held] { return held ? Qt::ShiftModifier : Qt::NoModifier; });
     }
     QStringList titles() const
     {
@@ -237,7 +241,8 @@ TEST_F(Preferences, ShiftResetTable)
         });
         App app;
         app.mSessionStore = std::make_unique<SessionStore>(folder);
-        app.mRecentFiles = std::make_unique<RecentFiles>(folder);
+        RecentFiles::installApplicationHook();
+        App::recentFilesHook().create();
         app.ReadPrefs();
         Platform::setDialogResponder(nullptr);
 

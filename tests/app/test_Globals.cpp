@@ -1,6 +1,6 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/caffeineDrip.h"
+#include "app/caffeineDrip.h"
 #include "windows/winHelp.h"
 
 #include <QFontDatabase>
@@ -95,7 +95,7 @@ TEST(GlobalsHelpers, TopMostLevels)
 
 TEST(KeepAwake, StartStopAndOptions)
 {
-    Platform::caffeineDrip drip;
+    caffeineDrip drip;
     EXPECT_FALSE(drip.active());
     drip.stop();
     EXPECT_FALSE(drip.active());
@@ -107,26 +107,25 @@ TEST(KeepAwake, StartStopAndOptions)
     EXPECT_FALSE(drip.active());
     drip.start();
     EXPECT_TRUE(drip.active());
-    EXPECT_EQ(drip.options(), 0xEFFFFFu);
+    EXPECT_EQ(drip.optionsWord(), 0xEFFFFFu);
 
     struct Case
     {
         const char *name;
-        void (*set)(Platform::caffeineDrip &);
+        void (*set)(caffeineDrip &);
         std::uint64_t options;
     };
     const QList<Case> cases = {
         {"background",
-         [](Platform::caffeineDrip &d) {
+         [](caffeineDrip &d) {
              d.isBackgroundTask = true;
              d.allowIdleSystemSleep = false;
          },
          0xFF},
-        {"no idle sleep", [](Platform::caffeineDrip &d) { d.allowIdleSystemSleep = false; },
-         0xFFFFFF},
-        {"latency", [](Platform::caffeineDrip &d) { d.latencyCritical = true; }, 0xFF00EFFFFF},
+        {"no idle sleep", [](caffeineDrip &d) { d.allowIdleSystemSleep = false; }, 0xFFFFFF},
+        {"latency", [](caffeineDrip &d) { d.latencyCritical = true; }, 0xFF00EFFFFF},
         {"all off",
-         [](Platform::caffeineDrip &d) {
+         [](caffeineDrip &d) {
              d.allowAutomaticTermination = false;
              d.allowIdleDisplaySleep = false;
              d.allowSuddenTermination = false;
@@ -134,9 +133,9 @@ TEST(KeepAwake, StartStopAndOptions)
          0x10000EFFFFF | 0x8000 | 0x4000},
     };
     for (const Case &c : cases) {
-        Platform::caffeineDrip d;
+        caffeineDrip d;
         c.set(d);
-        EXPECT_EQ(d.options(), c.options) << c.name;
+        EXPECT_EQ(d.optionsWord(), c.options) << c.name;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/App.h"
+#include "app/caffeineDrip.h"
 #include "menus/Menu.h"
 #include "platform/SerialDeviceList.h"
-#include "platform/caffeineDrip.h"
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"
@@ -89,7 +89,7 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     ASSERT_TRUE(app.redbull);
     EXPECT_TRUE(app.redbull->active());
     EXPECT_EQ(app.redbull->Reason, "Allow Brenvale to process in the background");
-    EXPECT_EQ(app.redbull->options(), 0xEFFFFFu);
+    EXPECT_EQ(app.redbull->optionsWord(), 0xEFFFFFu);
     EXPECT_TRUE(app.Pref && app.mTerminalStore && app.mSessionStore && app.mScriptEngine &&
                 app.mEncodingsStore);
     EXPECT_EQ(app.NonPrintChar, ".");
@@ -161,9 +161,11 @@ TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
     writePrefs(home.appFolder(), "<key>a</key><string>b</string>");
     App app;
     app.Event_Open();
-    ASSERT_TRUE(app.mRecentFiles);
+    int saved = 0;
+    App::recentFilesHook().save = [&saved] { ++saved; };
     app.Event_Close();
-    EXPECT_TRUE(QFile::exists(home.appFolder() + "/RecentFiles.ini"));
+    App::recentFilesHook().save = nullptr;
+    EXPECT_EQ(saved, 1);
     EXPECT_FALSE(app.redbull->active());
     PreferencesNew file{"Brenvale"};
     ASSERT_TRUE(file.ReadFile());
@@ -257,6 +259,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
                                "</string>"));
     EXPECT_TRUE(after.contains("<key>Version</key>\n\t\n\t<string>2.4.0.3.0.1425</string>"));
     EXPECT_EQ(after.count("<key>"), 37);
+    EXPECT_TRUE(QFile::exists(config.path() + "/Brenvale/RecentFiles.ini")); // saved at quit
     EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
