@@ -122,10 +122,14 @@ void App::Event_Close()
     WritePrefs();
 }
 
+bool App::isDiskImageFolder(const QString &folder)
+{
+    return folder.compare(QLatin1String("/Volumes/BrenvaleMac"), Qt::CaseInsensitive) == 0;
+}
+
 void App::warnIfRunFromDiskImage()
 {
-    const QString diskImage = QStringLiteral("/Volumes/BrenvaleMac");
-    if (Platform::programFolder().compare(diskImage, Qt::CaseInsensitive) != 0)
+    if (!isDiskImageFolder(Platform::programFolder()))
         return;
     Globals::MsgBoxNew(QStringLiteral("Launch from disk image\n\nIt appears Brenvale is being "
                                       "launched from a disk image. It is recommended to install "

@@ -174,6 +174,9 @@ public:
 
     static RecentFilesHook &recentFilesHook();
 
+    // Whether the program's folder is the installer's disk image (letter case ignored).
+    static bool isDiskImageFolder(const QString &folder);
+
     // Test seams: the keyboard state read at start, and the clock of the time stamps.
     static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
     static Qt::KeyboardModifiers keyboardModifiers();

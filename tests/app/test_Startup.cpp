@@ -280,3 +280,16 @@ TEST(Program, WithoutSerialPortsWarnsAndKeepsRunning)
     EXPECT_EQ(lines[0]["message"].toString(), "No Serial Ports found.");
     EXPECT_EQ(lines[0]["explanation"].toString(), noPortsExplanation);
 }
+
+TEST(OpenEvent, DiskImageFolderTable)
+{
+    const QList<QPair<QString, bool>> cases = {
+        {"/Volumes/BrenvaleMac", true},
+        {"/volumes/brenvalemac", true},
+        {"/Volumes/BrenvaleMac/sub", false},
+        {"/Applications", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(App::isDiskImageFolder(c.first), c.second) << c.first.toStdString();
+}
