@@ -187,12 +187,16 @@ void App::startDeviceMonitor()
 void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
 {
     PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
-    PortCatalogue.setFolders(Platform::programFolder(), Pref ? Pref->Dir() : QString());
     PortCatalogue.setWarningReporter(
         [this](const QString &title, const QString &message, const QString &explanation) {
             ErrorMessage(title, message, explanation, nullptr, false, 3);
         });
     PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
+}
+
+void App::GetBaudrates()
+{
+    BaudRates = BaudRateList::GetBaudrates();
 }
 
 QString App::GetPortName(int index) const
@@ -210,10 +214,14 @@ bool App::IsPortAvailable(const QString &name)
     return PortCatalogue.IsPortAvailable(name);
 }
 
-void App::GetBaudrates()
+bool App::SystemHasPort(const QString &name)
 {
-    BaudRates =
-        BaudRateList::GetBaudrates(Platform::programFolder(), Pref ? Pref->Dir() : QString());
+    return SerialPortCatalogue::SystemHasPort(name);
+}
+
+std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
+{
+    return TCPconfig::GetTCPconfig(name);
 }
 
 void App::DeviceMonitorAction() {}

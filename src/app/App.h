@@ -2,6 +2,7 @@
 
 #include "app/PreferencesNew.h"
 #include "connection/SerialPortCatalogue.h"
+#include "connection/TCPconfig.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -83,10 +84,12 @@ public:
 
     // Serial ports and baud rates: the lists are kept by the connection code's catalogue.
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
+    void GetBaudrates();
     QString GetPortName(int index) const;
     int GetPortNumber(const QString &name);
     bool IsPortAvailable(const QString &name);
-    void GetBaudrates();
+    static bool SystemHasPort(const QString &name);
+    static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
 
     // Command servers (built by the remote-control code).
@@ -140,8 +143,10 @@ public:
 
     // Application-wide state.
     QString PageSetup;
-    SerialPortCatalogue PortCatalogue; // holds Ports and DeviceList
+    SerialPortCatalogue PortCatalogue;
+    QList<PortObject> &Ports = PortCatalogue.Ports;
     QList<int> BaudRates;
+    QStringList &DeviceList = PortCatalogue.DeviceList;
     QVariantMap dShortCuts;
     bool SuppressDialogs = false;
     bool ScriptIsRunning = false;

@@ -25,7 +25,7 @@ class NewBevelButton;
 class NewEditField;
 class ProgressWheel;
 class QAction;
-class QBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -378,8 +378,8 @@ private:
     void createQuickMenuButton();
     void createHistoryButton();
     QWidget *formWidget(const QString &name, int index = -1) const;
-    QBoxLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
-                          const QString &label, const std::array<int, 3> &lines) const;
+    QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
+                       const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
     template<class T>
     T *control(const char *name, int index = -1) const;

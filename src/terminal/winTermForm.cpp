@@ -10,6 +10,7 @@
 #include "diagnostics/AppPictures.h"
 #include "terminal/EventRelay.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/StatusRowLayout.h"
 
 #include <QApplication>
 
@@ -30,11 +31,11 @@ constexpr QSize designSize(700, 480);
 constexpr int statusBarHeight = 54;
 const QChar cr(13);
 
-QString joinLines(std::initializer_list<const char *> pieces, int breaks)
+QString joinLines(std::initializer_list<const char *> parts, int breaks)
 {
     QStringList texts;
-    for (const char *piece : pieces)
-        texts.append(QString::fromUtf8(piece));
+    for (const char *part : parts)
+        texts.append(QString::fromUtf8(part));
     return texts.join(QString(breaks, cr));
 }
 
@@ -323,17 +324,17 @@ void winTerm::createChartScrollBars()
         void (winTerm::*handler)(QScrollBar *);
     } bars[] = {{"figScrollX", Qt::Horizontal, 100, &winTerm::figScrollX_ValueChanged},
                 {"figScrollY", Qt::Vertical, 50, &winTerm::figScrollY_ValueChanged}};
-    for (const auto &spec : bars) {
-        auto *bar = new QScrollBar(spec.orientation, centralWidget());
-        registerControl(QString::fromLatin1(spec.name), -1, bar);
+    for (const auto &kind : bars) {
+        auto *bar = new QScrollBar(kind.orientation, centralWidget());
+        registerControl(QString::fromLatin1(kind.name), -1, bar);
         bar->setRange(0, 100);
         bar->setSingleStep(1);
         bar->setPageStep(100);
         bar->setTracking(true);
-        bar->setValue(spec.value);
+        bar->setValue(kind.value);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this,
-                [this, bar, handler = spec.handler] { (this->*handler)(bar); });
+                [this, bar, handler = kind.handler] { (this->*handler)(bar); });
     }
 }
 
@@ -362,6 +363,7 @@ void winTerm::createStatusLabel(int index)
         colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
         label->setPalette(colours);
         label->setFixedWidth(102);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 }
 
@@ -370,28 +372,29 @@ QWidget *winTerm::formWidget(const QString &name, int index) const
     return qobject_cast<QWidget *>(registeredControl(name, index));
 }
 
-// One row of the status bar, laid out from the right edge so that the lamps keep their distance
-// to it; the status text on the left takes what is left and may shrink to nothing.
-QBoxLayout *winTerm::statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
-                               const QString &label, const std::array<int, 3> &lines) const
+// One row of the status bar: a text on the left that takes what is left, and on the right a
+// group that keeps its distance to the right edge (a middle control, then the activity lamp and
+// the three line lamps with their labels).
+QLayout *winTerm::statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
+                            const QString &label, const std::array<int, 3> &lines) const
 {
-    auto *row = new QBoxLayout(QBoxLayout::RightToLeft);
+    auto *group = new QWidget(centralWidget());
+    auto *row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 9, 0);
     row->setSpacing(0);
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        row->addWidget(formWidget(QStringLiteral("labLineStat"), *it));
-        row->addSpacing(5);
-        row->addWidget(formWidget(QStringLiteral("LEDStat"), *it));
-        row->addSpacing(3);
-    }
-    row->addWidget(formWidget(label));
-    row->addSpacing(5);
-    row->addWidget(formWidget(lamp));
-    row->addSpacing(13);
     row->addWidget(middle);
-    row->addSpacing(middleGap);
-    row->addWidget(text, 1);
-    return row;
+    row->addSpacing(13);
+    row->addWidget(formWidget(lamp));
+    row->addSpacing(5);
+    row->addWidget(formWidget(label));
+    for (int line : lines) {
+        row->addSpacing(3);
+        row->addWidget(formWidget(QStringLiteral("LEDStat"), line));
+        row->addSpacing(5);
+        row->addWidget(formWidget(QStringLiteral("labLineStat"), line));
+    }
+    group->setFixedSize(row->sizeHint().width(), 16);
+    return new StatusRowLayout(text, group, middleGap);
 }
 
 void winTerm::buildArrangement()
@@ -407,10 +410,17 @@ void winTerm::buildArrangement()
     views->setSpacing(0);
     views->setRowStretch(0, 1);
     views->setColumnStretch(0, 1);
+    // Hidden views keep being laid out, so a view shown later is already in place.
+    auto keepPlaced = [](QWidget *control) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+        return control;
+    };
     for (const char *name : {"listData", "txtDataWrap", "txtDataNoWrap", "cvData", "figData"})
-        views->addWidget(formWidget(QString::fromLatin1(name)), 0, 0, 2, 2);
-    views->addWidget(figScrollX(), 1, 0);
-    views->addWidget(figScrollY(), 0, 1);
+        views->addWidget(keepPlaced(formWidget(QString::fromLatin1(name))), 0, 0, 2, 2);
+    views->addWidget(keepPlaced(figScrollX()), 1, 0);
+    views->addWidget(keepPlaced(figScrollY()), 0, 1);
     figScrollX()->raise();
     figScrollY()->raise();
     column->addLayout(views, 1);

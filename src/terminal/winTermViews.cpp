@@ -67,6 +67,7 @@ void winTerm::txtDataWrap_DropObject(NewEditField *, const QMimeData *item, Qt::
 
 void winTerm::txtDataWrap_Open(NewEditField *field)
 {
+    field->mWinTerm = this;
     noteHandler(QStringLiteral("txtDataWrap_Open"), field);
 }
 
@@ -100,6 +101,7 @@ void winTerm::txtDataNoWrap_DropObject(NewEditField *, const QMimeData *item, Qt
 
 void winTerm::txtDataNoWrap_Open(NewEditField *field)
 {
+    field->mWinTerm = this;
     noteHandler(QStringLiteral("txtDataNoWrap_Open"), field);
 }
 

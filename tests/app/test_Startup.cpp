@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "app/caffeineDrip.h"
 #include "menus/Menu.h"
-#include "platform/SerialDeviceList.h"
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"
@@ -58,11 +57,6 @@ const QString noPortsExplanation =
     "Your system currently does not have any serial ports. Unless at least one serial port is "
     "added to the system, this application will not be usable.";
 
-bool machineHasPorts()
-{
-    return !Platform::SerialDeviceList::enumerate().devices.isEmpty();
-}
-
 bool waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     QElapsedTimer timer;
@@ -82,8 +76,10 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     TempConfigHome home;
     DialogLog dialogs;
     FakeKeyring keyring;
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", ""); // no serial ports, whatever the machine has
     App app;
     app.Event_Open();
+    qunsetenv("BRENVALE_TEST_SERIAL_DEVICES");
 
     EXPECT_TRUE(app.AppIsStarting);
     ASSERT_TRUE(app.redbull);
@@ -111,8 +107,9 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     EXPECT_FALSE(app.DeviceMonitor->isSingleShot());
 
     const auto lines = dialogs.entries();
-    ASSERT_EQ(lines.size(), machineHasPorts() ? 1 : 2);
+    ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0]["buttons"].toArray().at(0).toString(), "Set Preferences");
+    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
     EXPECT_EQ(app.BaudRates.size(), 16);
 }
 
@@ -184,7 +181,8 @@ public:
         environment.insert("XDG_CONFIG_HOME", configHome);
         environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS"); // no keyring: the run must not wait
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");         // no keyring: the run must not wait
+        environment.insert("BRENVALE_TEST_SERIAL_DEVICES", ""); // a machine without serial ports
         program.setProcessEnvironment(environment);
         prefs = configHome + "/Brenvale/Brenvale_Prefs.plist";
     }
@@ -238,7 +236,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.program.exitCode(), 0);
     const auto lines = run.dialogs();
-    ASSERT_EQ(lines.size(), machineHasPorts() ? 1 : 2);
+    ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0]["title"].toString(), "");
     EXPECT_EQ(lines[0]["message"].toString(),
               "Preferences for Brenvale have not been set yet. Do you wish to set the "
@@ -247,9 +245,8 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
               "You can always set the preferences later via the \"Preferences...\" menu item.");
     EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"Set Preferences", "Use Defaults"}));
     EXPECT_EQ(lines[0]["icon"].toString(), "question");
-    if (lines.size() > 1) {
-        EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
-    }
+    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[1]["explanation"].toString(), noPortsExplanation);
 
     QFile last(prefs);
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
