@@ -2,8 +2,11 @@
 // the handlers of the line-entry field.
 #include "terminal/winTerm.h"
 
+#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/NewBevelButton.h"
+#include "diagnostics/AppSounds.h"
+#include "diagnostics/NotificationsGlobals.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/transmit/TransmitKeys.h"
 #include "terminal/transmit/TransmitThread.h"
@@ -24,6 +27,15 @@ void winTerm::createTransmitThread(const QString &name)
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(*this, *thread);
         mTxSender->symbolTime = [this] { return SymbolTime(); };
+        mTxSender->sendDone = [](const QString &fileName) {
+            App *app = App::instance();
+            if (app && app->Pref_AllowNotifications)
+                NotificationsGlobals::SendNotification(QStringLiteral("File transmission complete"),
+                                                       QStringLiteral("Brenvale"), fileName, 0,
+                                                       5000, 1);
+            else if (SoundRef sound = SendTextDone())
+                sound->play();
+        };
     } else if (mTxSender) {
         mTxMacros = new TxMacroSession(*this, *thread, *mTxSender);
         mTxSender->runAutoMacro = [this](const AutoMacroRequest &request) {

@@ -7,6 +7,7 @@
 #include "controls/ToolButtonCanvas.h"
 #include "diagnostics/AppPictures.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/transmit/TransmitThread.h"
 #include "terminal/winTerm.h"
 
 #include <QLabel>
