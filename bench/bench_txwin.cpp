@@ -89,10 +89,11 @@ struct Peer
     }
 };
 
-winTerm *openWindow(const QString &device)
+// rate is what the window computes its character time from; the pty itself ignores it.
+winTerm *openWindow(const QString &device, int rate = 4000000)
 {
     auto *window = new winTerm;
-    window->BaudRate = 4000000;
+    window->BaudRate = rate;
     window->tPort()->setConnectionType(DataConnection::Serial);
     window->tPort()->setDevice(device);
     window->tPort()->setBaud(4000000);
@@ -109,11 +110,13 @@ void closeWindow(winTerm *window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-double sendThroughWindow(const QByteArray &data)
+double sendThroughWindow(const QByteArray &data, int packetSize)
 {
     Peer peer;
-    winTerm *window = openWindow(peer.path);
-    window->txSender()->settings.TXPacketSize = 4096;
+    // A line time of almost nothing: the drain sleep of a paced serial line drops out and the
+    // figure is the send path's own cost.
+    winTerm *window = openWindow(peer.path, 2000000000);
+    window->txSender()->settings.TXPacketSize = packetSize;
     peer.start(data.size());
     const qint64 t0 = peer.clock.nsecsElapsed();
     window->Send(data, true, true, true);
@@ -149,7 +152,7 @@ void BM_SendVsCat(benchmark::State &state)
     double catRate = 0, sendRate = 0;
     for (auto _ : state) {
         const double c = catIntoPty(file.fileName(), data.size());
-        const double s = sendThroughWindow(data);
+        const double s = sendThroughWindow(data, int(state.range(0)));
         catRate += c;
         sendRate += s;
         ratios.push_back(s / c);
@@ -187,7 +190,12 @@ void BM_CharDelayJitter(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SendVsCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SendVsCat)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(BM_CharDelayJitter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
