@@ -173,24 +173,7 @@ void App::startDeviceMonitor()
     DeviceMonitor->start();
 }
 
-void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
-{
-    // The catalogue itself is built by the connection code; this reports an empty one.
-    Ports.clear();
-    if (refreshDeviceList)
-        DeviceList.clear();
-    if (Ports.isEmpty() && showWarnings) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"), QStringLiteral("No Serial Ports found."),
-                     QStringLiteral("Your system currently does not have any serial ports. Unless "
-                                    "at least one serial port is added to the system, this "
-                                    "application will not be usable."),
-                     nullptr, false, 3);
-    }
-}
-
 void App::GetBaudrates() {}
-
-void App::DeviceMonitorAction() {}
 
 void App::InitializeRemoteSocket() {}
 

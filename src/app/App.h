@@ -84,6 +84,32 @@ public:
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
     void GetBaudrates();
     void DeviceMonitorAction();
+    // The index of a port name in Ports (letter case ignored), or -1.
+    int GetPortNumber(const QString &name) const;
+    // Whether the system lists a serial device of that name now.
+    static bool SystemHasPort(const QString &name);
+
+    // Documents and terminal windows.
+    void Event_NewDocument();
+    void Event_OpenDocument(const QString &path);
+    QWidget *NewTerminal();
+    QWidget *ReadFolderItem(const QString &path, bool refresh);
+    void LoadItem(const QString &path);
+    void DoNew();
+    void ClearFirstInstance(QWidget *window);
+    void CloseFirstInstance();
+    void DoQuit();
+    void QuitApp();
+    // Closes every window, last first, as the quitting application; false when one refused.
+    bool CloseAllWindows(bool appQuitting);
+    // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
+    void Quit();
+    // Runs the start-up document events for the program's arguments (none: a blank window).
+    void OpenStartupDocuments(const QStringList &arguments);
+
+    // Settings files.
+    bool ReadSettings(const QString &path, QString &text);
+    QString ReadDefaultSettings();
 
     // Command servers (built by the remote-control code).
     void InitializeRemoteSocket();
