@@ -7,6 +7,7 @@
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
+#include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "options/EncodingsStore.h"
@@ -173,7 +174,45 @@ void App::startDeviceMonitor()
     DeviceMonitor->start();
 }
 
-void App::GetBaudrates() {}
+void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
+{
+    PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
+    PortCatalogue.setWarningReporter(
+        [this](const QString &title, const QString &message, const QString &explanation) {
+            ErrorMessage(title, message, explanation, nullptr, false, 3);
+        });
+    PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
+}
+
+void App::GetBaudrates()
+{
+    BaudRates = BaudRateList::GetBaudrates();
+}
+
+QString App::GetPortName(int index) const
+{
+    return PortCatalogue.GetPortName(index);
+}
+
+int App::GetPortNumber(const QString &name)
+{
+    return PortCatalogue.GetPortNumber(name);
+}
+
+bool App::IsPortAvailable(const QString &name)
+{
+    return PortCatalogue.IsPortAvailable(name);
+}
+
+bool App::SystemHasPort(const QString &name)
+{
+    return SerialPortCatalogue::SystemHasPort(name);
+}
+
+std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
+{
+    return TCPconfig::GetTCPconfig(name);
+}
 
 void App::InitializeRemoteSocket() {}
 

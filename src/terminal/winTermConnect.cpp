@@ -96,14 +96,14 @@ bool winTerm::SetupSerialPort()
                 QStringLiteral("The system has no serial device of that name."));
             return false;
         }
-        app->Ports.append(std::make_shared<PortObject>(*device));
+        app->Ports.append(PortObject(*device));
         n = app->GetPortNumber(PortName);
         if (n < 0)
             n = int(app->Ports.size()) - 1; // the entry just added
         CustomPortName = PortName;
     }
     port->Close();
-    const Platform::SerialDeviceInfo &device = app->Ports.at(n)->Port;
+    const Platform::SerialDeviceInfo &device = app->Ports.at(n).Port;
     port->setDevice(device.path.isEmpty() ? device.name : device.path);
     SetPortOptions();
     return true;

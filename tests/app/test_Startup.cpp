@@ -72,8 +72,10 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     DeviceFolder noSerialDevices; // the system's list is empty: the start warns
     TempConfigHome home;
     DialogLog dialogs;
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", ""); // no serial ports, whatever the machine has
     App app;
     app.Event_Open();
+    qunsetenv("BRENVALE_TEST_SERIAL_DEVICES");
 
     EXPECT_TRUE(app.AppIsStarting);
     ASSERT_TRUE(app.redbull);
@@ -154,6 +156,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(programPath(), {});
