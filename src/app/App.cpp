@@ -224,8 +224,6 @@ std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
     return TCPconfig::GetTCPconfig(name);
 }
 
-void App::DeviceMonitorAction() {}
-
 void App::InitializeRemoteSocket() {}
 
 void App::InitializeHTTPSocket() {}

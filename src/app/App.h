@@ -92,6 +92,28 @@ public:
     static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
 
+    // Documents and terminal windows.
+    void Event_NewDocument();
+    void Event_OpenDocument(const QString &path);
+    QWidget *NewTerminal();
+    QWidget *ReadFolderItem(const QString &path, bool refresh);
+    void LoadItem(const QString &path);
+    void DoNew();
+    void ClearFirstInstance(QWidget *window);
+    void CloseFirstInstance();
+    void DoQuit();
+    void QuitApp();
+    // Closes every window, last first, as the quitting application; false when one refused.
+    bool CloseAllWindows(bool appQuitting);
+    // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
+    void Quit();
+    // Runs the start-up document events for the program's arguments (none: a blank window).
+    void OpenStartupDocuments(const QStringList &arguments);
+
+    // Settings files.
+    bool ReadSettings(const QString &path, QString &text);
+    QString ReadDefaultSettings();
+
     // Command servers (built by the remote-control code).
     void InitializeRemoteSocket();
     void InitializeHTTPSocket();

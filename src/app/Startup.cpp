@@ -23,9 +23,12 @@ int runEventLoop(QApplication &qtApp)
     _EarlyStartup();
     _LateStartup();
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &qtApp, &QApplication::quit);
+    QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
-    QTimer::singleShot(0, application, &App::Event_Open);
+    QTimer::singleShot(0, application, [&qtApp] {
+        application->Event_Open();
+        application->OpenStartupDocuments(qtApp.arguments().mid(1));
+    });
     return qtApp.exec();
 }
 

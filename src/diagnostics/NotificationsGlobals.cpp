@@ -13,7 +13,7 @@ void SendNotification(const QString &text, const QString &title, const QString &
     notification.title = title;
     notification.subtitle = subtitle;
     notification.text = text;
-    notification.delaySeconds = delay;
+    notification.delaySeconds = qMax(0, delay);
     Platform::DesktopNotifier::instance().post(notification);
 }
 

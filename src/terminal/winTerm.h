@@ -41,6 +41,9 @@ class ToolButtonCanvas;
 class TransmitThread;
 class TxMacroSession;
 class TxSender;
+namespace Platform {
+class CooperativeThread;
+}
 
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
@@ -291,6 +294,57 @@ public:
     QList<QPointer<winTerm>> ForwardSources;
     QList<QPointer<winTerm>> ForwardDestinations;
 
+    // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
+    bool SetupSerialPort();
+    void DoConnect();
+    void DoOptions(bool modal);
+    void Connected();
+    void DoDisconnect();
+    void EnableConnectButton();
+    void DisableConnectButton();
+    void CheckLineStates(bool force);
+    void SetRXTXLEDs();
+    void SetLED(int index, bool on, bool force);
+    double SymbolTime() const;
+    void DoSetBreak();
+    void DoClearBreak();
+    void DoToggleBreak();
+    void SendBreak(double seconds);
+    void SetRTS(bool state);
+    void SetDTR(bool state);
+    bool GetRTS() const;
+    bool GetDTR() const;
+    bool GetCTS() const;
+    bool GetDSR() const;
+    bool GetDCD() const;
+    bool GetRI() const;
+    void DoFlush();
+    void DoReset();
+    void SetPortOptions();
+    void ProcessError();
+    void LogError(const QString &title, const QString &message, const QString &detail);
+    void DeviceMonitorAction(bool flag);
+    // The pending automatic reconnect (TCP retry or a returned serial port); one per window.
+    QTimer *ReconnectTimer() const { return mReconnectTimer; }
+    // Receive, transmit and status-bar services the tick and the transitions call; they do
+    // nothing until those parts provide them.
+    void GetReceivedData(const QString &text);
+    void StartTXthread();
+    void KillTXthread();
+    void DoPlayRXSound();
+    void SetStatusLabels();
+    void UpdateConnButtons();
+    void UpdatePauseButtons();
+    void ApplyKeywordFormatting();
+    void Capture(const QString &text, const QString &label, bool now);
+    // The transmit threads as this code drives them (suspend, resume, state); the registered
+    // controls when present, else these (tests plug threads in here).
+    Platform::CooperativeThread *transmitThread() const;
+    Platform::CooperativeThread *macroThread() const;
+    QPointer<Platform::CooperativeThread> txThreadHook;
+    QPointer<Platform::CooperativeThread> txMacroThreadHook;
+    bool TxCancel = false; // the data transmit thread's cancel flag
+
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
@@ -417,4 +471,7 @@ private:
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;
+    QTimer *mReconnectTimer = nullptr;
+    void scheduleReconnect(int delayMs);
+    void reportConnectFailure(const QString &message, const QString &explanation);
 };

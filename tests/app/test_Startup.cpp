@@ -2,6 +2,7 @@
 #include "app/caffeineDrip.h"
 #include "menus/Menu.h"
 
+#include "DeviceFolder.h"
 #include "DialogLog.h"
 #include "FakeKeyring.h"
 #include "TempConfigHome.h"
@@ -73,6 +74,7 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
 
 TEST(OpenEvent, BuildsStoresListsAndTimers)
 {
+    DeviceFolder noSerialDevices; // the system's list is empty: the start warns
     TempConfigHome home;
     DialogLog dialogs;
     FakeKeyring keyring;
