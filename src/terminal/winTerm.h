@@ -150,7 +150,6 @@ public:
     void StartTXthread();
     void KillTXthread();
     // Microseconds per character on the current connection (0 for the null device).
-    double SymbolTime() const;
     TxSender *txSender() const { return mTxSender; }
     void createTransmitThread(const QString &name);
     bool LineModeKeyPressed(const QString &key);
@@ -329,8 +328,6 @@ public:
     // Receive, transmit and status-bar services the tick and the transitions call; they do
     // nothing until those parts provide them.
     void GetReceivedData(const QString &text);
-    void StartTXthread();
-    void KillTXthread();
     void DoPlayRXSound();
     void SetStatusLabels();
     void UpdateConnButtons();
@@ -338,7 +335,7 @@ public:
     void ApplyKeywordFormatting();
     void Capture(const QString &text, const QString &label, bool now);
     // The transmit threads as this code drives them (suspend, resume, state); the registered
-    // controls when present, else these (tests plug threads in here).
+    // controls unless a test plugged its own in here.
     Platform::CooperativeThread *transmitThread() const;
     Platform::CooperativeThread *macroThread() const;
     QPointer<Platform::CooperativeThread> txThreadHook;

@@ -5,6 +5,7 @@
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
+#include "terminal/transmit/TransmitThread.h"
 
 #include <QAction>
 
@@ -70,6 +71,8 @@ void winTerm::Disconnected(bool lost)
         IsReconnect = false;
     }
     TxCancel = true;
+    if (TransmitThread *sender = txThread())
+        sender->Cancel = true;
     if (Platform::CooperativeThread *macro = macroThread();
         macro && macro->state() != ThreadState::NotRunning)
         macro->pause();

@@ -6,14 +6,6 @@
 
 void winTerm::GetReceivedData(const QString &) {}
 
-void winTerm::StartTXthread() {}
-
-void winTerm::KillTXthread()
-{
-    if (Platform::CooperativeThread *sender = transmitThread())
-        sender->kill();
-}
-
 void winTerm::DoPlayRXSound()
 {
     noteHandler(QStringLiteral("DoPlayRXSound"), this);
@@ -31,16 +23,16 @@ void winTerm::Capture(const QString &, const QString &, bool) {}
 
 Platform::CooperativeThread *winTerm::transmitThread() const
 {
-    if (auto *thread = qobject_cast<Platform::CooperativeThread *>(
-            registeredControl(QStringLiteral("txThread"))))
-        return thread;
-    return txThreadHook.data();
+    if (txThreadHook)
+        return txThreadHook.data();
+    return qobject_cast<Platform::CooperativeThread *>(
+        registeredControl(QStringLiteral("txThread")));
 }
 
 Platform::CooperativeThread *winTerm::macroThread() const
 {
-    if (auto *thread = qobject_cast<Platform::CooperativeThread *>(
-            registeredControl(QStringLiteral("txMacroThread"))))
-        return thread;
-    return txMacroThreadHook.data();
+    if (txMacroThreadHook)
+        return txMacroThreadHook.data();
+    return qobject_cast<Platform::CooperativeThread *>(
+        registeredControl(QStringLiteral("txMacroThread")));
 }

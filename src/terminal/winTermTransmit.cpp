@@ -74,19 +74,6 @@ void winTerm::KillTXthread()
     }
 }
 
-double winTerm::SymbolTime() const
-{
-    DataConnection *port = tPort();
-    if (!port || port->ConnectionType() == DataConnection::Null)
-        return 0.0;
-    // Start bit, data bits (index 0 is 5 bits), a parity bit unless none, stop bits (1, 1.5, 2).
-    static constexpr double stopBits[] = {1.0, 1.5, 2.0};
-    const double bits =
-        1.0 + (5 + DataBits) + (Parity != 0 ? 1.0 : 0.0) + stopBits[qBound(0, StopBits, 2)];
-    const double rate = port->ConnectionType() == DataConnection::TCP ? 1e9 : qMax(1, BaudRate);
-    return 1e6 * bits / rate;
-}
-
 KeyContext winTerm::transmitKeyContext() const
 {
     const TxSendSettings &settings = mTxSender->settings;

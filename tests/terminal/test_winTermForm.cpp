@@ -385,8 +385,8 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     EXPECT_TRUE(window->SerialErrorOccured);
     EXPECT_EQ(window->LastSerialConnectionError, 25);
     // Generous bound: a loaded machine may fire the 200 ms monitor late.
-    QTest::qWaitFor([&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); },
-                    5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); }, 5000));
     EXPECT_TRUE(called("ConnectionTimer_Action"));
     EXPECT_TRUE(called("DeviceMonitor_Action"));
 }

@@ -78,6 +78,9 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
         if (off >= 0 || on >= 0)
             window->TxFlowHaltedXOFF = off > on;
     });
+    // The tick lifts an XOFF halt whenever software flow control is off.
+    window->FlowControlXON = true;
+    window->tPort()->setFlowControlXON(true);
     sender().settings.pacing.charDelayEnabled = true;
     sender().settings.pacing.charDelay = 2000;
     const QByteArray data = textOfSize(300);
