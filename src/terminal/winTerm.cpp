@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -95,9 +95,9 @@ TransmitThread *winTerm::txThread() const
 {
     return nullptr;
 }
-QTableWidget *winTerm::listData() const
+HexView *winTerm::listData() const
 {
-    return control<QTableWidget>("listData");
+    return control<HexView>("listData");
 }
 NewEditField *winTerm::txtDataNoWrap() const
 {
