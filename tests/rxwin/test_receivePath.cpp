@@ -4,6 +4,8 @@
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
+#include <QDir>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -253,6 +255,8 @@ TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
         EXPECT_FALSE(cursor.charFormat().fontUnderline());
         cursor.setPosition(20); // from "WARN" to the end of its line
         EXPECT_TRUE(cursor.charFormat().fontUnderline());
+        w->grab().save(QDir::temp().filePath(direct ? "brenvale-keywords-direct.png"
+                                                    : "brenvale-keywords.png"));
     }
 }
 
