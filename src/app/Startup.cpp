@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
 #include "menus/Menu.h"
+#include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -51,6 +52,7 @@ void _EarlyStartup()
     // High-resolution and dark appearance need nothing extra with Qt 6.
     _InitFileTypes();
     application = _NewAppInstance();
+    RecentFiles::installApplicationHook();
     _ApplicationAddMenuHandlers();
 }
 

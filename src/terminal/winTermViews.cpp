@@ -77,16 +77,6 @@ void winTerm::DoRefresh()
         DisplayData(RXBuffer->Data());
 }
 
-bool winTerm::KeyPressed(const QString &)
-{
-    return false;
-}
-
-void winTerm::ProcessFileDrop(const QMimeData *, Qt::DropAction)
-{
-    noteHandler(QStringLiteral("ProcessFileDrop"), this);
-}
-
 void winTerm::setPauseDisplay(bool paused)
 {
     mPauseDisplay = paused;
