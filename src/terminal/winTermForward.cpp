@@ -68,7 +68,7 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
             if (asReceived)
                 target->Receive(data);
             if (asSent && target->PortOpen)
-                target->tPort()->Write(data); // through the destination's Send once it lands
+                target->Send(data, true, false, false, false);
         }
     }
 }

@@ -68,7 +68,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     DoXonXoff(block);
     DoBell(block);
     if (LoopbackRXData)
-        tPort()->Write(block); // goes through the transmit queue once that lands
+        Send(block, false, false, true, false);
     // The capture subsystem hooks in here with the raw block and its label.
     if (EnableFormFeed)
         DoEscClear(block, FormFeed, true);

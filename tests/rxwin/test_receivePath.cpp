@@ -260,4 +260,33 @@ TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
     }
 }
 
+TEST(ReceivePath, LocalEchoColourAndItsReset)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ColorizeLocalEcho = w->HandleANSIFormatting = w->EnableBackspace = true;
+    w->DoLocalEcho("\b"); // a lone backspace carries no colour
+    EXPECT_FALSE(w->LocalEchoIsActive);
+    w->DoLocalEcho("k");
+    w->DoLocalEcho("l");
+    w->Receive("r");
+    w->Receive("s");
+    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("\b\x1b[99mkl\x1b[0mrs"));
+    EXPECT_FALSE(w->LocalEchoIsActive);
+}
+
+TEST(ReceivePath, LoopBackSendsTheBlockOnceUnchanged)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->LoopbackRXData = true;
+    ASSERT_TRUE(h.feed("ping\x01"));
+    QByteArray back;
+    h.tickUntil([&] {
+        back += h.pty().readMaster(5 - back.size(), 20);
+        return back.size() >= 5;
+    });
+    EXPECT_EQ(back, QByteArray("ping\x01"));
+}
+
 } // namespace
