@@ -296,6 +296,8 @@ public:
     // --- Receive path and data views ---
     // Takes injected bytes plus everything the connection holds through the receive chain.
     void GetReceivedData(const QByteArray &text = QByteArray());
+    // The same for text whose characters are bytes (0 to 255), as the tick and automation pass it.
+    void GetReceivedData(const QString &text);
     // Injects bytes as if received (automation, forwarding); needs an open port.
     void Receive(const QByteArray &text);
     void DoBell(const QByteArray &data);

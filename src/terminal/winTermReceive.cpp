@@ -54,6 +54,11 @@ void winTerm::Receive(const QByteArray &text)
     GetReceivedData(text);
 }
 
+void winTerm::GetReceivedData(const QString &text)
+{
+    GetReceivedData(text.toLatin1());
+}
+
 void winTerm::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; the transfer work adds its test here.
