@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -96,9 +96,9 @@ TransmitThread *winTerm::txThread() const
 {
     return control<TransmitThread>("txThread");
 }
-QTableWidget *winTerm::listData() const
+HexView *winTerm::listData() const
 {
-    return control<QTableWidget>("listData");
+    return control<HexView>("listData");
 }
 NewEditField *winTerm::txtDataNoWrap() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
 #include "terminal/transmit/KeyModifiers.h"
@@ -24,6 +25,7 @@ class CircularStringBuffer;
 class DataConnection;
 class LED;
 class NewBevelButton;
+class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
@@ -34,8 +36,8 @@ class QMenu;
 class QMimeData;
 class QPainter;
 class QScrollBar;
-class QTableWidget;
 class QTextEdit;
+class ReceiveState;
 class QToolBar;
 class ToolButtonCanvas;
 class TransmitThread;
@@ -71,7 +73,7 @@ public:
     NewEditField *txtDataWrap() const;
     QLineEdit *txtLine() const;
     TransmitThread *txThread() const;
-    QTableWidget *listData() const;
+    HexView *listData() const;
     NewEditField *txtDataNoWrap() const;
     QWidget *InvisibleCanvas() const;
     QTextEdit *PrintArea() const;
@@ -290,8 +292,71 @@ public:
     std::array<int, 2> HexCharClicked{};
     std::shared_ptr<CircularStringBuffer> RXBuffer;
     QList<QPointer<QWidget>> SendStringWindows;
-    QList<QPointer<winTerm>> ForwardSources;
-    QList<QPointer<winTerm>> ForwardDestinations;
+    QStringList ForwardSources;
+    QStringList ForwardDestinations;
+
+    // --- Receive path and data views ---
+    // Takes injected bytes plus everything the connection holds through the receive chain.
+    void GetReceivedData(const QByteArray &text = QByteArray());
+    // The same for text whose characters are bytes (0 to 255), as the tick and automation pass it.
+    void GetReceivedData(const QString &text);
+    // Injects bytes as if received (automation, forwarding); needs an open port.
+    void Receive(const QByteArray &text);
+    void DoBell(const QByteArray &data);
+    void DoPlayRXSound();
+    void DoEscClear(QByteArray &data, const QByteArray &code, bool clearView);
+    void DoHomeDisplay();
+    void DoXonXoff(const QByteArray &block);
+    void DoLocalEcho(const QByteArray &data);
+    void ForwardData(const QByteArray &data, const QString &kind);
+    void DisplayData(const QByteArray &text);
+    void DisplayPlain(const QByteArray &text);
+    void DisplayHex(const QByteArray &text);
+    void DisplayRaster(const QByteArray &text);
+    // Styles the keyword rules' matches in the visible part of the plain text.
+    void ApplyKeywordFormatting();
+    void AppendTextData(const QByteArray &text);
+    void ScrollTextArea();
+    void DoClear();
+    void DoPauseDisplay(bool value);
+    // Stores a byte selection and, in the plain view, selects those characters.
+    void ApplySelection(int first, int last);
+    // The plain-text area in use, chosen by WrapPlainText.
+    NewEditField *txtData() const;
+    // Whether received blocks are appended to the plain view instead of redrawing it.
+    bool usesDirectDisplay() const;
+
+    bool LoopbackRXData = false;
+    bool CaptureLabelRXTX = false;
+    bool EnableBell = false;
+    bool EnableFormFeed = false;
+    bool HandleEscClear = false;
+    bool EnableEOT = false;
+    bool HandleEscEnd = false;
+    bool EnableETX = false;
+    bool HandleEscHome = false;
+    bool ForwardTimestamps = false;
+    bool OpenForwardPorts = false;
+    bool ColorizeLocalEcho = false;
+    bool HandleANSIFormatting = false;
+    bool DirectRXtoTextDisplay = false;
+    bool EnableBackspace = false;
+    bool FilterASCIIescapeSequences = false;
+    bool ConvertESCD = false;
+    bool IgnoreLineFeed = false;
+    bool CombineCR = false;
+    bool UseRealCR = false;
+    bool FormatTABtext = false;
+    bool ReplaceSpacesWithTAB = false;
+    bool WrapPlainText = true;
+    QList<KeywordFormatSet> KeywordFormats;
+    QString PlainTextEncoding;
+    bool LocalEchoIsActive = false;
+    QByteArray tempRXdataStorage;
+    qint64 RXSoundPlayTime = 0;
+    // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
+    ReceiveState &receiveState();
+    std::shared_ptr<ReceiveState> mReceive;
 
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
@@ -379,19 +444,19 @@ public:
     void btnHistory_MenuSelected(NewBevelButton *button, QAction *chosen);
     bool btnHistory_MouseDown(NewBevelButton *button, int x, int y);
     // Hex view
-    bool listData_CellTextPaint(QTableWidget *list, QPainter &g, int row, int column, int x, int y);
-    bool listData_CellBackgroundPaint(QTableWidget *list, QPainter &g, int row, int column);
-    bool listData_CellClick(QTableWidget *list, int row, int column, int x, int y);
-    void listData_DropObject(QTableWidget *list, const QMimeData *item, Qt::DropAction action);
-    bool listData_KeyDown(QTableWidget *list, const QString &key);
-    bool listData_MouseDown(QTableWidget *list, int x, int y);
-    void listData_Open(QTableWidget *list);
-    bool listData_MouseWheel(QTableWidget *list, int x, int y, int deltaX, int deltaY);
-    void listData_MouseDrag(QTableWidget *list, int x, int y);
-    void listData_DoubleClick(QTableWidget *list);
-    void listData_MouseUp(QTableWidget *list, int x, int y);
-    bool listData_ContextualMenuAction(QTableWidget *list, QAction *chosen);
-    bool listData_ConstructContextualMenu(QTableWidget *list, QMenu *menu, int x, int y);
+    bool listData_CellTextPaint(HexView *list, QPainter &g, int row, int column, int x, int y);
+    bool listData_CellBackgroundPaint(HexView *list, QPainter &g, int row, int column);
+    bool listData_CellClick(HexView *list, int row, int column, int x, int y);
+    void listData_DropObject(HexView *list, const QMimeData *item, Qt::DropAction action);
+    bool listData_KeyDown(HexView *list, const QString &key);
+    bool listData_MouseDown(HexView *list, int x, int y);
+    void listData_Open(HexView *list);
+    bool listData_MouseWheel(HexView *list, int x, int y, int deltaX, int deltaY);
+    void listData_MouseDrag(HexView *list, int x, int y);
+    void listData_DoubleClick(HexView *list);
+    void listData_MouseUp(HexView *list, int x, int y);
+    bool listData_ContextualMenuAction(HexView *list, QAction *chosen);
+    bool listData_ConstructContextualMenu(HexView *list, QMenu *menu, int x, int y);
     // Hidden canvas and raster view
     bool InvisibleCanvas_MouseDown(QWidget *canvas, int x, int y);
     void cvData_Open(QWidget *canvas);

@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -209,27 +209,13 @@ void winTerm::createLineEntry()
 
 void winTerm::createHexView()
 {
-    auto *list = new QTableWidget(0, 2, centralWidget());
+    auto *list = new HexView(centralWidget());
     registerControl(QStringLiteral("listData"), -1, list);
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->setColumnWidth(0, 702 * 74 / 100);
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionStore(&HexCharClicked);
     list->setFrameShape(QFrame::StyledPanel);
     list->hide();
     list->setEnabled(false);
     auto *relay = EventRelay::of(list);
-    connect(list, &QTableWidget::cellClicked, this,
-            [this, list](int row, int column) { listData_CellClick(list, row, column, 0, 0); });
     relay->dropObject = [this, list](const QMimeData *item, Qt::DropAction action) {
         listData_DropObject(list, item, action);
     };

@@ -27,6 +27,10 @@ void winTerm::createTransmitThread(const QString &name)
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(*this, *thread);
         mTxSender->symbolTime = [this] { return SymbolTime(); };
+        mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
+        mTxSender->forward = [this](const QByteArray &data) {
+            ForwardData(data, QStringLiteral("T"));
+        };
         mTxSender->sendDone = [](const QString &fileName) {
             App *app = App::instance();
             if (app && app->Pref_AllowNotifications)

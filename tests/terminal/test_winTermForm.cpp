@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -38,7 +38,7 @@ const ControlKind formControls[] = {
     {"ConnectionTimer", -1, "QTimer"},
     {"txtDataWrap", -1, "NewEditField"},
     {"txtLine", -1, "QLineEdit"},
-    {"listData", -1, "QTableWidget"},
+    {"listData", -1, "HexView"},
     {"txtDataNoWrap", -1, "NewEditField"},
     {"InvisibleCanvas", -1, "QWidget"},
     {"PrintArea", -1, "QTextEdit"},
@@ -244,7 +244,7 @@ TEST_F(winTermForm, ViewsAndHiddenControlsAfterOpening)
                             static_cast<QWidget *>(window->figScrollY())})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_FALSE(window->listData()->isEnabled());
-    EXPECT_EQ(window->listData()->columnCount(), 2);
+    EXPECT_EQ(window->listData()->rowCount(), 0);
     EXPECT_FALSE(window->PrintArea()->isVisible());
     const QRect invisible = window->InvisibleCanvas()->geometry();
     EXPECT_EQ(invisible, QRect(-37, -53, 24, 25));
