@@ -392,12 +392,9 @@ public:
     QTimer *ReconnectTimer() const { return mReconnectTimer; }
     // Receive, transmit and status-bar services the tick and the transitions call; they do
     // nothing until those parts provide them.
-    void GetReceivedData(const QString &text);
-    void DoPlayRXSound();
     void SetStatusLabels();
     void UpdateConnButtons();
     void UpdatePauseButtons();
-    void ApplyKeywordFormatting();
     void Capture(const QString &text, const QString &label, bool now);
     // The transmit threads as this code drives them (suspend, resume, state); the registered
     // controls unless a test plugged its own in here.

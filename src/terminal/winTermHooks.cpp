@@ -4,20 +4,11 @@
 
 #include "platform/CooperativeThread.h"
 
-void winTerm::GetReceivedData(const QString &) {}
-
-void winTerm::DoPlayRXSound()
-{
-    noteHandler(QStringLiteral("DoPlayRXSound"), this);
-}
-
 void winTerm::SetStatusLabels() {}
 
 void winTerm::UpdateConnButtons() {}
 
 void winTerm::UpdatePauseButtons() {}
-
-void winTerm::ApplyKeywordFormatting() {}
 
 void winTerm::Capture(const QString &, const QString &, bool) {}
 

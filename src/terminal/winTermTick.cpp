@@ -1,6 +1,7 @@
 // The connection tick: the window's heartbeat, which brings the window up to date with its
 // connection in a fixed order. The connection's events only flag work; it happens here.
 #include "terminal/winTerm.h"
+#include "terminal/HexView.h"
 
 #include "app/App.h"
 #include "app/Globals.h"

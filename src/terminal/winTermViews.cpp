@@ -33,12 +33,15 @@ void winTerm::SwitchViewerMode(int mode)
     const qsizetype bytes = RXBuffer ? RXBuffer->DataLength() : 0;
     if (bytes != txtData()->document()->characterCount() - 1)
         start = end = -1;
+    const bool changed = ViewerMode != mode;
     ViewerMode = mode;
     setPauseDisplay(false);
     DoRefresh();
     update();
     ApplySelection(start, end);
-    setContentsChanged(true);
+    // Re-applying the mode a window already shows (as applying settings does) changes nothing.
+    if (changed)
+        setContentsChanged(true);
 }
 
 void winTerm::ApplySelection(int first, int last)
