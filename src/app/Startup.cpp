@@ -24,7 +24,10 @@ int runEventLoop(QApplication &qtApp)
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, &qtApp, &QApplication::quit);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
+    App::installSettingsHooks();
     QTimer::singleShot(0, application, &App::Event_Open);
+    QTimer::singleShot(0, application,
+                       [] { application->OpenStartupDocuments(QApplication::arguments().mid(1)); });
     return qtApp.exec();
 }
 

@@ -35,6 +35,7 @@ class QScrollBar;
 class QTableWidget;
 class QTextEdit;
 class QToolBar;
+class SettingsBinding;
 class ToolButtonCanvas;
 class TransmitThread;
 
@@ -136,6 +137,16 @@ public:
     void setPauseDisplay(bool paused);
     int RefreshInterval() const { return mRefreshInterval; }
     void setRefreshInterval(int interval);
+
+    // --- Settings text, settings files and sessions ---
+    // Every setting by key: bound to the members below, the rest held in the binding itself.
+    SettingsBinding &settings();
+    QString RetrieveSettings(bool omitWindowPos, bool omitPort);
+    bool ParameterExists(const QString &name);
+    // Sets one setting as the automation request does: only keys the settings text knows.
+    bool SetParameter(const QString &name, const QString &value);
+    bool LoadSettings(const QString &file, bool defaultsOnly);
+    bool IsATempDocument() const;
 
     // --- Settings (stored in the settings file) ---
     QString PortName;
@@ -381,6 +392,12 @@ private:
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
+    // Settings files
+    bool AutoConnect();
+    bool preparePort();
+    void askForMissingPort();
+    void connectFromSettings();
+    void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
 
@@ -389,4 +406,5 @@ private:
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;
+    std::shared_ptr<SettingsBinding> mSettings; // made on first use
 };
