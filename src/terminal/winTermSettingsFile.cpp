@@ -89,7 +89,8 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
     const QString defaults = SettingsFile::readDefaultSettings(
         Platform::programFolder(), preferencesFolder(), &failedDefaults);
     if (!failedDefaults.isEmpty() && !ScriptIsRunning)
-        warnUnreadable(failedDefaults, SettingsFile::Result{SettingsFile::Status::ReadFailed, QString(), 0});
+        warnUnreadable(failedDefaults,
+                       SettingsFile::Result{SettingsFile::Status::ReadFailed, QString(), 0});
     QString text = defaults;
     if (!defaultsOnly) {
         const SettingsFile::Result read = SettingsFile::read(file);
