@@ -7,6 +7,7 @@
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
+#include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "options/EncodingsStore.h"
@@ -175,20 +176,43 @@ void App::startDeviceMonitor()
 
 void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
 {
-    // The catalogue itself is built by the connection code; this reports an empty one.
-    Ports.clear();
-    if (refreshDeviceList)
-        DeviceList.clear();
-    if (Ports.isEmpty() && showWarnings) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"), QStringLiteral("No Serial Ports found."),
-                     QStringLiteral("Your system currently does not have any serial ports. Unless "
-                                    "at least one serial port is added to the system, this "
-                                    "application will not be usable."),
-                     nullptr, false, 3);
-    }
+    PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
+    PortCatalogue.setWarningReporter(
+        [this](const QString &title, const QString &message, const QString &explanation) {
+            ErrorMessage(title, message, explanation, nullptr, false, 3);
+        });
+    PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
 }
 
-void App::GetBaudrates() {}
+void App::GetBaudrates()
+{
+    BaudRates = BaudRateList::GetBaudrates();
+}
+
+QString App::GetPortName(int index) const
+{
+    return PortCatalogue.GetPortName(index);
+}
+
+int App::GetPortNumber(const QString &name)
+{
+    return PortCatalogue.GetPortNumber(name);
+}
+
+bool App::IsPortAvailable(const QString &name)
+{
+    return PortCatalogue.IsPortAvailable(name);
+}
+
+bool App::SystemHasPort(const QString &name)
+{
+    return SerialPortCatalogue::SystemHasPort(name);
+}
+
+std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
+{
+    return TCPconfig::GetTCPconfig(name);
+}
 
 void App::DeviceMonitorAction() {}
 

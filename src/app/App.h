@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "connection/SerialPortCatalogue.h"
+#include "connection/TCPconfig.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -21,7 +24,6 @@ class TerminalStore;
 class SessionStore;
 class ScriptEngine;
 class EncodingsStore;
-class PortObject;
 class ErrorReportTarget;
 class winTerm;
 
@@ -84,6 +86,11 @@ public:
     // Serial ports and baud rates (their lists are built by the connection code).
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
     void GetBaudrates();
+    QString GetPortName(int index) const;
+    int GetPortNumber(const QString &name);
+    bool IsPortAvailable(const QString &name);
+    static bool SystemHasPort(const QString &name);
+    static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
 
     // Command servers (built by the remote-control code).
@@ -156,9 +163,10 @@ public:
 
     // Application-wide state.
     QString PageSetup;
-    QList<std::shared_ptr<PortObject>> Ports;
+    SerialPortCatalogue PortCatalogue;
+    QList<PortObject> &Ports = PortCatalogue.Ports;
     QList<int> BaudRates;
-    QStringList DeviceList;
+    QStringList &DeviceList = PortCatalogue.DeviceList;
     QVariantMap dShortCuts;
     bool SuppressDialogs = false;
     bool ScriptIsRunning = false;

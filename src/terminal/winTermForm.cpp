@@ -31,11 +31,11 @@ constexpr QSize designSize(700, 480);
 constexpr int statusBarHeight = 54;
 const QChar cr(13);
 
-QString joinLines(std::initializer_list<const char *> pieces, int breaks)
+QString joinLines(std::initializer_list<const char *> parts, int breaks)
 {
     QStringList texts;
-    for (const char *piece : pieces)
-        texts.append(QString::fromUtf8(piece));
+    for (const char *part : parts)
+        texts.append(QString::fromUtf8(part));
     return texts.join(QString(breaks, cr));
 }
 
@@ -324,17 +324,17 @@ void winTerm::createChartScrollBars()
         void (winTerm::*handler)(QScrollBar *);
     } bars[] = {{"figScrollX", Qt::Horizontal, 100, &winTerm::figScrollX_ValueChanged},
                 {"figScrollY", Qt::Vertical, 50, &winTerm::figScrollY_ValueChanged}};
-    for (const auto &spec : bars) {
-        auto *bar = new QScrollBar(spec.orientation, centralWidget());
-        registerControl(QString::fromLatin1(spec.name), -1, bar);
+    for (const auto &kind : bars) {
+        auto *bar = new QScrollBar(kind.orientation, centralWidget());
+        registerControl(QString::fromLatin1(kind.name), -1, bar);
         bar->setRange(0, 100);
         bar->setSingleStep(1);
         bar->setPageStep(100);
         bar->setTracking(true);
-        bar->setValue(spec.value);
+        bar->setValue(kind.value);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this,
-                [this, bar, handler = spec.handler] { (this->*handler)(bar); });
+                [this, bar, handler = kind.handler] { (this->*handler)(bar); });
     }
 }
 

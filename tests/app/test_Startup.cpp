@@ -70,8 +70,10 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", ""); // no serial ports, whatever the machine has
     App app;
     app.Event_Open();
+    qunsetenv("BRENVALE_TEST_SERIAL_DEVICES");
 
     EXPECT_TRUE(app.AppIsStarting);
     ASSERT_TRUE(app.redbull);
@@ -152,6 +154,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(programPath(), {});

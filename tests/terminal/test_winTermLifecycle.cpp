@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "platform/MessageDialog.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
 #include <QGuiApplication>
@@ -90,6 +91,8 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_TRUE(window->ConnectionTimer()->isActive());
     EXPECT_TRUE(window->DeviceMonitor()->isActive());
     EXPECT_GE(window->PortCount, 0);
+    ASSERT_NE(window->RXBuffer, nullptr);
+    EXPECT_EQ(window->RXBuffer->Size(), window->RXBufferSize);
     EXPECT_FALSE(window->isClosing);
 }
 
