@@ -23,10 +23,9 @@ class WindowSettingsBinding : public SettingsBinding
 public:
     QString defaultPortName() const override
     {
-        const App *app = App::instance();
-        if (!app || app->Ports.isEmpty() || !app->Ports.first())
-            return QString();
-        return app->Ports.first()->Name;
+        App *app = App::instance();
+        return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
+                   : QString();
     }
 };
 

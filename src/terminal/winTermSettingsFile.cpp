@@ -66,14 +66,8 @@ QString askForSaveFile(winTerm *window, const QString &suggested)
 
 bool portAvailable(const QString &name)
 {
-    const App *app = App::instance();
-    if (app) {
-        for (const auto &port : app->Ports) {
-            if (port && port->Name == name)
-                return true;
-        }
-    }
-    return SerialPortCatalogue::SystemHasPort(name);
+    App *app = App::instance();
+    return app ? app->IsPortAvailable(name) : SerialPortCatalogue::SystemHasPort(name);
 }
 
 } // namespace
