@@ -258,7 +258,7 @@ void winTerm::StoreSession()
 {
     noteHandler(QStringLiteral("StoreSession"), this);
     App *app = App::instance();
-    if (!app || !app->mSessionStore)
+    if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
         return;
     app->mSessionStore->storeWindow(WindowTitle(), &Document, [this](const QString &) {
         return SaveSettings(QString(), false, false);

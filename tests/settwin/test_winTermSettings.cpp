@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/FileChooser.h"
+#include "app/SessionStore.h"
 #include "platform/Folders.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
@@ -323,4 +324,43 @@ TEST_F(WindowSettings, HostileFilesLoadWhatTheyCanIntoAWindow)
         EXPECT_GT(window->RXBufferSize, 0);
         window->close();
     }
+}
+
+TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)
+{
+    App &app = factory.app();
+    app.Pref_RestoreLastSession = true;
+    app.mSessionStore = std::make_unique<SessionStore>();
+    App::installSettingsHooks();
+    App::recentFilesHook().create();
+
+    const QString saved = settingsFile("Saved.BrenvaleSettings", "Port = NULL\nBaudRate = 2400");
+    winTerm *fromFile = app.ReadFolderItem(saved, false);
+    ASSERT_NE(fromFile, nullptr);
+    winTerm *scratch = factory.open();
+    scratch->setWindowTitle(QString::fromUtf8("Scratch \xC3\xA9"));
+    scratch->SetParameter("Port", "NULL");
+    scratch->SetParameter("BaudRate", "1200");
+    EXPECT_TRUE(fromFile->Close(true));
+    EXPECT_TRUE(scratch->Close(true));
+    TerminalFactory::flushDeletes();
+    ASSERT_TRUE(app.mSessionStore->SaveLastSession());
+
+    app.mSessionStore = std::make_unique<SessionStore>();
+    App::recentFilesHook().create();
+    ASSERT_TRUE(app.mSessionStore->LoadLastSession());
+    QMap<QString, winTerm *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing)
+            windows.insert(window->windowTitle(), window);
+    }
+    ASSERT_TRUE(windows.contains("Saved.BrenvaleSettings"));
+    EXPECT_EQ(windows.value("Saved.BrenvaleSettings")->BaudRate, 2400);
+    const QString scratchTitle = QString::fromUtf8("Scratch \xC3\xA9");
+    ASSERT_TRUE(windows.contains(scratchTitle));
+    EXPECT_EQ(windows.value(scratchTitle)->BaudRate, 1200);
+    EXPECT_TRUE(windows.value(scratchTitle)->Document.isEmpty());
+    for (winTerm *window : windows)
+        window->close();
+    App::recentFilesHook() = App::RecentFilesHook();
 }
