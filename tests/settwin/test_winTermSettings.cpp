@@ -57,7 +57,19 @@ QStringList goldenDefaultLines()
 class WindowSettings : public ::testing::Test
 {
 protected:
-    void TearDown() override { FileChooser::setResponder(nullptr); }
+    // Windows opened through the application are not the factory's: close them all here.
+    void TearDown() override
+    {
+        FileChooser::setResponder(nullptr);
+        factory.app().SuppressDialogs = true;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<winTerm *>(widget)) {
+                window->PreventWindowClosure = false;
+                window->close();
+            }
+        }
+        TerminalFactory::flushDeletes();
+    }
 
     QString prefs() const { return Platform::applicationDataFolder(); }
     QString tempPath(const QString &name) const { return m_dir.filePath(name); }
@@ -363,4 +375,39 @@ TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)
     for (winTerm *window : windows)
         window->close();
     App::recentFilesHook() = App::RecentFilesHook();
+}
+
+TEST_F(WindowSettings, SaveSessionSavesUnsavedWindowsFirstThenWritesEveryDocument)
+{
+    App &app = factory.app();
+    const QString saved = settingsFile("Kept.BrenvaleSettings", "Port = NULL");
+    ASSERT_NE(app.ReadFolderItem(saved, false), nullptr);
+    winTerm *unsaved = factory.open();
+    unsaved->SetParameter("Port", "NULL");
+    QStringList asked;
+    FileChooser::setResponder([&](FileChooser::Kind, const QString &title, const QString &start) {
+        asked.append(title + "|" + start);
+        return title == "Save Brenvale Session" ? tempPath("Both.BrenvaleSession")
+                                                : tempPath("New.BrenvaleSettings");
+    });
+    ASSERT_TRUE(app.DoSaveSession(false));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.last().endsWith("|CurrentSession.BrenvaleSession"));
+    EXPECT_EQ(app.SessionDocument, tempPath("Both.BrenvaleSession"));
+    const QString text = readFile(tempPath("Both.BrenvaleSession"));
+    EXPECT_TRUE(text.contains("Kept.BrenvaleSettings\t" + saved));
+    EXPECT_TRUE(text.contains("New.BrenvaleSettings\t" + tempPath("New.BrenvaleSettings")));
+
+    // Saving again writes over the current session file without asking.
+    ASSERT_TRUE(app.DoSaveSession(false));
+    EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(WindowSettings, SaveSessionWithNoSavedWindowIsRefused)
+{
+    factory.app().SessionDocument.clear();
+    EXPECT_FALSE(factory.app().DoSaveSession(false));
+    const auto dialogs = factory.dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.first().value("message").toString(), "Session cannot be saved");
 }
