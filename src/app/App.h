@@ -19,13 +19,13 @@
 
 class QTimer;
 class QWidget;
-class caffeineDrip;
 class TerminalStore;
 class SessionStore;
 class ScriptEngine;
 class EncodingsStore;
 class ErrorReportTarget;
 class winTerm;
+class caffeineDrip;
 
 // The application object: preferences, application-wide stores and shared helpers. There is
 // exactly one, reached through App::instance().
@@ -44,8 +44,8 @@ public:
         int NonReleaseVersion = 1425;
     };
 
-    // Where the recent-files list lives (the settings code): created and loaded at start, saved
-    // at quit, emptied with its file by a reset of the preferences.
+    // Where the recent-files list lives (the settings code installs it): created and loaded at
+    // start, saved at quit, emptied with its file by a reset of the preferences.
     struct RecentFilesHook
     {
         std::function<void()> create;
@@ -83,7 +83,7 @@ public:
     static void AssociateFileTypes();
     static void AssociateFileType();
 
-    // Serial ports and baud rates (their lists are built by the connection code).
+    // Serial ports and baud rates: the lists are kept by the connection code's catalogue.
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
     void GetBaudrates();
     QString GetPortName(int index) const;
@@ -199,11 +199,14 @@ public:
 
     static RecentFilesHook &recentFilesHook();
 
+    // Whether the program's folder is the installer's disk image (letter case ignored).
+    static bool isDiskImageFolder(const QString &folder);
+
     // Test seams: the keyboard state read at start, and the clock of the time stamps.
     static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+    static Qt::KeyboardModifiers keyboardModifiers();
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
-    static Qt::KeyboardModifiers keyboardModifiers();
 
     // The key that scrambles a proxy password found in an older preferences file.
     static QString proxyPasswordKey();
@@ -212,6 +215,7 @@ private:
     void warnIfRunFromDiskImage();
     void startKeepAwake();
     void createStores();
+    void createRecentFiles();
     void buildNonPrintingCharacters();
     void applyRemoteMenuVisibility();
     void startDeviceMonitor();
@@ -222,4 +226,7 @@ private:
     void readProxyPassword();
     void writeProxyPassword();
     void askFirstRunQuestion();
+
+    // What the keyring holds for the proxy password, as far as this run knows.
+    std::optional<QString> mKeyringProxyPassword;
 };

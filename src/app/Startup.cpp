@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
 #include "menus/Menu.h"
+#include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -54,6 +55,7 @@ void _EarlyStartup()
     // High-resolution and dark appearance need nothing extra with Qt 6.
     _InitFileTypes();
     application = _NewAppInstance();
+    RecentFiles::installApplicationHook();
     _ApplicationAddMenuHandlers();
 }
 

@@ -6,6 +6,7 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/transmit/TransmitThread.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +94,7 @@ QLineEdit *winTerm::txtLine() const
 }
 TransmitThread *winTerm::txThread() const
 {
-    return nullptr;
+    return control<TransmitThread>("txThread");
 }
 QTableWidget *winTerm::listData() const
 {
@@ -129,7 +130,7 @@ QWidget *winTerm::figData() const
 }
 TransmitThread *winTerm::txMacroThread() const
 {
-    return nullptr;
+    return control<TransmitThread>("txMacroThread");
 }
 QScrollBar *winTerm::figScrollX() const
 {

@@ -3,6 +3,8 @@
 #include "app/PreferencesNew.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
+#include "terminal/transmit/KeyModifiers.h"
+#include "terminal/transmit/TransmitKeys.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -38,6 +40,8 @@ class QToolBar;
 class SettingsBinding;
 class ToolButtonCanvas;
 class TransmitThread;
+class TxMacroSession;
+class TxSender;
 
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
@@ -147,6 +151,29 @@ public:
     bool SetParameter(const QString &name, const QString &value);
     bool LoadSettings(const QString &file, bool defaultsOnly);
     bool IsATempDocument() const;
+    // --- Transmit: the queue, the data thread and its progress window ---
+    void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
+              bool suppressProgress = false, bool skipAutoMacros = false);
+    void StartTXthread();
+    void KillTXthread();
+    // Microseconds per character on the current connection (0 for the null device).
+    double SymbolTime() const;
+    TxSender *txSender() const { return mTxSender; }
+    void createTransmitThread(const QString &name);
+    bool LineModeKeyPressed(const QString &key);
+    // Queues a file's content as it stands; an empty path reports that nothing could be opened.
+    void SendTextFile(const QString &path);
+    QString LastSendTextFolder;
+    void UpdateLine();
+    void mirrorHistory();
+    KeyContext transmitKeyContext() const;
+    KeyModifiers currentKeyModifiers() const;
+    // Runs a macro on the macro thread; dropped while another one is active.
+    void DoTxMacro(const QString &macroText, const QString &label);
+    void AbortMacro();
+    TxMacroSession *txMacros() const { return mTxMacros; }
+    TxSender *mTxSender = nullptr;
+    TxMacroSession *mTxMacros = nullptr;
 
     // --- Settings (stored in the settings file) ---
     QString PortName;

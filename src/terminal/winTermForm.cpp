@@ -142,7 +142,7 @@ void winTerm::_CreateControls0()
 
     createDataView(QStringLiteral("txtDataWrap"), true);
     createLineEntry();
-    // txThread: the data transmit thread arrives with the transmit work.
+    createTransmitThread(QStringLiteral("txThread"));
     createHexView();
     createDataView(QStringLiteral("txtDataNoWrap"), false);
     createHiddenControls();
@@ -157,7 +157,7 @@ void winTerm::_CreateControls0()
 
     createRasterView();
     createChart();
-    // txMacroThread: the macro thread arrives with the transmit work.
+    createTransmitThread(QStringLiteral("txMacroThread"));
     createChartScrollBars();
     createActivityPair(QStringLiteral("labTX"), QStringLiteral("LEDTX"), true);
     for (int index : {4, 2, 0}) {

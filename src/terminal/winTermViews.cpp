@@ -38,16 +38,6 @@ void winTerm::DoRefresh()
     noteHandler(QStringLiteral("DoRefresh"), this);
 }
 
-bool winTerm::KeyPressed(const QString &)
-{
-    return false;
-}
-
-void winTerm::ProcessFileDrop(const QMimeData *, Qt::DropAction)
-{
-    noteHandler(QStringLiteral("ProcessFileDrop"), this);
-}
-
 void winTerm::setPauseDisplay(bool paused)
 {
     mPauseDisplay = paused;

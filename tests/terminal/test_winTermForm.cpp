@@ -7,6 +7,7 @@
 #include "controls/ToolButtonCanvas.h"
 #include "diagnostics/AppPictures.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/transmit/TransmitThread.h"
 #include "terminal/winTerm.h"
 
 #include <QLabel>
@@ -118,9 +119,10 @@ TEST_F(winTermForm, AccessorsReturnTheRegisteredControls)
     EXPECT_EQ(window->btnHistory(), window->registeredControl("btnHistory"));
     EXPECT_EQ(window->popStatus(), window->registeredControl("popStatus"));
     EXPECT_EQ(window->figScrollY(), window->registeredControl("figScrollY"));
-    // The transmit threads arrive with the transmit work.
-    EXPECT_EQ(window->txThread(), nullptr);
-    EXPECT_EQ(window->txMacroThread(), nullptr);
+    EXPECT_EQ(window->txThread(), window->registeredControl("txThread"));
+    EXPECT_EQ(window->txMacroThread(), window->registeredControl("txMacroThread"));
+    EXPECT_NE(window->txThread(), nullptr);
+    EXPECT_NE(window->txMacroThread(), window->txThread());
 }
 
 TEST_F(winTermForm, SetMembersFollowTheirIndexNotTheScreenOrder)
@@ -380,7 +382,9 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     emit window->tPort()->Error(25);
     EXPECT_TRUE(window->SerialErrorOccured);
     EXPECT_EQ(window->LastSerialConnectionError, 25);
-    QTest::qWait(250);
+    // Generous bound: a loaded machine may fire the 200 ms monitor late.
+    QTest::qWaitFor([&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); },
+                    5000);
     EXPECT_TRUE(called("ConnectionTimer_Action"));
     EXPECT_TRUE(called("DeviceMonitor_Action"));
 }
