@@ -24,6 +24,7 @@ class SessionStore;
 class ScriptEngine;
 class EncodingsStore;
 class ErrorReportTarget;
+class winTerm;
 class caffeineDrip;
 
 // The application object: preferences, application-wide stores and shared helpers. There is
@@ -93,10 +94,7 @@ public:
     void DeviceMonitorAction();
 
     // Documents and terminal windows.
-    void Event_NewDocument();
     void Event_OpenDocument(const QString &path);
-    QWidget *NewTerminal();
-    QWidget *ReadFolderItem(const QString &path, bool refresh);
     void LoadItem(const QString &path);
     void DoNew();
     void ClearFirstInstance(QWidget *window);
@@ -108,7 +106,6 @@ public:
     // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
     void Quit();
     // Runs the start-up document events for the program's arguments (none: a blank window).
-    void OpenStartupDocuments(const QStringList &arguments);
 
     // Settings files.
     bool ReadSettings(const QString &path, QString &text);
@@ -120,6 +117,25 @@ public:
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
+
+    // Settings files, sessions and recent files (the settings code's side of the application).
+    // A new window loaded with the default settings.
+    winTerm *NewTerminal();
+    // The window that shows the settings file: an open one brought forward, else a new one;
+    // nothing for a missing or unreadable file.
+    winTerm *ReadFolderItem(const QString &file, bool refresh);
+    void OpenRecentDocument(const QString &file);
+    // A document handed to the program: a session file or a settings file of either kind.
+    bool OpenDocument(const QString &file);
+    void LoadSession(const QString &file);
+    // A blank window; at start-up the last session comes back instead when the preference asks.
+    void Event_NewDocument();
+    // The documents named on the command line, or a new document when there are none.
+    void OpenStartupDocuments(const QStringList &files);
+    bool DoSaveSession(bool saveAs);
+    void DoLoadSession();
+    // Wires the recent-files list and the session store's window opener; once, before Event_Open.
+    static void installSettingsHooks();
 
     // Version data.
     VersionData Version;

@@ -30,18 +30,6 @@ DocumentKind kindOf(const QString &path)
 
 } // namespace
 
-void App::Event_NewDocument()
-{
-    if (!AppIsStarting) {
-        NewTerminal();
-        return;
-    }
-    const bool restored =
-        Pref_RestoreLastSession && mSessionStore && mSessionStore->LoadLastSession();
-    FirstInstance = restored ? nullptr : NewTerminal();
-    AppIsStarting = false;
-}
-
 void App::Event_OpenDocument(const QString &path)
 {
     if (path.isEmpty())
@@ -49,45 +37,6 @@ void App::Event_OpenDocument(const QString &path)
     // Sessions open through the session store once the settings code provides it.
     if (kindOf(path) == DocumentKind::Settings)
         LoadItem(path);
-}
-
-QWidget *App::NewTerminal()
-{
-    auto *window = new winTerm;
-    // The settings loader applies the default settings once it exists.
-    window->ApplySettings(ReadDefaultSettings());
-    return window;
-}
-
-QWidget *App::ReadFolderItem(const QString &path, bool refresh)
-{
-    if (path.isEmpty())
-        return nullptr;
-    const QString wanted = QFileInfo(path).absoluteFilePath();
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = qobject_cast<winTerm *>(widget);
-        if (window && !window->isClosing && !window->Document.isEmpty() &&
-            QFileInfo(window->Document).absoluteFilePath().compare(wanted, Qt::CaseInsensitive) ==
-                0) {
-            window->show();
-            window->raise();
-            return window;
-        }
-    }
-    if (!QFileInfo::exists(path))
-        return nullptr;
-    QString text = ReadDefaultSettings();
-    if (!ReadSettings(path, text))
-        return nullptr;
-    auto *window = new winTerm;
-    window->Document = wanted;
-    window->setWindowTitle(QFileInfo(wanted).fileName());
-    window->ApplySettings(text);
-    if (refresh)
-        window->DoRefresh();
-    if (FirstInstance)
-        CloseFirstInstance();
-    return window;
 }
 
 void App::LoadItem(const QString &path)
@@ -170,13 +119,3 @@ void App::Quit()
     QCoreApplication::quit();
 }
 
-void App::OpenStartupDocuments(const QStringList &arguments)
-{
-    bool opened = false;
-    for (const QString &path : arguments) {
-        Event_OpenDocument(path);
-        opened = true;
-    }
-    if (!opened)
-        Event_NewDocument();
-}

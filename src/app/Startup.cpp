@@ -25,6 +25,7 @@ int runEventLoop(QApplication &qtApp)
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
+    App::installSettingsHooks();
     QTimer::singleShot(0, application, [&qtApp] {
         application->Event_Open();
         application->OpenStartupDocuments(qtApp.arguments().mid(1));

@@ -39,6 +39,7 @@ class QScrollBar;
 class QTextEdit;
 class ReceiveState;
 class QToolBar;
+class SettingsBinding;
 class ToolButtonCanvas;
 class TransmitThread;
 class TxMacroSession;
@@ -146,6 +147,15 @@ public:
     int RefreshInterval() const { return mRefreshInterval; }
     void setRefreshInterval(int interval);
 
+    // --- Settings text, settings files and sessions ---
+    // Every setting by key: bound to the members below, the rest held in the binding itself.
+    SettingsBinding &settings();
+    QString RetrieveSettings(bool omitWindowPos, bool omitPort);
+    bool ParameterExists(const QString &name);
+    // Sets one setting as the automation request does: only keys the settings text knows.
+    bool SetParameter(const QString &name, const QString &value);
+    bool LoadSettings(const QString &file, bool defaultsOnly);
+    bool IsATempDocument() const;
     // --- Transmit: the queue, the data thread and its progress window ---
     void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
               bool suppressProgress = false, bool skipAutoMacros = false);
@@ -522,6 +532,12 @@ private:
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
+    // Settings files
+    bool AutoConnect();
+    bool preparePort();
+    void askForMissingPort();
+    void connectFromSettings();
+    void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
 
@@ -533,4 +549,5 @@ private:
     QTimer *mReconnectTimer = nullptr;
     void scheduleReconnect(int delayMs);
     void reportConnectFailure(const QString &message, const QString &explanation);
+    std::shared_ptr<SettingsBinding> mSettings; // made on first use
 };

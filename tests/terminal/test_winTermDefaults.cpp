@@ -22,8 +22,8 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
     }
 
-// The window's values before settings are applied to it. Settings text is applied by the settings
-// code; until it replaces them these are the values a new window carries.
+// The values a new window carries once its opening has applied the factory settings; where the
+// factory settings differ from the members' initial values, the factory value is what counts.
 const std::vector<Default> &defaults()
 {
     static const std::vector<Default> table{
@@ -46,7 +46,7 @@ const std::vector<Default> &defaults()
         FIELD(AutoReconnectDelay, 100),
         FIELD(RXBufferSize, 10000),
         FIELD(ConvertNonPrint, true),
-        FIELD(RemoveHighBit, true),
+        FIELD(RemoveHighBit, false),
         FIELD(TABSpaces, 4),
         FIELD(FormatTABtextColumnWidth, 8),
         FIELD(ReplaceSpacesWithTABthreshold, 2),
@@ -59,7 +59,7 @@ const std::vector<Default> &defaults()
         FIELD(ResetStatisticsWhenPortOpens, true),
         FIELD(TextBackgroundColor, QColor(255, 255, 255)),
         FIELD(TextFontColor, QColor(0, 0, 0)),
-        FIELD(LocalEchoColor, QColor(0, 0, 255)),
+        FIELD(LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
         FIELD(ChartShowLegend, true),
         FIELD(ChartXAutoLimits, true),
         FIELD(ChartYAutoLimits, true),
@@ -68,7 +68,7 @@ const std::vector<Default> &defaults()
         FIELD(ChartXAxisScaleRatio, 1.0),
         FIELD(ChartXDataColumn, 1),
         FIELD(ChartNoOfDatapoints, 1),
-        FIELD(TextFont, QString()),
+        FIELD(TextFont, QString("Monaco")),
         FIELD(TextFontSize, 0),
         FIELD(InputFontSize, 0),
         FIELD(TerminalMode, 0),

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -236,8 +237,10 @@ TEST(winTermLifecycle, CloseRules)
         factory.app().SuppressDialogs = c.suppress;
         factory.app().Pref_SkipSave = c.skipSave;
         factory.app().Pref_AutoSave = c.autoSave;
+        // The settings are really written now: the document lies in a writable folder.
+        QTemporaryDir documents;
         if (c.document)
-            window->Document = "/nowhere/Untitled_0";
+            window->Document = documents.filePath("Untitled_0");
         factory.dialogs().clear();
         QSignalSpy calls(window, &winTerm::handlerCalled);
         Answers answers(c.connectionAnswer, c.settingsAnswer);
