@@ -11,19 +11,6 @@
 #include "terminal/ProgressWheel.h"
 
 #include <QScrollBar>
-#include <QTableWidget>
-
-namespace {
-
-// The plain-text area in use: the wrapping one unless only the other is shown.
-NewEditField *plainView(const winTerm *window)
-{
-    NewEditField *wrap = window->txtDataWrap();
-    NewEditField *noWrap = window->txtDataNoWrap();
-    return (wrap->isHidden() && !noWrap->isHidden()) ? noWrap : wrap;
-}
-
-} // namespace
 
 void winTerm::ConnectionTimer_Action(QTimer *timer)
 {
@@ -36,7 +23,7 @@ void winTerm::ConnectionTimerAction()
     winTitle = WindowTitle();
     switch (ViewerMode) {
     case 0:
-        CurScrollPos = plainView(this)->verticalScrollBar()->value();
+        CurScrollPos = txtData()->verticalScrollBar()->value();
         break;
     case 1:
         CurScrollPos = listData()->verticalScrollBar()->value();
@@ -54,7 +41,7 @@ void winTerm::ConnectionTimerAction()
         break;
     }
     if (ViewerMode == 0 && UseKeywordFormatting && CurScrollPos != PreviousScrollPos) {
-        NewEditField *view = plainView(this);
+        NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
         RefreshDisplay = true;
@@ -93,7 +80,7 @@ void winTerm::ConnectionTimerAction()
     }
     if (RefreshDisplay) {
         if (ViewerMode == 0)
-            plainView(this)->viewport()->update();
+            txtData()->viewport()->update();
         else if (ViewerMode == 1)
             listData()->viewport()->update();
         else if (ViewerMode == 2)
