@@ -28,6 +28,10 @@ public:
     QString encodingName;
     // The raster view's picture, at the canvas size times the scale factor.
     QImage pData;
+    // Work buffers of the plain view, kept so that a steady stream allocates nothing per block.
+    QByteArray shownBytes;
+    QString shownText;
+    QList<AnsiStyleSpan> spans;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

@@ -17,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <climits>
+
 namespace {
 
 QTextCharFormat formatFor(const AnsiStyle &style)
@@ -29,27 +31,68 @@ QTextCharFormat formatFor(const AnsiStyle &style)
     return format;
 }
 
-void appendRuns(QTextEdit *area, const QList<AnsiStyleRun> &runs)
+// Received text uses a handful of styles over and over: keep their formats at hand.
+class FormatCache
 {
+public:
+    const QTextCharFormat &operator()(const AnsiStyle &style)
+    {
+        for (const auto &[key, format] : m_formats) {
+            if (key == style)
+                return format;
+        }
+        if (m_formats.size() >= 32)
+            m_formats.clear();
+        m_formats.append({style, formatFor(style)});
+        return m_formats.back().second;
+    }
+
+private:
+    QList<std::pair<AnsiStyle, QTextCharFormat>> m_formats;
+};
+
+// One edit for all runs, so the view hears of one change and lays out only what it shows.
+void appendSpans(QPlainTextEdit *area, const QString &text, const QList<AnsiStyleSpan> &spans)
+{
+    FormatCache formats;
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const AnsiStyleRun &run : runs)
-        cursor.insertText(run.text, formatFor(run.style));
+    for (const AnsiStyleSpan &span : spans)
+        cursor.insertText(text.mid(span.start, span.length), formats(span.style));
     cursor.endEditBlock();
 }
 
-void appendPlain(QTextEdit *area, const QString &text)
+void appendPlain(QPlainTextEdit *area, const QString &text)
 {
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
 }
 
-qsizetype characterCount(const QTextEdit *area)
+qsizetype characterCount(const QPlainTextEdit *area)
 {
     // The document counts one closing paragraph separator more than the text holds.
     return qMax(0, area->document()->characterCount() - 1);
+}
+
+// The text a keyword pass can reach, as the document's plain text from position first: up to
+// the end of the line that holds position reach, so that every match starting in view and the
+// line end after it are inside.
+QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
+{
+    const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
+    QString text;
+    for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
+        text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
+        if (!block.next().isValid())
+            break;
+        text += u'\n';
+        if (block == end)
+            break;
+    }
+    text.replace(QChar::Nbsp, u' ');
+    return text;
 }
 
 } // namespace
@@ -117,20 +160,23 @@ void winTerm::DisplayHex(const QByteArray &text)
 void winTerm::DisplayPlain(const QByteArray &text)
 {
     NewEditField *area = txtData();
-    const QByteArray t = ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false);
+    ReceiveState &state = receiveState();
+    ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false, state.shownBytes);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     QTextCodec *codec = codecFor(PlainTextEncoding);
-    area->clear();
+    QString shown = codec->toUnicode(state.shownBytes);
     if (HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
-        appendRuns(area, styler.StyleTextData(codec->toUnicode(t), false));
+        styler.StyleTextInPlace(shown, false, state.spans);
+        area->clear();
+        appendSpans(area, shown, state.spans);
         // Blocks appended after the redraw go on in the style the buffer ends with.
-        receiveState().styler.LastStyleRun = styler.LastStyleRun;
+        state.styler.LastStyleRun = styler.LastStyleRun;
     } else {
-        area->setPlainText(codec->toUnicode(t));
+        area->setPlainText(shown);
     }
     ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
@@ -159,8 +205,9 @@ void winTerm::AppendTextData(const QByteArray &text)
         state.encodingName = PlainTextEncoding;
     }
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
-    const QByteArray t = ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false);
-    const QString decoded = state.decoder->decode(t);
+    ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false, state.shownBytes);
+    QString &decoded = state.shownText;
+    state.decoder->decode(state.shownBytes, decoded);
     const QTextCursor before = area->textCursor();
     int s0 = before.selectionStart();
     int s1 = before.selectionEnd() - s0;
@@ -179,7 +226,8 @@ void winTerm::AppendTextData(const QByteArray &text)
         cursor.deletePreviousChar();
     } else if (HandleANSIFormatting) {
         prepareStyler(*this, state.styler);
-        appendRuns(area, state.styler.StyleTextData(decoded, true));
+        state.styler.StyleTextInPlace(decoded, true, state.spans);
+        appendSpans(area, decoded, state.spans);
     } else {
         appendPlain(area, decoded);
     }
@@ -241,9 +289,12 @@ void winTerm::ApplyKeywordFormatting()
     const int last = area->cursorForPosition(visible.bottomRight()).position();
     if (first >= last)
         return;
-    const QString text = area->toPlainText();
+    qsizetype longest = 0;
+    for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
+        longest = qMax(longest, rule.Text.size());
+    const QString text = keywordReach(area->document(), first, last + longest);
     const QList<KeywordRange> ranges =
-        KeywordMatcher::findRanges(text, first, last, KeywordFormats);
+        KeywordMatcher::findRanges(text, 0, last - first, KeywordFormats);
     QTextCursor cursor(area->document());
     for (const KeywordRange &range : ranges) {
         const KeywordFormatSet &rule = KeywordFormats.at(range.rule);
@@ -252,8 +303,8 @@ void winTerm::ApplyKeywordFormatting()
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(rule.Italic);
         format.setFontUnderline(rule.Underline);
-        cursor.setPosition(int(range.start));
-        cursor.setPosition(int(range.start + range.length), QTextCursor::KeepAnchor);
+        cursor.setPosition(int(first + range.start));
+        cursor.setPosition(int(first + range.start + range.length), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
 }
