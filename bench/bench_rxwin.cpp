@@ -64,8 +64,12 @@ double cpuSeconds()
 }
 
 // Feeds 1 MB/s for 10 s through a pty: written chunks every 10 ms, a 100 ms refresh tick.
+// Arguments: direct display (else a full redraw per update), colour rendering, and whether
+// the serial port list is enumerated (the window's device watch and the application's do it
+// every 200 ms and every second; it is not work of the receive path).
 void BM_PtyFeed(benchmark::State &state)
 {
+    App::instance()->Pref_SkipPortEnumeration = state.range(2) == 0;
     for (auto _ : state) {
         int master = -1, slave = -1;
         char name[256] = {};
@@ -79,7 +83,9 @@ void BM_PtyFeed(benchmark::State &state)
         tcsetattr(slave, TCSANOW, &raw);
         fcntl(master, F_SETFL, O_NONBLOCK);
         winTerm *w = openWindow();
-        w->DirectRXtoTextDisplay = true;
+        w->DirectRXtoTextDisplay = state.range(0) != 0;
+        w->HandleANSIFormatting = state.range(1) != 0;
+        w->FilterASCIIescapeSequences = w->HandleANSIFormatting;
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
         w->PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
@@ -127,7 +133,14 @@ void BM_PtyFeed(benchmark::State &state)
         ::close(slave);
     }
 }
-BENCHMARK(BM_PtyFeed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PtyFeed)
+    ->ArgNames({"direct", "ansi", "enumerate"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
