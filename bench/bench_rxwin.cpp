@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
@@ -42,18 +43,46 @@ winTerm *openWindow()
     return w;
 }
 
-void BM_FullRedrawPlain(benchmark::State &state)
+winTerm *windowWithFullBuffer(bool ansi)
 {
     winTerm *w = openWindow();
-    w->HandleANSIFormatting = state.range(0) != 0;
+    w->HandleANSIFormatting = ansi;
     w->RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
     w->RXBuffer->Append(mixedAnsiText(1'000'000));
-    for (auto _ : state)
+    return w;
+}
+
+// A redraw into an empty view: the first one, after a clear, a view switch or a setting change.
+void BM_FullRedrawPlainCold(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        state.ResumeTiming();
         w->DisplayPlain(w->RXBuffer->Data());
+    }
     delete w;
 }
-BENCHMARK(BM_FullRedrawPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullRedrawPlainCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The redraw of a full buffer while data streams in: 10 kB more between redraws, the oldest
+// 10 kB dropped.
+void BM_FullRedrawPlainStream(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(state.range(0) != 0);
+    const QByteArray more = mixedAnsiText(1'000'000 + 10'000).last(10'000);
+    w->DisplayPlain(w->RXBuffer->Data());
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->RXBuffer->Append(more);
+        state.ResumeTiming();
+        w->DisplayPlain(w->RXBuffer->Data());
+    }
+    delete w;
+}
+BENCHMARK(BM_FullRedrawPlainStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double cpuSeconds()
 {

@@ -10,6 +10,7 @@
 #include "terminal/receive/KeywordMatcher.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/SpecialCharacterRules.h"
+#include "terminal/receive/ViewTextDiff.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -95,6 +96,84 @@ QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
     return text;
 }
 
+// Sets the styles of text's spans on the document's first characters, up to text position end.
+// The document holds each CR LF of text as one character.
+void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
+             qsizetype end, FormatCache &formats)
+{
+    qsizetype counted = 0;
+    qsizetype pairs = 0;
+    const auto documentPosition = [&](qsizetype at) {
+        if (counted > 0 && counted < at && text[counted - 1] == u'\r' && text[counted] == u'\n')
+            ++pairs;
+        pairs += ViewTextDiff::crLfPairs(text.sliced(counted, at - counted));
+        counted = at;
+        return int(at - pairs);
+    };
+    for (const AnsiStyleSpan &span : spans) {
+        if (span.start >= end)
+            break;
+        cursor.setPosition(documentPosition(span.start));
+        cursor.setPosition(documentPosition(qMin(span.start + span.length, end)),
+                           QTextCursor::KeepAnchor);
+        cursor.setCharFormat(formats(span.style));
+    }
+}
+
+// The full redraw as an edit of what the view shows, where that gives the same text and styles.
+bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text,
+                  const QList<AnsiStyleSpan> &spans, bool plain)
+{
+    if (!state.redrawValid || state.redrawDocument != area->document() ||
+        state.redrawPlain != plain)
+        return false;
+    const auto edit =
+        ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
+    if (!edit)
+        return false;
+    QTextCursor cursor(area->document());
+    cursor.beginEditBlock();
+    if (edit->dropped > 0) {
+        const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
+        cursor.setPosition(int(edit->dropped - ViewTextDiff::crLfPairs(dropped)),
+                           QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    FormatCache formats;
+    if (edit->restyleTo > 0)
+        restyle(cursor, text, spans, edit->restyleTo, formats);
+    cursor.movePosition(QTextCursor::End);
+    if (plain) {
+        cursor.insertText(text.sliced(edit->appendFrom));
+    } else {
+        for (const AnsiStyleSpan &span : spans) {
+            const qsizetype from = qMax(span.start, edit->appendFrom);
+            const qsizetype to = span.start + span.length;
+            if (from < to)
+                cursor.insertText(text.sliced(from, to - from), formats(span.style));
+        }
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared,
+                 const QTextDocument *document)
+{
+    ReceiveState &state = *shared;
+    if (state.redrawDocument == document)
+        return;
+    QObject::disconnect(state.redrawWatch);
+    state.redrawDocument = document;
+    // Any edit but the redraw's own (appends, keyword styles, typing) ends the record; the
+    // redraw marks it valid again after its edit.
+    const std::weak_ptr<ReceiveState> weak = shared;
+    state.redrawWatch = QObject::connect(document, &QTextDocument::contentsChange, window, [weak] {
+        if (const auto alive = weak.lock())
+            alive->redrawValid = false;
+    });
+}
+
 } // namespace
 
 NewEditField *winTerm::txtData() const
@@ -167,17 +246,27 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const int s1 = before.selectionEnd() - s0;
     QTextCodec *codec = codecFor(PlainTextEncoding);
     QString shown = codec->toUnicode(state.shownBytes);
+    QList<AnsiStyleSpan> spans;
     if (HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
-        styler.StyleTextInPlace(shown, false, state.spans);
-        area->clear();
-        appendSpans(area, shown, state.spans);
+        styler.StyleTextInPlace(shown, false, spans);
         // Blocks appended after the redraw go on in the style the buffer ends with.
         state.styler.LastStyleRun = styler.LastStyleRun;
-    } else {
-        area->setPlainText(shown);
     }
+    if (!redrawByEdit(area, state, shown, spans, !HandleANSIFormatting)) {
+        if (HandleANSIFormatting) {
+            area->clear();
+            appendSpans(area, shown, spans);
+        } else {
+            area->setPlainText(shown);
+        }
+    }
+    watchRedraw(this, mReceive, area->document());
+    state.redrawText = std::move(shown);
+    state.redrawSpans = std::move(spans);
+    state.redrawPlain = !HandleANSIFormatting;
+    state.redrawValid = true;
     ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
