@@ -96,6 +96,22 @@ QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
     return text;
 }
 
+// Inserts text from position from to position to at the cursor, in the styles of its spans.
+void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyleSpan> &spans,
+                 qsizetype from, qsizetype to, bool plain, FormatCache &formats)
+{
+    if (plain) {
+        cursor.insertText(text.sliced(from, to - from));
+        return;
+    }
+    for (const AnsiStyleSpan &span : spans) {
+        const qsizetype start = qMax(span.start, from);
+        const qsizetype end = qMin(span.start + span.length, to);
+        if (start < end)
+            cursor.insertText(text.sliced(start, end - start), formats(span.style));
+    }
+}
+
 // Sets the styles of text's spans on the document's first characters, up to text position end.
 // The document holds each CR LF of text as one character.
 void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
@@ -133,26 +149,19 @@ bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text
         return false;
     QTextCursor cursor(area->document());
     cursor.beginEditBlock();
+    FormatCache formats;
     if (edit->dropped > 0) {
         const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
         cursor.setPosition(int(edit->dropped - ViewTextDiff::crLfPairs(dropped)),
                            QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    FormatCache formats;
+    if (edit->prefix > 0)
+        insertSpans(cursor, text, spans, 0, edit->prefix, plain, formats);
     if (edit->restyleTo > 0)
         restyle(cursor, text, spans, edit->restyleTo, formats);
     cursor.movePosition(QTextCursor::End);
-    if (plain) {
-        cursor.insertText(text.sliced(edit->appendFrom));
-    } else {
-        for (const AnsiStyleSpan &span : spans) {
-            const qsizetype from = qMax(span.start, edit->appendFrom);
-            const qsizetype to = span.start + span.length;
-            if (from < to)
-                cursor.insertText(text.sliced(from, to - from), formats(span.style));
-        }
-    }
+    insertSpans(cursor, text, spans, edit->appendFrom, text.size(), plain, formats);
     cursor.endEditBlock();
     return true;
 }

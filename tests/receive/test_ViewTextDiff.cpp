@@ -43,20 +43,24 @@ const QString middle = lines(10, 20);
 const QString tail = lines(20, 30);
 
 const PlainCase plainCases[] = {
-    {"same text needs no change", head, head, ViewTextDiff::Edit{0, head.size()}},
-    {"text added at the end", head, head + middle, ViewTextDiff::Edit{0, head.size()}},
+    {"same text needs no change", head, head, ViewTextDiff::Edit{0, 0, head.size()}},
+    {"text added at the end", head, head + middle, ViewTextDiff::Edit{0, 0, head.size()}},
     {"front dropped, text added", head + middle, middle + tail,
-     ViewTextDiff::Edit{head.size(), middle.size()}},
+     ViewTextDiff::Edit{head.size(), 0, middle.size()}},
     {"front dropped in the middle of a line", head + middle, (head + middle).mid(7) + tail,
-     ViewTextDiff::Edit{7, head.size() + middle.size() - 7}},
+     ViewTextDiff::Edit{7, 0, head.size() + middle.size() - 7}},
     {"nothing in common", head, tail, std::nullopt},
     {"changed inside", head + middle, head + tail, std::nullopt},
     {"new text shorter than the kept part", head + middle, middle.left(20), std::nullopt},
     {"empty old text", QString(), head, std::nullopt},
     {"empty new text", head, QString(), std::nullopt},
-    {"cut between CR and LF", "ab\r\ncd", "\ncdef", std::nullopt},
-    {"CR at the old end meets an LF", "line\r", "line\r\nnext", std::nullopt},
-    {"CR LF kept whole", "ab\r\ncd\r", "\r\ncd\rnext", std::nullopt},
+    {"other characters before the kept part", head + middle,
+     QStringLiteral("\ufffd31mcut") + middle + tail,
+     ViewTextDiff::Edit{head.size(), 7, 7 + middle.size()}},
+    {"cut between CR and LF", head + "\r\n" + middle, "\n" + middle + tail, std::nullopt},
+    {"CR at the old end meets an LF", head + "line\r", head + "line\r\nnext", std::nullopt},
+    {"new CR before a kept LF", head + "x\n" + middle, "\r\n" + middle, std::nullopt},
+    {"kept LF of an old CR LF", head + "x\r\n" + middle, "y\n" + middle, std::nullopt},
 };
 
 void PrintTo(const PlainCase &c, std::ostream *os)
@@ -72,10 +76,11 @@ TEST_P(ViewTextDiffPlain, FindsTheEdit)
     const auto edit = ViewTextDiff::frontDropAndAppend(c.old, {}, c.text, {}, true);
     ASSERT_EQ(edit.has_value(), c.edit.has_value());
     if (edit) {
-        EXPECT_EQ(edit->dropped, c.edit->dropped);
-        EXPECT_EQ(edit->appendFrom, c.edit->appendFrom);
+        EXPECT_EQ(*edit, *c.edit);
         // The edit gives the new text.
-        EXPECT_EQ(c.old.mid(edit->dropped) + c.text.mid(edit->appendFrom), c.text);
+        EXPECT_EQ(c.text.first(edit->prefix) + c.old.mid(edit->dropped) +
+                      c.text.mid(edit->appendFrom),
+                  c.text);
     }
 }
 
@@ -102,7 +107,7 @@ TEST(ViewTextDiff, RepeatingTextWithAJoinFindsTheDrop)
     const QString text = old.sliced(10'000) + more;
     const auto edit = ViewTextDiff::frontDropAndAppend(old, {}, text, {}, true);
     ASSERT_TRUE(edit.has_value());
-    EXPECT_EQ(old.mid(edit->dropped) + text.mid(edit->appendFrom), text);
+    EXPECT_EQ(text.first(edit->prefix) + old.mid(edit->dropped) + text.mid(edit->appendFrom), text);
 }
 
 TEST(ViewTextDiff, RepeatedLinesTakeTheLongestOverlap)
@@ -125,21 +130,21 @@ TEST(ViewTextDiff, KeptTextInOtherStylesIsStyledAgain)
     // Same styles cut differently: still the same character by character.
     const QList<AnsiStyleSpan> same = {{0, 50, blue}, {50, 50, blue}, {100, 102, red}};
     EXPECT_EQ(ViewTextDiff::frontDropAndAppend(old, oldSpans, text, same, false),
-              (Edit{100, 200, 0}));
+              (Edit{100, 0, 200, 0}));
     // The kept part's start arrives in another style (its colour was dropped with the front).
     const QList<AnsiStyleSpan> front = {{0, 60, AnsiStyle{}}, {60, 40, blue}, {100, 102, red}};
     EXPECT_EQ(ViewTextDiff::frontDropAndAppend(old, oldSpans, text, front, false),
-              (Edit{100, 200, 60}));
+              (Edit{100, 0, 200, 60}));
     const QList<AnsiStyleSpan> late = {{0, 100, blue}, {100, 99, red}, {199, 3, blue}};
     EXPECT_EQ(ViewTextDiff::frontDropAndAppend(old, oldSpans, text, late, false),
-              (Edit{100, 200, 200}));
+              (Edit{100, 0, 200, 200}));
     // Spans that do not cover the text restyle all of it.
     const QList<AnsiStyleSpan> short_ = {{0, 100, blue}};
     EXPECT_EQ(ViewTextDiff::frontDropAndAppend(old, oldSpans, text, short_, false),
-              (Edit{100, 200, 200}));
+              (Edit{100, 0, 200, 200}));
     // Plain views have no styles to compare.
     EXPECT_EQ(ViewTextDiff::frontDropAndAppend(old, {}, text, oneStyle(text), true),
-              (Edit{100, 200, 0}));
+              (Edit{100, 0, 200, 0}));
 }
 
 TEST(ViewTextDiff, CountsCrLfPairs)

@@ -16,18 +16,20 @@ public:
     struct Edit
     {
         qsizetype dropped = 0;    // characters of the old text removed from its front
+        qsizetype prefix = 0;     // the new text's first characters, put in their place
         qsizetype appendFrom = 0; // the new text from here on is appended
-        qsizetype restyleTo = 0;  // the kept text up to here gets the new text's styles
+        qsizetype restyleTo = 0;  // the new text up to here gets its styles set again
 
         bool operator==(const Edit &) const = default;
     };
 
     // The edit that turns old into text with every character in the same style, or nothing when
-    // there is none. Where the kept part arrives in other styles (a colour sequence dropped with
-    // the front), it is styled again up to the end of the last such stretch. The view counts CR LF
-    // as one line break, so an edit that would cut such a pair or join one from a CR at the old end
-    // and an LF of the new part is refused too. plain: no styles to compare (every character has
-    // the view's base style).
+    // there is none. A few new characters may stand before the kept part (a sequence cut in two
+    // at the front reads differently). Where the kept part arrives in other styles (a colour
+    // sequence dropped with the front), it is styled again up to the end of the last such stretch.
+    // The view counts CR LF as one line break, so an edit that would cut such a pair or join one
+    // from a CR at the old end and an LF of the new part is refused too. plain: no styles to
+    // compare (every character has the view's base style).
     static std::optional<Edit> frontDropAndAppend(QStringView old,
                                                   const QList<AnsiStyleSpan> &oldSpans,
                                                   QStringView text,
@@ -38,5 +40,6 @@ public:
 
 private:
     static qsizetype restyleEnd(const QList<AnsiStyleSpan> &oldSpans, qsizetype from,
-                                const QList<AnsiStyleSpan> &spans, qsizetype length);
+                                const QList<AnsiStyleSpan> &spans, qsizetype newFrom,
+                                qsizetype length);
 };
