@@ -8,6 +8,7 @@
 #include "platform/MessageDialog.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
+#include "terminal/transmit/TxSender.h"
 #include "terminal/winTerm.h"
 
 #include <QCoreApplication>
@@ -277,5 +278,26 @@ TEST_F(OpenActions, APortAppliedInTheOptionsDialogIsConnectedAtOnce)
     ASSERT_TRUE(window->LoadSettings(file, false));
     EXPECT_FALSE(window->LostPort);
     EXPECT_TRUE(server.waitForClient(5000));
+    closeQuietly(window);
+}
+
+TEST_F(OpenActions, MacroKeysOfAFileAreTheListsTheSendPathAndTheManagerUse)
+{
+    const QString file = settingsFile(QStringLiteral(
+        "Port = NULL\nTxMacro = [\tPre\nTxMacro = ]\tPost\nTxMacro = \nTxMacro = PING\n"
+        "AutoPrefixMacro = Pre\nAutoPostfixMacro = Post\n"));
+    winTerm *window = factory.open();
+    ASSERT_TRUE(window->LoadSettings(file, false));
+    EXPECT_EQ(window->TxMacros(), QStringList({"[\tPre", "]\tPost", "PING"}));
+    EXPECT_EQ(window->txSender()->settings.AutoPrefixMacro, "Pre");
+    EXPECT_EQ(window->txSender()->settings.AutoPostfixMacro, "Post");
+
+    // What the manager writes is what the settings text holds.
+    window->setTxMacros({"AT\tHello", "ATZ"});
+    const QStringList lines = window->RetrieveSettings(true, true).split('\n');
+    EXPECT_TRUE(lines.contains("TxMacro = AT\tHello"));
+    EXPECT_TRUE(lines.contains("TxMacro = ATZ"));
+    EXPECT_FALSE(lines.contains("TxMacro = PING"));
+    EXPECT_TRUE(lines.contains("AutoPrefixMacro = Pre"));
     closeQuietly(window);
 }

@@ -156,3 +156,46 @@ TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
     EXPECT_EQ(again, expected);
     EXPECT_FALSE(QFile::exists(backup));
 }
+
+TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath("config");
+    const QString prefsFolder = config + "/Brenvale";
+    writeFile(prefsFolder + "/Brenvale_Prefs.plist",
+              "<key>Pref_RestoreLastSession</key><string>True</string>"
+              "<key>SkipPortEnumeration</key><string>True</string>");
+    LoopbackServer server(false);
+    // The blank window of the start takes the default settings.
+    writeFile(prefsFolder + "/default.BrenvaleSettings", loopbackSettings(server));
+    const QString lastSession = prefsFolder + "/LastSession.ini";
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(waitForClients({&server}, 1, 30000));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+    }
+    const QStringList first = readFile(lastSession).split('\t');
+    ASSERT_EQ(first.size(), 2);
+    const QString title = first.at(0);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(QFileInfo(first.at(1)).absolutePath(), QFileInfo(prefsFolder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(first.at(1)).fileName().startsWith("_Temp"));
+    EXPECT_TRUE(QFile::exists(first.at(1)));
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(waitForClients({&server}, 2, 30000));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+    }
+    // Restored under its old title, it is stored again in a new temporary file; the old one is
+    // cleaned away.
+    const QStringList second = readFile(lastSession).split('\t');
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second.at(0), title);
+    EXPECT_NE(second.at(1), first.at(1));
+    EXPECT_TRUE(QFile::exists(second.at(1)));
+    EXPECT_FALSE(QFile::exists(first.at(1)));
+}
