@@ -374,3 +374,24 @@ TEST_F(MacroManager, OpenedForAnotherWindowEditsTheTerminalAndKeepsThePlainTitle
     EXPECT_EQ(window->TxMacros(), QStringList({"old\tLabel"}));
     EXPECT_TRUE(window->ContentsChanged());
 }
+
+TEST_F(MacroManager, GridSeparatesColumnsDownToTheBottomAndRowsOnlyWhereRowsAre)
+{
+    WinMacros *manager = openManager({"a\tA", "b\tB"});
+    ASSERT_NE(manager, nullptr);
+    QTreeWidget *list = manager->lMacros();
+    const QImage image = list->viewport()->grab().toImage();
+    const bool dark = list->palette().color(QPalette::Window).lightness() < 128;
+    const QColor grid = dark ? QColor(0x44, 0x44, 0x44) : QColor(0xD9, 0xD9, 0xD9);
+    const int separator = list->header()->sectionSize(0) - 1;
+    const QRect last = list->visualItemRect(list->topLevelItem(1));
+    const int emptyY = last.bottom() + 2 * last.height();
+    ASSERT_LT(emptyY, image.height());
+    const int textFreeX = separator - 3; // right of the short macro texts, left of the separator
+    EXPECT_EQ(image.pixelColor(separator, emptyY), grid);
+    EXPECT_EQ(image.pixelColor(textFreeX, last.bottom()), grid);
+    EXPECT_NE(image.pixelColor(textFreeX, last.bottom() + last.height()), grid);
+    // The rows are half as tall again as the style's rows, and a little more.
+    EXPECT_GE(last.height(), list->fontMetrics().height() * 1.3);
+    manager->btnCancel()->click();
+}
