@@ -131,8 +131,14 @@ void BM_StageColourRuns(benchmark::State &state)
         displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false));
     AnsiStyler styler;
     styler.palette = palette();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(styler.StyleTextData(text, false).constData());
+    QString work;
+    QList<AnsiStyleSpan> spans;
+    for (auto _ : state) {
+        work.resize(0);
+        work.append(text); // the styler works in place: start each pass from the input again
+        styler.StyleTextInPlace(work, false, spans);
+        benchmark::DoNotOptimize(spans.constData());
+    }
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
