@@ -116,3 +116,44 @@ TEST(PlainRedraw, AnEditOfTheViewBetweenRedrawsIsReplaced)
 }
 
 } // namespace
+
+namespace {
+
+// In a long view scrolled to its end, only the part in view is searched; positions found in
+// that part must land on the right characters of the whole text.
+TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(600, 400);
+    w->UseKeywordFormatting = true;
+    KeywordFormatSet word;
+    word.Text = "alarm";
+    word.Bold = true;
+    KeywordFormatSet line;
+    line.Text = "from";
+    line.FormatLine = true;
+    line.Underline = true;
+    w->KeywordFormats = {word, line};
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + QByteArray::number(i) + " alarm from here to the end\r\n";
+    w->DisplayPlain(text);
+    const QString shown = h.shownText();
+    QTextCursor cursor(w->txtData()->document());
+    const auto formatAt = [&](qsizetype position) {
+        cursor.setPosition(int(position) + 1); // the format of the character before
+        return cursor.charFormat();
+    };
+    const qsizetype lastAlarm = shown.lastIndexOf("alarm");
+    EXPECT_GT(formatAt(lastAlarm).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAt(lastAlarm - 1).fontWeight(), QFont::Normal);
+    const qsizetype lastFrom = shown.lastIndexOf("from");
+    EXPECT_TRUE(formatAt(lastFrom).fontUnderline());
+    EXPECT_TRUE(formatAt(shown.lastIndexOf("end")).fontUnderline());
+    EXPECT_FALSE(formatAt(lastFrom - 1).fontUnderline());
+    // The top of the text is out of view: left alone.
+    EXPECT_EQ(formatAt(shown.indexOf("alarm")).fontWeight(), QFont::Normal);
+}
+
+} // namespace
