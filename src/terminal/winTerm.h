@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 
+class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
 class LED;
@@ -29,6 +30,8 @@ class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
+class QIODevice;
+class QTextCodec;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -414,6 +417,42 @@ public:
     QPointer<Platform::CooperativeThread> txMacroThreadHook;
     bool TxCancel = false; // the data transmit thread's cancel flag
 
+    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
+    // winTermViews.cpp) ---
+    void Capture(const QByteArray &data, const QString &label, bool immediate);
+    // Opens the capture file (appending or created anew) and starts capturing into it.
+    bool StartCapture(const QString &file, bool append);
+    void PauseCapture();
+    void ResumeCapture();
+    // The open capture file, or nothing; a capture is open while it is set.
+    QIODevice *CaptureStream() const { return mCaptureStream.get(); }
+    QString CaptureFile;
+    // Bytes handed to the open capture since it started.
+    quint64 captureByteCount() const;
+    CaptureWriter &captureWriter();
+    std::shared_ptr<CaptureWriter> mCaptureWriter;
+    std::shared_ptr<QIODevice> mCaptureStream;
+    // The encoding the plain view reads received bytes in.
+    QTextCodec *plainTextCodec() const;
+    QByteArray GetHexSelection() const;
+    void DoCopy();
+    void SaveText(const QByteArray &text);
+    QString LastSaveFolder;
+    bool ChangeFontSize(int view, int delta);
+    int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
+    bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
+    void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
+    bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
+    void HexViewContextMenuAction(HexView *list, QAction *chosen);
+    void ApplyTextSize();
+    QString HexFont() const;
+    int HexFontSize() const;
+    bool CondenseLines() const;
+    // Control with the wheel zooms a view's font instead of scrolling it.
+    bool fontZoomWheel(int view, int delta);
+    // The plain area's selection as a byte range of the receive buffer.
+    void recordTextSelection(NewEditField *area);
+
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
@@ -497,6 +536,8 @@ public:
 signals:
     // Raised after each handler call that the tests and later parts may observe.
     void handlerCalled(const QString &name, QObject *sender, int index);
+    // The capture was started, paused, resumed or stopped; the capture buttons follow it.
+    void captureStateChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

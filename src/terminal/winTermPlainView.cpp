@@ -68,11 +68,6 @@ static void prepareStyler(const winTerm &w, AnsiStyler &styler)
         styler.palette = app->ANSIcolors;
 }
 
-static QTextCodec *codecFor(const QString &name)
-{
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
-}
 
 void winTerm::DisplayData(const QByteArray &text)
 {
@@ -121,7 +116,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
-    QTextCodec *codec = codecFor(PlainTextEncoding);
+    QTextCodec *codec = plainTextCodec();
     area->clear();
     if (HandleANSIFormatting) {
         AnsiStyler styler;
@@ -155,7 +150,7 @@ void winTerm::AppendTextData(const QByteArray &text)
     NewEditField *area = txtData();
     ReceiveState &state = receiveState();
     if (state.encodingName != PlainTextEncoding) {
-        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(PlainTextEncoding));
+        state.decoder = std::make_unique<ReceiveDecoder>(plainTextCodec());
         state.encodingName = PlainTextEncoding;
     }
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
