@@ -424,6 +424,14 @@ public:
     bool StartCapture(const QString &file, bool append);
     void PauseCapture();
     void ResumeCapture();
+    // Ask for a new capture file, or for an existing one to append to, and start capturing.
+    void DoStartCapture();
+    void DoAppendCapture();
+    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
+    // monotonic clock's milliseconds, not the wall clock's.
+    static QString proposedCaptureName(const QString &title, const QDateTime &now,
+                                       qint64 clockMs);
+    QString LastCaptureFolder;
     // The open capture file, or nothing; a capture is open while it is set.
     QIODevice *CaptureStream() const { return mCaptureStream.get(); }
     QString CaptureFile;

@@ -3,12 +3,16 @@
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
+#include "app/FileChooser.h"
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/settings/SettingsBinding.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -133,6 +137,63 @@ void winTerm::StopCapture()
     }
     CaptureEnabled = false;
     emit captureStateChanged();
+}
+
+QString winTerm::proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs)
+{
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString millis = QStringLiteral("%1").arg(clockMs % 1000, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("Brenvale Capture (") +
+           QString(title).remove(QLatin1Char('*')).trimmed() + QStringLiteral(") ") + stamp +
+           QLatin1Char('-') + millis + QStringLiteral(".txt");
+}
+
+namespace {
+
+QString captureStartFolder(const winTerm &w)
+{
+    if (!w.LastCaptureFolder.isEmpty())
+        return w.LastCaptureFolder;
+    const App *app = App::instance();
+    return app ? app->LastCaptureFolder : QString();
+}
+
+void rememberCaptureFolder(winTerm &w, const QString &file)
+{
+    w.LastCaptureFolder = QFileInfo(file).absolutePath();
+    if (App *app = App::instance())
+        app->LastCaptureFolder = w.LastCaptureFolder;
+}
+
+const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)");
+
+} // namespace
+
+void winTerm::DoStartCapture()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const QString name =
+        proposedCaptureName(windowTitle(), QDateTime::currentDateTime(), clock.elapsed());
+    const QString folder = captureStartFolder(*this);
+    const QString file =
+        FileChooser::save(this, QStringLiteral("Capture to Text File"),
+                          folder.isEmpty() ? name : QDir(folder).filePath(name), CaptureFilter);
+    if (file.isEmpty())
+        return;
+    rememberCaptureFolder(*this, file);
+    StartCapture(file, false);
+}
+
+void winTerm::DoAppendCapture()
+{
+    const QString file = FileChooser::open(this, QStringLiteral("Select Capture File"),
+                                           captureStartFolder(*this), CaptureFilter);
+    if (file.isEmpty())
+        return;
+    rememberCaptureFolder(*this, file);
+    StartCapture(file, true);
 }
 
 void winTerm::PauseCapture()

@@ -1,6 +1,8 @@
 #include "RxMoreWindow.h"
 
 #include "PtyPair.h"
+#include "app/App.h"
+#include "app/FileChooser.h"
 #include "connection/DataConnection.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -164,6 +167,49 @@ TEST(Capture, NothingIsWrittenWithoutAnOpenCapture)
     EXPECT_EQ(w->captureByteCount(), 0u);
     w->StopCapture();
     EXPECT_FALSE(w->CaptureEnabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Capture, ProposedNameAndDialogStarts)
+{
+    const QDateTime when(QDate(2026, 12, 12), QTime(11, 13, 25));
+    EXPECT_EQ(winTerm::proposedCaptureName("Untitled_1 *", when, 4123),
+              "Brenvale Capture (Untitled_1) 2026-12-12 11-13-25-123.txt");
+    EXPECT_EQ(winTerm::proposedCaptureName(" ** ", when, 7),
+              "Brenvale Capture () 2026-12-12 11-13-25-007.txt");
+
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    QStringList starts;
+    QList<FileChooser::Kind> kinds;
+    QString answer = t.path("first.txt");
+    FileChooser::setResponder([&](FileChooser::Kind kind, const QString &, const QString &start) {
+        kinds << kind;
+        starts << start;
+        return answer;
+    });
+    w->DoStartCapture();
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, t.path("first.txt"));
+    t.receive("x");
+    w->StopCapture();
+    // Appending starts where the last capture file was chosen.
+    w->DoAppendCapture();
+    t.receive("y");
+    w->StopCapture();
+    answer.clear(); // cancelled: nothing starts
+    w->DoStartCapture();
+    FileChooser::setResponder(nullptr);
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(t.fileBytes("first.txt"), "xy");
+    ASSERT_EQ(kinds.size(), 3);
+    EXPECT_EQ(kinds[1], FileChooser::Kind::Open);
+    EXPECT_TRUE(QFileInfo(starts[0]).fileName().startsWith("Brenvale Capture ("));
+    EXPECT_EQ(starts[1], QFileInfo(t.path("first.txt")).absolutePath());
+    EXPECT_EQ(t.factory().app().LastCaptureFolder, starts[1]);
 }
 
 } // namespace
