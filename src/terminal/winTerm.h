@@ -447,6 +447,9 @@ public:
     void SaveText(const QByteArray &text);
     QString LastSaveFolder;
     bool ChangeFontSize(int view, int delta);
+    // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
+    // focused control selects its own text.
+    bool _EditSelectAll_Action();
     int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
     bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
     void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);

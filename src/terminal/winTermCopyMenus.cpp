@@ -81,6 +81,15 @@ bool winTerm::ChangeFontSize(int view, int delta)
     return true;
 }
 
+bool winTerm::_EditSelectAll_Action()
+{
+    if (ViewerMode != 1)
+        return false;
+    HexCharClicked = {0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1};
+    listData()->viewport()->update();
+    return true;
+}
+
 QByteArray winTerm::GetHexSelection() const
 {
     const auto [start, end] = HexCharClicked;

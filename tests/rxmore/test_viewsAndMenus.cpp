@@ -218,7 +218,13 @@ TEST(ContextMenus, CopyTakesTheViewsSelection)
     EXPECT_EQ(clipboard->text(), "41 0D FF");
     w->HexCharClicked = {4, -1};
     EXPECT_EQ(w->GetHexSelection(), "C");
+    EXPECT_TRUE(w->_EditSelectAll_Action());
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{0, 4}));
+    EXPECT_EQ(w->GetHexSelection(), QByteArray("A\r\xff"
+                                               "BC",
+                                               5));
     w->SwitchViewerMode(0);
+    EXPECT_FALSE(w->_EditSelectAll_Action());
     w->DoClear();
     t.receive("hello world");
     select(w->txtData(), 3, 2);
