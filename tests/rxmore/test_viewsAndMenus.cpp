@@ -9,13 +9,16 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,42 @@ TEST(Bell, RingsOncePerBlockWhenSwitchedOn)
               "b");
     t.receive("no bell");
     EXPECT_EQ(rings, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A right click reaches the window's menu builders through the views' event relays.
+TEST(ContextMenus, RightClickOpensTheViewsMenu)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    t.receive("abc");
+    struct View
+    {
+        int mode;
+        QWidget *surface;
+        const char *first;
+    };
+    for (const View &v : {View{0, w->txtData()->viewport(), "Copy"},
+                          View{1, w->listData()->viewport(), "Copy (Hex)"}}) {
+        w->SwitchViewerMode(v.mode);
+        QStringList shown;
+        QTimer::singleShot(50, [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *item : menu->actions())
+                    shown << item->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                  v.surface->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(v.surface, &request);
+        ASSERT_EQ(shown.size(), 7) << v.mode;
+        EXPECT_EQ(shown.first(), v.first);
+        EXPECT_EQ(shown.last(), "Font Settings...");
+    }
 }
 
 } // namespace
