@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "controls/NewEditField.h"
+#include "options/EncodingsStore.h"
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -68,6 +69,14 @@ static void prepareStyler(const winTerm &w, AnsiStyler &styler)
         styler.palette = app->ANSIcolors;
 }
 
+static QTextCodec *codecFor(const QString &name)
+{
+    // The application's table of named encodings; a name it lacks reads as its first entry.
+    static const EncodingsStore fallback;
+    const App *app = App::instance();
+    const EncodingsStore &table = app && app->mEncodingsStore ? *app->mEncodingsStore : fallback;
+    return table.GetEncodingFromName(name);
+}
 
 void winTerm::DisplayData(const QByteArray &text)
 {
@@ -116,7 +125,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
-    QTextCodec *codec = plainTextCodec();
+    QTextCodec *codec = codecFor(PlainTextEncoding);
     area->clear();
     if (HandleANSIFormatting) {
         AnsiStyler styler;
@@ -150,7 +159,7 @@ void winTerm::AppendTextData(const QByteArray &text)
     NewEditField *area = txtData();
     ReceiveState &state = receiveState();
     if (state.encodingName != PlainTextEncoding) {
-        state.decoder = std::make_unique<ReceiveDecoder>(plainTextCodec());
+        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(PlainTextEncoding));
         state.encodingName = PlainTextEncoding;
     }
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
