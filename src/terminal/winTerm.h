@@ -432,14 +432,13 @@ public:
     static QString proposedCaptureName(const QString &title, const QDateTime &now,
                                        qint64 clockMs);
     QString LastCaptureFolder;
-    // The open capture file, or nothing; a capture is open while it is set.
-    QIODevice *CaptureStream() const { return mCaptureStream.get(); }
+    QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
     QString CaptureFile;
-    // Bytes handed to the open capture since it started.
-    quint64 captureByteCount() const;
+    quint64 ByteCount = 0; // bytes handed to the open capture since it started
     CaptureWriter &captureWriter();
     std::shared_ptr<CaptureWriter> mCaptureWriter;
-    std::shared_ptr<QIODevice> mCaptureStream;
+    std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
+    void setCaptureDevice(std::shared_ptr<QIODevice> device);
     // The encoding the plain view reads received bytes in.
     QTextCodec *plainTextCodec() const;
     QByteArray GetHexSelection() const;

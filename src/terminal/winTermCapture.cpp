@@ -58,9 +58,10 @@ CaptureWriter &winTerm::captureWriter()
     return *mCaptureWriter;
 }
 
-quint64 winTerm::captureByteCount() const
+void winTerm::setCaptureDevice(std::shared_ptr<QIODevice> device)
 {
-    return mCaptureWriter ? mCaptureWriter->ByteCount : 0;
+    mCaptureDevice = std::move(device);
+    CaptureStream = mCaptureDevice.get();
 }
 
 void winTerm::Capture(const QString &text, const QString &label, bool now)
@@ -70,24 +71,24 @@ void winTerm::Capture(const QString &text, const QString &label, bool now)
 
 void winTerm::Capture(const QByteArray &data, const QString &label, bool immediate)
 {
-    if (data.isEmpty() || !CaptureEnabled || !mCaptureStream)
+    if (data.isEmpty() || !CaptureEnabled || !CaptureStream)
         return;
-    const QString path = CaptureFile;
     const bool staysOpen = CaptureFileStaysOpen;
     if (!staysOpen) {
-        mCaptureStream->close();
-        mCaptureStream = openCaptureFile(path, true);
+        CaptureStream->close();
+        setCaptureDevice(openCaptureFile(CaptureFile, true));
     }
     const QByteArray out = captureWriter().write(data, label, immediate, captureOptions(*this));
+    ByteCount = captureWriter().ByteCount;
     const bool written =
-        mCaptureStream && (out.isEmpty() || mCaptureStream->write(out) == out.size());
+        CaptureStream && (out.isEmpty() || CaptureStream->write(out) == out.size());
     if (!written) {
         // A capture that cannot write any more ends instead of losing data unnoticed.
         StopCapture();
         return;
     }
     if (!staysOpen)
-        mCaptureStream->close();
+        CaptureStream->close();
 }
 
 bool winTerm::StartCapture(const QString &file, bool append)
@@ -109,11 +110,12 @@ bool winTerm::StartCapture(const QString &file, bool append)
         }
         return false;
     }
-    mCaptureStream = stream;
+    setCaptureDevice(stream);
     CaptureFile = file;
     if (!CaptureFileStaysOpen)
-        mCaptureStream->close();
+        CaptureStream->close();
     captureWriter().reset();
+    ByteCount = 0;
     CaptureEnabled = true;
     emit captureStateChanged();
     return true;
@@ -122,17 +124,17 @@ bool winTerm::StartCapture(const QString &file, bool append)
 void winTerm::StopCapture()
 {
     noteHandler(QStringLiteral("StopCapture"), this);
-    if (mCaptureStream) {
+    if (CaptureStream) {
         const QByteArray rest = captureWriter().flushRemainder(captureOptions(*this));
         if (!rest.isEmpty()) {
-            if (!mCaptureStream->isOpen())
-                mCaptureStream = openCaptureFile(CaptureFile, true);
-            if (mCaptureStream)
-                mCaptureStream->write(rest);
+            if (!CaptureStream->isOpen())
+                setCaptureDevice(openCaptureFile(CaptureFile, true));
+            if (CaptureStream)
+                CaptureStream->write(rest);
         }
-        if (mCaptureStream)
-            mCaptureStream->close();
-        mCaptureStream.reset();
+        if (CaptureStream)
+            CaptureStream->close();
+        setCaptureDevice(nullptr);
         CaptureFile.clear();
     }
     CaptureEnabled = false;

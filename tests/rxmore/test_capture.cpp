@@ -26,7 +26,7 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     EXPECT_FALSE(w->CaptureEnabled);
     ASSERT_TRUE(w->StartCapture(t.path("cap.txt"), false));
     EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_NE(w->CaptureStream(), nullptr);
+    EXPECT_NE(w->CaptureStream.data(), nullptr);
     // The capture sees each block before the clearing codes and the display's stamps.
     w->EnableFormFeed = true;
     w->RXDataTimeStamp = true;
@@ -35,10 +35,10 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     // The form feed emptied the buffer; the display's stamps went into it, not the file.
     EXPECT_FALSE(w->RXBuffer->Data().contains("one"));
     EXPECT_TRUE(w->RXBuffer->Data().contains("three"));
-    EXPECT_EQ(w->captureByteCount(), 16u);
+    EXPECT_EQ(w->ByteCount, 16u);
     w->StopCapture();
     EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureStream(), nullptr);
+    EXPECT_EQ(w->CaptureStream.data(), nullptr);
     EXPECT_EQ(t.fileBytes("cap.txt"), QByteArray("one\r\ntwo\x0cthree\x00\xff", 16));
 }
 
@@ -92,7 +92,7 @@ TEST(Capture, PauseResumeAndAppend)
     t.receive("1");
     w->PauseCapture();
     EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_NE(w->CaptureStream(), nullptr); // the file stays open while paused
+    EXPECT_NE(w->CaptureStream.data(), nullptr); // the file stays open while paused
     t.receive("2");
     w->ResumeCapture();
     t.receive("3");
@@ -115,7 +115,7 @@ TEST(Capture, FileReopenedForEachWriteWhenItDoesNotStayOpen)
     winTerm *w = t.window();
     w->CaptureFileStaysOpen = false;
     ASSERT_TRUE(w->StartCapture(t.path("o.txt"), false));
-    EXPECT_FALSE(w->CaptureStream()->isOpen());
+    EXPECT_FALSE(w->CaptureStream->isOpen());
     t.receive("ab");
     // Another reader sees the data at once.
     EXPECT_EQ(t.fileBytes("o.txt"), "ab");
@@ -164,7 +164,7 @@ TEST(Capture, NothingIsWrittenWithoutAnOpenCapture)
     t.receive("quiet");
     w->ResumeCapture(); // enabled without a file: still nowhere to write
     t.receive("still quiet");
-    EXPECT_EQ(w->captureByteCount(), 0u);
+    EXPECT_EQ(w->ByteCount, 0u);
     w->StopCapture();
     EXPECT_FALSE(w->CaptureEnabled);
 }
