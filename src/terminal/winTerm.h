@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 
+class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
 class LED;
@@ -29,6 +30,8 @@ class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
+class QIODevice;
+class QTextCodec;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -425,6 +428,52 @@ public:
     QPointer<Platform::CooperativeThread> txMacroThreadHook;
     bool TxCancel = false; // the data transmit thread's cancel flag
 
+    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
+    // winTermViews.cpp) ---
+    void Capture(const QByteArray &data, const QString &label, bool immediate);
+    // Opens the capture file (appending or created anew) and starts capturing into it.
+    bool StartCapture(const QString &file, bool append);
+    void PauseCapture();
+    void ResumeCapture();
+    // Ask for a new capture file, or for an existing one to append to, and start capturing.
+    void DoStartCapture();
+    void DoAppendCapture();
+    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
+    // monotonic clock's milliseconds, not the wall clock's.
+    static QString proposedCaptureName(const QString &title, const QDateTime &now,
+                                       qint64 clockMs);
+    QString LastCaptureFolder;
+    QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
+    QString CaptureFile;
+    quint64 ByteCount = 0; // bytes handed to the open capture since it started
+    CaptureWriter &captureWriter();
+    std::shared_ptr<CaptureWriter> mCaptureWriter;
+    std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
+    void setCaptureDevice(std::shared_ptr<QIODevice> device);
+    // The encoding the plain view reads received bytes in.
+    QTextCodec *plainTextCodec() const;
+    QByteArray GetHexSelection() const;
+    void DoCopy();
+    void SaveText(const QByteArray &text);
+    QString LastSaveFolder;
+    bool ChangeFontSize(int view, int delta);
+    // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
+    // focused control selects its own text.
+    bool _EditSelectAll_Action();
+    int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
+    bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
+    void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
+    bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
+    void HexViewContextMenuAction(HexView *list, QAction *chosen);
+    void ApplyTextSize();
+    QString HexFont() const;
+    int HexFontSize() const;
+    bool CondenseLines() const;
+    // Control with the wheel zooms a view's font instead of scrolling it.
+    bool fontZoomWheel(int view, int delta);
+    // The plain area's selection as a byte range of the receive buffer.
+    void recordTextSelection(NewEditField *area);
+
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
@@ -508,6 +557,8 @@ public:
 signals:
     // Raised after each handler call that the tests and later parts may observe.
     void handlerCalled(const QString &name, QObject *sender, int index);
+    // The capture was started, paused, resumed or stopped; the capture buttons follow it.
+    void captureStateChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -10,8 +10,6 @@ void winTerm::UpdateConnButtons() {}
 
 void winTerm::UpdatePauseButtons() {}
 
-void winTerm::Capture(const QString &, const QString &, bool) {}
-
 Platform::CooperativeThread *winTerm::transmitThread() const
 {
     if (txThreadHook)

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "controls/NewEditField.h"
+#include "options/EncodingsStore.h"
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -201,8 +202,11 @@ static void prepareStyler(const winTerm &w, AnsiStyler &styler)
 
 static QTextCodec *codecFor(const QString &name)
 {
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
+    // The application's table of named encodings; a name it lacks reads as its first entry.
+    static const EncodingsStore fallback;
+    const App *app = App::instance();
+    const EncodingsStore &table = app && app->mEncodingsStore ? *app->mEncodingsStore : fallback;
+    return table.GetEncodingFromName(name);
 }
 
 void winTerm::DisplayData(const QByteArray &text)
