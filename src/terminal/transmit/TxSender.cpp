@@ -20,6 +20,8 @@ qint64 nowMicroseconds()
 
 // Waits are cut into slices of at most this much, so that a cancel or a halt is seen soon.
 constexpr qint64 WaitSliceUs = 5000;
+// The stretch before a deadline that a delay waits by turns of the event loop.
+constexpr qint64 FinalTurnsUs = 200;
 
 } // namespace
 
@@ -194,16 +196,26 @@ QCoro::Task<> TxSender::delayWait(Platform::CooperativeThread &thread, qint64 de
         const qint64 now = nowMicroseconds();
         if (now >= deadline)
             co_return;
-        // The precise timer wakes the loop on time without spinning; the event loop's own
-        // timers would round the wait up to whole milliseconds.
-        const qint64 wake = qMin(deadline, now + WaitSliceUs);
-        if (mWake->wakeAt(wake))
-            co_await thread.waitFor(mWake, &TxWakeTimer::woken, int((wake - now) / 1000) + 50);
-        else if (deadline - now > 3000)
-            co_await thread.sleep(int((deadline - now) / 1000) - 2);
-        else
+        // Sleep to just before the deadline; the last stretch takes turns of the loop, so a
+        // late wake-up on a busy machine costs no precision.
+        if (deadline - now <= FinalTurnsUs)
             co_await thread.yield();
+        else
+            co_await nap(thread, qMin(deadline - FinalTurnsUs, now + WaitSliceUs));
     }
+}
+
+// Sleeps until the monotonic time wake. The precise timer wakes the loop on time without
+// spinning; the event loop's own timers would round the wait up to whole milliseconds.
+QCoro::Task<> TxSender::nap(Platform::CooperativeThread &thread, qint64 wake)
+{
+    const qint64 left = wake - nowMicroseconds();
+    if (mWake->wakeAt(wake))
+        co_await thread.waitFor(mWake, &TxWakeTimer::woken, int(left / 1000) + 50);
+    else if (left > 3000)
+        co_await thread.sleep(int(left / 1000) - 2);
+    else
+        co_await thread.yield();
 }
 
 QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, WinSendProgress *p)
@@ -336,8 +348,10 @@ bool TxSender::handOver(const QByteArray &data, const TxPacer &pacer, qsizetype 
     if (mThread.Cancel)
         return false;
     const qsizetype from = first * pacer.packetSize();
-    const QByteArray slice = data.sliced(from, qMin(n * pacer.packetSize(), data.size() - from));
-    mWindow.ByteCountTX += quint64(slice.size());
+    const qsizetype bytes = qMin(n * pacer.packetSize(), data.size() - from);
+    // A copy of its own: a socket may hold on to what it is given beyond this run.
+    const QByteArray slice = data.sliced(from, bytes);
+    mWindow.ByteCountTX += quint64(bytes);
     if (settings.CaptureLocalEcho && capture) {
         if (!settings.CaptureLabelRXTX) {
             capture(slice, QString(), false);
@@ -362,15 +376,13 @@ bool TxSender::handOver(const QByteArray &data, const TxPacer &pacer, qsizetype 
 }
 
 // A short wait while the connection works off its queue down to target bytes: about the time
-// the line needs for the excess, at most a slice; a fast device gets a turn of the loop.
+// the line needs for the excess, within bounds. The connection writes on its own meanwhile and
+// the queue left at the target keeps the line busy, so the thread sleeps rather than spins.
 QCoro::Task<> TxSender::deviceWait(Platform::CooperativeThread &thread, qint64 target)
 {
     const qint64 excess = mWindow.tPort()->TXBytesLeftToSend() - target;
-    const qint64 us = qMin(qint64(double(excess) * lineSymbolTime()), WaitSliceUs);
-    if (us >= 1000)
-        co_await thread.sleep(int(us / 1000));
-    else
-        co_await thread.yield();
+    const qint64 us = qBound<qint64>(500, qint64(double(excess) * lineSymbolTime()), WaitSliceUs);
+    co_await nap(thread, nowMicroseconds() + us);
 }
 
 // The end of a stream: the run is over when the connection has sent everything.

@@ -85,6 +85,7 @@ private:
     QCoro::Task<bool> Xmit(Platform::CooperativeThread &thread, QByteArray chunk, bool echo);
     QCoro::Task<> flowWait(Platform::CooperativeThread &thread);
     QCoro::Task<> delayWait(Platform::CooperativeThread &thread, qint64 deadline);
+    QCoro::Task<> nap(Platform::CooperativeThread &thread, qint64 wake);
     QCoro::Task<bool> streamPackets(Platform::CooperativeThread &thread, TxPacer &pacer,
                                     qsizetype &next, WinSendProgress *prog);
     bool handOver(const QByteArray &data, const TxPacer &pacer, qsizetype first, qsizetype n);
