@@ -166,8 +166,10 @@ double catIntoPty(const QString &file, qint64 size)
     return peer.received / ((peer.readTimesNs.back() - t0) / 1e9);
 }
 
+// Args: the packet size; 1 to switch the window's port enumeration off (see BM_DelayJitter).
 void BM_SendVsCat(benchmark::State &state)
 {
+    App::instance()->Pref_SkipPortEnumeration = state.range(1) == 1;
     const QByteArray data = payload();
     QTemporaryFile file;
     file.open();
@@ -184,6 +186,7 @@ void BM_SendVsCat(benchmark::State &state)
         sendRate += s;
         ratios.push_back(s / c);
     }
+    App::instance()->Pref_SkipPortEnumeration = false;
     std::sort(ratios.begin(), ratios.end());
     state.counters["cat_MBps"] = catRate / ratios.size() / 1e6;
     state.counters["send_MBps"] = sendRate / ratios.size() / 1e6;
@@ -240,8 +243,10 @@ void BM_DelayJitter(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SendVsCat)
-    ->Arg(256)
-    ->Arg(4096)
+    ->Args({256, 0})
+    ->Args({4096, 0})
+    ->Args({256, 1})
+    ->Args({4096, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(9);

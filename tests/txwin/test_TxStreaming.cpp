@@ -1,9 +1,11 @@
+#include "LoopbackServer.h"
 #include "TxWindowFixture.h"
 
 #include "connection/DataConnection.h"
 #include "terminal/transmit/WinSendProgress.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +136,32 @@ TEST_F(TxStreaming, ClosedConnectionOrCancelEndsAStream)
         while (!peer.read(1 << 20, 100).isEmpty()) {
         }
     }
+}
+
+TEST_F(TxStreaming, AStreamOverTcpArrivesWholeWithTheSocketQueueBounded)
+{
+    DataConnection::setPingRunner([](const QStringList &, int) { return QString(); });
+    LoopbackServer server(false);
+    DataConnection *port = window->tPort();
+    port->Close();
+    port->setConnectionType(DataConnection::TCP);
+    port->setTCPAddress(QStringLiteral("127.0.0.1"));
+    port->setTCPPort(server.port());
+    ASSERT_TRUE(port->Connect());
+    ASSERT_TRUE(server.waitForClient());
+    qint64 mostQueued = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { mostQueued = qMax(mostQueued, port->TXBytesLeftToSend()); });
+    watch.start(1);
+    const QByteArray data = textOfSize(6 << 20);
+    window->Send(data, true, false, true);
+    ASSERT_TRUE(server.waitForBytes(data.size(), 30000));
+    EXPECT_TRUE(server.received() == data);
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
+    // The socket never holds the whole send: a cancel or halt leaves little under way.
+    EXPECT_LE(mostQueued, 1 << 20);
+    port->Close();
+    DataConnection::setPingRunner({});
 }
