@@ -179,6 +179,17 @@ public:
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
 
+    // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
+    // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
+    QStringList TxMacros() const;
+    void setTxMacros(const QStringList &entries);
+    // Opens the macro manager on this window's macros.
+    void ShowMacroManager();
+    // Runs one macro entry: its macro text under its label.
+    void DoTxMacroFromStr(const QString &entry);
+    // Starts a capture without asking for a file, named after the settings file or "(Default)".
+    void StartAutoCapture(bool defaultsOnly);
+
     // --- Settings (stored in the settings file) ---
     QString PortName;
     int BaudRate = 9600;
@@ -535,8 +546,9 @@ private:
     // Settings files
     bool AutoConnect();
     bool preparePort();
-    void askForMissingPort();
-    void connectFromSettings();
+    bool askForMissingPort();
+    void startActionsOnOpen(bool defaultsOnly, bool portReady);
+    void bindMacroSettings(SettingsBinding &binding);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

@@ -134,6 +134,7 @@ SettingsBinding &winTerm::settings()
             if (!BaudRates.contains(CustomBaudrate))
                 BaudRates.append(CustomBaudrate);
         });
+    bindMacroSettings(b);
     return b;
 }
 
