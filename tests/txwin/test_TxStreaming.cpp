@@ -4,6 +4,7 @@
 #include "connection/DataConnection.h"
 #include "terminal/transmit/WinSendProgress.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -78,23 +79,35 @@ TEST_F(TxStreaming, ProgressReachesTheEndAndBytesLeftFallsAsSlicesLeave)
     QPointer<WinSendProgress> progress;
     QObject::connect(&sender(), &TxSender::progressOpened,
                      [&](WinSendProgress *w) { progress = w; });
+    // The window closes itself soon after the run: read its fields as the run ends.
+    bool ended = false;
+    int lastValue = -1;
+    QString lastText;
+    QObject::connect(&thread(), &Platform::CooperativeThread::finished, [&] {
+        ended = true;
+        if (progress) {
+            lastValue = progress->ProgVal;
+            lastText = progress->ProgText;
+        }
+    });
     const QByteArray data = textOfSize(1 << 20);
     window->Send(data);
     QList<int> left;
     QByteArray received;
-    while (received.size() < data.size()) {
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() < data.size() && clock.elapsed() < 30000) {
         const QByteArray got = peer.read(data.size() - received.size(), 50);
-        if (got.isEmpty() && !thread().isRunning())
+        if (got.isEmpty() && ended)
             break;
         received += got;
         left.append(window->BytesLeftToSend);
     }
     EXPECT_TRUE(received == data);
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->ProgVal, 1000);
-    EXPECT_EQ(progress->ProgText, "Sending...  100%");
+    ASSERT_TRUE(waitUntil([&] { return idle() && ended; }, 5000));
+    EXPECT_EQ(lastValue, 1000);
+    EXPECT_EQ(lastText, "Sending...  100%");
     EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend())) << "never grows during a run";
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     EXPECT_EQ(window->BytesLeftToSend, 0);
 }
 
