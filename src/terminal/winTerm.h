@@ -600,6 +600,8 @@ private:
     bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
     void bindMacroSettings(SettingsBinding &binding);
+    void bindReceiveSettings(SettingsBinding &binding);
+    void bindTransmitSettings(SettingsBinding &binding);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

@@ -135,6 +135,8 @@ SettingsBinding &winTerm::settings()
                 BaudRates.append(CustomBaudrate);
         });
     bindMacroSettings(b);
+    bindReceiveSettings(b);
+    bindTransmitSettings(b);
     return b;
 }
 

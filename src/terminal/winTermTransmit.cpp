@@ -28,6 +28,9 @@ void winTerm::createTransmitThread(const QString &name)
         mTxSender = new TxSender(*this, *thread);
         mTxSender->symbolTime = [this] { return SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
+        mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
+            Capture(data, label, now);
+        };
         mTxSender->forward = [this](const QByteArray &data) {
             ForwardData(data, QStringLiteral("T"));
         };

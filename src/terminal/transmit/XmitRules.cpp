@@ -1,6 +1,7 @@
 #include "XmitRules.h"
 
 #include "TxText.h"
+#include "terminal/capture/CaptureWriter.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ bool echoArrived(QByteArrayView unread, QByteArrayView chunk)
 
 QString captureLabel(qsizetype bytes)
 {
-    return QStringLiteral("Sent %1 Byte%2:").arg(bytes).arg(bytes > 1 ? "s" : "");
+    return CaptureWriter::directionLabel(QStringLiteral("Sent"), bytes);
 }
 
 qint64 drainSleepMs(double symbolTime, qsizetype bytes)
