@@ -415,12 +415,12 @@ void aboutIcon(QPainter &p)
 
 void quickMenu(QPainter &p)
 {
-    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+    // three menu lines over a small caret: a menu that opens upwards
+    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 3; ++i)
-        p.drawLine(QPointF(5, 7 + i * 5), QPointF(17, 7 + i * 5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF{{15, 22}, {21, 22}, {18, 19}});
+        p.drawLine(QPointF(4, 6 + i * 5), QPointF(18, 6 + i * 5));
+    p.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF{{7.5, 23}, {11, 20}, {14.5, 23}});
 }
 
 } // namespace
