@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "menus/MenuClient.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
 
@@ -37,11 +38,15 @@ class QTextEdit;
 class QToolBar;
 class ToolButtonCanvas;
 class TransmitThread;
+class BetterToolbarButton;
+struct TerminalMenuState;
+struct StatusInputs;
+class QPoint;
 
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow
+class winTerm : public QMainWindow, public MenuClient
 {
     Q_OBJECT
 
@@ -136,6 +141,33 @@ public:
     void setPauseDisplay(bool paused);
     int RefreshInterval() const { return mRefreshInterval; }
     void setRefreshInterval(int interval);
+
+    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp) ---
+    bool HandlesMenuItem(const QString &name) const override;
+    bool MenuItemAction(const QString &name) override;
+    void EnableMenuItems(Menu &bar) override;
+    TerminalMenuState menuState() const;
+    void installMenuBar();
+    void InitializeToolbar();
+    void UpdateConnButtons();
+    void UpdateCaptureButtons();
+    void UpdateMacroButton();
+    void UpdatePauseButtons();
+    void UpdateTimeStampButtons();
+    void UpdateViewButtons();
+    BetterToolbarButton *toolButton(const QString &name) const;
+    StatusInputs statusInputs() const;
+    void SetStatusLabels();
+    void SetLED(int index, bool on, bool force);
+    // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
+    bool ShowQuickMenu(const QPoint &position);
+    QMenu *buildQuickMenu();
+    void quickMenuChosen(QAction *chosen);
+    QList<BetterToolbarButton *> ToolBarButtons;
+    QString ToolbarConfig = QStringLiteral(
+        "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
+    bool ShowToolbar = true;
+    bool ShowCaptureFileName = false;
 
     // --- Settings (stored in the settings file) ---
     QString PortName;

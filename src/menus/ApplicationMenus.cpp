@@ -1,0 +1,82 @@
+// The application's own menu items: those that work with no terminal window in front.
+#include "app/App.h"
+#include "app/Globals.h"
+#include "diagnostics/AppPictures.h"
+#include "menus/Menu.h"
+#include "terminal/winTermOps.h"
+#include "windows/AboutModule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+bool closeAll()
+{
+    const QList<QWidget *> windows = Menu::instance()->windowsFrontToBack();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (QWidget *window = windows.at(i))
+            window->close();
+    }
+    return true;
+}
+
+void enableRemote(Menu &bar, const App &app)
+{
+    QAction *status = bar.item(QStringLiteral("RemoteStatus"));
+    QAction *disconnect = bar.item(QStringLiteral("RemoteDisconnect"));
+    if (app.mRemoteSocket && app.Pref_RemoteSocketEnable) {
+        status->setEnabled(true);
+        disconnect->setEnabled(true);
+        const bool connected = app.mRemoteSocket->property("connected").toBool();
+        status->setText(connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
+        status->setIcon((connected ? LEDblueON() : LEDblueOFF())->toIcon());
+        disconnect->setVisible(connected);
+        return;
+    }
+    status->setText(QStringLiteral("Disabled"));
+    status->setEnabled(false);
+    if (const PictureRef off = LEDdisabled())
+        status->setIcon(off->toIcon());
+    disconnect->setEnabled(false);
+}
+
+void enableApplicationItems(Menu &bar)
+{
+    const App *app = App::instance();
+    bar.item(QStringLiteral("FileOpenRecent"))
+        ->setEnabled(!bar.menu(QStringLiteral("FileOpenRecent"))->isEmpty());
+    if (!bar.windowsFrontToBack().isEmpty())
+        bar.item(QStringLiteral("FileCloseAll"))->setEnabled(true);
+    enableRemote(bar, *app);
+    bar.item(QStringLiteral("SessionSaveSession"))->setEnabled(true);
+    if (!app->SessionDocument.isEmpty())
+        bar.item(QStringLiteral("SessionShowSessionLocation"))->setEnabled(true);
+}
+
+} // namespace
+
+void _ApplicationAddMenuHandlers()
+{
+    Menu *bar = Menu::instance();
+    const auto bind = [bar](const char *name, std::function<void()> run) {
+        bar->setApplicationHandler(QLatin1String(name), [run] {
+            run();
+            return true;
+        });
+    };
+    bind("FileNewTerm", winTermOps::appNew);
+    bind("FileOpen", winTermOps::appOpen);
+    bind("FileQuit", [] { QApplication::closeAllWindows(); });
+    bind("HelpHelp", [] { winTermOps::showHelp(QString()); });
+    bind("HelpCheckforUpdate", [] { AboutModule::CheckUpdate(false); });
+    bind("FileCloseAll", [] { closeAll(); });
+    bind("RemoteStatus", [] {});
+    bind("SessionShowSessionLocation", [] {
+        if (!App::instance()->SessionDocument.isEmpty())
+            Globals::Reveal(App::instance()->SessionDocument);
+    });
+    bar->setApplicationEnabling(enableApplicationItems);
+}
