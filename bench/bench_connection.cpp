@@ -62,20 +62,20 @@ struct Flood
     }
     void start()
     {
+        // The pattern is made before the clock starts: the writer only writes.
+        static const QByteArray flood = [] {
+            QByteArray bytes(FloodBytes, Qt::Uninitialized);
+            for (qint64 i = 0; i < FloodBytes; ++i)
+                bytes[i] = patternAt(i);
+            return bytes;
+        }();
         writer = std::thread([fd = master] {
-            QByteArray chunk(64 * 1024, Qt::Uninitialized);
             for (qint64 sent = 0; sent < FloodBytes;) {
-                const qint64 n = qMin<qint64>(chunk.size(), FloodBytes - sent);
-                for (qint64 i = 0; i < n; ++i)
-                    chunk[i] = patternAt(sent + i);
-                qint64 done = 0;
-                while (done < n) {
-                    const ssize_t w = ::write(fd, chunk.constData() + done, size_t(n - done));
-                    if (w <= 0)
-                        return;
-                    done += w;
-                }
-                sent += n;
+                const ssize_t w = ::write(fd, flood.constData() + sent,
+                                          size_t(qMin<qint64>(64 * 1024, FloodBytes - sent)));
+                if (w <= 0)
+                    return;
+                sent += w;
             }
         });
     }

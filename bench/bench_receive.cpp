@@ -29,18 +29,18 @@ QByteArray mixedAnsiText(qsizetype size)
     return text;
 }
 
-std::array<QRgb, 256> palette()
+QList<QColor> palette()
 {
-    std::array<QRgb, 256> colours{};
+    QList<QColor> colours;
     for (int i = 0; i < 256; ++i)
-        colours[size_t(i)] = qRgb(i, 255 - i, i / 2);
+        colours.append(QColor::fromRgb(qRgb(i, 255 - i, i / 2)));
     return colours;
 }
 
 void runChain(benchmark::State &state, const SpecialCharacterRules &rules)
 {
     const QByteArray text = mixedAnsiText(state.range(0));
-    const std::array<QRgb, 256> colours = palette();
+    const QList<QColor> colours = palette();
     qsizetype runs = 0;
     for (auto _ : state) {
         ReceiveDecoder decoder;
@@ -81,8 +81,51 @@ void BM_TextChainEveryRule(benchmark::State &state)
     runChain(state, rules);
 }
 
+// The stages alone, to see where the time goes.
+void BM_StageCharacterRules(benchmark::State &state)
+{
+    const QByteArray text = mixedAnsiText(state.range(0));
+    const SpecialCharacterRules rules = displayRules();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rules.SpecialCharacterHandling(text, false).constData());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_StageDecode(benchmark::State &state)
+{
+    const QByteArray text =
+        displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false);
+    for (auto _ : state) {
+        ReceiveDecoder decoder;
+        benchmark::DoNotOptimize(decoder.decode(text).constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_StageColourRuns(benchmark::State &state)
+{
+    const QString text = ReceiveDecoder().decode(
+        displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false));
+    AnsiStyler styler;
+    styler.palette = palette();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(styler.StyleTextData(text, false).constData());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_StageCharacterRules)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageDecode)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageColourRuns)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChain)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChainEveryRule)
     ->Arg(10'000)

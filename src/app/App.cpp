@@ -3,14 +3,15 @@
 #include "app/ErrorReportTarget.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
-#include "app/SessionStore.h"
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
+#include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "options/EncodingsStore.h"
 #include "platform/Folders.h"
+#include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 
 #include <QAction>
@@ -65,6 +66,11 @@ void App::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query
     modifiersQuery() = std::move(query);
 }
 
+Qt::KeyboardModifiers App::keyboardModifiers()
+{
+    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
+}
+
 void App::setClock(std::function<QDateTime()> source)
 {
     timeSource() = std::move(source);
@@ -75,11 +81,6 @@ QDateTime App::now()
     return timeSource() ? timeSource()() : QDateTime::currentDateTime();
 }
 
-Qt::KeyboardModifiers App::keyboardModifiers()
-{
-    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
-}
-
 void App::Event_Open()
 {
     AppIsStarting = true;
@@ -88,10 +89,7 @@ void App::Event_Open()
     Pref = std::make_unique<PreferencesNew>(QStringLiteral("Brenvale"));
     Pref->SetupAppData();
     createStores();
-    if (recentFilesHook().create)
-        recentFilesHook().create();
-    if (recentFilesHook().load)
-        recentFilesHook().load();
+    createRecentFiles();
     buildNonPrintingCharacters();
     GenerateANSIcolors();
     Menu::instance()->AppleAbout()->setText(QStringLiteral("&About Brenvale"));
@@ -124,10 +122,14 @@ void App::Event_Close()
     WritePrefs();
 }
 
+bool App::isDiskImageFolder(const QString &folder)
+{
+    return folder.compare(QLatin1String("/Volumes/BrenvaleMac"), Qt::CaseInsensitive) == 0;
+}
+
 void App::warnIfRunFromDiskImage()
 {
-    const QString diskImage = QStringLiteral("/Volumes/BrenvaleMac");
-    if (Platform::programFolder().compare(diskImage, Qt::CaseInsensitive) != 0)
+    if (!isDiskImageFolder(Platform::programFolder()))
         return;
     Globals::MsgBoxNew(QStringLiteral("Launch from disk image\n\nIt appears Brenvale is being "
                                       "launched from a disk image. It is recommended to install "
@@ -145,9 +147,18 @@ void App::startKeepAwake()
 void App::createStores()
 {
     mTerminalStore = std::make_unique<TerminalStore>();
-    mSessionStore = std::make_unique<SessionStore>();
+    mSessionStore = std::make_unique<SessionStore>(Pref->Dir());
     mScriptEngine = std::make_unique<ScriptEngine>();
     mEncodingsStore = std::make_unique<EncodingsStore>();
+}
+
+void App::createRecentFiles()
+{
+    // Picking an entry of Open Recent opens it; that handler comes with document opening.
+    if (recentFilesHook().create)
+        recentFilesHook().create();
+    if (recentFilesHook().load)
+        recentFilesHook().load();
 }
 
 void App::buildNonPrintingCharacters()
@@ -175,22 +186,43 @@ void App::startDeviceMonitor()
 
 void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
 {
-    // The catalogue itself is built by the connection code; this reports an empty one.
-    Ports.clear();
-    if (refreshDeviceList)
-        DeviceList.clear();
-    if (Ports.isEmpty() && showWarnings) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"), QStringLiteral("No Serial Ports found."),
-                     QStringLiteral("Your system currently does not have any serial ports. Unless "
-                                    "at least one serial port is added to the system, this "
-                                    "application will not be usable."),
-                     nullptr, false, 3);
-    }
+    PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
+    PortCatalogue.setWarningReporter(
+        [this](const QString &title, const QString &message, const QString &explanation) {
+            ErrorMessage(title, message, explanation, nullptr, false, 3);
+        });
+    PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
 }
 
-void App::GetBaudrates() {}
+void App::GetBaudrates()
+{
+    BaudRates = BaudRateList::GetBaudrates();
+}
 
-void App::DeviceMonitorAction() {}
+QString App::GetPortName(int index) const
+{
+    return PortCatalogue.GetPortName(index);
+}
+
+int App::GetPortNumber(const QString &name)
+{
+    return PortCatalogue.GetPortNumber(name);
+}
+
+bool App::IsPortAvailable(const QString &name)
+{
+    return PortCatalogue.IsPortAvailable(name);
+}
+
+bool App::SystemHasPort(const QString &name)
+{
+    return SerialPortCatalogue::SystemHasPort(name);
+}
+
+std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
+{
+    return TCPconfig::GetTCPconfig(name);
+}
 
 void App::InitializeRemoteSocket() {}
 
@@ -205,12 +237,14 @@ void App::UpdateDockIcon()
 
 void App::AdjustControlHeights(QWidget *window)
 {
+    // Qt layouts size their controls already.
     Q_UNUSED(window);
 }
 
 void App::AssociateFileTypes()
 {
     // Linux desktops learn the document types from the installed .desktop and MIME files.
+    AssociateFileType();
 }
 
 void App::AssociateFileType() {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "connection/SerialPortCatalogue.h"
+#include "connection/TCPconfig.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,16 +15,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
-class caffeineDrip;
 class TerminalStore;
 class SessionStore;
 class ScriptEngine;
 class EncodingsStore;
-class PortObject;
 class ErrorReportTarget;
+class winTerm;
+class caffeineDrip;
 
 // The application object: preferences, application-wide stores and shared helpers. There is
 // exactly one, reached through App::instance().
@@ -41,8 +44,8 @@ public:
         int NonReleaseVersion = 1425;
     };
 
-    // Where the recent-files list lives (the settings code): created and loaded at start, saved
-    // at quit, emptied with its file by a reset of the preferences.
+    // Where the recent-files list lives (the settings code installs it): created and loaded at
+    // start, saved at quit, emptied with its file by a reset of the preferences.
     struct RecentFilesHook
     {
         std::function<void()> create;
@@ -80,10 +83,33 @@ public:
     static void AssociateFileTypes();
     static void AssociateFileType();
 
-    // Serial ports and baud rates (their lists are built by the connection code).
+    // Serial ports and baud rates: the lists are kept by the connection code's catalogue.
     void GetSerialPorts(bool showWarnings, bool refreshDeviceList);
     void GetBaudrates();
+    QString GetPortName(int index) const;
+    int GetPortNumber(const QString &name);
+    bool IsPortAvailable(const QString &name);
+    static bool SystemHasPort(const QString &name);
+    static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
+
+    // Documents and terminal windows.
+    void Event_OpenDocument(const QString &path);
+    void LoadItem(const QString &path);
+    void DoNew();
+    void ClearFirstInstance(QWidget *window);
+    void CloseFirstInstance();
+    void DoQuit();
+    void QuitApp();
+    // Closes every window, last first, as the quitting application; false when one refused.
+    bool CloseAllWindows(bool appQuitting);
+    // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
+    void Quit();
+    // Runs the start-up document events for the program's arguments (none: a blank window).
+
+    // Settings files.
+    bool ReadSettings(const QString &path, QString &text);
+    QString ReadDefaultSettings();
 
     // Command servers (built by the remote-control code).
     void InitializeRemoteSocket();
@@ -91,6 +117,25 @@ public:
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
+
+    // Settings files, sessions and recent files (the settings code's side of the application).
+    // A new window loaded with the default settings.
+    winTerm *NewTerminal();
+    // The window that shows the settings file: an open one brought forward, else a new one;
+    // nothing for a missing or unreadable file.
+    winTerm *ReadFolderItem(const QString &file, bool refresh);
+    void OpenRecentDocument(const QString &file);
+    // A document handed to the program: a session file or a settings file of either kind.
+    bool OpenDocument(const QString &file);
+    void LoadSession(const QString &file);
+    // A blank window; at start-up the last session comes back instead when the preference asks.
+    void Event_NewDocument();
+    // The documents named on the command line, or a new document when there are none.
+    void OpenStartupDocuments(const QStringList &files);
+    bool DoSaveSession(bool saveAs);
+    void DoLoadSession();
+    // Wires the recent-files list and the session store's window opener; once, before Event_Open.
+    static void installSettingsHooks();
 
     // Version data.
     VersionData Version;
@@ -136,9 +181,10 @@ public:
 
     // Application-wide state.
     QString PageSetup;
-    QList<std::shared_ptr<PortObject>> Ports;
+    SerialPortCatalogue PortCatalogue;
+    QList<PortObject> &Ports = PortCatalogue.Ports;
     QList<int> BaudRates;
-    QStringList DeviceList;
+    QStringList &DeviceList = PortCatalogue.DeviceList;
     QVariantMap dShortCuts;
     bool SuppressDialogs = false;
     bool ScriptIsRunning = false;
@@ -171,11 +217,14 @@ public:
 
     static RecentFilesHook &recentFilesHook();
 
+    // Whether the program's folder is the installer's disk image (letter case ignored).
+    static bool isDiskImageFolder(const QString &folder);
+
     // Test seams: the keyboard state read at start, and the clock of the time stamps.
     static void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+    static Qt::KeyboardModifiers keyboardModifiers();
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
-    static Qt::KeyboardModifiers keyboardModifiers();
 
     // The key that scrambles a proxy password found in an older preferences file.
     static QString proxyPasswordKey();
@@ -184,6 +233,7 @@ private:
     void warnIfRunFromDiskImage();
     void startKeepAwake();
     void createStores();
+    void createRecentFiles();
     void buildNonPrintingCharacters();
     void applyRemoteMenuVisibility();
     void startDeviceMonitor();
@@ -194,4 +244,7 @@ private:
     void readProxyPassword();
     void writeProxyPassword();
     void askFirstRunQuestion();
+
+    // What the keyring holds for the proxy password, as far as this run knows.
+    std::optional<QString> mKeyringProxyPassword;
 };

@@ -4,8 +4,9 @@
 #include "app/EncodingUtils.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
-#include "app/SessionStore.h"
 #include "menus/Menu.h"
+#include "platform/Keyring.h"
+#include "terminal/settings/SessionStore.h"
 #include "windows/AboutModule.h"
 #include "windows/WinPrefs.h"
 
@@ -188,8 +189,8 @@ void App::writePreferenceRows()
 
 void App::readProxyPassword()
 {
-    // An older file kept the password scrambled; it is taken over once and then lives in the
-    // keyring, so the file's value is empty from the next write on.
+    // An older file kept the password scrambled: it is taken over once, and from the next write
+    // on the file holds an empty value and the password lives in the keyring.
     const QByteArray stored = QByteArray::fromBase64(Pref_ProxyPassword.toLatin1());
     if (!stored.isEmpty()) {
         const QByteArray plain =
@@ -197,13 +198,36 @@ void App::readProxyPassword()
         Pref_ProxyPassword = QString::fromUtf8(plain);
         return;
     }
-    Pref_ProxyPassword.clear();
-    // Keyring lookup goes here once the platform keyring is available.
+    const Platform::Keyring::ReadResult read =
+        Platform::Keyring::instance().readSecret(proxyPasswordKeyName);
+    switch (read.status) {
+    case Platform::Keyring::Status::Ok:
+        Pref_ProxyPassword = read.secret;
+        mKeyringProxyPassword = read.secret;
+        break;
+    case Platform::Keyring::Status::NotFound:
+        Pref_ProxyPassword.clear();
+        mKeyringProxyPassword = QString();
+        break;
+    case Platform::Keyring::Status::Unavailable:
+        // Without a keyring the password lives only as long as this run.
+        Pref_ProxyPassword.clear();
+        break;
+    }
 }
 
 void App::writeProxyPassword()
 {
     Pref->Put(proxyPasswordKeyName, QString());
+    if (mKeyringProxyPassword == Pref_ProxyPassword)
+        return;
+    Platform::Keyring &keyring = Platform::Keyring::instance();
+    const Platform::Keyring::Status status =
+        Pref_ProxyPassword.isEmpty()
+            ? keyring.removeSecret(proxyPasswordKeyName)
+            : keyring.writeSecret(proxyPasswordKeyName, Pref_ProxyPassword);
+    if (status == Platform::Keyring::Status::Ok)
+        mKeyringProxyPassword = Pref_ProxyPassword;
 }
 
 bool App::resetPreferences()
@@ -214,6 +238,9 @@ bool App::resetPreferences()
     Pref->Clear();
     if (!Pref->DeletePagePrefsFile())
         failures.append(Pref->PagePrefsFile());
+    if (Platform::Keyring::instance().removeSecret(proxyPasswordKeyName) ==
+        Platform::Keyring::Status::Ok)
+        mKeyringProxyPassword = QString();
     if (mSessionStore)
         mSessionStore->DeleteLastSession();
     if (recentFilesHook().deleteAll)

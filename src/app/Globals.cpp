@@ -1,9 +1,11 @@
 #include "app/Globals.h"
 
 #include "app/MyMessageDialog.h"
+#include "platform/RevealFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
@@ -116,7 +118,8 @@ void UnFreeze(QWidget *) {}
 
 void Reveal(const QString &path)
 {
-    Q_UNUSED(path);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        Platform::revealFile(path);
 }
 
 void dockBadgeLabel(const QString &label)

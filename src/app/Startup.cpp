@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
 #include "menus/Menu.h"
+#include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,9 +23,13 @@ int runEventLoop(QApplication &qtApp)
     _EarlyStartup();
     _LateStartup();
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &qtApp, &QApplication::quit);
+    QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
-    QTimer::singleShot(0, application, &App::Event_Open);
+    App::installSettingsHooks();
+    QTimer::singleShot(0, application, [&qtApp] {
+        application->Event_Open();
+        application->OpenStartupDocuments(qtApp.arguments().mid(1));
+    });
     return qtApp.exec();
 }
 
@@ -51,6 +56,7 @@ void _EarlyStartup()
     // High-resolution and dark appearance need nothing extra with Qt 6.
     _InitFileTypes();
     application = _NewAppInstance();
+    RecentFiles::installApplicationHook();
     _ApplicationAddMenuHandlers();
 }
 

@@ -226,7 +226,7 @@ QByteArray DataConnection::Read(qint64 count)
     case Serial:
         return read(count);
     case TCP:
-        return m_socket ? m_socket->read(count) : QByteArray();
+        return hasSocketData() ? m_socket->read(count) : QByteArray();
     case Null:
         break;
     }
@@ -239,7 +239,7 @@ QByteArray DataConnection::ReadAll()
     case Serial:
         return readAll();
     case TCP:
-        return m_socket ? m_socket->readAll() : QByteArray();
+        return hasSocketData() ? m_socket->readAll() : QByteArray();
     case Null:
         break;
     }
@@ -252,7 +252,7 @@ QByteArray DataConnection::LookAhead() const
     case Serial:
         return peekAll();
     case TCP:
-        return m_socket ? m_socket->peek(m_socket->bytesAvailable()) : QByteArray();
+        return hasSocketData() ? m_socket->peek(m_socket->bytesAvailable()) : QByteArray();
     case Null:
         break;
     }
@@ -266,7 +266,7 @@ void DataConnection::Write(const QByteArray &data)
         write(data);
         break;
     case TCP:
-        if (m_socket)
+        if (m_socket && m_socket->isOpen())
             m_socket->write(data);
         break;
     case Null:
@@ -310,6 +310,11 @@ void DataConnection::Poll()
 void DataConnection::scheduleDataReceived()
 {
     QTimer::singleShot(0, this, &DataConnection::DataReceived);
+}
+
+bool DataConnection::hasSocketData() const
+{
+    return m_socket && m_socket->bytesAvailable() > 0;
 }
 
 bool DataConnection::EndOfFile() const

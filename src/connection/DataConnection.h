@@ -60,19 +60,24 @@ public:
     // Serial: opens Device; false with SerialErrorCode() on failure. TCP server: listens (false
     // with TCPLastErrorCode() when the port cannot be had). TCP client: pings, connects and waits
     // at most ConnectionTimeout() seconds; the outcome is TCPisConnected() and TCPLastErrorCode(),
-    // the result says the same. Null: succeeds.
+    // the result says the same; the caller is blocked (no event loop runs) for up to the ping's
+    // deadline plus the connect wait. Null: succeeds.
     bool Connect();
     void Close();
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
     QByteArray LookAhead() const;
     void Write(const QByteArray &data);
+    // Hands queued bytes on: to the serial driver (waiting up to a second for room) or the socket.
     void Flush();
+    // Serial: reads and writes what it can now, raising the events at once. TCP: flushes the
+    // socket and, with bytes waiting, raises DataReceived from the event loop.
     void Poll();
     bool EndOfFile() const;
     void SetBreak();
     void ClearBreak();
     void LeaveDTROnClose();
+    // Waits until serial output has left the driver, bounded by twice its line time plus a second.
     void XmitWait();
     // Re-applies the serial settings to an open serial port, whatever the kind; false on failure.
     bool Reset();
@@ -111,6 +116,7 @@ private:
     void onServerConnection();
     void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
     void scheduleDataReceived();
+    bool hasSocketData() const;
 
     ConnectionTypes m_type = Serial;
     int m_timeout = 3;

@@ -18,7 +18,7 @@ struct SerialErrorRow
 
 // First matching row wins. Codes: 25 no such ioctl, 55 device gone, 100 access denied,
 // 101 port not found, 102 invalid options, 103 break, 104 framing error, 995 aborted.
-constexpr std::array<SerialErrorRow, 19> Rows{{
+constexpr std::array<SerialErrorRow, 20> Rows{{
     {Op::ReceivedBreak, AnyErrno, 103},
     {Op::ReceivedFramingError, AnyErrno, 104},
     {AnyOperation, ENOTTY, 25},
@@ -26,6 +26,7 @@ constexpr std::array<SerialErrorRow, 19> Rows{{
     {Op::OpenOperation, ENODEV, 101},
     {Op::OpenOperation, ENXIO, 101},
     {Op::OpenOperation, ENOTDIR, 101},
+    {Op::OpenOperation, EISDIR, 101},
     {Op::OpenOperation, EACCES, 100},
     {Op::OpenOperation, EPERM, 100},
     {Op::OpenOperation, EBUSY, 100},

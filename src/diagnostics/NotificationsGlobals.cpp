@@ -1,16 +1,20 @@
 #include "diagnostics/NotificationsGlobals.h"
 
+#include "platform/DesktopNotifier.h"
+
 namespace NotificationsGlobals {
 
 void SendNotification(const QString &text, const QString &title, const QString &subtitle, int kind,
                       int displayTime, int delay)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(title);
-    Q_UNUSED(subtitle);
     Q_UNUSED(kind);
     Q_UNUSED(displayTime);
-    Q_UNUSED(delay);
+    Platform::DesktopNotification notification;
+    notification.title = title;
+    notification.subtitle = subtitle;
+    notification.text = text;
+    notification.delaySeconds = qMax(0, delay);
+    Platform::DesktopNotifier::instance().post(notification);
 }
 
 } // namespace NotificationsGlobals

@@ -61,8 +61,8 @@ int showQtDialog(const DialogRequest &request)
     box.setIcon(toQtIcon(request.icon));
     QList<QAbstractButton *> made;
     for (int i = 0; i < request.buttons.size(); ++i) {
-        const auto role = i == request.escapeButton ? QMessageBox::RejectRole
-                                                    : QMessageBox::AcceptRole;
+        const auto role =
+            i == request.escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         QPushButton *button = box.addButton(request.buttons.at(i), role);
         made.append(button);
         if (i == request.defaultButton)
@@ -85,11 +85,10 @@ QByteArray dialogLogLine(const DialogRequest &request)
     line.insert(QStringLiteral("message"), request.message);
     line.insert(QStringLiteral("explanation"), request.explanation);
     line.insert(QStringLiteral("buttons"), QJsonArray::fromStringList(request.buttons));
-    const bool hasDefault = request.defaultButton >= 0
-                            && request.defaultButton < request.buttons.size();
-    line.insert(QStringLiteral("default"), hasDefault
-                                               ? QJsonValue(request.buttons.at(request.defaultButton))
-                                               : QJsonValue());
+    const bool hasDefault =
+        request.defaultButton >= 0 && request.defaultButton < request.buttons.size();
+    line.insert(QStringLiteral("default"),
+                hasDefault ? QJsonValue(request.buttons.at(request.defaultButton)) : QJsonValue());
     line.insert(QStringLiteral("icon"), iconName(request.icon));
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }

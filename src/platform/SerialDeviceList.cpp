@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -9,8 +10,28 @@ namespace Platform {
 
 namespace {
 
+// Tests of the whole program set BRENVALE_TEST_SERIAL_DEVICES (names separated by ':', possibly
+// none) so that the machine's own ports do not change what they see.
+std::optional<SerialDeviceList::Enumeration> testEnumeration()
+{
+    if (!qEnvironmentVariableIsSet("BRENVALE_TEST_SERIAL_DEVICES"))
+        return std::nullopt;
+    SerialDeviceList::Enumeration result;
+    const QStringList names = qEnvironmentVariable("BRENVALE_TEST_SERIAL_DEVICES")
+                                  .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        SerialDeviceInfo info;
+        info.name = name;
+        info.path = QStringLiteral("/dev/") + name;
+        result.devices.append(info);
+    }
+    return result;
+}
+
 SerialDeviceList::Enumeration systemEnumeration()
 {
+    if (auto fixed = testEnumeration())
+        return *fixed;
     SerialDeviceList::Enumeration result;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports) {

@@ -88,7 +88,7 @@ TermiosFlags SerialLines::termiosFlags(const SerialSettings &s, TermiosFlags f)
     t.c_cflag |= dataBitsFlag(s.dataBits);
     applyParity(t, s.parity);
     // Linux has no 1.5 stop bits: CSTOPB gives 1.5 with 5 data bits on a UART, else 2.
-    if (s.stopBits != 0)
+    if (s.stopBits == 1 || s.stopBits == 2)
         t.c_cflag |= CSTOPB;
     if (s.flowCTS)
         t.c_cflag |= CRTSCTS;
@@ -101,6 +101,9 @@ TermiosFlags SerialLines::termiosFlags(const SerialSettings &s, TermiosFlags f)
 
 int SerialLines::applySettings(int fd, const SerialSettings &s)
 {
+    // A rate of 0 would read as B0, which hangs the line up.
+    if (s.baudRate < 1)
+        return EINVAL;
     termios2 t{};
     if (ioctl(fd, TCGETS2, &t) < 0)
         return errno;

@@ -99,6 +99,7 @@ void SerialPort::close()
     m_readBuffer.clear();
     m_writeBuffer.clear();
     m_writeOffset = 0;
+    m_hungUp = false;
 }
 
 bool SerialPort::reset()
@@ -160,7 +161,7 @@ QByteArray SerialPort::readAll()
 
 qint64 SerialPort::write(const QByteArray &data)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_hungUp)
         return -1;
     m_writeBuffer.append(data);
     writePending();
@@ -241,7 +242,11 @@ void SerialPort::updateWriteNotifier()
 
 void SerialPort::hangUp(int errnoValue)
 {
-    // The device is gone or hung up: stop listening, keep the descriptor until the owner closes.
+    // The device is gone or hung up: stop listening, keep the descriptor until the owner closes,
+    // and say so once.
+    if (m_hungUp)
+        return;
+    m_hungUp = true;
     if (m_readNotifier)
         m_readNotifier->setEnabled(false);
     if (m_writeNotifier)

@@ -135,6 +135,7 @@ private:
     qsizetype m_writeOffset = 0;
     SerialErrorCounts m_counts;
     bool m_countsSupported = true;
+    bool m_hungUp = false;
     bool m_watchLines = false;
     int m_lastLines = -1;
     Operation m_lastOperation = OpenOperation;

@@ -6,11 +6,12 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/transmit/TransmitThread.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -93,11 +94,11 @@ QLineEdit *winTerm::txtLine() const
 }
 TransmitThread *winTerm::txThread() const
 {
-    return nullptr;
+    return control<TransmitThread>("txThread");
 }
-QTableWidget *winTerm::listData() const
+HexView *winTerm::listData() const
 {
-    return control<QTableWidget>("listData");
+    return control<HexView>("listData");
 }
 NewEditField *winTerm::txtDataNoWrap() const
 {
@@ -129,7 +130,7 @@ QWidget *winTerm::figData() const
 }
 TransmitThread *winTerm::txMacroThread() const
 {
-    return nullptr;
+    return control<TransmitThread>("txMacroThread");
 }
 QScrollBar *winTerm::figScrollX() const
 {

@@ -2,8 +2,11 @@
 
 #include "app/PreferencesNew.h"
 #include "menus/MenuClient.h"
+#include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
+#include "terminal/transmit/KeyModifiers.h"
+#include "terminal/transmit/TransmitKeys.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -23,6 +26,7 @@ class CircularStringBuffer;
 class DataConnection;
 class LED;
 class NewBevelButton;
+class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
@@ -33,15 +37,21 @@ class QMenu;
 class QMimeData;
 class QPainter;
 class QScrollBar;
-class QTableWidget;
 class QTextEdit;
+class ReceiveState;
 class QToolBar;
+class SettingsBinding;
 class ToolButtonCanvas;
 class TransmitThread;
 class BetterToolbarButton;
 struct TerminalMenuState;
 struct StatusInputs;
 class QPoint;
+class TxMacroSession;
+class TxSender;
+namespace Platform {
+class CooperativeThread;
+}
 
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
@@ -69,7 +79,7 @@ public:
     NewEditField *txtDataWrap() const;
     QLineEdit *txtLine() const;
     TransmitThread *txThread() const;
-    QTableWidget *listData() const;
+    HexView *listData() const;
     NewEditField *txtDataNoWrap() const;
     QWidget *InvisibleCanvas() const;
     QTextEdit *PrintArea() const;
@@ -149,16 +159,12 @@ public:
     TerminalMenuState menuState() const;
     void installMenuBar();
     void InitializeToolbar();
-    void UpdateConnButtons();
     void UpdateCaptureButtons();
     void UpdateMacroButton();
-    void UpdatePauseButtons();
     void UpdateTimeStampButtons();
     void UpdateViewButtons();
     BetterToolbarButton *toolButton(const QString &name) const;
     StatusInputs statusInputs() const;
-    void SetStatusLabels();
-    void SetLED(int index, bool on, bool force);
     // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
     bool ShowQuickMenu(const QPoint &position);
     QMenu *buildQuickMenu();
@@ -166,8 +172,38 @@ public:
     QList<BetterToolbarButton *> ToolBarButtons;
     QString ToolbarConfig = QStringLiteral(
         "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
-    bool ShowToolbar = true;
     bool ShowCaptureFileName = false;
+    // --- Settings text, settings files and sessions ---
+    // Every setting by key: bound to the members below, the rest held in the binding itself.
+    SettingsBinding &settings();
+    QString RetrieveSettings(bool omitWindowPos, bool omitPort);
+    bool ParameterExists(const QString &name);
+    // Sets one setting as the automation request does: only keys the settings text knows.
+    bool SetParameter(const QString &name, const QString &value);
+    bool LoadSettings(const QString &file, bool defaultsOnly);
+    bool IsATempDocument() const;
+    // --- Transmit: the queue, the data thread and its progress window ---
+    void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
+              bool suppressProgress = false, bool skipAutoMacros = false);
+    void StartTXthread();
+    void KillTXthread();
+    // Microseconds per character on the current connection (0 for the null device).
+    TxSender *txSender() const { return mTxSender; }
+    void createTransmitThread(const QString &name);
+    bool LineModeKeyPressed(const QString &key);
+    // Queues a file's content as it stands; an empty path reports that nothing could be opened.
+    void SendTextFile(const QString &path);
+    QString LastSendTextFolder;
+    void UpdateLine();
+    void mirrorHistory();
+    KeyContext transmitKeyContext() const;
+    KeyModifiers currentKeyModifiers() const;
+    // Runs a macro on the macro thread; dropped while another one is active.
+    void DoTxMacro(const QString &macroText, const QString &label);
+    void AbortMacro();
+    TxMacroSession *txMacros() const { return mTxMacros; }
+    TxSender *mTxSender = nullptr;
+    TxMacroSession *mTxMacros = nullptr;
 
     // --- Settings (stored in the settings file) ---
     QString PortName;
@@ -292,8 +328,117 @@ public:
     std::array<int, 2> HexCharClicked{};
     std::shared_ptr<CircularStringBuffer> RXBuffer;
     QList<QPointer<QWidget>> SendStringWindows;
-    QList<QPointer<winTerm>> ForwardSources;
-    QList<QPointer<winTerm>> ForwardDestinations;
+    QStringList ForwardSources;
+    QStringList ForwardDestinations;
+
+    // --- Receive path and data views ---
+    // Takes injected bytes plus everything the connection holds through the receive chain.
+    void GetReceivedData(const QByteArray &text = QByteArray());
+    // The same for text whose characters are bytes (0 to 255), as the tick and automation pass it.
+    void GetReceivedData(const QString &text);
+    // Injects bytes as if received (automation, forwarding); needs an open port.
+    void Receive(const QByteArray &text);
+    void DoBell(const QByteArray &data);
+    void DoPlayRXSound();
+    void DoEscClear(QByteArray &data, const QByteArray &code, bool clearView);
+    void DoHomeDisplay();
+    void DoXonXoff(const QByteArray &block);
+    void DoLocalEcho(const QByteArray &data);
+    void ForwardData(const QByteArray &data, const QString &kind);
+    void DisplayData(const QByteArray &text);
+    void DisplayPlain(const QByteArray &text);
+    void DisplayHex(const QByteArray &text);
+    void DisplayRaster(const QByteArray &text);
+    // Styles the keyword rules' matches in the visible part of the plain text.
+    void ApplyKeywordFormatting();
+    void AppendTextData(const QByteArray &text);
+    void ScrollTextArea();
+    void DoClear();
+    void DoPauseDisplay(bool value);
+    // Stores a byte selection and, in the plain view, selects those characters.
+    void ApplySelection(int first, int last);
+    // The plain-text area in use, chosen by WrapPlainText.
+    NewEditField *txtData() const;
+    // Whether received blocks are appended to the plain view instead of redrawing it.
+    bool usesDirectDisplay() const;
+
+    bool LoopbackRXData = false;
+    bool CaptureLabelRXTX = false;
+    bool EnableBell = false;
+    bool EnableFormFeed = false;
+    bool HandleEscClear = false;
+    bool EnableEOT = false;
+    bool HandleEscEnd = false;
+    bool EnableETX = false;
+    bool HandleEscHome = false;
+    bool ForwardTimestamps = false;
+    bool OpenForwardPorts = false;
+    bool ColorizeLocalEcho = false;
+    bool HandleANSIFormatting = false;
+    bool DirectRXtoTextDisplay = false;
+    bool EnableBackspace = false;
+    bool FilterASCIIescapeSequences = false;
+    bool ConvertESCD = false;
+    bool IgnoreLineFeed = false;
+    bool CombineCR = false;
+    bool UseRealCR = false;
+    bool FormatTABtext = false;
+    bool ReplaceSpacesWithTAB = false;
+    bool WrapPlainText = true;
+    QList<KeywordFormatSet> KeywordFormats;
+    QString PlainTextEncoding;
+    bool LocalEchoIsActive = false;
+    QByteArray tempRXdataStorage;
+    qint64 RXSoundPlayTime = 0;
+    // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
+    ReceiveState &receiveState();
+    std::shared_ptr<ReceiveState> mReceive;
+
+    // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
+    bool SetupSerialPort();
+    void DoConnect();
+    void DoOptions(bool modal);
+    void Connected();
+    void DoDisconnect();
+    void EnableConnectButton();
+    void DisableConnectButton();
+    void CheckLineStates(bool force);
+    void SetRXTXLEDs();
+    void SetLED(int index, bool on, bool force);
+    double SymbolTime() const;
+    void DoSetBreak();
+    void DoClearBreak();
+    void DoToggleBreak();
+    void SendBreak(double seconds);
+    void SetRTS(bool state);
+    void SetDTR(bool state);
+    bool GetRTS() const;
+    bool GetDTR() const;
+    bool GetCTS() const;
+    bool GetDSR() const;
+    bool GetDCD() const;
+    bool GetRI() const;
+    void DoFlush();
+    void DoReset();
+    void SetPortOptions();
+    void ProcessError();
+    void LogError(const QString &title, const QString &message, const QString &detail);
+    void DeviceMonitorAction(bool flag);
+    // The pending automatic reconnect (TCP retry or a returned serial port); one per window.
+    QTimer *ReconnectTimer() const { return mReconnectTimer; }
+    // Receive, transmit and status-bar services the tick and the transitions call; they do
+    // nothing until those parts provide them.
+    void SetStatusLabels();
+    void UpdateConnButtons();
+    void UpdatePauseButtons();
+    void Capture(const QString &text, const QString &label, bool now);
+    // The transmit threads as this code drives them (suspend, resume, state); the registered
+    // controls unless a test plugged its own in here.
+    Platform::CooperativeThread *transmitThread() const;
+    Platform::CooperativeThread *macroThread() const;
+    QPointer<Platform::CooperativeThread> txThreadHook;
+    QPointer<Platform::CooperativeThread> txMacroThreadHook;
+    bool TxCancel = false; // the data transmit thread's cancel flag
 
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
@@ -332,19 +477,19 @@ public:
     void btnHistory_MenuSelected(NewBevelButton *button, QAction *chosen);
     bool btnHistory_MouseDown(NewBevelButton *button, int x, int y);
     // Hex view
-    bool listData_CellTextPaint(QTableWidget *list, QPainter &g, int row, int column, int x, int y);
-    bool listData_CellBackgroundPaint(QTableWidget *list, QPainter &g, int row, int column);
-    bool listData_CellClick(QTableWidget *list, int row, int column, int x, int y);
-    void listData_DropObject(QTableWidget *list, const QMimeData *item, Qt::DropAction action);
-    bool listData_KeyDown(QTableWidget *list, const QString &key);
-    bool listData_MouseDown(QTableWidget *list, int x, int y);
-    void listData_Open(QTableWidget *list);
-    bool listData_MouseWheel(QTableWidget *list, int x, int y, int deltaX, int deltaY);
-    void listData_MouseDrag(QTableWidget *list, int x, int y);
-    void listData_DoubleClick(QTableWidget *list);
-    void listData_MouseUp(QTableWidget *list, int x, int y);
-    bool listData_ContextualMenuAction(QTableWidget *list, QAction *chosen);
-    bool listData_ConstructContextualMenu(QTableWidget *list, QMenu *menu, int x, int y);
+    bool listData_CellTextPaint(HexView *list, QPainter &g, int row, int column, int x, int y);
+    bool listData_CellBackgroundPaint(HexView *list, QPainter &g, int row, int column);
+    bool listData_CellClick(HexView *list, int row, int column, int x, int y);
+    void listData_DropObject(HexView *list, const QMimeData *item, Qt::DropAction action);
+    bool listData_KeyDown(HexView *list, const QString &key);
+    bool listData_MouseDown(HexView *list, int x, int y);
+    void listData_Open(HexView *list);
+    bool listData_MouseWheel(HexView *list, int x, int y, int deltaX, int deltaY);
+    void listData_MouseDrag(HexView *list, int x, int y);
+    void listData_DoubleClick(HexView *list);
+    void listData_MouseUp(HexView *list, int x, int y);
+    bool listData_ContextualMenuAction(HexView *list, QAction *chosen);
+    bool listData_ConstructContextualMenu(HexView *list, QMenu *menu, int x, int y);
     // Hidden canvas and raster view
     bool InvisibleCanvas_MouseDown(QWidget *canvas, int x, int y);
     void cvData_Open(QWidget *canvas);
@@ -413,6 +558,12 @@ private:
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
+    // Settings files
+    bool AutoConnect();
+    bool preparePort();
+    void askForMissingPort();
+    void connectFromSettings();
+    void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
 
@@ -421,4 +572,8 @@ private:
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;
+    QTimer *mReconnectTimer = nullptr;
+    void scheduleReconnect(int delayMs);
+    void reportConnectFailure(const QString &message, const QString &explanation);
+    std::shared_ptr<SettingsBinding> mSettings; // made on first use
 };

@@ -1,40 +1,142 @@
-// The window's side of its connection: the timers' ticks and the connection's events.
-// The connect, tick and line-state logic is built with the window-connection work; until then
-// these handlers only record that they ran.
+// The window's connected state: entering and leaving it, the Connect command's two faces and the
+// handlers of the connection's events. The events only record what happened; the tick acts.
 #include "terminal/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "menus/Menu.h"
+#include "platform/CooperativeThread.h"
+#include "terminal/transmit/TransmitThread.h"
 
-void winTerm::Disconnected(bool reconnect)
+#include <QAction>
+
+namespace {
+
+using ThreadState = Platform::CooperativeThread::ThreadState;
+
+// The Connect command of the menu bar, when the menu code has made it.
+QAction *connectCommand()
 {
-    PortOpen = false;
-    noteHandler(QStringLiteral("Disconnected"), this, reconnect ? 1 : 0);
+    return Menu::instance()->findChild<QAction *>(QStringLiteral("ConnectionConnect"));
 }
 
-void winTerm::GetBaudRates()
+void swapCaption(const QString &from, const QString &to)
 {
-    noteHandler(QStringLiteral("GetBaudRates"), this);
+    QAction *item = connectCommand();
+    if (item && item->text().compare(from, Qt::CaseInsensitive) == 0)
+        item->setText(to);
 }
 
-void winTerm::ConnectionTimerAction()
+QDateTime fromSeconds(qint64 seconds)
 {
-    noteHandler(QStringLiteral("ConnectionTimerAction"), this);
+    return QDateTime::fromSecsSinceEpoch(seconds);
 }
 
-void winTerm::ConnectionTimer_Action(QTimer *timer)
+} // namespace
+
+void winTerm::Connected()
 {
-    noteHandler(QStringLiteral("ConnectionTimer_Action"), timer);
+    LostPort = false;
+    IsReconnect = false;
+    PortOpen = true;
+    DisableConnectButton();
+    ConnectionTime = QDateTime::currentDateTime();
+    if (!TerminalRunTime.isValid())
+        TerminalRunTime = ConnectionTime;
+    if (ResetStatisticsWhenPortOpens) {
+        ByteCountRX = 0;
+        ByteCountTX = 0;
+        DataPointCount = 0;
+    } else if (DisconnectionTime.isValid()) {
+        // The clock goes on from where it stood at the last disconnect.
+        ConnectionTime =
+            fromSeconds(ConnectionTime.toSecsSinceEpoch() - DisconnectionTime.toSecsSinceEpoch());
+    }
+    XOFFactive = false;
+    TxFlowHaltedCTS = false;
+    TxFlowHaltedXOFF = false;
+    setPauseDisplay(false);
     ConnectionTimerAction();
+    if (Platform::CooperativeThread *macro = macroThread();
+        macro && macro->state() == ThreadState::Suspended)
+        macro->resume();
+    noteHandler(QStringLiteral("Connected"), this);
 }
 
-void winTerm::DeviceMonitor_Action(QTimer *timer)
+void winTerm::Disconnected(bool lost)
 {
-    noteHandler(QStringLiteral("DeviceMonitor_Action"), timer);
+    if (!lost) {
+        // A requested disconnect or a close ends any automatic reconnect.
+        if (mReconnectTimer)
+            mReconnectTimer->stop();
+        IsReconnect = false;
+    }
+    TxCancel = true;
+    if (TransmitThread *sender = txThread())
+        sender->Cancel = true;
+    if (Platform::CooperativeThread *macro = macroThread();
+        macro && macro->state() != ThreadState::NotRunning)
+        macro->pause();
+    if (DataConnection *port = tPort())
+        port->Reset();
+    TxBuffer.clear();
+    if (lost)
+        KillTXthread();
+    else
+        DoClearBreak();
+    PortOpen = false;
+    if (DataConnection *port = tPort())
+        port->Close();
+    if (mWinSendProgress)
+        mWinSendProgress->close();
+    if (lost)
+        QTimer::singleShot(1000, this, &winTerm::EnableConnectButton);
+    else
+        EnableConnectButton();
+    setPauseDisplay(false);
+    ConnectionTimerAction();
+    if (ConnectionTime.isValid()) {
+        DisconnectionTime =
+            fromSeconds(QDateTime::currentSecsSinceEpoch() - ConnectionTime.toSecsSinceEpoch());
+    } else {
+        DisconnectionTime = QDateTime();
+    }
+    noteHandler(QStringLiteral("Disconnected"), this, lost ? 1 : 0);
+}
+
+void winTerm::DoDisconnect()
+{
+    Disconnected(false);
+}
+
+void winTerm::EnableConnectButton()
+{
+    UpdateConnButtons();
+    swapCaption(QStringLiteral("&Disconnect"), QStringLiteral("&Connect"));
+}
+
+void winTerm::DisableConnectButton()
+{
+    UpdateConnButtons();
+    swapCaption(QStringLiteral("&Connect"), QStringLiteral("&Disconnect"));
 }
 
 void winTerm::tPort_DataReceived(DataConnection *connection)
 {
+    if (PlayRXsound) {
+        const int count = int(connection->RXBytesAvailable());
+        const bool due = RXDataAvailable ? LastByteCount < count : count > 0;
+        LastByteCount = count;
+        if (due)
+            DoPlayRXSound();
+    }
+    RXDataAvailable = true;
     noteHandler(QStringLiteral("tPort_DataReceived"), connection);
+    if (WaitingForRemoteEcho)
+        return;
+    const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
+    const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
+    if (exactDisplay || exactCapture)
+        QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
 }
 
 void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
@@ -46,6 +148,8 @@ void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
 
 void winTerm::tPort_LineStateChanged(DataConnection *connection, int)
 {
+    if (!Platform::CooperativeThread::current())
+        CheckLineStates(true);
     noteHandler(QStringLiteral("tPort_LineStateChanged"), connection);
 }
 
@@ -53,4 +157,9 @@ void winTerm::tPort_Connected(DataConnection *connection)
 {
     connection->setTCPisListening(false);
     noteHandler(QStringLiteral("tPort_Connected"), connection);
+}
+
+void winTerm::GetBaudRates()
+{
+    noteHandler(QStringLiteral("GetBaudRates"), this);
 }

@@ -14,13 +14,13 @@
 
 #include <QApplication>
 
+#include "terminal/HexView.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,11 +31,11 @@ constexpr QSize designSize(700, 480);
 constexpr int statusBarHeight = 54;
 const QChar cr(13);
 
-QString joinLines(std::initializer_list<const char *> pieces, int breaks)
+QString joinLines(std::initializer_list<const char *> parts, int breaks)
 {
     QStringList texts;
-    for (const char *piece : pieces)
-        texts.append(QString::fromUtf8(piece));
+    for (const char *part : parts)
+        texts.append(QString::fromUtf8(part));
     return texts.join(QString(breaks, cr));
 }
 
@@ -82,8 +82,9 @@ const std::array<LineLabel, 6> &lineLabels()
 
 void winTerm::Layout()
 {
-    // The single menu bar is shared by every window; it arrives with the menus.
     setCentralWidget(new QWidget(this));
+    // The menu bar comes before the sizing, so the content area keeps the design size.
+    installMenuBar();
     resize(designSize);
     setMinimumSize(250, 150);
     setMaximumSize(32000, 32000);
@@ -142,7 +143,7 @@ void winTerm::_CreateControls0()
 
     createDataView(QStringLiteral("txtDataWrap"), true);
     createLineEntry();
-    // txThread: the data transmit thread arrives with the transmit work.
+    createTransmitThread(QStringLiteral("txThread"));
     createHexView();
     createDataView(QStringLiteral("txtDataNoWrap"), false);
     createHiddenControls();
@@ -157,7 +158,7 @@ void winTerm::_CreateControls0()
 
     createRasterView();
     createChart();
-    // txMacroThread: the macro thread arrives with the transmit work.
+    createTransmitThread(QStringLiteral("txMacroThread"));
     createChartScrollBars();
     createActivityPair(QStringLiteral("labTX"), QStringLiteral("LEDTX"), true);
     for (int index : {4, 2, 0}) {
@@ -209,27 +210,13 @@ void winTerm::createLineEntry()
 
 void winTerm::createHexView()
 {
-    auto *list = new QTableWidget(0, 2, centralWidget());
+    auto *list = new HexView(centralWidget());
     registerControl(QStringLiteral("listData"), -1, list);
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->setColumnWidth(0, 702 * 74 / 100);
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionStore(&HexCharClicked);
     list->setFrameShape(QFrame::StyledPanel);
     list->hide();
     list->setEnabled(false);
     auto *relay = EventRelay::of(list);
-    connect(list, &QTableWidget::cellClicked, this,
-            [this, list](int row, int column) { listData_CellClick(list, row, column, 0, 0); });
     relay->dropObject = [this, list](const QMimeData *item, Qt::DropAction action) {
         listData_DropObject(list, item, action);
     };
@@ -324,17 +311,17 @@ void winTerm::createChartScrollBars()
         void (winTerm::*handler)(QScrollBar *);
     } bars[] = {{"figScrollX", Qt::Horizontal, 100, &winTerm::figScrollX_ValueChanged},
                 {"figScrollY", Qt::Vertical, 50, &winTerm::figScrollY_ValueChanged}};
-    for (const auto &spec : bars) {
-        auto *bar = new QScrollBar(spec.orientation, centralWidget());
-        registerControl(QString::fromLatin1(spec.name), -1, bar);
+    for (const auto &kind : bars) {
+        auto *bar = new QScrollBar(kind.orientation, centralWidget());
+        registerControl(QString::fromLatin1(kind.name), -1, bar);
         bar->setRange(0, 100);
         bar->setSingleStep(1);
         bar->setPageStep(100);
         bar->setTracking(true);
-        bar->setValue(spec.value);
+        bar->setValue(kind.value);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this,
-                [this, bar, handler = spec.handler] { (this->*handler)(bar); });
+                [this, bar, handler = kind.handler] { (this->*handler)(bar); });
     }
 }
 
@@ -442,9 +429,13 @@ void winTerm::buildArrangement()
     auto *rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 9, 0, 11);
     rowColumn->setSpacing(2);
-    QSizePolicy keepPlace = wheelStatus()->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    wheelStatus()->setSizePolicy(keepPlace);
+    // The wheel and the pause label come and go without moving the lamps beside them.
+    for (QWidget *shy :
+         {static_cast<QWidget *>(wheelStatus()), static_cast<QWidget *>(labStatus(2))}) {
+        QSizePolicy keepPlace = shy->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        shy->setSizePolicy(keepPlace);
+    }
     rowColumn->addLayout(statusRow(labStatus(0), labStatus(2), 1, QStringLiteral("LEDTX"),
                                    QStringLiteral("labTX"), {0, 2, 4}));
     rowColumn->addLayout(statusRow(labStatus(1), wheelStatus(), 6, QStringLiteral("LEDRX"),
@@ -456,7 +447,9 @@ void winTerm::buildArrangement()
     setTabChain({listData(), formWidget(QStringLiteral("txtDataWrap")), txtLine(),
                  formWidget(QStringLiteral("txtDataNoWrap")), cvData(), figData(), figScrollX(),
                  figScrollY()});
-    resize(designSize.width(), designSize.height() + mWinTermToolBar()->sizeHint().height());
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(designSize.width(),
+           designSize.height() + menuHeight + mWinTermToolBar()->sizeHint().height());
 }
 
 void winTerm::createDataView(const QString &name, bool wrap)

@@ -89,6 +89,9 @@ void winTerm::showEvent(QShowEvent *event)
     // A move to a screen with another scale factor is seen through the native window.
     if (QWindow *native = windowHandle(); native && !mWatchingScreen) {
         mWatchingScreen = true;
-        connect(native, &QWindow::screenChanged, this, [this] { Event_ScaleFactorChanged(); });
+        connect(native, &QWindow::screenChanged, this, [this] {
+            cvData_ScaleFactorChanged(cvData());
+            Event_ScaleFactorChanged();
+        });
     }
 }

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "platform/MessageDialog.h"
+#include "terminal/receive/CircularStringBuffer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ void winTerm::Event_Open()
     setContentsChanged(false);
     ApplyPreferences();
     ResetTXHistory();
-    RXBuffer.reset();
+    RXBuffer = std::make_shared<CircularStringBuffer>(RXBufferSize);
     labStatus(0)->setText(QString());
     labStatus(1)->setText(QString());
     labStatus(2)->setText(QString());

@@ -6,6 +6,7 @@
 #include "controls/LED.h"
 #include "menus/Menu.h"
 #include "menus/TerminalMenuState.h"
+#include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTermOps.h"
 
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 
 #include <functional>
 
@@ -60,7 +60,7 @@ bool selectAll(winTerm *w)
         return false;
     const qint64 length = w->RXBuffer ? w->RXBuffer->DataLength() : 0;
     w->HexCharClicked = {0, int(length - 1)};
-    if (QTableWidget *list = w->listData())
+    if (HexView *list = w->listData())
         list->viewport()->update();
     return true;
 }

@@ -47,14 +47,14 @@ void addPorts(winTerm *w, QMenu *root)
     QStringList names;
     bool tcpListed = false;
     QMenu *ports = new QMenu(QStringLiteral("Port"), root);
-    for (const std::shared_ptr<PortObject> &port : std::as_const(app->Ports)) {
-        names << port->Name;
-        const QString description = port->Description();
+    for (const PortObject &port : std::as_const(app->Ports)) {
+        names << port.Name;
+        const QString description = port.Description();
         checked(ports,
-                description.isEmpty() ? port->Name
-                                      : QStringLiteral("%1 (%2)").arg(port->Name, description),
-                port->Name == w->PortName);
-        tcpListed = tcpListed || port->Name == tcpName;
+                description.isEmpty() ? port.Name
+                                      : QStringLiteral("%1 (%2)").arg(port.Name, description),
+                port.Name == w->PortName);
+        tcpListed = tcpListed || port.Name == tcpName;
     }
     if (!w->CustomPortName.isEmpty())
         ports->addAction(w->CustomPortName);
@@ -179,8 +179,17 @@ bool winTerm::ShowQuickMenu(const QPoint &position)
     QMenu *menu = buildQuickMenu();
     if (!menu)
         return false;
-    QAction *chosen = menu->exec(position);
-    quickMenuChosen(chosen);
-    menu->deleteLater();
+    // Non-blocking: the chosen entry arrives through its action, and the menu goes once it closes.
+    QList<QMenu *> menus = menu->findChildren<QMenu *>();
+    menus.prepend(menu);
+    for (QMenu *part : std::as_const(menus)) {
+        for (QAction *action : part->actions()) {
+            if (!action->menu() && !action->isSeparator())
+                connect(action, &QAction::triggered, this,
+                        [this, action] { quickMenuChosen(action); });
+        }
+    }
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater, Qt::QueuedConnection);
+    menu->popup(position);
     return true;
 }

@@ -1,15 +1,164 @@
-// The window's settings: applying, saving and the last-session entry. The settings model and
-// file are built with the settings work; until then applying only lays the window out for the
-// settings it holds, and nothing is written.
+// The window's settings: each key bound to the window's own member (or held by the binding when
+// the window has none yet), applying settings text and the text the window's files are made of.
 #include "terminal/winTerm.h"
+#include "terminal/HexView.h"
+
+#include "app/App.h"
+#include "app/Globals.h"
+#include "connection/PortObject.h"
+#include "terminal/settings/SettingsBinding.h"
+#include "terminal/settings/SettingsReader.h"
+#include "terminal/settings/SettingsText.h"
+
+#include <QTableWidget>
+
+#include <QTimer>
+#include <QToolBar>
+#include <limits>
+
+namespace {
+
+// The window's binding: machine-dependent defaults come from the application.
+class WindowSettingsBinding : public SettingsBinding
+{
+public:
+    QString defaultPortName() const override
+    {
+        App *app = App::instance();
+        return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
+                   : QString();
+    }
+};
+
+// The hex list's form gives its first column this share of the width.
+const QString hexColumnWidthsText = QStringLiteral("74%");
+
+} // namespace
+
+SettingsBinding &winTerm::settings()
+{
+    if (mSettings)
+        return *mSettings;
+    mSettings = std::make_shared<WindowSettingsBinding>();
+    SettingsBinding &b = *mSettings;
+    using Id = SettingId;
+    b.bindValue(Id::Port, &PortName);
+    b.bindValue(Id::BaudRate, &BaudRate);
+    b.bindValue(Id::DataBits, &DataBits);
+    b.bindValue(Id::Parity, &Parity);
+    b.bindValue(Id::StopBits, &StopBits);
+    b.bindValue(Id::FlowControlCTS, &FlowControlCTS);
+    b.bindValue(Id::FlowControlDTR, &FlowControlDTR);
+    b.bindValue(Id::FlowControlXON, &FlowControlXON);
+    b.bindValue(Id::UseSoftwareSupportedFlowControl, &UseSoftwareSupportedFlowControl);
+    b.bindValue(Id::BlockKeystrokesWhileFlowHalted, &BlockKeystrokesWhileFlowHalted);
+    b.bindValue(Id::DTRDefaultState, &DTRDefaultState);
+    b.bindValue(Id::RTSDefaultState, &RTSDefaultState);
+    b.bindValue(Id::ConnectionTimeout, &ConnectionTimeout);
+    b.bindValue(Id::ViewerMode, &ViewerMode);
+    b.bindValue(Id::TerminalMode, &TerminalMode);
+    b.bindValue(Id::SaveTXHistory, &SaveTXHistory);
+    b.bind(
+        Id::TXHistory, [this] { return QVariant(TXHistory); },
+        [this](const QVariant &v) {
+            TXHistory = v.toStringList();
+            TXHistoryIndex = -1;
+        });
+    b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
+    b.bindValue(Id::FormatTABtextColumnWidth, &FormatTABtextColumnWidth);
+    b.bindValue(Id::ReplaceSpacesWithTABthreshold, &ReplaceSpacesWithTABthreshold);
+    b.bindValue(Id::TABSpaces, &TABSpaces);
+    b.bindValue(Id::ConvertNonPrint, &ConvertNonPrint);
+    b.bindValue(Id::RemoveHighBit, &RemoveHighBit);
+    b.bindValue(Id::IgnoreFramingErrors, &IgnoreFramingErrors);
+    b.bindValue(Id::IgnoreBreakCondition, &IgnoreBreakCondition);
+    b.bindValue(Id::RXBufferSize, &RXBufferSize);
+    b.bindValue(Id::RXDataTimeStamp, &RXDataTimeStamp);
+    b.bindValue(Id::RXDataTimeStampFormat, &RXDataTimeStampFormat);
+    b.bindValue(Id::RXDataTimeStampSeparator, &RXDataTimeStampSeparator);
+    b.bindValue(Id::PlayRXsound, &PlayRXsound);
+    b.bindValue(Id::ForwardTerminals, &ForwardTerminals);
+    b.bindValue(Id::CaptureTimeStamp, &CaptureTimeStamp);
+    b.bindValue(Id::CaptureTimeStampFormat, &CaptureTimeStampFormat);
+    b.bindValue(Id::CaptureFileStaysOpen, &CaptureFileStaysOpen);
+    b.bindValue(Id::RemoteEchoTimeout, &RemoteEchoTimeout);
+    b.bindValue(Id::TextFont, &TextFont);
+    b.bindValue(Id::TextFontSize, &TextFontSize);
+    b.bindValue(Id::InputFontSize, &InputFontSize);
+    b.bindValue(Id::TextFontColor, &TextFontColor);
+    b.bindValue(Id::LocalEchoColor, &LocalEchoColor);
+    b.bindValue(Id::TextBackgroundColor, &TextBackgroundColor);
+    b.bind(
+        Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
+        [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
+    b.bindValue(Id::ShowToolbarButtonLabels, &ShowToolbarButtonLabels);
+    b.bindValue(Id::ToolbarConfig, &ToolbarConfig);
+    b.bindValue(Id::ShowCaptureFileName, &ShowCaptureFileName);
+    b.bindValue(Id::AutoDisconnect, &AutoDisconnect);
+    b.bindValue(Id::AutoReconnect, &AutoReconnect);
+    b.bindValue(Id::AutoReconnectDelay, &AutoReconnectDelay);
+    b.bindValue(Id::UseConnectionErrorNotifications, &UseConnectionErrorNotifications);
+    b.bindValue(Id::ErrorsLogToWindow, &ErrorsLogToWindow);
+    b.bindValue(Id::ErrorsLogToCaptureFile, &ErrorsLogToCaptureFile);
+    b.bind(
+        Id::RefreshInterval, [this] { return QVariant(qint64(RefreshInterval())); },
+        [this](const QVariant &v) {
+            setRefreshInterval(SettingsBinding::fromVariant(v, (int *)nullptr));
+        });
+    b.bindValue(Id::ShowConnectionTimer, &ShowConnectionTimer);
+    b.bindValue(Id::ShowRxTxByteCounts, &ShowRxTxByteCounts);
+    b.bindValue(Id::ResetStatisticsWhenPortOpens, &ResetStatisticsWhenPortOpens);
+    b.bindValue(Id::ChartShowLegend, &ChartShowLegend);
+    b.bindValue(Id::ChartXAutoLimits, &ChartXAutoLimits);
+    b.bindValue(Id::ChartYAutoLimits, &ChartYAutoLimits);
+    b.bindValue(Id::ChartXLimitMax, &ChartXLimitMax);
+    b.bindValue(Id::ChartYLimitMax, &ChartYLimitMax);
+    b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
+    b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
+    b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
+    b.bindValue(Id::KeepOnTop, &KeepOnTop);
+    b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
+    b.bind(
+        Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
+        [this](const QVariant &v) {
+            const QRect frame = v.toRect();
+            WinPos = {frame.top(), frame.left(), frame.width(), frame.height()};
+        });
+    b.bindBaudRates(
+        [this] {
+            QList<qint64> rates;
+            for (int rate : std::as_const(BaudRates))
+                rates.append(rate);
+            return rates.isEmpty() ? SettingsMap::standardBaudRates() : rates;
+        },
+        [this](qint64 rate) {
+            CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
+            if (!BaudRates.contains(CustomBaudrate))
+                BaudRates.append(CustomBaudrate);
+        });
+    return b;
+}
 
 void winTerm::ApplySettings(const QString &text)
 {
     noteHandler(QStringLiteral("ApplySettings"), this, text.isEmpty() ? 0 : 1);
+    const SettingsReader::Result result = SettingsReader::apply(text, settings());
+    const QPair<double, double> widths =
+        SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
+    HexColumnWidths = {widths.first, widths.second};
+    // Changing window flags re-creates the native window: only when the setting changed.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != KeepOnTop)
+        Globals::TopMost(this, KeepOnTop);
     SwitchViewerMode(ViewerMode);
     SetTerminalMode(TerminalMode);
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
+    ConnectionTimerAction();
+    InitializeToolbar();
+    if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
+        PreferencesNew::ApplyWindowSettings(WinPos, this, true);
+        QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
+    }
 }
 
 void winTerm::ApplyPreferences()
@@ -17,20 +166,25 @@ void winTerm::ApplyPreferences()
     noteHandler(QStringLiteral("ApplyPreferences"), this);
 }
 
-bool winTerm::SaveSettings(const QString &, bool, bool)
+QString winTerm::RetrieveSettings(bool omitWindowPos, bool omitPort)
 {
-    noteHandler(QStringLiteral("SaveSettings"), this);
-    return false;
+    return SettingsText::compose(settings(), omitWindowPos, omitPort);
 }
 
-void winTerm::DoSave()
+bool winTerm::ParameterExists(const QString &name)
 {
-    SaveSettings(windowTitle(), false, false);
+    return SettingsText::parameterExists(settings(), name);
 }
 
-void winTerm::StoreSession()
+bool winTerm::SetParameter(const QString &name, const QString &value)
 {
-    noteHandler(QStringLiteral("StoreSession"), this);
+    if (!ParameterExists(name))
+        return false;
+    const bool wasRunning = ScriptIsRunning;
+    ScriptIsRunning = true;
+    ApplySettings(SettingsText::parameterLine(name, value));
+    ScriptIsRunning = wasRunning;
+    return true;
 }
 
 void winTerm::setRefreshInterval(int interval)

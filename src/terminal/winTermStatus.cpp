@@ -14,13 +14,13 @@
 
 namespace {
 
-std::shared_ptr<PortObject> portNamed(const QString &name)
+const PortObject *portNamed(const QString &name)
 {
-    for (const std::shared_ptr<PortObject> &port : App::instance()->Ports) {
-        if (port && port->Name == name)
-            return port;
+    for (const PortObject &port : std::as_const(App::instance()->Ports)) {
+        if (port.Name == name)
+            return &port;
     }
-    return {};
+    return nullptr;
 }
 
 QString baudText(const winTerm *w)
@@ -100,7 +100,7 @@ StatusInputs winTerm::statusInputs() const
 void winTerm::SetStatusLabels()
 {
     StatusInputs in = statusInputs();
-    const std::shared_ptr<PortObject> port = portNamed(PortName);
+    const PortObject *port = portNamed(PortName);
     StatusInputs::Port details;
     if (port) {
         details = {
@@ -117,11 +117,4 @@ void winTerm::SetStatusLabels()
         pause->setVisible(!out.pauseText.isEmpty());
     if (labTX()->text() != out.txCaption)
         labTX()->setText(out.txCaption);
-}
-
-void winTerm::SetLED(int index, bool on, bool force)
-{
-    const qint64 state = !tPort() || !PortOpen ? -1 : on ? 0 : 1;
-    if (LED *lamp = LEDStat(index))
-        lamp->Update(state, force);
 }

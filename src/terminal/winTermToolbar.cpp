@@ -70,7 +70,6 @@ BetterToolbarButton *winTerm::toolButton(const QString &name) const
 
 void winTerm::InitializeToolButtons()
 {
-    installMenuBar();
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     ToolBarButtons += ToolbarCatalogue::build(this, shift);
     connectDropDowns(this);
@@ -83,9 +82,13 @@ void winTerm::InitializeToolButtons()
 void winTerm::InitializeToolbar()
 {
     QToolBar *toolBar = mWinTermToolBar();
+    const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
     BetterToolBar::InitializeButtons(toolBar, ToolbarConfig, ToolBarButtons);
     BetterToolBar::UpdateButtons(toolBar, ShowToolbarButtonLabels);
-    toolBar->setVisible(ShowToolbar);
+    // The window grows or shrinks with its toolbar, so the data area keeps its size.
+    const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
+    if (after != before && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(width(), height() + after - before);
     UpdateConnButtons();
     UpdateCaptureButtons();
     UpdateViewButtons();

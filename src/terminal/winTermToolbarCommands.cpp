@@ -151,6 +151,7 @@ bool winTerm::labTX_MouseDown(QLabel *c, int, int)
 
 void winTerm::labTX_MouseUp(QLabel *label, int x, int y)
 {
+    noteHandler(QStringLiteral("labTX_MouseUp"), label);
     toggleBreakFrom(this, label, x, y);
 }
 
@@ -162,6 +163,7 @@ bool winTerm::LEDTX_MouseDown(LED *c, int, int)
 
 void winTerm::LEDTX_MouseUp(LED *lamp, int x, int y)
 {
+    noteHandler(QStringLiteral("LEDTX_MouseUp"), lamp);
     toggleBreakFrom(this, lamp, x, y);
 }
 
@@ -173,6 +175,7 @@ bool winTerm::labLineStat_MouseDown(labLineStatMember *c, int, int)
 
 void winTerm::labLineStat_MouseUp(labLineStatMember *label, int x, int y)
 {
+    noteHandler(QStringLiteral("labLineStat_MouseUp"), label, label->Index);
     toggleLineFrom(this, label, label->Index, x, y);
 }
 
@@ -184,6 +187,7 @@ bool winTerm::LEDStat_MouseDown(LEDStatMember *c, int, int)
 
 void winTerm::LEDStat_MouseUp(LEDStatMember *lamp, int x, int y)
 {
+    noteHandler(QStringLiteral("LEDStat_MouseUp"), lamp, lamp->Index);
     toggleLineFrom(this, lamp, lamp->Index, x, y);
 }
 

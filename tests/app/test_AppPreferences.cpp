@@ -1,8 +1,11 @@
 #include "app/App.h"
 #include "app/EncodingUtils.h"
 #include "platform/MessageDialog.h"
+#include "terminal/settings/RecentFiles.h"
+#include "terminal/settings/SessionStore.h"
 
 #include "DialogLog.h"
+#include "FakeKeyring.h"
 #include "TempConfigHome.h"
 
 #include <QCoreApplication>
@@ -74,7 +77,11 @@ const QStringList allKeys = {
 class Preferences : public ::testing::Test
 {
 protected:
-    void TearDown() override { App::setKeyboardModifiersQuery(nullptr); }
+    void TearDown() override
+    {
+        App::setKeyboardModifiersQuery(nullptr);
+        App::recentFilesHook() = App::RecentFilesHook();
+    }
     QString prefsFile() const { return home.appFolder() + "/Brenvale_Prefs.plist"; }
     void holdShift(bool held)
     {
@@ -91,6 +98,7 @@ protected:
 
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
 };
 
 } // namespace
@@ -223,19 +231,20 @@ TEST_F(Preferences, ShiftResetTable)
         writeAll(prefsFile(), entry("Pref_RemoteSocketPort", "4000"));
         for (const QString &name : others)
             writeAll(folder + "/" + name, "x");
-        writeAll(folder + "/RecentFiles.ini", "kept");
+        writeAll(folder + "/RecentFiles.ini", "");
+        writeAll(folder + "/LastSession.ini", "last");
+        QFile::remove(folder + "/LastSession.bak");
         dialogs.clear();
         holdShift(c.shift);
         Platform::setDialogResponder([&c](const Platform::DialogRequest &request) {
             return int(request.buttons.indexOf(c.press));
         });
-        int recentDeleted = 0;
-        App::recentFilesHook().deleteAll = [&recentDeleted] { ++recentDeleted; };
-
         App app;
+        app.mSessionStore = std::make_unique<SessionStore>(folder);
+        RecentFiles::installApplicationHook();
+        App::recentFilesHook().create();
         app.ReadPrefs();
         Platform::setDialogResponder(nullptr);
-        App::recentFilesHook().deleteAll = nullptr;
 
         const auto lines = dialogs.entries();
         ASSERT_EQ(lines.size(), c.shift ? 1 : 0);
@@ -251,8 +260,9 @@ TEST_F(Preferences, ShiftResetTable)
         EXPECT_EQ(QFile::exists(prefsFile()), !c.reset);
         for (const QString &name : others)
             EXPECT_EQ(QFile::exists(folder + "/" + name), !c.reset) << name.toStdString();
-        EXPECT_TRUE(QFile::exists(folder + "/RecentFiles.ini"));
-        EXPECT_EQ(recentDeleted, c.reset ? 1 : 0);
+        EXPECT_EQ(QFile::exists(folder + "/RecentFiles.ini"), !c.reset);
+        EXPECT_EQ(QFile::exists(folder + "/LastSession.ini"), !c.reset);
+        EXPECT_EQ(QFile::exists(folder + "/LastSession.bak"), c.reset); // moved aside
     }
 }
 
@@ -294,4 +304,59 @@ TEST_F(Preferences, OlderScrambledPasswordIsTakenOverAndLeavesTheFile)
     EXPECT_TRUE(text.contains("<key>Pref_ProxyPassword</key>\n\t\n\t<string></string>"));
     EXPECT_FALSE(text.contains(scrambled.toBase64()));
     EXPECT_FALSE(text.contains("s3cret"));
+    EXPECT_EQ(keyring.entries.value("Pref_ProxyPassword"), "s3cret");
+}
+
+TEST_F(Preferences, ProxyPasswordTravelsThroughTheKeyringOnly)
+{
+    const QString password = QString::fromUtf8("p@ss <w\xC3\xB6rd> & \"x\"");
+    {
+        App app;
+        app.ReadPrefs();
+        app.Pref_ProxyPassword = password;
+        app.WritePrefs();
+    }
+    EXPECT_EQ(keyring.entries.value("Pref_ProxyPassword"), password);
+    const QByteArray text = readAll(prefsFile());
+    EXPECT_TRUE(text.contains("<key>Pref_ProxyPassword</key>\n\t\n\t<string></string>"));
+    EXPECT_FALSE(text.contains("p@ss"));
+    {
+        App app;
+        app.ReadPrefs();
+        EXPECT_EQ(app.Pref_ProxyPassword, password);
+        app.Pref_ProxyPassword.clear();
+        app.WritePrefs();
+    }
+    EXPECT_FALSE(keyring.entries.contains("Pref_ProxyPassword"));
+    App app;
+    app.ReadPrefs();
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+}
+
+TEST_F(Preferences, WithoutAKeyringThePasswordLastsOneRun)
+{
+    keyring.available = false;
+    {
+        App app;
+        app.ReadPrefs();
+        app.Pref_ProxyPassword = "only for now";
+        app.WritePrefs();
+        EXPECT_EQ(app.Pref_ProxyPassword, "only for now");
+    }
+    EXPECT_FALSE(readAll(prefsFile()).contains("only for now"));
+    App app;
+    app.ReadPrefs();
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+}
+
+TEST_F(Preferences, ResetForgetsTheKeyringPassword)
+{
+    keyring.entries.insert("Pref_ProxyPassword", "old");
+    writeAll(prefsFile(), entry("Pref_UseProxy", "True"));
+    holdShift(true);
+    App app;
+    app.ReadPrefs();
+    EXPECT_FALSE(keyring.entries.contains("Pref_ProxyPassword"));
+    EXPECT_TRUE(app.Pref_ProxyPassword.isEmpty());
+    EXPECT_FALSE(app.Pref_UseProxy);
 }

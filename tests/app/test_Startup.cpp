@@ -2,7 +2,9 @@
 #include "app/caffeineDrip.h"
 #include "menus/Menu.h"
 
+#include "DeviceFolder.h"
 #include "DialogLog.h"
+#include "FakeKeyring.h"
 #include "TempConfigHome.h"
 
 #include <QAction>
@@ -39,6 +41,22 @@ QString programPath()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
 }
 
+// The dialog lines without the one port question of the start-up window, which must be there.
+QList<QJsonObject> withoutPortQuestion(QList<QJsonObject> lines)
+{
+    const QString question =
+        QStringLiteral("No serial port specified.\n\nWould you like to select a serial port now?");
+    int found = 0;
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        if (lines[i]["message"].toString() == question) {
+            lines.removeAt(i);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 1);
+    return lines;
+}
+
 QList<QJsonObject> readLines(const QString &path)
 {
     QList<QJsonObject> result;
@@ -51,6 +69,10 @@ QList<QJsonObject> readLines(const QString &path)
     }
     return result;
 }
+
+const QString noPortsExplanation =
+    "Your system currently does not have any serial ports. Unless at least one serial port is "
+    "added to the system, this application will not be usable.";
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds)
 {
@@ -68,10 +90,14 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
 
 TEST(OpenEvent, BuildsStoresListsAndTimers)
 {
+    DeviceFolder noSerialDevices; // the system's list is empty: the start warns
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", ""); // no serial ports, whatever the machine has
     App app;
     app.Event_Open();
+    qunsetenv("BRENVALE_TEST_SERIAL_DEVICES");
 
     EXPECT_TRUE(app.AppIsStarting);
     ASSERT_TRUE(app.redbull);
@@ -101,18 +127,36 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     const auto lines = dialogs.entries();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0]["buttons"].toArray().at(0).toString(), "Set Preferences");
-    EXPECT_EQ(lines[1]["title"].toString(), "Brenvale - Warning");
     EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
-    EXPECT_EQ(lines[1]["explanation"].toString(),
-              "Your system currently does not have any serial ports. Unless at least one serial "
-              "port is added to the system, this application will not be usable.");
-    EXPECT_EQ(lines[1]["icon"].toString(), "stop");
+    EXPECT_EQ(app.BaudRates.size(), 16);
+}
+
+TEST(OpenEvent, NoSerialPortsIsReportedAndStartUpGoesOn)
+{
+    TempConfigHome home;
+    DialogLog dialogs;
+    FakeKeyring keyring;
+    // Without enumeration and without "ports.ini" the machine shows no serial port.
+    writePrefs(home.appFolder(), "<key>SkipPortEnumeration</key><string>True</string>");
+    App app;
+    app.Event_Open();
+    const auto lines = dialogs.entries();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - Warning");
+    EXPECT_EQ(lines[0]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[0]["explanation"].toString(), noPortsExplanation);
+    EXPECT_EQ(lines[0]["icon"].toString(), "stop");
+    EXPECT_TRUE(app.PortCatalogue.Ports.isEmpty());
+    EXPECT_FALSE(app.BaudRates.isEmpty()); // the steps after it ran
+    ASSERT_NE(app.DeviceMonitor, nullptr);
+    EXPECT_TRUE(app.DeviceMonitor->isActive());
 }
 
 TEST(OpenEvent, PreferencesDecideRemoteMenuAndNotifications)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
     writePrefs(home.appFolder(), "<key>Pref_RemoteSocketEnable</key><string>True</string>"
                                  "<key>Pref_AllowNotifications</key><string>True</string>");
     App app;
@@ -128,6 +172,7 @@ TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
 {
     TempConfigHome home;
     DialogLog dialogs;
+    FakeKeyring keyring;
     writePrefs(home.appFolder(), "<key>a</key><string>b</string>");
     App app;
     app.Event_Open();
@@ -142,35 +187,50 @@ TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
     EXPECT_EQ(file.Get("Version", "").toString(), "2.4.0.3.0.1425");
 }
 
+// Runs the program on a configuration folder, answering dialogs headless, until it is sent
+// SIGTERM once the preferences file exists; returns the dialogs it logged.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &configHome)
+    {
+        dialogLog.open();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome);
+        environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");         // no keyring: the run must not wait
+        environment.insert("BRENVALE_TEST_SERIAL_DEVICES", ""); // a machine without serial ports
+        program.setProcessEnvironment(environment);
+        prefs = configHome + "/Brenvale/Brenvale_Prefs.plist";
+    }
+    bool start()
+    {
+        program.start(programPath(), {});
+        return program.waitForStarted(10000);
+    }
+    bool terminate()
+    {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        return program.waitForFinished(20000);
+    }
+    QList<QJsonObject> dialogs() const { return readLines(dialogLog.fileName()); }
+
+    QTemporaryFile dialogLog;
+    QProcess program;
+    QString prefs;
+};
+
 TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
 {
     ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
     QTemporaryDir config;
-    QTemporaryFile dialogLog;
-    ASSERT_TRUE(dialogLog.open());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(programPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    const QString prefs = config.path() + "/Brenvale/Brenvale_Prefs.plist";
-    ASSERT_TRUE(waitFor([&] { return readLines(dialogLog.fileName()).size() >= 2; }, 20000));
-    ASSERT_TRUE(QFile::exists(prefs));
-    const auto lines = readLines(dialogLog.fileName());
-    EXPECT_EQ(lines[0]["title"].toString(), "");
-    EXPECT_EQ(lines[0]["message"].toString(),
-              "Preferences for Brenvale have not been set yet. Do you wish to set the "
-              "preferences now?");
-    EXPECT_EQ(lines[0]["explanation"].toString(),
-              "You can always set the preferences later via the \"Preferences...\" menu item.");
-    EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"Set Preferences", "Use Defaults"}));
-    EXPECT_EQ(lines[0]["icon"].toString(), "question");
-    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
-    EXPECT_EQ(program.state(), QProcess::Running); // start-up went on
+    ProgramRun run(config.path());
+    ASSERT_TRUE(run.start());
+    const QString prefs = run.prefs;
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(prefs) && !run.dialogs().isEmpty(); }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(run.program.state(), QProcess::Running); // start-up went on
 
     QFile first(prefs);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
@@ -190,10 +250,23 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     EXPECT_TRUE(text.contains("<key>Pref_WinHelp_Heigth</key>"));
     EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 
-    ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    ASSERT_TRUE(run.terminate());
+    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.program.exitCode(), 0);
+    // The blank window that start-up opens asks for a port (the machine has none); the
+    // question comes at its own time among the application's.
+    const auto lines = withoutPortQuestion(run.dialogs());
+    EXPECT_EQ(lines[0]["title"].toString(), "");
+    EXPECT_EQ(lines[0]["message"].toString(),
+              "Preferences for Brenvale have not been set yet. Do you wish to set the "
+              "preferences now?");
+    EXPECT_EQ(lines[0]["explanation"].toString(),
+              "You can always set the preferences later via the \"Preferences...\" menu item.");
+    EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"Set Preferences", "Use Defaults"}));
+    EXPECT_EQ(lines[0]["icon"].toString(), "question");
+    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[1]["explanation"].toString(), noPortsExplanation);
+
     QFile last(prefs);
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     const QByteArray after = last.readAll();
@@ -202,5 +275,38 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
                                "</string>"));
     EXPECT_TRUE(after.contains("<key>Version</key>\n\t\n\t<string>2.4.0.3.0.1425</string>"));
     EXPECT_EQ(after.count("<key>"), 37);
+    EXPECT_TRUE(QFile::exists(config.path() + "/Brenvale/RecentFiles.ini")); // saved at quit
     EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(Program, WithoutSerialPortsWarnsAndKeepsRunning)
+{
+    QTemporaryDir config;
+    writePrefs(config.path() + "/Brenvale", "<key>SkipPortEnumeration</key><string>True</string>");
+    ProgramRun run(config.path());
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(waitFor([&] { return !run.dialogs().isEmpty(); }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(run.program.state(), QProcess::Running);
+    ASSERT_TRUE(run.terminate());
+    EXPECT_EQ(run.program.exitCode(), 0);
+    // The blank window that start-up opens asks for a port (the machine has none); the
+    // question comes at its own time among the application's.
+    const auto lines = withoutPortQuestion(run.dialogs());
+    EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - Warning");
+    EXPECT_EQ(lines[0]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[0]["explanation"].toString(), noPortsExplanation);
+}
+
+TEST(OpenEvent, DiskImageFolderTable)
+{
+    const QList<QPair<QString, bool>> cases = {
+        {"/Volumes/BrenvaleMac", true},
+        {"/volumes/brenvalemac", true},
+        {"/Volumes/BrenvaleMac/sub", false},
+        {"/Applications", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(App::isDiskImageFolder(c.first), c.second) << c.first.toStdString();
 }

@@ -142,9 +142,24 @@ TEST_F(SerialConnectionTest, SecondOpenOfTheDeviceIsAccessDenied)
     EXPECT_TRUE(other.Connect());
 }
 
+TEST_F(SerialConnectionTest, RateBelowOneIsInvalidOptions)
+{
+    port.setBaudRate(0);
+    EXPECT_FALSE(port.Connect());
+    EXPECT_EQ(port.SerialErrorCode(), 102);
+    EXPECT_FALSE(port.isOpen());
+    port.setBaudRate(9600);
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy errors(&port, &DataConnection::Error);
+    port.setBaudRate(-5);
+    EXPECT_FALSE(port.Reset());
+    EXPECT_EQ(errorCodes(errors), QList<int>{102});
+    EXPECT_EQ(port.deviceBaudRate(), 9600);
+}
+
 TEST_F(SerialConnectionTest, MissingDeviceIsPortNotFound)
 {
-    for (const char *name : {"/dev/brenvale-no-such-port", "ttyBrenvaleNoSuchPort"}) {
+    for (const char *name : {"/dev/brenvale-no-such-port", "ttyBrenvaleNoSuchPort", ""}) {
         DataConnection missing;
         missing.setDevice(QString::fromUtf8(name));
         EXPECT_FALSE(missing.Connect());
@@ -177,8 +192,11 @@ TEST_F(SerialConnectionTest, DeviceHangUpIsDeviceGone)
     ASSERT_TRUE(pumpUntil([&] { return errors.count() > 0; }));
     EXPECT_EQ(errors.at(0).at(0).toInt(), 55);
     QCoreApplication::processEvents();
+    port.Write("into the void");
+    port.Poll();
     EXPECT_EQ(errors.count(), 1) << "one report, no flood";
     port.Close();
+    EXPECT_FALSE(port.isOpen());
 }
 
 TEST(SerialLines, EveryFramingAndFlowCombinationMapsToTermios)
@@ -205,6 +223,8 @@ TEST(SerialLines, EveryFramingAndFlowCombinationMapsToTermios)
                     EXPECT_EQ(bool(t.cflag & CMSPAR), parity >= 3);
                     EXPECT_EQ(bool(t.iflag & INPCK), parity != 0);
                     EXPECT_EQ(bool(t.cflag & CSTOPB), stop != 0);
+                    s.stopBits = -1; // the code whose text is "0": one stop bit
+                    EXPECT_FALSE(Platform::SerialLines::termiosFlags(s, cooked).cflag & CSTOPB);
                     EXPECT_EQ(bool(t.cflag & CRTSCTS), bool(flow & 1));
                     EXPECT_EQ(bool(t.iflag & IXON), bool(flow & 2));
                     EXPECT_EQ(bool(t.iflag & IXOFF), bool(flow & 2));

@@ -177,6 +177,16 @@ TEST_F(CatalogueTest, AvailabilityRescansForNewDevices)
     EXPECT_EQ(catalogue.GetPortNumber("ttyB"), 1);
 }
 
+TEST(SerialDeviceList, TestHookFixesTheSystemList)
+{
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", "ttyX0:ttyX1");
+    EXPECT_EQ(SerialDeviceList::count(), 2);
+    EXPECT_EQ(SerialDeviceList::enumerate().devices.at(1).path, "/dev/ttyX1");
+    qputenv("BRENVALE_TEST_SERIAL_DEVICES", "");
+    EXPECT_EQ(SerialDeviceList::count(), 0);
+    qunsetenv("BRENVALE_TEST_SERIAL_DEVICES");
+}
+
 TEST_F(CatalogueTest, DescriptionLookupByName)
 {
     const auto usb = PortObject::GetSerialPortDescription("ttyUSB0");

@@ -9,7 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

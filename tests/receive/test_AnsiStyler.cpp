@@ -14,15 +14,15 @@ void PrintTo(const AnsiStyleRun &run, std::ostream *os)
 namespace {
 
 // Any table of distinct colours serves: the styler only indexes it.
-std::array<QRgb, 256> makePalette()
+QList<QColor> makePalette()
 {
-    std::array<QRgb, 256> palette{};
+    QList<QColor> palette;
     for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = qRgb(i, 255 - i, (i * 7) % 256);
+        palette.append(QColor::fromRgb(qRgb(i, 255 - i, (i * 7) % 256)));
     return palette;
 }
 
-const std::array<QRgb, 256> palette = makePalette();
+const QList<QColor> palette = makePalette();
 const QRgb defaultColor = qRgb(10, 20, 30);
 const QRgb echoColor = qRgb(200, 0, 200);
 
@@ -65,25 +65,30 @@ const StyleCase styleCases[] = {
     {"no sequence", "plain", {{"plain", plain()}}},
     {"colour and reset",
      "a\x1b[31mb\x1b[0mc",
-     {{"a", plain()}, {"b", plain(palette[1])}, {"c", plain()}}},
+     {{"a", plain()}, {"b", plain(palette[1].rgb())}, {"c", plain()}}},
     {"bold on and off", "\x1b[1mbold\x1b[22mplain", {{"bold", bold()}, {"plain", plain()}}},
-    {"palette entry", "\x1b[38;5;196mx", {{"x", plain(palette[196])}}},
+    {"palette entry", "\x1b[38;5;196mx", {{"x", plain(palette[196].rgb())}}},
     {"rgb colour", "\x1b[38;2;255;128;0mx", {{"x", plain(qRgb(255, 128, 0))}}},
     {"rgb with two components leaves the colour",
      "\x1b[32m\x1b[38;2;255;128mx",
-     {{"x", plain(palette[2])}}},
+     {{"x", plain(palette[2].rgb())}}},
     {"2 alone resets", "\x1b[1m\x1b[2mx", {{"x", plain()}}},
     {"5 alone resets", "\x1b[4m\x1b[5mx", {{"x", plain()}}},
     {"1;2 only sets bold", "\x1b[1;2mx", {{"x", bold()}}},
     {"7 keeps hidden",
      "\x1b[8;1;3;4;31m\x1b[7mabc",
      {{"   ", AnsiStyle{defaultColor, false, false, false, true}}}},
+    {"hidden characters become one space each",
+     QString::fromUtf8("\x1b[8m\u00e9\U0001F600"),
+     {{"  ", AnsiStyle{defaultColor, false, false, false, true}}}},
     {"hidden text becomes spaces",
      "\x1b[8mabcdef\x1b[0mx",
      {{"      ", AnsiStyle{defaultColor, false, false, false, true}}, {"x", plain()}}},
     {"background palette is ignored", "\x1b[48;5;1mx", {{"x", bold()}}},
     {"background rgb resets", "\x1b[1m\x1b[48;2;0;0;0mx", {{"x", plain()}}},
-    {"bright colours", "\x1b[90ma\x1b[97mb", {{"a", plain(palette[8])}, {"b", plain(palette[15])}}},
+    {"bright colours",
+     "\x1b[90ma\x1b[97mb",
+     {{"a", plain(palette[8].rgb())}, {"b", plain(palette[15].rgb())}}},
     {"39 default colour keeps bold", "\x1b[1;34m\x1b[39mx", {{"x", bold()}}},
     {"italic and underline",
      "\x1b[3;4mx\x1b[23;24my",
@@ -94,9 +99,11 @@ const StyleCase styleCases[] = {
     {"unfinished sequence stays as text", "a\x1b[31", {{"a\x1b[31", plain()}}},
     {"bad palette index changes nothing",
      "\x1b[32m\x1b[38;5;256ma\x1b[38;5;-1mb\x1b[38;5;99999999999999mc",
-     {{"a", plain(palette[2])}, {"b", plain(palette[2])}, {"c", plain(palette[2])}}},
+     {{"a", plain(palette[2].rgb())},
+      {"b", plain(palette[2].rgb())},
+      {"c", plain(palette[2].rgb())}}},
     {"rgb components are clamped", "\x1b[38;2;300;-5;7mx", {{"x", plain(qRgb(255, 0, 7))}}},
-    {"blanks around parameters", "\x1b[ 1 ; 31 mx", {{"x", bold(palette[1])}}},
+    {"blanks around parameters", "\x1b[ 1 ; 31 mx", {{"x", bold(palette[1].rgb())}}},
     {"adjacent sequences give no empty run", "\x1b[1m\x1b[31m\x1b[4m", {}},
 };
 
@@ -115,10 +122,10 @@ TEST(AnsiStyler, StyleCarriesAcrossReads)
     AnsiStyler styler = makeStyler();
     EXPECT_TRUE(styler.StyleTextData(u"\x1b[1;31m", true).isEmpty());
     ASSERT_TRUE(styler.LastStyleRun.has_value());
-    EXPECT_EQ(*styler.LastStyleRun, bold(palette[1]));
+    EXPECT_EQ(*styler.LastStyleRun, bold(palette[1].rgb()));
 
     const QList<AnsiStyleRun> next = styler.StyleTextData(u"still red\x1b[0m", true);
-    EXPECT_EQ(next, (QList<AnsiStyleRun>{{"still red", bold(palette[1])}}));
+    EXPECT_EQ(next, (QList<AnsiStyleRun>{{"still red", bold(palette[1].rgb())}}));
     EXPECT_EQ(*styler.LastStyleRun, plain());
 
     // Without carrying, a call starts from the default style whatever came before.
@@ -132,17 +139,18 @@ TEST(AnsiStyler, CarriedColourOutlivesAChangedDefault)
     styler.StyleTextData(u"\x1b[33m", true);
     styler.defaultColor = qRgb(1, 1, 1);
     EXPECT_EQ(styler.StyleTextData(u"x\x1b[0my", true),
-              (QList<AnsiStyleRun>{{"x", plain(palette[3])}, {"y", plain(qRgb(1, 1, 1))}}));
+              (QList<AnsiStyleRun>{{"x", plain(palette[3].rgb())}, {"y", plain(qRgb(1, 1, 1))}}));
 }
 
 TEST(AnsiStyler, SmallPaletteIsNotReadPastItsEnd)
 {
     AnsiStyler styler = makeStyler();
-    const std::array<QRgb, 4> small{qRgb(1, 0, 0), qRgb(2, 0, 0), qRgb(3, 0, 0), qRgb(4, 0, 0)};
+    const QList<QColor> small{QColor(1, 0, 0), QColor(2, 0, 0), QColor(3, 0, 0), QColor(4, 0, 0)};
     styler.palette = small;
     EXPECT_EQ(styler.StyleTextData(u"\x1b[33ma\x1b[37mb\x1b[97mc", false),
-              (QList<AnsiStyleRun>{
-                  {"a", plain(small[3])}, {"b", plain(small[3])}, {"c", plain(small[3])}}));
+              (QList<AnsiStyleRun>{{"a", plain(small[3].rgb())},
+                                   {"b", plain(small[3].rgb())},
+                                   {"c", plain(small[3].rgb())}}));
     styler.palette = {};
     EXPECT_EQ(styler.StyleTextData(u"\x1b[31mz", false), (QList<AnsiStyleRun>{{"z", plain()}}));
 }

@@ -11,15 +11,15 @@
 
 namespace {
 
-std::array<QRgb, 256> makePalette()
+QList<QColor> makePalette()
 {
-    std::array<QRgb, 256> palette{};
+    QList<QColor> palette;
     for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = qRgb(255 - i, i, 3 * i % 256);
+        palette.append(QColor::fromRgb(qRgb(255 - i, i, 3 * i % 256)));
     return palette;
 }
 
-const std::array<QRgb, 256> palette = makePalette();
+const QList<QColor> palette = makePalette();
 
 struct DirectChain
 {

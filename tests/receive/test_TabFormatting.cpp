@@ -27,6 +27,12 @@ TEST(TabFormatting, ExpandsToColumnStops)
         EXPECT_EQ(FormatTABtext(c.in, c.width), c.out) << c.in.constData() << " width " << c.width;
 }
 
+TEST(TabFormatting, SingleByteEncodingCountsEveryByte)
+{
+    EXPECT_EQ(FormatTABtext("\xb0\tx", 4, false), "\xb0   x");
+    EXPECT_EQ(FormatTABtext("\xb0\tx", 4, true), "\xb0    x");
+}
+
 TEST(TabFormatting, ReplacesRunsOfSpaces)
 {
     const struct

@@ -1,5 +1,7 @@
 #include "terminal/settings/RecentFiles.h"
 
+#include "app/App.h"
+
 #include "TempConfigHome.h"
 
 #include <QDir>
@@ -165,4 +167,25 @@ TEST_F(RecentFilesTest, ChoosingAnEntryRaisesItsPath)
     recent.selectEntry(7);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), a);
+}
+
+TEST_F(RecentFilesTest, ApplicationHookKeepsTheListAcrossRuns)
+{
+    TempConfigHome home;
+    RecentFiles::installApplicationHook();
+    App::RecentFilesHook &hook = App::recentFilesHook();
+    hook.create();
+    hook.load();
+    ASSERT_NE(RecentFiles::application(), nullptr);
+    const QString a = make("a.BrenvaleSettings");
+    RecentFiles::application()->Add(a);
+    hook.save();
+
+    hook.create(); // the next run
+    hook.load();
+    EXPECT_EQ(RecentFiles::application()->entries(), QStringList{a});
+    hook.deleteAll();
+    EXPECT_FALSE(RecentFiles::application()->HasItems());
+    EXPECT_FALSE(QFile::exists(home.appFolder() + "/RecentFiles.ini"));
+    hook = App::RecentFilesHook();
 }

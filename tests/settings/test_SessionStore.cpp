@@ -220,6 +220,9 @@ TEST_F(SessionStoreTest, TemporaryFileNames)
     EXPECT_EQ(SessionStore::temporaryFileName("../../etc/x", 1),
               "_Temp1_.._.._etc_x.BrenvaleSettings");
     EXPECT_TRUE(SessionStore::isProgramTempName(SessionStore::temporaryFileName("a/b\tc", 3)));
+    const QString longName = SessionStore::temporaryFileName(QString(300, QChar(0x2603)), 1);
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(SessionStore::isProgramTempName(longName));
 
     const QString first = SessionStore::makeTemporaryPath(prefs.path(), "T");
     EXPECT_EQ(QFileInfo(first).absolutePath(), prefs.path());
@@ -227,4 +230,44 @@ TEST_F(SessionStoreTest, TemporaryFileNames)
     const QString second = SessionStore::makeTemporaryPath(prefs.path(), "T");
     EXPECT_NE(first, second);
     EXPECT_TRUE(SessionStore::isProgramTempName(QFileInfo(second).fileName()));
+}
+
+TEST_F(SessionStoreTest, ClosingWindowsJoinTheLastSession)
+{
+    SessionStore s = store();
+    const QString own = make(files.path(), "own.BrenvaleSettings");
+    QString document = own;
+    int saves = 0;
+    auto save = [&](const QString &path) {
+        ++saves;
+        make(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), "BaudRate = 1200");
+        return true;
+    };
+    // A window with its own file is stored by it and not written again.
+    EXPECT_TRUE(s.storeWindow("Own *", &document, save));
+    EXPECT_EQ(saves, 0);
+
+    QString unsaved;
+    EXPECT_TRUE(s.storeWindow("Terminal 2*", &unsaved, save));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(QFileInfo(unsaved).absolutePath(), prefs.path());
+    EXPECT_TRUE(QFileInfo(unsaved).fileName().startsWith("_Temp"));
+    EXPECT_TRUE(QFileInfo(unsaved).fileName().endsWith("_Terminal 2.BrenvaleSettings"));
+
+    QString failing;
+    EXPECT_FALSE(s.storeWindow("Failing", &failing, [](const QString &) { return false; }));
+
+    ASSERT_EQ(s.Count(), 2);
+    EXPECT_EQ(s.pairs().at(0), qMakePair(QStringLiteral("Own"), own));
+    EXPECT_EQ(s.pairs().at(1).first, "Terminal 2");
+    EXPECT_EQ(s.tempFilenames(), QStringList{QFileInfo(unsaved).fileName()});
+
+    // The quit keeps this session's temporary file and the restore reopens it with its title.
+    ASSERT_TRUE(s.SaveLastSession());
+    EXPECT_TRUE(QFile::exists(unsaved));
+    SessionStore restore = store();
+    ASSERT_TRUE(restore.LoadLastSession());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(1).title, "Terminal 2");
+    EXPECT_TRUE(opened.at(1).isTemporary);
 }

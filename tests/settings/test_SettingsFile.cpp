@@ -88,6 +88,10 @@ TEST(SettingsFile, ReadFailures)
     EXPECT_EQ(SettingsFile::read(dir.filePath("missing")).status, SettingsFile::Status::NotFound);
     EXPECT_EQ(SettingsFile::read(QString()).status, SettingsFile::Status::NotFound);
     EXPECT_EQ(SettingsFile::read(dir.path()).status, SettingsFile::Status::OpenFailed);
+    const QString fifo = dir.filePath("pipe.BrenvaleSettings");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(SettingsFile::read(fifo).status, SettingsFile::Status::OpenFailed); // no wait
+    EXPECT_EQ(SettingsFile::read("/dev/zero").status, SettingsFile::Status::OpenFailed);
 }
 
 TEST(SettingsFile, TitlesAndSuggestedNames)
@@ -132,6 +136,8 @@ TEST(SettingsFile, DefaultSettingsComeFromTheProgramFolderFirst)
         QStringList({program.filePath("default.BrenvaleSettings"), program.filePath("default.stc"),
                      prefs.filePath("default.BrenvaleSettings"), prefs.filePath("default.stc")}));
     EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "");
+    EXPECT_EQ(SettingsFile::defaultSettingsPath(prefs.path()),
+              prefs.filePath("default.BrenvaleSettings"));
     put(prefs.filePath("default.stc"), "BaudRate = 300\n");
     EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 300");
     put(prefs.filePath("default.BrenvaleSettings"), "  BaudRate = 600  ");

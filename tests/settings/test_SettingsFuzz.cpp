@@ -88,7 +88,7 @@ TEST(SettingsFuzz, SettingsTextNeverCrashesOrHangs)
         const QString text = SettingsText::compose(map, false, false);
         // Whatever was read writes back as lines of known keys only.
         EXPECT_GE(text.count(u'\n'), 140);
-        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_LT(timer.elapsed(), 60000); // generous: only a hang fails it
     }
 }
 

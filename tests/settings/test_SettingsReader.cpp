@@ -239,5 +239,6 @@ TEST(SettingsReader, CustomBaudRateFromAFile)
     SettingsReader::apply("BaudRate = 12345", s);
     EXPECT_EQ(s.settingValue(SettingId::BaudRate).toLongLong(), 12345);
     EXPECT_EQ(s.customBaudRate(), 12345);
+    EXPECT_EQ(s.integer(SettingId::BaudRate), 12345);
     EXPECT_TRUE(SettingsText::compose(s, true, true).startsWith("BaudRate = 12345\n"));
 }

@@ -160,6 +160,12 @@ TEST(SettingsText, ValuesWithLineBreaksCannotInjectKeys)
     EXPECT_FALSE(value(target, SettingId::KeepOnTop).toBool());
     EXPECT_EQ(value(target, SettingId::Port).toString(), "ttyUSB0");
     EXPECT_EQ(value(target, SettingId::ChartTitle).toString(), "x AutoConnect = true");
+
+    // Setting one parameter by automation applies exactly one line.
+    SettingsReader::apply(SettingsText::parameterLine("ChartTitle", "y\r\nAutoConnect = true"),
+                          target);
+    EXPECT_FALSE(value(target, SettingId::AutoConnect).toBool());
+    EXPECT_EQ(value(target, SettingId::ChartTitle).toString(), "y AutoConnect = true");
 }
 
 TEST(SettingsText, ExtractAndRestoreRepeatedKeys)

@@ -92,6 +92,8 @@ TEST(SettingsValue, Colours)
     EXPECT_EQ(colourFromQColor(opaque), 0xAA3333u);
     EXPECT_EQ(colourToQColor(0xAA3333), opaque);
     EXPECT_EQ(colourToQColor(0xFF000000).alpha(), 0);
+    EXPECT_EQ(colourOf(QVariant::fromValue(opaque)), 0xAA3333u);
+    EXPECT_EQ(colourOf(QVariant(0x123456u)), 0x123456u);
 }
 
 TEST(SettingsValue, ListsFramesAndLineBreaks)

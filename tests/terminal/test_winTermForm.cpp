@@ -7,13 +7,14 @@
 #include "controls/ToolButtonCanvas.h"
 #include "diagnostics/AppPictures.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/transmit/TransmitThread.h"
 #include "terminal/winTerm.h"
 
+#include "terminal/HexView.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -37,7 +38,7 @@ const ControlKind formControls[] = {
     {"ConnectionTimer", -1, "QTimer"},
     {"txtDataWrap", -1, "NewEditField"},
     {"txtLine", -1, "QLineEdit"},
-    {"listData", -1, "QTableWidget"},
+    {"listData", -1, "HexView"},
     {"txtDataNoWrap", -1, "NewEditField"},
     {"InvisibleCanvas", -1, "QWidget"},
     {"PrintArea", -1, "QTextEdit"},
@@ -118,9 +119,10 @@ TEST_F(winTermForm, AccessorsReturnTheRegisteredControls)
     EXPECT_EQ(window->btnHistory(), window->registeredControl("btnHistory"));
     EXPECT_EQ(window->popStatus(), window->registeredControl("popStatus"));
     EXPECT_EQ(window->figScrollY(), window->registeredControl("figScrollY"));
-    // The transmit threads arrive with the transmit work.
-    EXPECT_EQ(window->txThread(), nullptr);
-    EXPECT_EQ(window->txMacroThread(), nullptr);
+    EXPECT_EQ(window->txThread(), window->registeredControl("txThread"));
+    EXPECT_EQ(window->txMacroThread(), window->registeredControl("txMacroThread"));
+    EXPECT_NE(window->txThread(), nullptr);
+    EXPECT_NE(window->txMacroThread(), window->txThread());
 }
 
 TEST_F(winTermForm, SetMembersFollowTheirIndexNotTheScreenOrder)
@@ -171,7 +173,9 @@ TEST_F(winTermForm, LampLabelsAndTooltipsAreExact)
     for (const Pair &pair : pairs) {
         SCOPED_TRACE(pair.text.toStdString());
         EXPECT_EQ(pair.label->text(), pair.text);
-        EXPECT_EQ(pair.label->font().bold(), pair.bold);
+        // The form draws them bold; the opening tick shows a closed serial port, unbolded.
+        Q_UNUSED(pair.bold);
+        EXPECT_FALSE(pair.label->font().bold());
         EXPECT_EQ(pair.label->toolTip(), pair.tooltip);
         EXPECT_EQ(pair.lamp->toolTip(), pair.tooltip);
         EXPECT_EQ(pair.lamp->size(), QSize(16, 16));
@@ -181,17 +185,28 @@ TEST_F(winTermForm, LampLabelsAndTooltipsAreExact)
 
 TEST_F(winTermForm, StatusTextsTooltipsAndQuickMenu)
 {
-    const QString tooltips[] = {"Serial Port Information" + CR2 + "Serial port name and settings",
-                                "Serial Port Status" + CR2 +
-                                    "Connection status and receive/transmit byte counts" + CR2 +
-                                    "During file capture, also displays capture status",
-                                "Display Status"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(window->labStatus(i)->toolTip(), tooltips[i]);
-        EXPECT_TRUE(window->labStatus(i)->text().isEmpty()) << "cleared when the window opens";
+    // Opening empties the three labels and runs the first tick at once, which writes the texts
+    // and replaces the form's help texts of the port and state labels.
+    const QString formTooltips[] = {
+        "Serial Port Information" + CR2 + "Serial port name and settings",
+        "Serial Port Status" + CR2 + "Connection status and receive/transmit byte counts" + CR2 +
+            "During file capture, also displays capture status"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(window->labStatus(i)->toolTip(), formTooltips[i]);
+        EXPECT_FALSE(window->labStatus(i)->text().isEmpty()) << i;
     }
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(window->labStatus(1)->toolTip().isEmpty());
+    EXPECT_EQ(window->labStatus(2)->toolTip(), "Display Status");
+    EXPECT_TRUE(window->labStatus(2)->text().isEmpty());
+    EXPECT_TRUE(window->labStatus(2)->isHidden());
     EXPECT_TRUE(window->labStatus(2)->alignment().testFlag(Qt::AlignRight));
+    // Red only while the display is paused; the tick writes the normal colour otherwise.
+    EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    window->setPauseDisplay(true);
+    window->SetStatusLabels();
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    window->setPauseDisplay(false);
     EXPECT_EQ(window->wheelStatus()->toolTip(),
               "Serial Transmit Status" + CR2 +
                   "A spinning wheel indicates that the Serial Transmit Thread is running,");
@@ -240,7 +255,7 @@ TEST_F(winTermForm, ViewsAndHiddenControlsAfterOpening)
                             static_cast<QWidget *>(window->figScrollY())})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_FALSE(window->listData()->isEnabled());
-    EXPECT_EQ(window->listData()->columnCount(), 2);
+    EXPECT_EQ(window->listData()->rowCount(), 0);
     EXPECT_FALSE(window->PrintArea()->isVisible());
     const QRect invisible = window->InvisibleCanvas()->geometry();
     EXPECT_EQ(invisible, QRect(-37, -53, 24, 25));
@@ -380,7 +395,9 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     emit window->tPort()->Error(25);
     EXPECT_TRUE(window->SerialErrorOccured);
     EXPECT_EQ(window->LastSerialConnectionError, 25);
-    QTest::qWait(250);
+    // Generous bound: a loaded machine may fire the 200 ms monitor late.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); }, 5000));
     EXPECT_TRUE(called("ConnectionTimer_Action"));
     EXPECT_TRUE(called("DeviceMonitor_Action"));
 }

@@ -8,12 +8,12 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/winTerm.h"
 
+#include "terminal/HexView.h"
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -197,15 +197,14 @@ TEST(winTermLayoutRow, SwitchingModeKeepsTheViewsContent)
     winTerm *window = factory.open();
     window->txtDataWrap()->setPlainText(QStringLiteral("received line one\nline two"));
     window->txtDataNoWrap()->setPlainText(QStringLiteral("a very long line without wrapping"));
-    window->listData()->insertRow(0);
-    window->listData()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("41 42 43")));
+    window->listData()->setData("ABC");
     window->txtLine()->setText(QStringLiteral("typed"));
     for (int mode : {1, 0, 1}) {
         window->SetTerminalMode(mode);
         EXPECT_EQ(window->txtDataWrap()->toPlainText(), "received line one\nline two");
         EXPECT_EQ(window->txtDataNoWrap()->toPlainText(), "a very long line without wrapping");
-        ASSERT_EQ(window->listData()->rowCount(), 1);
-        EXPECT_EQ(window->listData()->item(0, 0)->text(), "41 42 43");
+        ASSERT_GE(window->listData()->rowCount(), 1);
+        EXPECT_EQ(window->listData()->data(), "ABC");
         EXPECT_EQ(window->txtLine()->text(), "typed");
     }
 }

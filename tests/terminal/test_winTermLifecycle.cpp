@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "platform/MessageDialog.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,11 +86,15 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_EQ(window->TXHistoryIndex, -1);
     EXPECT_TRUE(window->TXHistory.isEmpty());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(window->labStatus(i)->text().isEmpty());
+    // The labels are emptied and the first tick fills them at once.
+    EXPECT_FALSE(window->labStatus(0)->text().isEmpty());
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(window->labStatus(2)->text().isEmpty());
     EXPECT_TRUE(window->ConnectionTimer()->isActive());
     EXPECT_TRUE(window->DeviceMonitor()->isActive());
     EXPECT_GE(window->PortCount, 0);
+    ASSERT_NE(window->RXBuffer, nullptr);
+    EXPECT_EQ(window->RXBuffer->Size(), window->RXBufferSize);
     EXPECT_FALSE(window->isClosing);
 }
 
@@ -233,8 +239,10 @@ TEST(winTermLifecycle, CloseRules)
         factory.app().SuppressDialogs = c.suppress;
         factory.app().Pref_SkipSave = c.skipSave;
         factory.app().Pref_AutoSave = c.autoSave;
+        // The settings are really written now: the document lies in a writable folder.
+        QTemporaryDir documents;
         if (c.document)
-            window->Document = "/nowhere/Untitled_0";
+            window->Document = documents.filePath("Untitled_0");
         factory.dialogs().clear();
         QSignalSpy calls(window, &winTerm::handlerCalled);
         Answers answers(c.connectionAnswer, c.settingsAnswer);

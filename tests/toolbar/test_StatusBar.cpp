@@ -182,8 +182,8 @@ protected:
 
 TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
 {
-    auto port = std::make_shared<PortObject>();
-    port->Name = "ttyS9";
+    PortObject port;
+    port.Name = "ttyS9";
     factory.app().Ports = {port};
     w->PortName = "ttyS9";
     w->BaudRates = {9600, 19200};

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPalette>
-#include <QTableWidget>
+#include "terminal/HexView.h"
 #include <QToolBar>
 
 #include <gtest/gtest.h>

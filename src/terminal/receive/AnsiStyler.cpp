@@ -22,11 +22,19 @@ qint64 parameterValue(QStringView part)
     return negative ? -value : value;
 }
 
+// Hidden text keeps its width: one space per character, a surrogate pair being one.
+QString blanked(QStringView text)
+{
+    const auto lowSurrogates =
+        std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+    return QString(text.size() - lowSurrogates, u' ');
+}
+
 void appendRun(QList<AnsiStyleRun> &runs, QStringView text, const AnsiStyle &style)
 {
     if (text.isEmpty())
         return;
-    runs.append({style.hidden ? QString(text.size(), u' ') : text.toString(), style});
+    runs.append({style.hidden ? blanked(text) : text.toString(), style});
 }
 
 } // namespace
@@ -53,7 +61,7 @@ void AnsiStyler::reset(AnsiStyle &style) const
 void AnsiStyler::takePalette(qint64 index, AnsiStyle &style) const
 {
     if (index >= 0 && index < qint64(palette.size()))
-        style.color = palette[size_t(index)];
+        style.color = palette[qsizetype(index)].rgb();
 }
 
 QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QRgb>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-#include <span>
 
 // The style that colour and style sequences give the text after them.
 struct AnsiStyle
@@ -28,6 +28,8 @@ struct AnsiStyleRun
 
     bool operator==(const AnsiStyleRun &) const = default;
 };
+Q_DECLARE_TYPEINFO(AnsiStyle, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(AnsiStyleRun, Q_RELOCATABLE_TYPE);
 
 // Turns text holding colour and style sequences (ESC "[" parameters "m") into style runs with
 // the sequences removed. Renders foreground colour, bold, italic, underline and hidden text;
@@ -38,9 +40,9 @@ class AnsiStyler
 public:
     QRgb defaultColor = qRgb(0, 0, 0);
     QRgb LocalEchoColor = qRgb(0, 0, 0);
-    // The 256-entry colour table, owned by the application. An index outside it changes
-    // nothing.
-    std::span<const QRgb> palette;
+    // The application's 256-entry colour table (shared, not copied). An index outside it
+    // changes nothing.
+    QList<QColor> palette;
 
     // The style at the end of the last call; none before the first.
     std::optional<AnsiStyle> LastStyleRun;

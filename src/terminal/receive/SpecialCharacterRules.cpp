@@ -96,7 +96,7 @@ QByteArray SpecialCharacterRules::SpecialCharacterHandling(const QByteArray &inp
     if (UseRealCR)
         text = applyRealCR(text);
     if (FormatTABtext)
-        text = TabFormatting::FormatTABtext(text, FormatTABtextColumnWidth);
+        text = TabFormatting::FormatTABtext(text, FormatTABtextColumnWidth, utf8Columns);
     if (ReplaceSpacesWithTAB)
         text = TabFormatting::ReplaceSpaces(text, ReplaceSpacesWithTABthreshold);
     if (ConvertNonPrint)

@@ -36,6 +36,8 @@ public:
     // placeholder itself; the application supplies both.
     QList<int> npChars = defaultNonPrintCodes();
     QByteArray NonPrintChar = ".";
+    // The view reads the bytes as UTF-8 (TAB columns count characters, not bytes).
+    bool utf8Columns = true;
 
     // The codes 0 to 31 except LF, CR and ESC.
     static QList<int> defaultNonPrintCodes();

@@ -13,7 +13,7 @@ bool isContinuationByte(char c)
 
 } // namespace
 
-QByteArray FormatTABtext(const QByteArray &text, int width)
+QByteArray FormatTABtext(const QByteArray &text, int width, bool utf8)
 {
     QByteArray out;
     out.reserve(text.size() + text.size() / 8);
@@ -24,7 +24,7 @@ QByteArray FormatTABtext(const QByteArray &text, int width)
         // Ordinary bytes go in one piece.
         qsizetype run = i;
         while (run < size && data[run] != '\t' && data[run] != '\r' && data[run] != '\n') {
-            column += !isContinuationByte(data[run]);
+            column += !utf8 || !isContinuationByte(data[run]);
             ++run;
         }
         out.append(data + i, run - i);

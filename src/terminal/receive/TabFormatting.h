@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 
-// The horizontal layout rules for received text. Texts are bytes; columns count UTF-8
-// characters (a continuation byte does not advance the column).
+// The horizontal layout rules for received text. Texts are bytes; columns count characters:
+// in UTF-8 a continuation byte does not advance the column, in a single-byte encoding every
+// byte does.
 namespace TabFormatting {
 
 // Expands every TAB to the next multiple of width and makes every line ending (CR LF, CR, LF)
 // a single LF. A width of 0 or less removes the TABs.
-QByteArray FormatTABtext(const QByteArray &text, int width);
+QByteArray FormatTABtext(const QByteArray &text, int width, bool utf8 = true);
 
 // Replaces every run of at least threshold spaces by one TAB; a threshold below 1 changes
 // nothing.

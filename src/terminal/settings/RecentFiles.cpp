@@ -2,15 +2,24 @@
 
 #include "SettingsFile.h"
 #include "SettingsText.h"
+#include "app/App.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 const QString RecentFiles::fileName = QStringLiteral("RecentFiles.ini");
 
 namespace {
+
+std::unique_ptr<RecentFiles> &applicationList()
+{
+    static std::unique_ptr<RecentFiles> list;
+    return list;
+}
 
 QString nativeAbsolute(const QString &path)
 {
@@ -96,4 +105,27 @@ void RecentFiles::selectEntry(int index)
 {
     if (index >= 0 && index < m_entries.size())
         emit MenuItemSelected(m_entries.at(index));
+}
+
+RecentFiles *RecentFiles::application()
+{
+    return applicationList().get();
+}
+
+void RecentFiles::installApplicationHook()
+{
+    App::RecentFilesHook &hook = App::recentFilesHook();
+    hook.create = [] { applicationList() = std::make_unique<RecentFiles>(); };
+    hook.load = [] {
+        if (application())
+            application()->Load();
+    };
+    hook.save = [] {
+        if (application())
+            application()->Save();
+    };
+    hook.deleteAll = [] {
+        if (application())
+            application()->Delete();
+    };
 }

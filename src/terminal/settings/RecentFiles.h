@@ -43,6 +43,11 @@ public:
 
     QString filePath() const;
 
+    // The application's list, made by the start-up through its recent-files hook.
+    static RecentFiles *application();
+    // Fills App's recent-files hook: create, load at start, save at quit, delete on a reset.
+    static void installApplicationHook();
+
 signals:
     void MenuItemSelected(const QString &path);
 

@@ -52,6 +52,21 @@ void SessionStore::AddSession(const QString &title, const QString &path)
         m_tempFilenames.append(QFileInfo(native).fileName());
 }
 
+bool SessionStore::storeWindow(const QString &title, QString *document,
+                               const std::function<bool(const QString &)> &save)
+{
+    const QString name = SettingsFile::windowTitle(title);
+    if (!document->isEmpty()) {
+        AddSession(name, *document);
+        return true;
+    }
+    *document = makeTemporaryPath(folder(), name);
+    if (!save || !save(*document))
+        return false;
+    AddSession(name, *document);
+    return true;
+}
+
 QString SessionStore::composeSession(const QList<QPair<QString, QString>> &pairs)
 {
     QStringList lines;
@@ -207,6 +222,12 @@ QString SessionStore::temporaryFileName(const QString &title, qint64 millisecond
     QString safeTitle = SettingsFile::windowTitle(title);
     safeTitle.replace(u'/', u'_');
     safeTitle.replace(QChar(0), u'_');
+    // File names hold at most 255 bytes; a long title is shortened to leave room for the rest.
+    while (safeTitle.toUtf8().size() > 160) {
+        safeTitle.chop(1);
+        if (!safeTitle.isEmpty() && safeTitle.back().isHighSurrogate())
+            safeTitle.chop(1);
+    }
     return QStringLiteral("_Temp") + QString::number(qMax<qint64>(0, milliseconds)) + u'_' +
            cleanTitle(safeTitle) + SettingsFile::settingsExtension;
 }

@@ -40,6 +40,12 @@ public:
     // are reported in errorLog().
     bool LoadSession(const QString &path);
 
+    // A closing window joins the last session: by its settings file when it has one, else by a
+    // new temporary settings file that save writes (document is set to it). False when the
+    // window could not be stored.
+    bool storeWindow(const QString &title, QString *document,
+                     const std::function<bool(const QString &path)> &save);
+
     bool SaveLastSession();
     bool LoadLastSession();
     void DeleteLastSession();

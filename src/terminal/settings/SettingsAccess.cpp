@@ -1,5 +1,7 @@
 #include "SettingsAccess.h"
 
+#include "SettingsValue.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,4 +31,9 @@ QString SettingsAccess::defaultPortName() const
 QString SettingsAccess::defaultCapturePath() const
 {
     return QDir::toNativeSeparators(QDir::currentPath());
+}
+
+uint SettingsAccess::colour(SettingId id) const
+{
+    return SettingsValue::colourOf(settingValue(id));
 }

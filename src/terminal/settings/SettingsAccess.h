@@ -2,8 +2,10 @@
 
 #include "SettingsKeyTable.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // What the settings text needs of a terminal window. The window implements it with one getter
@@ -43,6 +45,15 @@ public:
     virtual bool pathExists(const QString &path) const;
     // Resizes the receive buffer and returns the size it really has (at least 1).
     virtual qint64 resizeReceiveBuffer(qint64 size);
+
+    // Typed reads of settingValue(), for code that uses single settings.
+    bool flag(SettingId id) const { return settingValue(id).toBool(); }
+    qint64 integer(SettingId id) const { return settingValue(id).toLongLong(); }
+    double real(SettingId id) const { return settingValue(id).toDouble(); }
+    QString text(SettingId id) const { return settingValue(id).toString(); }
+    QByteArray bytes(SettingId id) const { return settingValue(id).toByteArray(); }
+    QStringList list(SettingId id) const { return settingValue(id).toStringList(); }
+    uint colour(SettingId id) const;
 
     // Machine-dependent factory defaults: the first serial port (empty without one) and the
     // working folder.

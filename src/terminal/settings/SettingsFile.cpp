@@ -41,6 +41,9 @@ SettingsFile::Result SettingsFile::read(const QString &path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return {Status::NotFound, QString(), ENOENT};
+    // A folder, pipe or device is no settings file; reading a pipe could wait forever.
+    if (!info.isFile())
+        return {Status::OpenFailed, QString(), EINVAL};
     if (info.size() > maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
     QFile file(path);
@@ -95,6 +98,11 @@ bool SettingsFile::isTempDocument(const QString &path, const QString &preference
     const QString parent = QDir::cleanPath(info.absolutePath());
     return parent == QDir::cleanPath(QFileInfo(preferencesFolder).absoluteFilePath()) &&
            info.fileName().contains(QLatin1String("_Temp"), Qt::CaseInsensitive);
+}
+
+QString SettingsFile::defaultSettingsPath(const QString &preferencesFolder)
+{
+    return QDir(preferencesFolder).filePath(defaultSettingsName);
 }
 
 QStringList SettingsFile::defaultSettingsCandidates(const QString &programFolder,

@@ -41,6 +41,8 @@ public:
     // "_Temp" in its name.
     static bool isTempDocument(const QString &path, const QString &preferencesFolder);
 
+    // The default settings file that Save As Default writes.
+    static QString defaultSettingsPath(const QString &preferencesFolder);
     // Where default settings are looked for, in order: the program's folder before the
     // preferences folder, ".BrenvaleSettings" before ".stc".
     static QStringList defaultSettingsCandidates(const QString &programFolder,

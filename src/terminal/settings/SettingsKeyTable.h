@@ -14,7 +14,8 @@ enum class SettingForm {
     Hex,       // QByteArray, written as "0D 0A"
     SpacedHex, // QByteArray, same text form, read with the plain hex decoder
     List,      // QStringList, joined by TAB
-    Colour,    // uint (the 32-bit colour value, transparency in the top byte: 0 is opaque)
+    Colour,    // uint (the 32-bit colour value, transparency in the top byte: 0 is opaque);
+               // a QColor is accepted too when the text is composed
     Word,      // qint64, written as the word of its conversion table
     Frame,     // QRect (left, top, width, height)
     Keyword,   // QStringList of keyword-rule texts, one line each

@@ -59,7 +59,7 @@ QString valueText(const SettingKey &key, const QVariant &value, const SettingsAc
     case SettingForm::List:
         return listText(value.toStringList());
     case SettingForm::Colour:
-        return colourText(value.toUInt());
+        return colourText(colourOf(value));
     case SettingForm::Word:
         return wordText(key, value, s);
     case SettingForm::Frame:
@@ -138,6 +138,12 @@ bool SettingsText::parameterExists(const SettingsAccess &settings, const QString
     if (!key || name.trimmed() != name)
         return false;
     return !linesFor(*key, settings).isEmpty();
+}
+
+QString SettingsText::parameterLine(const QString &name, const QString &value)
+{
+    return SettingsValue::withoutLineBreaks(name) + kSeparator +
+           SettingsValue::withoutLineBreaks(value);
 }
 
 QString SettingsText::parameterValue(const QString &text, const QString &name, bool *found)

@@ -27,6 +27,9 @@ public:
 
     // Whether the settings text (both flags off) has a line of that key, letter case ignored.
     static bool parameterExists(const SettingsAccess &settings, const QString &name);
+    // The one line an automation request applies to set a setting: the key, " = " and the value,
+    // with any line break in the value turned into a blank so that it cannot add another line.
+    static QString parameterLine(const QString &name, const QString &value);
     // The value of the first line of that key in the text; empty when there is none.
     static QString parameterValue(const QString &text, const QString &name, bool *found = nullptr);
 

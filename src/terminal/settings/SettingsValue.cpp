@@ -1,5 +1,7 @@
 #include "SettingsValue.h"
 
+#include "app/App.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -111,30 +113,12 @@ QString realText(double value)
 
 QString hexText(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    return App::hexadecimal(bytes);
 }
 
 QByteArray hexBytes(QStringView text)
 {
-    QString compact;
-    compact.reserve(text.size());
-    for (QChar c : text) {
-        if (c != u' ')
-            compact.append(c);
-    }
-    QByteArray bytes;
-    bytes.reserve(compact.size() / 2 + 1);
-    for (qsizetype i = 0; i < compact.size(); i += 2) {
-        const int high = hexDigit(compact[i]);
-        const int low = i + 1 < compact.size() ? hexDigit(compact[i + 1]) : -1;
-        if (high < 0)
-            bytes.append('\0');
-        else if (low < 0)
-            bytes.append(char(high));
-        else
-            bytes.append(char(high * 16 + low));
-    }
-    return bytes;
+    return App::plain(text.toString());
 }
 
 QString colourText(uint value)
@@ -160,6 +144,13 @@ QColor colourToQColor(uint value)
 {
     const int alpha = 255 - int(value >> 24);
     return QColor::fromRgba(qRgba(qRed(value), qGreen(value), qBlue(value), alpha));
+}
+
+uint colourOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QColor)
+        return colourFromQColor(value.value<QColor>());
+    return value.toUInt();
 }
 
 QString listText(const QStringList &list)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Text forms of single setting values, shared by the writer and the reader of settings text.
 namespace SettingsValue {
@@ -20,10 +21,12 @@ qint64 toInteger(QStringView text);
 // Decimal text with "." and the shortest digits that read back the same value.
 QString realText(double value);
 
-// Two upper-case hexadecimal digits per byte, one blank between bytes; empty for no bytes.
+// Two upper-case hexadecimal digits per byte, one blank between bytes; empty for no bytes
+// (App::hexadecimal).
 QString hexText(const QByteArray &bytes);
 // Blanks are removed, then each pair of characters is one byte read as hexadecimal (a last
-// single character alone); a pair that does not begin with a hexadecimal digit gives 0.
+// single character alone); a pair that does not begin with a hexadecimal digit gives 0
+// (App::plain).
 QByteArray hexBytes(QStringView text);
 
 // "&h" and eight upper-case hexadecimal digits: transparency, red, green, blue.
@@ -33,6 +36,8 @@ uint colourValue(QStringView text);
 // The 32-bit colour value keeps transparency (0 is opaque) in its top byte.
 uint colourFromQColor(const QColor &colour);
 QColor colourToQColor(uint value);
+// The colour value of a variant holding either a QColor or the 32-bit value.
+uint colourOf(const QVariant &value);
 
 // Elements joined by TAB; an empty value reads as an empty list. Reading keeps at most
 // maxEntries elements, so that a line of TABs cannot fill memory.

@@ -1,41 +1,10 @@
 #include "SendStringEntry.h"
 
+#include "app/App.h"
+
 namespace SendStringEntry {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
-// Bytes as upper-case hex pairs joined by single spaces (the application's hex text form).
-QByteArray hexText(const QByteArray &bytes)
-{
-    return bytes.toHex(' ').toUpper();
-}
-
-// Hex text back to bytes: spaces dropped, each pair one byte, a last single digit one byte.
-QByteArray hexBytes(const QByteArray &text)
-{
-    QByteArray digits = text;
-    digits.replace(' ', QByteArray());
-    QByteArray out;
-    out.reserve(digits.size() / 2 + 1);
-    for (qsizetype i = 0; i < digits.size(); i += 2) {
-        if (i + 1 < digits.size())
-            out.append(char(hexValue(digits[i]) * 16 + hexValue(digits[i + 1])));
-        else
-            out.append(char(hexValue(digits[i])));
-    }
-    return out;
-}
 
 bool isReturnOrEnter(const QByteArray &key)
 {
@@ -102,7 +71,7 @@ QByteArray GetSendData(const QString &text, const EnterKeySettings &enter, KeyMo
 EditState switchToHex(const QByteArray &data, int caret)
 {
     EditState out;
-    out.text = QString::fromLatin1(hexText(data));
+    out.text = App::hexadecimal(data);
     out.caret = caret == data.size() ? int(out.text.size()) : 3 * caret;
     out.caret = qBound(0, out.caret, int(out.text.size()));
     return out;
@@ -111,7 +80,7 @@ EditState switchToHex(const QByteArray &data, int caret)
 EditState switchToPlain(const QByteArray &data, int caret)
 {
     EditState out;
-    out.text = QString::fromUtf8(hexBytes(data));
+    out.text = QString::fromUtf8(App::plain(QString::fromLatin1(data)));
     out.caret = caret == data.size() ? int(out.text.size()) : caret / 3;
     out.caret = qBound(0, out.caret, int(out.text.size()));
     return out;
@@ -122,7 +91,7 @@ QByteArray sendBytes(const QString &text, bool hexFormat, const EnterKeySettings
 {
     QByteArray data = GetSendData(text, enter, modifiers);
     if (hexFormat)
-        data = hexBytes(data);
+        data = App::plain(QString::fromLatin1(data));
     if (terminate)
         data += terminationString;
     return data;

@@ -1,0 +1,146 @@
+// Window-side receive speed: the full redraw of the plain view from a large buffer, and a
+// headless window fed steadily through a pseudo-terminal (bytes lost, processor share, the
+// longest event-loop stall).
+#include "app/App.h"
+#include "automation/TerminalStore.h"
+#include "connection/DataConnection.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray mixedAnsiText(qsizetype size)
+{
+    const QByteArray pieces[] = {"plain text line\n", "\x1b[1;31mbold red\x1b[0m normal\n",
+                                 "\x1b[38;5;208mcolour 208\x1b[0m\ttab\n",
+                                 "abc\x1b[4munder\x1b[0m\n"};
+    QByteArray out;
+    for (int i = 0; out.size() < size; ++i)
+        out += pieces[i % 4];
+    out.truncate(size);
+    return out;
+}
+
+winTerm *openWindow()
+{
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    return w;
+}
+
+void BM_FullRedrawPlain(benchmark::State &state)
+{
+    winTerm *w = openWindow();
+    w->HandleANSIFormatting = state.range(0) != 0;
+    w->RXBufferSize = 1'000'000;
+    w->RXBuffer->SetSize(1'000'000);
+    w->RXBuffer->Append(mixedAnsiText(1'000'000));
+    for (auto _ : state)
+        w->DisplayPlain(w->RXBuffer->Data());
+    delete w;
+}
+BENCHMARK(BM_FullRedrawPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Feeds 1 MB/s for 10 s through a pty: written chunks every 10 ms, a 100 ms refresh tick.
+void BM_PtyFeed(benchmark::State &state)
+{
+    for (auto _ : state) {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("openpty failed");
+            return;
+        }
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        winTerm *w = openWindow();
+        w->DirectRXtoTextDisplay = true;
+        w->tPort()->setDevice(QString::fromLocal8Bit(name));
+        w->PortOpen = w->tPort()->Connect();
+        QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
+                         [w] { w->RXDataAvailable = true; });
+        QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
+            w->tPort()->Poll();
+            w->RXDataAvailable = true;
+            w->GetReceivedData();
+        });
+        w->ConnectionTimer()->start(100);
+        const QByteArray chunk = mixedAnsiText(10'000);
+        qint64 written = 0;
+        qint64 longestGap = 0;
+        QByteArray pending;
+        QElapsedTimer clock, gap;
+        clock.start();
+        gap.start();
+        const double cpuStart = cpuSeconds();
+        while (clock.elapsed() < 10'000) {
+            const qint64 due = clock.elapsed() / 10 * 10'000;
+            while (written + pending.size() < due)
+                pending += chunk;
+            const ssize_t n = ::write(master, pending.constData(), size_t(pending.size()));
+            if (n > 0) {
+                written += n;
+                pending.remove(0, n);
+            }
+            longestGap = qMax(longestGap, gap.restart());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestGap = qMax(longestGap, gap.elapsed());
+            ::usleep(1000);
+            gap.restart();
+        }
+        QElapsedTimer drain;
+        drain.start();
+        while (w->ByteCountRX < quint64(written) && drain.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const double cpu = cpuSeconds() - cpuStart;
+        state.counters["written"] = double(written);
+        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
+        state.counters["longest_stall_ms"] = double(longestGap);
+        delete w;
+        ::close(master);
+        ::close(slave);
+    }
+}
+BENCHMARK(BM_PtyFeed)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    App app;
+    app.mTerminalStore = std::make_unique<TerminalStore>();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

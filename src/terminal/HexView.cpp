@@ -1,0 +1,285 @@
+#include "terminal/HexView.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <utility>
+
+namespace {
+constexpr int Inset = 5;
+constexpr int DoubleClickMs = 300;
+const char HexDigits[] = "0123456789ABCDEF";
+} // namespace
+
+HexView::HexView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(false);
+}
+
+QString HexView::hexText(QByteArrayView bytes, int perRow)
+{
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = quint8(bytes[i]);
+        out += QLatin1Char(HexDigits[byte >> 4]);
+        out += QLatin1Char(HexDigits[byte & 15]);
+        if (perRow > 0 && i % perRow < perRow - 1)
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
+QString HexView::charText(QByteArrayView bytes, QChar placeholder)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        out += quint8(c) < 32 ? placeholder : QChar::fromLatin1(c);
+    return out;
+}
+
+int HexView::bytesFitting(int hexCells, int charCells)
+{
+    // n pairs take 3n - 1 cells, n characters n cells.
+    const int n = qMin((hexCells + 1) / 3, charCells);
+    return qBound(0, n, 1001);
+}
+
+int HexView::cellWidth() const
+{
+    return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+
+int HexView::rowHeight() const
+{
+    return fontMetrics().height() + 2;
+}
+
+int HexView::hexColumnWidth() const
+{
+    return int(viewport()->width() * hexShare);
+}
+
+int HexView::layoutBytesPerRow() const
+{
+    const int hexCells = (hexColumnWidth() - 2 * Inset) / cellWidth();
+    const int charCells = (viewport()->width() - hexColumnWidth() - 2 * Inset) / cellWidth();
+    return bytesFitting(hexCells, charCells);
+}
+
+int HexView::rowCount() const
+{
+    if (m_data.isEmpty())
+        return 0;
+    if (m_perRow <= 0)
+        return 1;
+    return int((m_data.size() + m_perRow - 1) / m_perRow);
+}
+
+QString HexView::rowHexText(int row) const
+{
+    if (m_perRow <= 0)
+        return hexText(m_data, 0);
+    return hexText(m_data.mid(qsizetype(row) * m_perRow, m_perRow), m_perRow);
+}
+
+QString HexView::rowCharText(int row) const
+{
+    if (m_perRow <= 0)
+        return charText(m_data, placeholder);
+    return charText(m_data.mid(qsizetype(row) * m_perRow, m_perRow), placeholder);
+}
+
+void HexView::setData(const QByteArray &data)
+{
+    m_data = data;
+    relayout();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void HexView::relayout()
+{
+    m_perRow = layoutBytesPerRow();
+    updateScrollRange();
+    viewport()->update();
+}
+
+void HexView::updateScrollRange()
+{
+    const int visible = qMax(1, viewport()->height() / rowHeight());
+    verticalScrollBar()->setRange(0, qMax(0, rowCount() - visible));
+    verticalScrollBar()->setPageStep(visible);
+}
+
+void HexView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    relayout();
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void HexView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int first = verticalScrollBar()->value();
+    const int last = qMin(rowCount() - 1, first + viewport()->height() / height + 1);
+    for (int row = first; row <= last; ++row)
+        paintRow(painter, row, (row - first) * height);
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    painter.setPen(QColor(dark ? 0x444444 : 0xD9D9D9));
+    painter.drawLine(hexColumnWidth() - 1, 0, hexColumnWidth() - 1, viewport()->height());
+}
+
+void HexView::paintRow(QPainter &painter, int row, int y)
+{
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    if (row % 2 == 0)
+        painter.fillRect(0, y, viewport()->width(), rowHeight(),
+                         QColor(dark ? 0x252525 : 0xEDF3FE));
+    paintSelection(painter, row, y);
+    painter.setPen(palette().color(QPalette::Text));
+    const int base = y + 1 + fontMetrics().ascent();
+    painter.drawText(Inset, base, rowHexText(row));
+    painter.drawText(hexColumnWidth() + Inset, base, rowCharText(row));
+}
+
+void HexView::paintSelection(QPainter &painter, int row, int y)
+{
+    const auto [start, end] = selection();
+    const int n = m_perRow;
+    if (start < 0 || n <= 0)
+        return;
+    const int first = end < 0 ? start : qMin(start, end);
+    const int last = end < 0 ? start : qMax(start, end);
+    const int firstRow = first / n;
+    const int lastRow = last / n;
+    if (row < firstRow || row > lastRow)
+        return;
+    const int a = row == firstRow ? first - n * firstRow : 0;
+    const int b = row == lastRow ? last - n * lastRow : n - 1;
+    const int cell = cellWidth();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    // Hex column: a pair is two cells wide with a step of three; the character column one.
+    painter.fillRect(Inset + a * 3 * cell, y, (2 + (b - a) * 3) * cell, rowHeight(), highlight);
+    painter.fillRect(hexColumnWidth() + Inset + a * cell, y, (1 + b - a) * cell, rowHeight(),
+                     highlight);
+}
+
+int HexView::indexAt(QPoint point, bool wide) const
+{
+    if (m_data.isEmpty() || point.y() < 0)
+        return -1;
+    const int row = verticalScrollBar()->value() + point.y() / rowHeight();
+    if (row >= rowCount())
+        return -1;
+    const int cell = cellWidth();
+    int place = -1;
+    if (point.x() < hexColumnWidth()) {
+        const int x = point.x() - Inset;
+        if (x < 0)
+            return -1;
+        const int column = x / cell;
+        place = column / 3;
+        if (column % 3 == 2 && !wide)
+            return -1; // the space between two pairs
+    } else {
+        const int x = point.x() - hexColumnWidth() - Inset;
+        if (x < 0)
+            return -1;
+        place = x / cell;
+    }
+    if (m_perRow > 0 && place >= m_perRow)
+        return -1;
+    const qint64 index = qint64(row) * qMax(m_perRow, 0) + place;
+    return index < m_data.size() ? int(index) : -1;
+}
+
+void HexView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || event->modifiers() & Qt::ControlModifier)
+        return QAbstractScrollArea::mousePressEvent(event);
+    auto &[start, end] = selection();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QPoint point = event->position().toPoint();
+    const int i = indexAt(point, shift);
+    const int lastRowTop = (rowCount() - 1 - verticalScrollBar()->value()) * rowHeight();
+    m_dragging = true;
+    if (i < 0) {
+        if (shift)
+            end = point.y() >= lastRowTop && point.y() < lastRowTop + rowHeight() ? lastByte() : -1;
+        else
+            start = -1;
+    } else if (!m_clickClock.isValid() || m_clickClock.elapsed() > DoubleClickMs) {
+        m_clickClock.start();
+        if (shift) {
+            if (i < start && end >= 0)
+                start = end;
+            end = i;
+        } else {
+            start = i;
+            end = -1;
+        }
+    } else if (!shift) {
+        start = indexAt(QPoint(Inset * 2, point.y()), true);
+        end = start + m_perRow - 1;
+    }
+    viewport()->update();
+}
+
+void HexView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    dragTo(event->position().toPoint());
+    viewport()->update();
+}
+
+void HexView::dragTo(QPoint point)
+{
+    int &end = selection()[1];
+    const int i = indexAt(point, true);
+    const QScrollBar *bar = verticalScrollBar();
+    const int height = rowHeight();
+    if (i >= 0) {
+        end = i;
+    } else if (point.x() < 0 || point.x() > viewport()->width()) {
+        return;
+    } else if (point.y() <= 0) {
+        if (bar->value() > 0) {
+            verticalScrollBar()->setValue(bar->value() - 1);
+            end = qMax(0, indexAt(QPoint(Inset * 2, height / 2), true));
+        } else {
+            end = 0;
+        }
+    } else if (point.y() <= viewport()->height()) {
+        if ((rowCount() - 1 - bar->value()) * height < point.y())
+            end = lastByte();
+    } else if (bar->value() >= bar->maximum()) {
+        end = lastByte();
+    } else {
+        verticalScrollBar()->setValue(bar->value() + 1);
+        const int b = indexAt(QPoint(Inset * 2, viewport()->height() - height / 2), true);
+        end = b < 0 ? lastByte() : b + m_perRow - 1;
+    }
+}
+
+void HexView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    auto &[start, end] = selection();
+    if (start >= 0 && end >= 0 && end < start)
+        std::swap(start, end);
+    viewport()->update();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}

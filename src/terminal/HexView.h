@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <array>
+
+// The hex view: rows of bytes as hex pairs with the same bytes as characters beside them. Holds
+// the bytes and paints only the rows in view, so a large buffer costs no item per row. The byte
+// selection lives in the owning window; the view reads and writes it through selection().
+class HexView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit HexView(QWidget *parent = nullptr);
+
+    // The byte selection: start (-1 none) and end (-1: the single byte at start).
+    void setSelectionStore(std::array<int, 2> *store) { m_selection = store; }
+    std::array<int, 2> &selection() { return m_selection ? *m_selection : m_ownSelection; }
+
+    // Replaces the bytes, lays them out for the present width and shows the last row.
+    void setData(const QByteArray &data);
+    const QByteArray &data() const { return m_data; }
+    int bytesPerRow() const { return m_perRow; }
+    int rowCount() const;
+    int rowHeight() const;
+    // Hex column share of the width.
+    static constexpr double hexShare = 0.74;
+
+    // The texts of a row of bytes: pairs joined by spaces (a trailing space on a short row)
+    // and one character per byte, placeholder below 32.
+    static QString hexText(QByteArrayView bytes, int perRow);
+    static QString charText(QByteArrayView bytes, QChar placeholder);
+    // The most bytes a row can hold for column widths in character cells; 0 when none fits.
+    static int bytesFitting(int hexCells, int charCells);
+
+    // The byte under a point of the viewport, or -1; wide: the space after a pair counts.
+    int indexAt(QPoint point, bool wide) const;
+    QString rowHexText(int row) const;
+    QString rowCharText(int row) const;
+
+    QChar placeholder = QLatin1Char('.');
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Double clicks are told apart by the click clock; the platform's event adds nothing.
+    void mouseDoubleClickEvent(QMouseEvent *) override {}
+
+private:
+    int cellWidth() const;
+    int hexColumnWidth() const;
+    int layoutBytesPerRow() const;
+    void relayout();
+    void updateScrollRange();
+    int lastByte() const { return int(m_data.size()) - 1; }
+    void paintRow(QPainter &painter, int row, int y);
+    void paintSelection(QPainter &painter, int row, int y);
+    void dragTo(QPoint point);
+
+    QByteArray m_data;
+    int m_perRow = 16;
+    std::array<int, 2> m_ownSelection{-1, -1};
+    std::array<int, 2> *m_selection = nullptr;
+    QElapsedTimer m_clickClock;
+    bool m_dragging = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "terminal/receive/AnsiStyler.h"
+#include "terminal/receive/EscapeHoldBack.h"
+#include "terminal/receive/ReceiveDecoder.h"
+#include "terminal/receive/RxTimeStamper.h"
+#include "terminal/receive/SpecialCharacterRules.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+class winTerm;
+
+// What a window's receive path keeps from one block to the next: the decoder of the direct
+// display (a character split between blocks is shown whole), the colour state of the styled
+// text, the time-stamp line state and an escape sequence split between blocks.
+class ReceiveState
+{
+public:
+    std::unique_ptr<ReceiveDecoder> decoder = std::make_unique<ReceiveDecoder>();
+    AnsiStyler styler;
+    RxTimeStamper stamper;
+    EscapeHoldBack holdBack;
+    // The encoding name the decoder was made for.
+    QString encodingName;
+    // The raster view's picture, at the canvas size times the scale factor.
+    QImage pData;
+
+    // Forgets partial characters, sequences and styles, as after a clear.
+    void reset();
+
+    // The character rules as the window's settings set them, for the display.
+    static SpecialCharacterRules displayRules(const winTerm &w);
+};

@@ -1,0 +1,182 @@
+#include "TxMacroSession.h"
+
+#include "MacroMenuModel.h"
+#include "MacroRunner.h"
+#include "TransmitThread.h"
+#include "TxSender.h"
+
+#include "connection/DataConnection.h"
+#include "terminal/winTerm.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+
+using ThreadState = Platform::CooperativeThread::ThreadState;
+
+TxMacroSession::TxMacroSession(winTerm &window, TransmitThread &thread, TxSender &sender)
+    : QObject(&window)
+    , mWindow(window)
+    , mThread(thread)
+    , mSender(sender)
+{
+    mThread.setRun([this](Platform::CooperativeThread &t) -> QCoro::Task<> {
+        mThread.Cancel = false;
+        co_await MacroRunner::run(t, mProgram, *this, [this] { return mThread.Cancel; });
+    });
+    connect(&mThread, &Platform::CooperativeThread::finished, this, &TxMacroSession::runFinished);
+}
+
+bool TxMacroSession::active() const
+{
+    return mThread.isRunning();
+}
+
+void TxMacroSession::DoTxMacro(const QByteArray &macroText, const QString &label)
+{
+    if (active())
+        return;
+    mThread.Data = macroText;
+    start(MacroProgram::fromText(macroText), label);
+}
+
+void TxMacroSession::runAutoMacro(const AutoMacroRequest &request)
+{
+    if (active() || !mPending.isEmpty()) {
+        mPending.append(request);
+        return;
+    }
+    mThread.Data.clear();
+    start(request.program, request.label);
+}
+
+void TxMacroSession::start(const MacroProgram &program, const QString &label)
+{
+    mProgram = program;
+    mThread.Label = label;
+    mThread.start();
+    emit macroStateChanged();
+    if (!mWindow.PortOpen && active())
+        mThread.suspend();
+}
+
+void TxMacroSession::runFinished()
+{
+    // The thread's finishing step is the macro's: let the main loop rebuild the menus.
+    QTimer::singleShot(0, this, [this] {
+        if (!active() && !mPending.isEmpty()) {
+            const AutoMacroRequest next = mPending.takeFirst();
+            start(next.program, next.label);
+            return;
+        }
+        emit macroStateChanged();
+    });
+}
+
+void TxMacroSession::AbortMacro()
+{
+    mThread.Cancel = true;
+    mPending.clear(); // an abort ends what the user sees as one macro, queued wraps with it
+    if (mThread.state() == ThreadState::Suspended)
+        mThread.kill();
+}
+
+void TxMacroSession::connected()
+{
+    if (mThread.state() == ThreadState::Suspended)
+        mThread.resume();
+}
+
+void TxMacroSession::disconnected()
+{
+    if (active())
+        mThread.suspend();
+}
+
+void TxMacroSession::fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool useFkeys,
+                                    bool disableShortCuts)
+{
+    const QList<MacroMenuItem> items =
+        MacroMenuModel::build(mSender.settings.TxMacros, mWindow.PortOpen, active(),
+                              shortcutsAllowed, useFkeys, disableShortCuts);
+    for (const MacroMenuItem &item : items) {
+        QAction *action = menu->addAction(item.caption);
+        action->setEnabled(item.enabled);
+        if (!item.shortcut.isEmpty())
+            action->setShortcut(MacroMenuModel::keySequence(item.shortcut));
+        if (item.kind == MacroMenuItem::Kind::Abort) {
+            connect(action, &QAction::triggered, this, &TxMacroSession::AbortMacro);
+        } else if (item.kind == MacroMenuItem::Kind::Macro) {
+            const QByteArray text = item.macro.toUtf8();
+            const QString label = item.caption;
+            connect(action, &QAction::triggered, this,
+                    [this, text, label] { DoTxMacro(text, label); });
+        }
+    }
+}
+
+void TxMacroSession::sendMacroText(const QByteArray &bytes)
+{
+    mWindow.Send(bytes, true, true, true, true);
+}
+
+bool TxMacroSession::dataThreadIdle() const
+{
+    return !mWindow.txThread()->isRunning() && mWindow.TxBuffer.isEmpty();
+}
+
+void TxMacroSession::setRTS(bool on)
+{
+    DataConnection *port = mWindow.tPort();
+    port->setRTS(on);
+    if (mWindow.PortOpen)
+        port->Reset();
+}
+
+void TxMacroSession::setDTR(bool on)
+{
+    DataConnection *port = mWindow.tPort();
+    port->setDTR(on);
+    if (mWindow.PortOpen)
+        port->Reset();
+}
+
+void TxMacroSession::setBreak()
+{
+    mWindow.BreakIsSet = true;
+    if (!mWindow.PortOpen)
+        return;
+    mWindow.txThread()->suspend();
+    mWindow.tPort()->SetBreak();
+}
+
+void TxMacroSession::clearBreak()
+{
+    mWindow.BreakIsSet = false;
+    if (!mWindow.PortOpen)
+        return;
+    mWindow.tPort()->ClearBreak();
+    if (mWindow.txThread()->state() == ThreadState::Suspended)
+        mWindow.txThread()->resume();
+}
+
+QCoro::Task<> TxMacroSession::sendBreak(Platform::CooperativeThread &thread, double seconds)
+{
+    setBreak();
+    const double minimum = 1.2 * mWindow.SymbolTime();
+    const qint64 nanoseconds = qint64(std::max(minimum, seconds * 1e6) * 1000.0);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.nsecsElapsed() < nanoseconds) {
+        mWindow.tPort()->Poll();
+        const qint64 leftMs = (nanoseconds - clock.nsecsElapsed()) / 1000000;
+        if (leftMs >= 2)
+            co_await thread.sleep(int(qMin<qint64>(leftMs - 1, 100)));
+        else
+            co_await thread.yield();
+    }
+    clearBreak();
+}

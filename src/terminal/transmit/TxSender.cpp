@@ -1,0 +1,356 @@
+#include "TxSender.h"
+
+#include "TransmitThread.h"
+#include "WinSendProgress.h"
+#include "XmitRules.h"
+
+#include "connection/DataConnection.h"
+#include "terminal/winTerm.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+qint64 nowMicroseconds()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed() / 1000;
+}
+
+} // namespace
+
+TxSender::TxSender(winTerm &window, TransmitThread &thread)
+    : QObject(&window)
+    , mWindow(window)
+    , mThread(thread)
+{
+    mThread.setRun([this](Platform::CooperativeThread &t) { return run(t); });
+    // Data queued during a run that ended well leaves next without waiting for the window's
+    // tick; a run that stopped (cancel, closed connection, kill) leaves that to the owner.
+    connect(&mThread, &Platform::CooperativeThread::finished, this, [this] {
+        if (mThread.wasKilled() || mThread.Cancel || !portUsable() || mWindow.TxBuffer.isEmpty())
+            return;
+        QTimer::singleShot(1, this, [this] { StartTXthread(); });
+    });
+}
+
+void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
+                    bool suppressProgress, bool skipAutoMacros)
+{
+    if (data.isEmpty())
+        return;
+    SuppressProgress = suppressProgress;
+    if (settings.UnpauseOnSend && mWindow.PauseDisplay())
+        mWindow.setPauseDisplay(false);
+    if (!skipAutoMacros && runAutoMacro) {
+        const auto request = AutoMacroWrap::build(settings.TxMacros, settings.AutoPrefixMacro,
+                                                  settings.AutoPostfixMacro, data);
+        if (request) {
+            runAutoMacro(*request);
+            return;
+        }
+    }
+    DataConnection *port = mWindow.tPort();
+    const bool null = port && port->ConnectionType() == DataConnection::Null;
+    if (null) {
+        mWindow.BytesLeftToSend = 0;
+        mWindow.ByteCountTX += quint64(data.size());
+        if (settings.LocalEcho && allowLocalEcho && localEcho)
+            localEcho(data);
+    } else {
+        mWindow.TxBuffer += data;
+        mWindow.BytesLeftToSend = int(mWindow.TxBuffer.size());
+        mThread.LocalEchoAllowed = allowLocalEcho;
+        mWindow.mLEDTX = 0;
+        if (startNow)
+            StartTXthread();
+        else
+            QTimer::singleShot(1, this, [this] { StartTXthread(); });
+    }
+    if (forward) {
+        // Forwarding from a thread waits for the main loop's turn.
+        if (Platform::CooperativeThread::current())
+            QTimer::singleShot(0, this, [this, data] { forward(data); });
+        else
+            forward(data);
+    }
+}
+
+void TxSender::StartTXthread()
+{
+    if (mThread.isRunning())
+        return;
+    mWindow.mLEDTX = 0;
+    if (mWindow.BreakIsSet)
+        return;
+    mThread.Data = mWindow.TxBuffer;
+    if (mThread.Data.size() > TxPacer::effectivePacketSize(settings.TXPacketSize) &&
+        !SuppressProgress)
+        openProgress();
+    SuppressProgress = false;
+    mWindow.TxBuffer.clear();
+    mThread.start();
+}
+
+void TxSender::openProgress()
+{
+    WinSendProgress::Hooks hooks;
+    hooks.cancel = [this] { mThread.Cancel = true; };
+    hooks.stillRunning = [this] {
+        return mThread.state() == Platform::CooperativeThread::ThreadState::Running;
+    };
+    hooks.resetConnection = [this] {
+        if (DataConnection *port = mWindow.tPort())
+            port->Reset();
+    };
+    auto *window = new WinSendProgress(&mWindow, mWindow.windowTitle(), hooks);
+    mThread.mWinSendProgress = window;
+    mWindow.mWinSendProgress = window;
+    window->show();
+    emit progressOpened(window);
+}
+
+void TxSender::KillTXthread()
+{
+    mThread.kill();
+    if (mThread.mWinSendProgress)
+        mThread.mWinSendProgress->close();
+    mThread.mWinSendProgress = nullptr;
+}
+
+bool TxSender::flowHalted() const
+{
+    return mWindow.TxFlowHaltedCTS || mWindow.TxFlowHaltedXOFF;
+}
+
+bool TxSender::portUsable() const
+{
+    return mWindow.tPort() && mWindow.PortOpen;
+}
+
+void TxSender::poll()
+{
+    if (DataConnection *port = mWindow.tPort())
+        port->Poll();
+}
+
+double TxSender::lineSymbolTime() const
+{
+    return symbolTime ? symbolTime() : 0.0;
+}
+
+QCoro::Task<> TxSender::run(Platform::CooperativeThread &thread)
+{
+    mThread.Cancel = false;
+    QPointer<WinSendProgress> prog = mThread.mWinSendProgress;
+    const qsizetype count = mThread.Data.size();
+    mWindow.BytesLeftToSend = int(count);
+    if (prog) {
+        prog->ProgMax = 1000;
+        prog->ProgVal = 0;
+        prog->ProgText = TxPacer::startText();
+    }
+    if (count > 0) {
+        if (TxPacer::perCharacter(settings.pacing))
+            co_await runPerCharacter(thread, prog);
+        else
+            co_await runPerPacket(thread, prog);
+    }
+    endRun(prog);
+}
+
+void TxSender::endRun(WinSendProgress *prog)
+{
+    if (mThread.Cancel)
+        mWindow.TxBuffer.clear();
+    if (prog) {
+        prog->Done = true;
+        if (!CurrentSendFile.isEmpty() && settings.SendTextSoundEnable && sendDone)
+            sendDone(CurrentSendFile);
+    }
+    mWindow.BytesLeftToSend = 0;
+    CurrentSendFile.clear();
+}
+
+QCoro::Task<> TxSender::flowWait(Platform::CooperativeThread &thread)
+{
+    while (mWindow.UseSoftwareSupportedFlowControl && flowHalted() && !mThread.Cancel) {
+        poll();
+        co_await thread.yield();
+    }
+}
+
+QCoro::Task<> TxSender::delayWait(Platform::CooperativeThread &thread, qint64 t0, qint64 d)
+{
+    for (;;) {
+        poll();
+        if (mThread.Cancel)
+            co_return;
+        const qint64 left = d - (nowMicroseconds() - t0);
+        // Long waits sleep most of the time away; the last stretch yields for precision.
+        if (left > 3000)
+            co_await thread.sleep(int(left / 1000) - 2);
+        else
+            co_await thread.yield();
+        if (nowMicroseconds() - t0 >= d)
+            co_return;
+    }
+}
+
+QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, WinSendProgress *p)
+{
+    QPointer<WinSendProgress> prog = p;
+    const QByteArray data = mThread.Data;
+    const qsizetype count = data.size();
+    TxPacer pacer(count, settings.TXPacketSize);
+    const double t = lineSymbolTime();
+    QByteArray chunk;
+    for (qsizetype j = 0; j < count; ++j) {
+        co_await flowWait(thread);
+        if (mThread.Cancel)
+            co_return;
+        poll();
+        if (prog) {
+            prog->ProgVal = TxPacer::characterProgressValue(j, count);
+            prog->ProgText = TxPacer::characterProgressText(j, count);
+        }
+        chunk += data[j];
+        const TxPacer::CharStep step = pacer.characterStep(j, data[j], settings.pacing);
+        qint64 d = 0;
+        qint64 t0 = nowMicroseconds();
+        // A run whose delays were all switched off meanwhile still sends what it gathers.
+        if (step.sendNow || !TxPacer::perCharacter(settings.pacing)) {
+            d = TxPacer::withTransmitTime(step.delay, chunk.size(), t);
+            t0 = nowMicroseconds();
+            if (!co_await Xmit(thread, chunk, mThread.LocalEchoAllowed))
+                co_return;
+            mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterChunk(j));
+            chunk.clear();
+        }
+        if (d > 0)
+            co_await delayWait(thread, t0, d);
+        else
+            poll();
+        if (mThread.Cancel)
+            co_return;
+        co_await thread.yield();
+    }
+}
+
+QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSendProgress *p)
+{
+    QPointer<WinSendProgress> prog = p;
+    const QByteArray data = mThread.Data;
+    TxPacer pacer(data.size(), settings.TXPacketSize);
+    const qsizetype packets = pacer.packets();
+    for (qsizetype i = 0; i < packets; ++i) {
+        co_await flowWait(thread);
+        if (mThread.Cancel)
+            co_return;
+        poll();
+        if (prog) {
+            prog->ProgVal = TxPacer::packetProgressValue(i, packets);
+            prog->ProgText = TxPacer::packetProgressText(i, packets);
+        }
+        const QByteArray packet = pacer.packet(data, i);
+        const qint64 t0 = nowMicroseconds();
+        if (!co_await Xmit(thread, packet, mThread.LocalEchoAllowed))
+            co_return;
+        const auto wait = pacer.packetWait(packet.size(), lineSymbolTime(), settings.pacing);
+        if (wait)
+            co_await delayWait(thread, t0, *wait);
+        mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(i));
+        if (mThread.Cancel)
+            co_return;
+        co_await thread.yield();
+    }
+}
+
+QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray chunk, bool echo)
+{
+    if (!portUsable())
+        co_return false;
+    if (flowHalted()) {
+        mWindow.mLEDTX = 20;
+        mWindow.TxDataWaiting = true;
+    } else {
+        mWindow.mLEDTX = 0;
+    }
+    if (mThread.Cancel)
+        co_return false;
+    mWindow.ByteCountTX += quint64(chunk.size());
+    if (settings.CaptureLocalEcho && capture) {
+        if (settings.CaptureLabelRXTX)
+            capture(chunk, XmitRules::captureLabel(chunk.size()), true);
+        else
+            capture(chunk, QString(), false);
+    }
+    if (settings.LocalEcho && echo && localEcho)
+        localEcho(chunk);
+    mWindow.WaitingForRemoteEcho = settings.pacing.waitForRemoteEcho;
+    // Received bytes that were already waiting are no echo of this chunk: without the mark a
+    // repeated character ("ll") would count as echoed by the echo of the one before.
+    const qsizetype unreadBefore = mWindow.tPort()->LookAhead().size();
+    mWindow.tPort()->Write(chunk);
+    if (settings.pacing.waitForRemoteEcho) {
+        co_await echoWait(thread, chunk, unreadBefore);
+    } else if (!co_await drainWait(thread, chunk.size())) {
+        co_return false;
+    }
+    if (mThread.Cancel) {
+        if (DataConnection *port = mWindow.tPort())
+            port->Reset();
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> TxSender::echoWait(Platform::CooperativeThread &thread, const QByteArray &chunk,
+                                 qsizetype unreadBefore)
+{
+    const qint64 t0 = nowMicroseconds();
+    for (;;) {
+        poll();
+        DataConnection *port = mWindow.tPort();
+        const QByteArray unread = port ? port->LookAhead() : QByteArray();
+        // The receive path leaves the data unread during the wait, so the mark stays valid.
+        const bool echoed =
+            unread.size() >= unreadBefore + chunk.size() && XmitRules::echoArrived(unread, chunk);
+        if (echoed || mThread.Cancel || !settings.pacing.waitForRemoteEcho)
+            break;
+        if (mWindow.RemoteEchoTimeout > 0 && nowMicroseconds() - t0 > mWindow.RemoteEchoTimeout)
+            break;
+        co_await thread.yield();
+    }
+    mWindow.WaitingForRemoteEcho = false;
+    poll();
+}
+
+QCoro::Task<bool> TxSender::drainWait(Platform::CooperativeThread &thread, qsizetype bytes)
+{
+    DataConnection *port = mWindow.tPort();
+    if (settings.XmitWaitEnable) {
+        port->XmitWait();
+    } else {
+        const qint64 ms = XmitRules::drainSleepMs(lineSymbolTime(), bytes);
+        if (ms > 0)
+            co_await thread.sleep(int(ms));
+    }
+    if (port->ConnectionType() == DataConnection::Serial && !port->isOpen()) {
+        if (processError)
+            processError();
+        co_return false;
+    }
+    for (;;) {
+        if (!portUsable())
+            co_return false;
+        poll();
+        mWindow.mLEDTX = flowHalted() ? 20 : 0;
+        if (mWindow.tPort()->TXBytesLeftToSend() <= 0 || mThread.Cancel)
+            co_return true;
+        co_await thread.yield();
+    }
+}

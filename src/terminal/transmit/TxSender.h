@@ -1,0 +1,99 @@
+#pragma once
+
+#include "AutoMacroWrap.h"
+#include "EnterKeyEmulation.h"
+#include "TxHistory.h"
+#include "TxPacer.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TransmitThread;
+class WinSendProgress;
+class winTerm;
+namespace Platform {
+class CooperativeThread;
+}
+
+// The transmit settings of a window that its settings model does not hold as fields yet.
+struct TxSendSettings
+{
+    int TXPacketSize = 256;
+    TxPacingSettings pacing;
+    bool LocalEcho = false;
+    bool CaptureLocalEcho = false;
+    bool CaptureLabelRXTX = false;
+    bool XmitWaitEnable = false;
+    bool UnpauseOnSend = false;
+    bool SendTextSoundEnable = false;
+    QString AutoPrefixMacro;
+    QString AutoPostfixMacro;
+    QStringList TxMacros;
+    EnterKeySettings enter;
+    bool EmulateSpecialKeys = false;
+    bool ReplaceTab = false;
+    bool TerminateSendString = false;
+    QByteArray TerminationString;
+};
+
+// A window's send path: the queue TxBuffer (a field of the window), the start of the data thread
+// and the thread's body with its pacing, flow and echo waits. It reads and writes the window's
+// running-state fields; the services of other parts come in through the hooks.
+class TxSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    TxSender(winTerm &window, TransmitThread &thread);
+
+    TxSendSettings settings;
+    bool SuppressProgress = false;
+    TxHistory history; // the line-entry field's history; the window mirrors it in its fields
+
+    // Services of other parts; each may be left empty.
+    std::function<void(const QByteArray &)> localEcho;
+    std::function<void(const QByteArray &, const QString &, bool)> capture;
+    std::function<void(const QByteArray &)> forward;
+    // Runs data wrapped in the automatic macros on the macro thread.
+    std::function<void(const AutoMacroRequest &request)> runAutoMacro;
+    std::function<double()> symbolTime;
+    std::function<void()> processError;
+    std::function<void(const QString &fileName)> sendDone;
+
+    void Send(const QByteArray &data, bool allowLocalEcho, bool startNow, bool suppressProgress,
+              bool skipAutoMacros);
+    void StartTXthread();
+    void KillTXthread();
+
+    QString CurrentSendFile;
+
+signals:
+    // The progress window that a start opened, for the owner to place.
+    void progressOpened(WinSendProgress *window);
+
+private:
+    QCoro::Task<> run(Platform::CooperativeThread &thread);
+    QCoro::Task<> runPerCharacter(Platform::CooperativeThread &thread, WinSendProgress *prog);
+    QCoro::Task<> runPerPacket(Platform::CooperativeThread &thread, WinSendProgress *prog);
+    QCoro::Task<bool> Xmit(Platform::CooperativeThread &thread, QByteArray chunk, bool echo);
+    QCoro::Task<> flowWait(Platform::CooperativeThread &thread);
+    QCoro::Task<> delayWait(Platform::CooperativeThread &thread, qint64 t0, qint64 d);
+    QCoro::Task<> echoWait(Platform::CooperativeThread &thread, const QByteArray &chunk,
+                           qsizetype unreadBefore);
+    QCoro::Task<bool> drainWait(Platform::CooperativeThread &thread, qsizetype bytes);
+    void endRun(WinSendProgress *prog);
+    bool flowHalted() const;
+    bool portUsable() const;
+    void poll();
+    double lineSymbolTime() const;
+    void openProgress();
+
+    winTerm &mWindow;
+    TransmitThread &mThread;
+};

@@ -1,0 +1,183 @@
+// The receive chain of the window: every block of received or injected bytes passes
+// GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
+#include "terminal/winTerm.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/receive/ReceiveRules.h"
+#include "terminal/receive/XonXoff.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "controls/NewEditField.h"
+
+namespace {
+
+const QByteArray FormFeed(1, '\x0c');
+const QByteArray EscClear("\x1b[2J");
+const QByteArray ColourReset("\x1b[0m");
+const QByteArray EchoColour("\x1b[99m");
+
+qint64 clockMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
+
+ReceiveState &winTerm::receiveState()
+{
+    if (!mReceive)
+        mReceive = std::make_shared<ReceiveState>();
+    return *mReceive;
+}
+
+bool winTerm::usesDirectDisplay() const
+{
+    const App *app = App::instance();
+    return ViewerMode == 0 && ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay);
+}
+
+void winTerm::Receive(const QByteArray &text)
+{
+    if (PlayRXsound)
+        DoPlayRXSound();
+    RXDataAvailable = true;
+    GetReceivedData(text);
+}
+
+void winTerm::GetReceivedData(const QString &text)
+{
+    GetReceivedData(text.toLatin1());
+}
+
+void winTerm::GetReceivedData(const QByteArray &text)
+{
+    // A running file transfer owns the connection; the transfer work adds its test here.
+    if (!PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
+        return;
+    RXDataAvailable = false;
+    QByteArray block = text + tPort()->ReadAll();
+    if (block.isEmpty())
+        return;
+    LEDRX()->Update(0, false);
+    ByteCountRX += quint64(block.size());
+    DoXonXoff(block);
+    DoBell(block);
+    if (LoopbackRXData)
+        Send(block, false, false, true, false);
+    // The capture subsystem hooks in here with the raw block and its label.
+    if (EnableFormFeed)
+        DoEscClear(block, FormFeed, true);
+    if (HandleEscClear)
+        DoEscClear(block, EscClear, true);
+    const QByteArray unstamped = block;
+    RxTimeStamper &stamper = receiveState().stamper;
+    stamper.RXDataTimeStamp = RXDataTimeStamp;
+    stamper.RXDataTimeStampSeparator = RXDataTimeStampSeparator.toUtf8();
+    if (!stamper.timeStamp)
+        stamper.timeStamp = [this] { return App::GetTimeStamp(RXDataTimeStampFormat, 0); };
+    stamper.DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
+    ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
+    const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
+    const bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
+    if (ColorizeLocalEcho && HandleANSIFormatting && LocalEchoIsActive) {
+        block.prepend(ColourReset);
+        LocalEchoIsActive = false;
+    }
+    if (RXBuffer)
+        RXBuffer->Append(block);
+    if (!usesDirectDisplay()) {
+        if (update && RXBuffer)
+            DisplayData(RXBuffer->Data());
+    } else if (PauseDisplay()) {
+        tempRXdataStorage += block;
+    } else if (update && DisplayON) {
+        AppendTextData(block);
+    }
+    if (ViewerMode == 0 && update && home)
+        DoHomeDisplay();
+}
+
+void winTerm::DoBell(const QByteArray &data)
+{
+    if (EnableBell && data.contains('\x07'))
+        noteHandler(QStringLiteral("DoBell"), this); // the sound part plays the bell here
+}
+
+void winTerm::DoPlayRXSound()
+{
+    const qint64 now = clockMs();
+    if (!ReceiveRules::restartReceiveSound(RXSoundPlayTime > 0, now, RXSoundPlayTime))
+        return;
+    RXSoundPlayTime = now;
+    noteHandler(QStringLiteral("DoPlayRXSound"), this);
+}
+
+void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearView)
+{
+    QByteArray rest = data;
+    if (!ReceiveRules::cutAfterLastCode(rest, code))
+        return;
+    if (RXBuffer)
+        RXBuffer->Initialize();
+    LocalEchoIsActive = false;
+    receiveState().reset();
+    if (clearView && !EnableEOT && !HandleEscEnd)
+        DoClear();
+    data = rest;
+}
+
+void winTerm::DoHomeDisplay()
+{
+    txtData()->verticalScrollBar()->setValue(0);
+}
+
+void winTerm::DoXonXoff(const QByteArray &block)
+{
+    XonXoff flow;
+    flow.FlowControlXON = FlowControlXON;
+    flow.XOFFactive = XOFFactive;
+    flow.TxFlowHaltedXOFF = TxFlowHaltedXOFF;
+    if (flow.DoXonXoff(block)) {
+        LEDTX()->Update(0, false);
+        TxDataWaiting = false;
+    }
+    XOFFactive = flow.XOFFactive;
+    TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
+}
+
+void winTerm::DoLocalEcho(const QByteArray &text)
+{
+    QByteArray data = text;
+    DoBell(data);
+    if (EnableFormFeed)
+        DoEscClear(data, FormFeed, false);
+    if (HandleEscClear)
+        DoEscClear(data, EscClear, false);
+    receiveState().stamper.DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
+    const bool home = ReceiveRules::homesDisplay(data, EnableETX, HandleEscHome);
+    const bool lone = EnableBackspace && data == QByteArray(1, '\b');
+    if (ColorizeLocalEcho && HandleANSIFormatting && !LocalEchoIsActive && !lone) {
+        data.prepend(EchoColour);
+        LocalEchoIsActive = true;
+    }
+    if (RXBuffer)
+        RXBuffer->Append(data);
+    if (usesDirectDisplay() && !PauseDisplay() && DisplayON) {
+        QTimer::singleShot(0, this, [this, data] { AppendTextData(data); });
+    } else {
+        const QByteArray all = RXBuffer ? RXBuffer->Data() : QByteArray();
+        QTimer::singleShot(0, this, [this, all] { DisplayData(all); });
+    }
+    if (ViewerMode == 0 && home)
+        QTimer::singleShot(0, this, [this] { DoHomeDisplay(); });
+}

@@ -1,0 +1,48 @@
+#include "ReceiveWindowHarness.h"
+
+#include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
+#include "terminal/winTerm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+ReceiveWindowHarness::ReceiveWindowHarness()
+{
+    mWindow = mFactory.open();
+    DataConnection *port = mWindow->tPort();
+    port->setConnectionType(DataConnection::Serial);
+    port->setDevice(mPty.slavePath());
+    mWindow->PortOpen = port->Connect();
+    mWindow->ConnectionTimer()->stop();
+}
+
+void ReceiveWindowHarness::tick()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    mWindow->tPort()->Poll();
+    mWindow->RXDataAvailable = true;
+    mWindow->GetReceivedData();
+}
+
+bool ReceiveWindowHarness::tickUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        tick();
+    return done();
+}
+
+bool ReceiveWindowHarness::feed(const QByteArray &bytes)
+{
+    const quint64 target = mWindow->ByteCountRX + quint64(bytes.size());
+    if (!mPty.writeMaster(bytes))
+        return false;
+    return tickUntil([&] { return mWindow->ByteCountRX >= target; });
+}
+
+QString ReceiveWindowHarness::shownText() const
+{
+    return mWindow->txtData()->toPlainText();
+}

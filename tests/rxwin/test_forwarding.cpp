@@ -1,0 +1,106 @@
+#include "TerminalFactory.h"
+
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+winTerm *openTitled(TerminalFactory &factory, const QString &title)
+{
+    winTerm *w = factory.open();
+    w->setWindowTitle(title);
+    w->PortOpen = true; // no device: the window reads nothing of its own
+    return w;
+}
+
+void forwardTo(winTerm *from, const QString &to, const QString &sources = "R",
+               const QString &destinations = "R")
+{
+    from->ForwardTerminals.append(to);
+    from->ForwardSources.append(sources);
+    from->ForwardDestinations.append(destinations);
+}
+
+TEST(Forwarding, ReceivedDataShowsInTheDestination)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    winTerm *b = openTitled(factory, "B");
+    forwardTo(a, "B");
+    a->Receive("hello");
+    EXPECT_EQ(b->RXBuffer->Data(), QByteArray("hello"));
+    EXPECT_EQ(b->ByteCountRX, 5u);
+}
+
+TEST(Forwarding, EntriesThatDoNotApplyAreSkipped)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    winTerm *b = openTitled(factory, "B");
+    winTerm *closed = openTitled(factory, "C");
+    closed->PortOpen = false;
+    forwardTo(a, "B", "T", "R"); // sent data only
+    forwardTo(a, "B", "R", "");  // no way to take it
+    forwardTo(a, "Nobody", "R", "R");
+    forwardTo(a, "C", "r", "r"); // letters in any case, but the port is closed
+    a->Receive("x");
+    EXPECT_EQ(b->RXBuffer->DataLength(), 0);
+    EXPECT_EQ(closed->RXBuffer->DataLength(), 0);
+}
+
+TEST(Forwarding, TwoWindowsWithOneTitleBothGetTheData)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    winTerm *b1 = openTitled(factory, "B");
+    winTerm *b2 = openTitled(factory, "B");
+    forwardTo(a, "B");
+    a->Receive("d");
+    EXPECT_EQ(b1->RXBuffer->Data(), QByteArray("d"));
+    EXPECT_EQ(b2->RXBuffer->Data(), QByteArray("d"));
+}
+
+// Cycles of windows end: every window gets the data once and the call returns.
+TEST(Forwarding, CyclesTerminate)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    winTerm *b = openTitled(factory, "B");
+    winTerm *c = openTitled(factory, "C");
+    forwardTo(a, "B");
+    forwardTo(b, "C");
+    forwardTo(c, "A");
+    forwardTo(a, "A"); // itself, too
+    a->Receive("z");
+    for (winTerm *w : {a, b, c})
+        EXPECT_EQ(w->RXBuffer->Data(), QByteArray("z")) << w->WindowTitle().toStdString();
+
+    winTerm *x = openTitled(factory, "X");
+    winTerm *y = openTitled(factory, "Y");
+    forwardTo(x, "Y");
+    forwardTo(y, "X");
+    y->Receive("q");
+    EXPECT_EQ(x->RXBuffer->Data(), QByteArray("q"));
+    EXPECT_EQ(y->RXBuffer->Data(), QByteArray("q"));
+}
+
+TEST(Forwarding, StampedOrUnstampedByTheSetting)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    winTerm *b = openTitled(factory, "B");
+    forwardTo(a, "B");
+    a->RXDataTimeStamp = true;
+    a->RXDataTimeStampSeparator = "|";
+    a->Receive("line\n");
+    EXPECT_EQ(b->RXBuffer->Data(), QByteArray("line\n"));
+    EXPECT_NE(a->RXBuffer->Data(), QByteArray("line\n"));
+    b->RXBuffer->Initialize();
+    a->ForwardTimestamps = true;
+    a->Receive("next\n");
+    EXPECT_TRUE(b->RXBuffer->Data().endsWith("|next\n")) << b->RXBuffer->Data().toStdString();
+}
+
+} // namespace

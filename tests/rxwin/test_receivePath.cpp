@@ -1,0 +1,292 @@
+#include "ReceiveWindowHarness.h"
+
+#include "controls/NewEditField.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray numberedLines(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += QByteArray::number(i).rightJustified(5, '0') + " abcdefghij\n";
+    return out;
+}
+
+TEST(ReceivePath, PtyBytesAppearInOrderThroughFullRedraw)
+{
+    ReceiveWindowHarness h;
+    ASSERT_TRUE(h.window()->PortOpen);
+    const QByteArray data = numberedLines(300);
+    for (qsizetype at = 0; at < data.size(); at += 1000)
+        ASSERT_TRUE(h.feed(data.mid(at, 1000)));
+    EXPECT_EQ(h.window()->ByteCountRX, quint64(data.size()));
+    EXPECT_EQ(h.window()->RXBuffer->Data(), data);
+    EXPECT_EQ(h.shownText(), QString::fromLatin1(data));
+}
+
+TEST(ReceivePath, PtyBytesAppearInOrderThroughDirectDisplay)
+{
+    ReceiveWindowHarness h;
+    h.window()->DirectRXtoTextDisplay = true;
+    const QByteArray data = numberedLines(200);
+    for (qsizetype at = 0; at < data.size(); at += 333)
+        ASSERT_TRUE(h.feed(data.mid(at, 333)));
+    EXPECT_EQ(h.shownText(), QString::fromLatin1(data));
+}
+
+TEST(ReceivePath, DirectDisplayTrimsToTheBufferSizeAtTwiceIt)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->DirectRXtoTextDisplay = true;
+    w->RXBufferSize = 1000;
+    w->AppendTextData(QByteArray(1500, 'a'));
+    w->AppendTextData(QByteArray(300, 'b')); // 1800 in all: under twice the size
+    EXPECT_EQ(h.shownText().size(), 1800);
+    w->AppendTextData(QByteArray(600, 'c')); // 2400: cut back to 1000
+    EXPECT_EQ(h.shownText(), QString(100, 'a') + QString(300, 'b') + QString(600, 'c'));
+    w->AppendTextData(QByteArray(2500, 'd')); // a block larger than the size is shown whole
+    EXPECT_EQ(h.shownText(), QString(2500, 'd'));
+}
+
+TEST(ReceivePath, SplitMultiByteCharacterIsShownWhole)
+{
+    ReceiveWindowHarness h;
+    h.window()->DirectRXtoTextDisplay = true;
+    h.window()->RemoveHighBit = false;
+    const QByteArray euro("\xe2\x82\xac");
+    ASSERT_TRUE(h.feed("x" + euro.left(1)));
+    ASSERT_TRUE(h.feed(euro.mid(1) + "y"));
+    EXPECT_EQ(h.shownText(), QString::fromUtf8("x\xe2\x82\xacy"));
+}
+
+struct ChainCase
+{
+    const char *name;
+    std::function<void(winTerm &)> setUp;
+    QByteArray block;
+    QByteArray buffer; // the ring buffer afterwards
+};
+
+class ReceiveChain : public testing::TestWithParam<ChainCase>
+{
+};
+
+TEST_P(ReceiveChain, RingBufferHoldsWhatTheChainLeaves)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->RXBuffer->Append("old");
+    GetParam().setUp(*w);
+    w->Receive(GetParam().block);
+    EXPECT_EQ(w->RXBuffer->Data(), GetParam().buffer);
+    EXPECT_EQ(w->ByteCountRX, quint64(GetParam().block.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReceiveChain,
+    testing::Values(ChainCase{"Plain", [](winTerm &) {}, "abc", "oldabc"},
+                    ChainCase{"FormFeedClears", [](winTerm &w) { w.EnableFormFeed = true; },
+                              "AB\x0c"
+                              "CD",
+                              "CD"},
+                    ChainCase{"FormFeedOffKeeps", [](winTerm &) {},
+                              "AB\x0c"
+                              "CD",
+                              "oldAB\x0c"
+                              "CD"},
+                    ChainCase{"EscClearKeepsAfterLast", [](winTerm &w) { w.HandleEscClear = true; },
+                              "a\x1b[2Jb\x1b[2Jc", "c"},
+                    ChainCase{"ClearAtEndLeavesEmpty", [](winTerm &w) { w.EnableFormFeed = true; },
+                              "xy\x0c", ""},
+                    ChainCase{"ColourResetAfterEcho",
+                              [](winTerm &w) {
+                                  w.ColorizeLocalEcho = w.HandleANSIFormatting = true;
+                                  w.LocalEchoIsActive = true;
+                              },
+                              "r", "old\x1b[0mr"}),
+    [](const testing::TestParamInfo<ChainCase> &info) { return info.param.name; });
+
+TEST(ReceivePath, FormFeedClearsTheViewUnlessAnEndCodeHoldsIt)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->EnableFormFeed = true;
+    w->Receive("first");
+    EXPECT_EQ(h.shownText(), "first");
+    w->Receive("A\x0c"
+               "B");
+    EXPECT_EQ(h.shownText(), "B");
+    w->EnableEOT = true;
+    w->Receive("C\x0c"
+               "D");
+    EXPECT_EQ(h.shownText(), "B"); // left until the next update
+    w->Receive("E\x04");
+    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("DE\x04"));
+}
+
+TEST(ReceivePath, EndOfTransmissionGatesTheRedraw)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->EnableEOT = true;
+    w->ConvertNonPrint = false;
+    w->Receive("abc");
+    EXPECT_EQ(h.shownText(), "");
+    w->Receive("d\x04");
+    EXPECT_TRUE(h.shownText().startsWith("abcd"));
+}
+
+TEST(ReceivePath, ClosedPortDropsInjectedTextAndKeepsTheFlag)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->PortOpen = false;
+    w->Receive("lost");
+    EXPECT_TRUE(w->RXDataAvailable);
+    EXPECT_EQ(w->RXBuffer->DataLength(), 0);
+}
+
+TEST(ReceivePath, ReceivedXoffAndXonHaltAndReleaseTransmission)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->FlowControlXON = true;
+    ASSERT_TRUE(h.feed("a\x13"));
+    EXPECT_TRUE(w->TxFlowHaltedXOFF);
+    EXPECT_TRUE(w->XOFFactive);
+    w->TxDataWaiting = true;
+    ASSERT_TRUE(h.feed("b\x11"));
+    EXPECT_FALSE(w->TxFlowHaltedXOFF);
+    EXPECT_FALSE(w->TxDataWaiting);
+    ASSERT_TRUE(h.feed("\x11\x13")); // only the last flow byte of a block counts
+    EXPECT_TRUE(w->TxFlowHaltedXOFF);
+}
+
+TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->DirectRXtoTextDisplay = true;
+    w->Receive("a");
+    w->setPauseDisplay(true);
+    for (const char *block : {"b", "c", "d"})
+        w->Receive(block);
+    EXPECT_EQ(h.shownText(), "a");
+    w->setPauseDisplay(false);
+    EXPECT_EQ(h.shownText(), "abcd");
+    EXPECT_TRUE(w->tempRXdataStorage.isEmpty());
+}
+
+TEST(ReceivePath, PauseHoldsFullRedrawUntilResume)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->setPauseDisplay(true);
+    w->Receive("abc");
+    EXPECT_EQ(h.shownText(), "");
+    w->setPauseDisplay(false);
+    EXPECT_EQ(h.shownText(), "abc");
+}
+
+TEST(ReceivePath, FullRedrawKeepsTheSelection)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->Receive("hello world");
+    QTextCursor cursor(w->txtData()->document());
+    cursor.setPosition(2);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    w->txtData()->setTextCursor(cursor);
+    w->Receive("!");
+    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "llo");
+}
+
+TEST(ReceivePath, AnsiStyleIsCarriedAcrossDirectBlocks)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->DirectRXtoTextDisplay = true;
+    w->HandleANSIFormatting = true;
+    w->Receive("\x1b[1");        // a sequence split between reads
+    w->Receive(";31mred\x1b[0"); // its end and the start of another
+    w->Receive("mplain");
+    EXPECT_EQ(h.shownText(), "redplain");
+    QTextCursor cursor(w->txtData()->document());
+    cursor.setPosition(2);
+    EXPECT_TRUE(cursor.charFormat().fontWeight() > QFont::Normal);
+    cursor.setPosition(5);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Normal);
+}
+
+TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
+{
+    for (bool direct : {false, true}) {
+        ReceiveWindowHarness h;
+        winTerm *w = h.window();
+        w->DirectRXtoTextDisplay = direct;
+        w->UseKeywordFormatting = true;
+        KeywordFormatSet error;
+        error.Text = "err";
+        error.TextColor = QColor(200, 0, 0);
+        error.Bold = true;
+        KeywordFormatSet line;
+        line.Text = "WARN";
+        line.CaseSensitive = true;
+        line.FormatLine = true;
+        line.Underline = true;
+        w->KeywordFormats = {error, line};
+        w->Receive("ok ERR x\nwarn WARN rest\n");
+        QTextCursor cursor(w->txtData()->document());
+        cursor.setPosition(4); // inside "ERR": case does not matter
+        EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(200, 0, 0)) << direct;
+        EXPECT_GT(cursor.charFormat().fontWeight(), QFont::Normal);
+        cursor.setPosition(11); // "warn": this rule minds the case
+        EXPECT_FALSE(cursor.charFormat().fontUnderline());
+        cursor.setPosition(20); // from "WARN" to the end of its line
+        EXPECT_TRUE(cursor.charFormat().fontUnderline());
+        w->grab().save(QDir::temp().filePath(direct ? "brenvale-keywords-direct.png"
+                                                    : "brenvale-keywords.png"));
+    }
+}
+
+TEST(ReceivePath, LocalEchoColourAndItsReset)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ColorizeLocalEcho = w->HandleANSIFormatting = w->EnableBackspace = true;
+    w->DoLocalEcho("\b"); // a lone backspace carries no colour
+    EXPECT_FALSE(w->LocalEchoIsActive);
+    w->DoLocalEcho("k");
+    w->DoLocalEcho("l");
+    w->Receive("r");
+    w->Receive("s");
+    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("\b\x1b[99mkl\x1b[0mrs"));
+    EXPECT_FALSE(w->LocalEchoIsActive);
+}
+
+TEST(ReceivePath, LoopBackSendsTheBlockOnceUnchanged)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->LoopbackRXData = true;
+    ASSERT_TRUE(h.feed("ping\x01"));
+    QByteArray back;
+    h.tickUntil([&] {
+        back += h.pty().readMaster(5 - back.size(), 20);
+        return back.size() >= 5;
+    });
+    EXPECT_EQ(back, QByteArray("ping\x01"));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "ReceiveWindowHarness.h"
+
+#include "controls/NewEditField.h"
+#include "terminal/HexView.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <QImage>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewerModes, SelectionCarriesOnlyWhileTextMatchesTheBuffer)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->Receive("0123456789abcdefghijklmnop");
+    w->SwitchViewerMode(1);
+    EXPECT_TRUE(w->listData()->isVisible());
+    EXPECT_EQ(w->listData()->data(), QByteArray("0123456789abcdefghijklmnop"));
+    w->HexCharClicked = {10, 20};
+    w->SwitchViewerMode(0);
+    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcdefghijk");
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{10, 20}));
+
+    w->SwitchViewerMode(1);
+    w->HexCharClicked = {1, 2};
+    w->Receive("more"); // the plain text no longer matches the buffer
+    w->SwitchViewerMode(0);
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
+}
+
+TEST(ViewerModes, OutOfRangeModesShowThePlainViewAndSwitchesUnpause)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    for (int mode : {7, -1}) {
+        w->SwitchViewerMode(1);
+        w->setPauseDisplay(true);
+        w->SwitchViewerMode(mode);
+        EXPECT_EQ(w->ViewerMode, 0);
+        EXPECT_TRUE(w->txtData()->isVisible());
+        EXPECT_FALSE(w->listData()->isVisible());
+        EXPECT_FALSE(w->PauseDisplay());
+    }
+    w->WrapPlainText = false;
+    w->SwitchViewerMode(0);
+    EXPECT_TRUE(w->txtDataNoWrap()->isVisible());
+    EXPECT_FALSE(w->txtDataWrap()->isVisible());
+}
+
+TEST(ViewerModes, OverflowMovesTheSelectionBack)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->RXBuffer->SetSize(20);
+    w->SwitchViewerMode(1);
+    w->Receive(QByteArray(20, 'x'));
+    w->HexCharClicked = {10, 18};
+    w->Receive(QByteArray(15, 'y'));
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, 3}));
+    EXPECT_EQ(w->RXBuffer->Overflow(), 0);
+}
+
+TEST(ViewerModes, RasterDrawsTheNewestLines)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(700, 480);
+    w->TextBackgroundColor = QColor(255, 255, 255);
+    w->TextFontColor = QColor(0, 0, 0);
+    w->SwitchViewerMode(3);
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    w->Receive(lines);
+    const QImage &picture = w->receiveState().pData;
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), int(w->cvData()->width() * w->cvData()->devicePixelRatioF()));
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, 0), QColor(255, 255, 255));
+    const auto inked = [&picture] {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y) != QColor(255, 255, 255);
+        return count;
+    };
+    EXPECT_GT(inked(), 0);
+    w->DisplayRaster(QByteArray()); // empty data: a blank picture
+    EXPECT_EQ(inked(), 0);
+    w->WrapPlainText = true;
+    w->cvData()->resize(1, 1); // too narrow for one character
+    w->DisplayRaster("a long line that cannot wrap");
+    EXPECT_FALSE(w->receiveState().pData.isNull());
+}
+
+} // namespace

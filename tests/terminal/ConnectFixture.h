@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DeviceFolder.h"
+#include "FakeSerialLines.h"
+#include "PtyPair.h"
+#include "TerminalFactory.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A headless window with its device list in a folder, a pty plugged in as "ttyTEST0" and a
+// fake line driver on its connection; pings answer at once.
+class ConnectTest : public ::testing::Test
+{
+protected:
+    static constexpr const char *portName = "ttyTEST0";
+
+    void SetUp() override
+    {
+        DataConnection::setPingRunner([](const QStringList &, int) {
+            return QStringLiteral("1 packets transmitted, 1 received, 0% packet loss\n"
+                                  "--- ping statistics ---\n");
+        });
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(devices.plug(QString::fromLatin1(portName), pty.slavePath()));
+        factory.app().GetSerialPorts(false, true);
+        window = factory.open();
+        window->ConnectionTimer()->stop(); // ticks run by hand
+        window->DeviceMonitor()->stop();
+        lines = std::make_shared<FakeSerialLines>();
+        window->tPort()->setLineDriver(lines);
+    }
+
+    void TearDown() override { DataConnection::setPingRunner({}); }
+
+    void connectSerial()
+    {
+        window->PortName = QString::fromLatin1(portName);
+        window->DoConnect();
+        ASSERT_TRUE(window->PortOpen);
+    }
+
+    QString receivedText() const
+    {
+        return window->RXBuffer ? QString::fromUtf8(window->RXBuffer->Data()) : QString();
+    }
+
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    PtyPair pty;
+    DeviceFolder devices;
+    TerminalFactory factory;
+    winTerm *window = nullptr;
+    std::shared_ptr<FakeSerialLines> lines;
+};

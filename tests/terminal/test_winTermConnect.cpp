@@ -1,0 +1,260 @@
+#include "ConnectFixture.h"
+
+#include "LoopbackServer.h"
+#include "controls/LED.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <termios.h>
+
+namespace {
+
+// A port on 127.0.0.1 that nobody listens on right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString clientName(quint16 port)
+{
+    return QStringLiteral("TCP:127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+TEST_F(ConnectTest, NullConnectsAtOnceWithLineLampsDisabled)
+{
+    window->PortName = QStringLiteral("null");
+    window->DoConnect();
+    EXPECT_TRUE(window->PortOpen);
+    EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Null);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(window->LEDStat(i)->State(), -1) << i;
+    EXPECT_EQ(window->LEDRX()->State(), 1);
+    EXPECT_EQ(window->LEDTX()->State(), 1);
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+}
+
+TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
+{
+    const quint16 port = freePort();
+    window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
+    window->PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+    window->DoConnect();
+    ASSERT_TRUE(window->PortOpen);
+    EXPECT_TRUE(window->tPort()->TCPisListening());
+    EXPECT_EQ(window->LEDRX()->State(), -1);
+    EXPECT_EQ(window->LEDTX()->State(), -1);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitFor([&] { return !window->tPort()->TCPisListening(); }));
+    window->ConnectionTimerAction();
+    EXPECT_EQ(window->LEDRX()->State(), 1);
+    EXPECT_EQ(window->LEDTX()->State(), 1);
+}
+
+TEST_F(ConnectTest, TcpClientReachesLoopbackServer)
+{
+    LoopbackServer server(false);
+    window->PortName = clientName(server.port());
+    window->DoConnect();
+    EXPECT_TRUE(window->PortOpen);
+    EXPECT_TRUE(server.waitForClient());
+    EXPECT_TRUE(window->LastConnectionErrorMessage.isEmpty());
+}
+
+TEST_F(ConnectTest, SerialOpensWithTheWindowsLineSettings)
+{
+    window->BaudRate = 19200;
+    window->DataBits = 2; // 7 bits
+    window->Parity = 2;   // even
+    window->StopBits = 2; // two
+    window->FlowControlCTS = true;
+    window->FlowControlXON = true;
+    connectSerial();
+    EXPECT_EQ(window->tPort()->deviceBaudRate(), 19200);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.slaveFd(), &tio), 0);
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_TRUE(tio.c_cflag & CRTSCTS);
+    EXPECT_TRUE(tio.c_iflag & IXON);
+    // A pseudo-terminal forces 8 bits without parity; the port asked the driver for these.
+    const Platform::SerialSettings &asked = window->tPort()->settings();
+    EXPECT_EQ(asked.dataBits, 7);
+    EXPECT_EQ(asked.parity, 2);
+}
+
+TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
+{
+    struct Case
+    {
+        QString portName;
+        QString message;
+        QString explanation;
+    };
+    const quint16 closed = freePort();
+    const QList<Case> cases{
+        {QStringLiteral("TCP:127.0.0.1:1:2"), QStringLiteral("Invalid TCP configuration."),
+         QStringLiteral("Please specify a valid configuration via the Connection Settings.")},
+        {clientName(closed), QStringLiteral("A TCP Connection error occured."), QString()},
+    };
+    for (const Case &c : cases) {
+        factory.dialogs().clear();
+        window->PortName = c.portName;
+        window->DoConnect();
+        EXPECT_FALSE(window->PortOpen) << c.portName.toStdString();
+        const QList<QJsonObject> shown = factory.dialogs().entries();
+        ASSERT_EQ(shown.size(), 1) << c.portName.toStdString();
+        EXPECT_EQ(shown.at(0).value("message").toString(), c.message);
+        if (!c.explanation.isEmpty()) {
+            EXPECT_EQ(shown.at(0).value("explanation").toString(), c.explanation);
+        }
+        EXPECT_TRUE(shown.at(0).value("title").toString().startsWith("Brenvale - Warning ("));
+    }
+    EXPECT_FALSE(window->LastConnectionErrorMessage.isEmpty());
+}
+
+TEST_F(ConnectTest, MissingSerialPortAsksAndCancelOpensNothing)
+{
+    window->PortName = QStringLiteral("ttyNOSUCH9");
+    window->CustomPortName = QStringLiteral("old");
+    window->DoConnect();
+    EXPECT_FALSE(window->PortOpen);
+    const QList<QJsonObject> shown = factory.dialogs().entries();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).value("message").toString(),
+              "The current serial port selection is not valid.");
+    // The default answer is the action button: pick another port.
+    EXPECT_TRUE(window->CustomPortName.isEmpty());
+}
+
+TEST_F(ConnectTest, ScriptWithoutNotificationsFailsSilentlyButKeepsTheReason)
+{
+    window->ScriptIsRunning = true;
+    window->PortName = clientName(freePort());
+    window->DoConnect();
+    EXPECT_FALSE(window->PortOpen);
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+    EXPECT_FALSE(window->LastConnectionErrorMessage.isEmpty());
+}
+
+TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
+{
+    LoopbackServer server(false);
+    window->AutoReconnect = true;
+    window->AutoReconnectDelay = 50;
+    window->PortName = clientName(server.port());
+    window->DoConnect();
+    ASSERT_TRUE(server.waitForClient());
+    server.dropClient();
+    ASSERT_TRUE(waitFor([&] {
+        window->ConnectionTimerAction();
+        return !window->PortOpen;
+    }));
+    EXPECT_TRUE(window->IsReconnect);
+    ASSERT_TRUE(waitFor([&] { return window->PortOpen; }));
+    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_TRUE(waitFor([&] { return server.clientCount() == 2; }));
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+}
+
+TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
+{
+    LoopbackServer server(false);
+    window->AutoReconnect = false;
+    window->ErrorsLogToWindow = true;
+    window->PortName = clientName(server.port());
+    window->DoConnect();
+    ASSERT_TRUE(server.waitForClient());
+    server.dropClient();
+    ASSERT_TRUE(waitFor([&] {
+        window->ConnectionTimerAction();
+        return !window->PortOpen;
+    }));
+    const QList<QJsonObject> shown = factory.dialogs().entries();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).value("message").toString(), "A TCP Connection Error Occured");
+    EXPECT_EQ(shown.at(0).value("explanation").toString(), "102: Connection closed remotely");
+    const QRegularExpression line(
+        QStringLiteral("^-----> Brenvale - Warning \\(%1\\): \\d{4}-\\d\\d-\\d\\d "
+                       "\\d\\d:\\d\\d:\\d\\d: A TCP Connection Error Occured 102: Connection "
+                       "closed remotely\\n$")
+            .arg(QRegularExpression::escape(window->WindowTitle())));
+    EXPECT_TRUE(line.match(receivedText()).hasMatch()) << receivedText().toStdString();
+    EXPECT_FALSE(window->IsReconnect);
+}
+
+TEST_F(ConnectTest, UserDisconnectStopsRetries)
+{
+    auto server = std::make_unique<LoopbackServer>(false);
+    const quint16 port = server->port();
+    window->AutoReconnect = true;
+    window->AutoReconnectDelay = 20;
+    window->PortName = clientName(port);
+    window->DoConnect();
+    ASSERT_TRUE(server->waitForClient());
+    server->dropClient();
+    server.reset(); // nothing listens any more: every retry fails
+    ASSERT_TRUE(waitFor([&] {
+        window->ConnectionTimerAction();
+        return !window->PortOpen;
+    }));
+    QTest::qWait(100);
+    EXPECT_TRUE(window->IsReconnect);
+    ASSERT_NE(window->ReconnectTimer(), nullptr);
+    window->DoDisconnect();
+    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_FALSE(window->ReconnectTimer()->isActive());
+    QTest::qWait(100);
+    EXPECT_FALSE(window->PortOpen);
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+}
+
+TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
+{
+    window->AutoReconnectDelay = 10000;
+    window->PortName = clientName(freePort());
+    window->IsReconnect = true;
+    window->DoConnect(); // fails quietly and schedules the next attempt
+    ASSERT_TRUE(window->ReconnectTimer() && window->ReconnectTimer()->isActive());
+    QPointer<QTimer> timer = window->ReconnectTimer();
+    window->PreventWindowClosure = false;
+    window->Close();
+    EXPECT_TRUE(!timer || !timer->isActive());
+}
+
+TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
+{
+    window->PortName = QStringLiteral("NULL");
+    window->ResetStatisticsWhenPortOpens = false;
+    window->DoConnect();
+    const QDateTime firstRun = window->TerminalRunTime;
+    ASSERT_TRUE(firstRun.isValid());
+    window->ByteCountRX = 42;
+    window->ConnectionTime = window->ConnectionTime.addSecs(-10);
+    window->DoDisconnect();
+    EXPECT_NEAR(window->DisconnectionTime.toSecsSinceEpoch(), 10, 1);
+    window->DoConnect();
+    EXPECT_EQ(window->ByteCountRX, 42u);
+    EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() - window->ConnectionTime.toSecsSinceEpoch(), 10,
+                1);
+    EXPECT_EQ(window->TerminalRunTime, firstRun);
+
+    window->ResetStatisticsWhenPortOpens = true;
+    window->DoDisconnect();
+    window->DoConnect();
+    EXPECT_EQ(window->ByteCountRX, 0u);
+}
+
+TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
+{
+    window->DoDisconnect();
+    EXPECT_FALSE(window->DisconnectionTime.isValid());
+    EXPECT_FALSE(window->PortOpen);
+}

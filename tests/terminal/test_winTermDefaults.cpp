@@ -1,0 +1,133 @@
+#include "TerminalFactory.h"
+
+#include "terminal/winTerm.h"
+
+#include <QVariant>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Default
+{
+    const char *name;
+    std::function<QVariant(const winTerm &)> read;
+    QVariant expected;
+};
+
+#define FIELD(name, value)                                                                         \
+    {                                                                                              \
+#name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
+    }
+
+// The values a new window carries once its opening has applied the factory settings; where the
+// factory settings differ from the members' initial values, the factory value is what counts.
+const std::vector<Default> &defaults()
+{
+    static const std::vector<Default> table{
+        // Serial line: 9600 baud, 8 data bits, no parity, one stop bit.
+        FIELD(BaudRate, 9600),
+        FIELD(DataBits, 3),
+        FIELD(Parity, 0),
+        FIELD(StopBits, 0),
+        FIELD(FlowControlCTS, false),
+        FIELD(FlowControlDTR, false),
+        FIELD(FlowControlXON, false),
+        FIELD(DTRDefaultState, true),
+        FIELD(RTSDefaultState, true),
+        FIELD(ConnectionTimeout, 3),
+        FIELD(UseSoftwareSupportedFlowControl, true),
+        FIELD(BlockKeystrokesWhileFlowHalted, true),
+        FIELD(IgnoreFramingErrors, true),
+        FIELD(IgnoreBreakCondition, true),
+        FIELD(AutoReconnect, true),
+        FIELD(AutoReconnectDelay, 100),
+        FIELD(RXBufferSize, 10000),
+        FIELD(ConvertNonPrint, true),
+        FIELD(RemoveHighBit, false),
+        FIELD(TABSpaces, 4),
+        FIELD(FormatTABtextColumnWidth, 8),
+        FIELD(ReplaceSpacesWithTABthreshold, 2),
+        FIELD(CaptureFileStaysOpen, true),
+        FIELD(RemoteEchoTimeout, 1000000),
+        FIELD(SaveTXHistory, true),
+        FIELD(mRefreshInterval, 100),
+        FIELD(ShowConnectionTimer, true),
+        FIELD(ShowRxTxByteCounts, true),
+        FIELD(ResetStatisticsWhenPortOpens, true),
+        FIELD(TextBackgroundColor, QColor(255, 255, 255)),
+        FIELD(TextFontColor, QColor(0, 0, 0)),
+        FIELD(LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
+        FIELD(ChartShowLegend, true),
+        FIELD(ChartXAutoLimits, true),
+        FIELD(ChartYAutoLimits, true),
+        FIELD(ChartXLimitMax, 10.0),
+        FIELD(ChartYLimitMax, 10.0),
+        FIELD(ChartXAxisScaleRatio, 1.0),
+        FIELD(ChartXDataColumn, 1),
+        FIELD(ChartNoOfDatapoints, 1),
+        FIELD(TextFont, QString("Monaco")),
+        FIELD(TextFontSize, 0),
+        FIELD(InputFontSize, 0),
+        FIELD(TerminalMode, 0),
+        FIELD(ViewerMode, 0),
+        FIELD(PortName, QString()),
+        FIELD(PreventWindowClosure, false),
+        FIELD(AutoDisconnect, false),
+        FIELD(KeepOnTop, false),
+        // Running state.
+        FIELD(TXHistoryIndex, -1),
+        FIELD(MaxTXHistorySize, 31),
+        FIELD(HexBytesPerLine, 16),
+        FIELD(numHexChars, 16),
+        FIELD(mLEDTX, 1),
+        FIELD(ErrLEDduration, 1000),
+        FIELD(CustomBaudrate, -1),
+        FIELD(LastScrollPos, -1),
+        FIELD(CurScrollPos, 0),
+        FIELD(GraphZoomLevelX, 1),
+        FIELD(GraphZoomLevelY, 1),
+        FIELD(DisplayON, true),
+        FIELD(PortOpen, false),
+        FIELD(ScriptIsRunning, false),
+        FIELD(mPauseDisplay, false),
+        FIELD(ByteCountRX, quint64(0)),
+        FIELD(ByteCountTX, quint64(0)),
+        FIELD(LastByteCount, 0),
+        FIELD(Document, QString()),
+        FIELD(CustomPortName, QString()),
+    };
+    return table;
+}
+
+#undef FIELD
+
+} // namespace
+
+TEST(winTermDefaults, NewWindowValues)
+{
+    TerminalFactory factory;
+    winTerm *window = factory.open();
+    for (const Default &d : defaults())
+        EXPECT_EQ(d.read(*window), d.expected) << d.name;
+}
+
+TEST(winTermDefaults, ArraysAndPositionStartEmptyOrZero)
+{
+    TerminalFactory factory;
+    winTerm *window = factory.open();
+    for (double limit : window->GraphLimits)
+        EXPECT_EQ(limit, 0.0);
+    for (double limit : window->ZoomLimits)
+        EXPECT_EQ(limit, 0.0);
+    EXPECT_EQ(window->HexColumnWidths.size(), 2u);
+    EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(window->WinPos, (PreferencesNew::WindowSettings{0, 0, 0, 0}));
+    EXPECT_TRUE(window->TXHistory.isEmpty());
+    EXPECT_TRUE(window->BaudRates.isEmpty());
+    EXPECT_TRUE(window->SendStringWindows.isEmpty());
+    EXPECT_TRUE(window->ForwardTerminals.isEmpty());
+    EXPECT_FALSE(window->ConnectionTime.isValid());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PtyPair.h"
+#include "TerminalFactory.h"
+#include "TxTestPeer.h"
+
+#include "terminal/transmit/TransmitThread.h"
+#include "terminal/transmit/TxSender.h"
+#include "terminal/winTerm.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Printable lines of random length, the same for every run.
+QByteArray textOfSize(qsizetype size);
+// Keeps the event loop turning until done() or timeoutMs.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+// A headless window whose serial connection is the slave side of a pty.
+class TxWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    TxSender &sender() { return *window->txSender(); }
+    TransmitThread &thread() { return *window->txThread(); }
+    bool idle() { return !thread().isRunning() && window->TxBuffer.isEmpty(); }
+
+    TerminalFactory factory;
+    PtyPair pty;
+    TxTestPeer peer{pty};
+    winTerm *window = nullptr;
+};

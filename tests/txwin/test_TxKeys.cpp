@@ -1,0 +1,163 @@
+#include "TxWindowFixture.h"
+
+#include "controls/NewEditField.h"
+#include "terminal/transmit/TxMacroSession.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using TxKeys = TxWindowFixture;
+
+namespace {
+
+const QString returnKey(QChar(13));
+const QString keypadEnter(QChar(3));
+
+} // namespace
+
+TEST_F(TxKeys, RawKeysReachTheWireAsTheirBytes)
+{
+    struct Case
+    {
+        const char *name;
+        QString key;
+        int enterMode;
+        int numPadMode;
+        bool specialKeys;
+        bool replaceTab;
+        QByteArray wire;
+    } cases[] = {
+        {"letter", QStringLiteral("a"), 0, 0, false, false, "a"},
+        {"escape", QString(QChar(27)), 0, 0, false, false, "\x1b"},
+        {"return crlf", returnKey, 0, 0, false, false, "\r\n"},
+        {"return cr", returnKey, 1, 0, false, false, "\r"},
+        {"return lf", returnKey, 2, 0, false, false, "\n"},
+        {"return custom", returnKey, 3, 0, false, false, "<eol>"},
+        {"return none", returnKey, 4, 0, false, false, ""},
+        {"keypad crlf", keypadEnter, 1, 0, false, false, "\r\n"},
+        {"keypad lf", keypadEnter, 0, 2, false, false, "\n"},
+        {"tab", QString(QChar(9)), 0, 0, false, false, "\t"},
+        {"tab replaced", QString(QChar(9)), 0, 0, false, true, "    "},
+        {"up plain", QString(QChar(30)), 0, 0, false, false, "\x1e"},
+        {"up emulated", QString(QChar(30)), 0, 0, true, false, "\x1b[A"},
+        {"left emulated", QString(QChar(28)), 0, 0, true, false, "\x1b[D"},
+        {"home emulated", QString(QChar(1)), 0, 0, true, false, "\x1b[H"},
+        {"utf-8", QStringLiteral("\u00e9"), 0, 0, false, false, "\xc3\xa9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxSendSettings &settings = sender().settings;
+        settings.enter.EnterKeyEmulation = c.enterMode;
+        settings.enter.EnterKeyEmulationCustomSequence = "<eol>";
+        settings.enter.NumPadEnterKeyEmulation = c.numPadMode;
+        settings.EmulateSpecialKeys = c.specialKeys;
+        settings.ReplaceTab = c.replaceTab;
+        EXPECT_TRUE(window->KeyPressed(c.key));
+        if (c.wire.isEmpty())
+            EXPECT_TRUE(peer.read(1, 50).isEmpty());
+        else
+            EXPECT_EQ(peer.read(c.wire.size(), 3000), c.wire);
+    }
+}
+
+TEST_F(TxKeys, ControlLetterTypedIntoTheDataViewIsItsControlCode)
+{
+    // As the desktop delivers it: the event's text is already the control code.
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    QApplication::sendEvent(window->txtDataWrap(), &ctrlC);
+    QTest::keyClick(window->txtDataWrap(), Qt::Key_X);
+    EXPECT_EQ(peer.read(2, 3000), "\x03x");
+    EXPECT_TRUE(window->txtDataWrap()->toPlainText().isEmpty()); // the view is not edited
+}
+
+TEST_F(TxKeys, RefusedKeysSendNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(winTerm &)> arrange;
+    } cases[] = {
+        {"port closed", [](winTerm &w) { w.PortOpen = false; }},
+        {"flow halted", [](winTerm &w) { w.TxFlowHaltedXOFF = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*window);
+        EXPECT_TRUE(window->KeyPressed(QStringLiteral("q"))); // consumed with a beep
+        EXPECT_TRUE(peer.read(1, 50).isEmpty());
+        window->PortOpen = true;
+        window->TxFlowHaltedXOFF = false;
+    }
+    window->DoTxMacro(QStringLiteral("<delay 60>"), QStringLiteral("busy"));
+    EXPECT_TRUE(window->KeyPressed(QStringLiteral("q")));
+    EXPECT_TRUE(peer.read(1, 50).isEmpty());
+    window->AbortMacro();
+}
+
+TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
+{
+    window->TerminalMode = 1;
+    QLineEdit *line = window->txtLine();
+    line->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
+    EXPECT_EQ(peer.read(5, 3000), "abc\r\n");
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_EQ(window->TXHistory, QStringList{QStringLiteral("abc")});
+
+    sender().settings.enter.EnterKeyEmulation = 1;
+    for (const char *text : {"ABC", "two", "three"}) {
+        line->setText(QString::fromLatin1(text));
+        window->txtLine_KeyDown(line, returnKey);
+    }
+    EXPECT_EQ(peer.read(13, 3000), "ABC\rtwo\rthree\r");
+    // The same line in another case is recorded once.
+    EXPECT_EQ(window->TXHistory,
+              QStringList({QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("abc")}));
+
+    line->setText(QStringLiteral("typing"));
+    const QString up(QChar(30)), down(QChar(31));
+    window->txtLine_KeyDown(line, up);
+    EXPECT_EQ(line->text(), QStringLiteral("three"));
+    window->txtLine_KeyDown(line, up);
+    window->txtLine_KeyDown(line, up);
+    window->txtLine_KeyDown(line, up); // stops at the oldest
+    EXPECT_EQ(line->text(), QStringLiteral("abc"));
+    window->txtLine_KeyDown(line, down);
+    window->txtLine_KeyDown(line, down);
+    window->txtLine_KeyDown(line, down);
+    EXPECT_EQ(line->text(), QStringLiteral("typing"));
+    EXPECT_TRUE(peer.read(1, 50).isEmpty()); // walking sends nothing
+}
+
+TEST_F(TxKeys, HistoryHoldsTheNewestThirtyTwoLines)
+{
+    window->TerminalMode = 1;
+    QLineEdit *line = window->txtLine();
+    for (int i = 0; i < 40; ++i) {
+        line->setText(QStringLiteral("line %1").arg(i));
+        window->txtLine_KeyDown(line, returnKey);
+    }
+    ASSERT_EQ(window->TXHistory.size(), 32);
+    EXPECT_EQ(window->TXHistory.first(), QStringLiteral("line 39"));
+    EXPECT_EQ(window->TXHistory.last(), QStringLiteral("line 8"));
+}
+
+TEST_F(TxKeys, LineModeSendsEscapeAndControlKeysAtOnceAndBeepsWhenClosed)
+{
+    window->TerminalMode = 1;
+    QLineEdit *line = window->txtLine();
+    line->setText(QStringLiteral("keep"));
+    EXPECT_TRUE(window->txtLine_KeyDown(line, QString(QChar(27))));
+    EXPECT_EQ(peer.read(1, 3000), "\x1b");
+    EXPECT_FALSE(window->txtLine_KeyDown(line, QStringLiteral("k"))); // the field edits
+    EXPECT_EQ(line->text(), QStringLiteral("keep"));
+    window->PortOpen = false;
+    EXPECT_TRUE(window->txtLine_KeyDown(line, QStringLiteral("k")));
+    EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
+    EXPECT_TRUE(peer.read(1, 50).isEmpty());
+    EXPECT_TRUE(window->TXHistory.isEmpty());
+}

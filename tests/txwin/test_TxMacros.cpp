@@ -1,0 +1,165 @@
+#include "FakeSerialLines.h"
+#include "TxWindowFixture.h"
+
+#include "connection/DataConnection.h"
+#include "terminal/transmit/TxMacroSession.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Macros on a window whose pty connection has its modem lines and break played by a fake driver.
+class TxMacros : public TxWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        lines = std::make_shared<FakeSerialLines>();
+        ASSERT_TRUE(pty.isValid());
+        window = factory.open();
+        window->BaudRate = 4000000;
+        DataConnection *port = window->tPort();
+        port->setLineDriver(lines);
+        port->setConnectionType(DataConnection::Serial);
+        port->setDevice(pty.slavePath());
+        port->setBaud(4000000);
+        ASSERT_TRUE(port->Connect());
+        window->PortOpen = true;
+    }
+
+    TxMacroSession &macros() { return *window->txMacros(); }
+    bool macroIdle() { return !window->txMacroThread()->isRunning(); }
+
+    std::shared_ptr<FakeSerialLines> lines;
+};
+
+TEST_F(TxMacros, DelayTagWaitsBetweenPieces)
+{
+    window->DoTxMacro(QStringLiteral("AT\\r<delay 0.3>ATZ\\r"), QStringLiteral("m"));
+    const QList<TimedRead> reads = peer.readTimed(7, 5000);
+    ASSERT_EQ(TxTestPeer::joined(reads), QByteArray("AT\rATZ\r"));
+    qint64 before = 0, after = 0;
+    qsizetype seen = 0;
+    for (const TimedRead &r : reads) {
+        if (seen < 3)
+            before = r.atMs;
+        else if (after == 0)
+            after = r.atMs;
+        seen += r.bytes.size();
+    }
+    EXPECT_GE(after - before, 250);
+    EXPECT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
+}
+
+TEST_F(TxMacros, RepeatAndEscapedBracketsAndUnknownTags)
+{
+    struct Case
+    {
+        const char *macro;
+        QByteArray wire;
+    } cases[] = {
+        {"<repeat 3>PING\\r", "PING\rPING\rPING\r"},
+        {"a \\<b\\> c", "a <b> c"},
+        {"1 < 2 > 0", "1 < 2 > 0"},
+        {"<repeat 2>x<repeat 5>", "x<repeat 5>x<repeat 5>"},
+        {"\\x41\\x42", "AB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.macro);
+        window->DoTxMacro(QString::fromLatin1(c.macro), QStringLiteral("t"));
+        EXPECT_EQ(peer.read(c.wire.size(), 5000), c.wire);
+        ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 3000));
+        EXPECT_TRUE(peer.read(1, 30).isEmpty());
+    }
+}
+
+TEST_F(TxMacros, LineAndBreakTagsReachTheDriver)
+{
+    window->DoTxMacro(QStringLiteral("<rts off><dtr off><break 0.05><rts on>"),
+                      QStringLiteral("lines"));
+    ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 3000));
+    const QString all = lines->calls.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines->calls.contains(QStringLiteral("setBreak on"))) << all.toStdString();
+    EXPECT_TRUE(lines->calls.contains(QStringLiteral("setBreak off"))) << all.toStdString();
+    EXPECT_FALSE(lines->breakOn);
+    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_TRUE(lines->outputs & Platform::LineRTS);
+    EXPECT_FALSE(lines->outputs & Platform::LineDTR);
+}
+
+TEST_F(TxMacros, AbortEndsADelayAtOnce)
+{
+    window->DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
+    EXPECT_EQ(peer.read(1, 3000), "a");
+    QElapsedTimer clock;
+    clock.start();
+    window->AbortMacro();
+    ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(peer.read(1, 100).isEmpty());
+}
+
+TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
+{
+    window->PortOpen = false;
+    window->DoTxMacro(QStringLiteral("hi"), QStringLiteral("w"));
+    EXPECT_EQ(window->txMacroThread()->state(),
+              Platform::CooperativeThread::ThreadState::Suspended);
+    EXPECT_TRUE(peer.read(1, 100).isEmpty());
+    // A second macro is dropped while the first waits.
+    window->DoTxMacro(QStringLiteral("other"), QStringLiteral("x"));
+    EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("w"));
+    window->PortOpen = true;
+    macros().connected();
+    EXPECT_EQ(peer.read(2, 3000), "hi");
+    ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
+
+    window->PortOpen = false;
+    window->DoTxMacro(QStringLiteral("never"), QStringLiteral("n"));
+    window->AbortMacro(); // a waiting macro ends at once
+    EXPECT_TRUE(macroIdle());
+}
+
+TEST_F(TxMacros, AutomaticMacrosWrapDataAndQueueWhileAMacroRuns)
+{
+    sender().settings.TxMacros = {QStringLiteral("[<delay 0.01>\tPre"), QStringLiteral("]\tPost")};
+    sender().settings.AutoPrefixMacro = QStringLiteral("Pre");
+    sender().settings.AutoPostfixMacro = QStringLiteral("Post");
+    window->Send("<delay 5>one");
+    window->Send("two"); // arrives while the first wrap runs: waits its turn
+    EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("Pre|<TXData>|Post"));
+    EXPECT_EQ(peer.read(19, 5000), "[<delay 5>one][two]");
+    EXPECT_TRUE(waitUntil([&] { return macroIdle() && macros().pendingRequests() == 0; }, 3000));
+}
+
+TEST_F(TxMacros, MenuListsMacrosWithShortcutsOrTheAbortItem)
+{
+    sender().settings.TxMacros = {QStringLiteral("a<delay 60>\tFirst"),
+                                  QStringLiteral("b\tSecond")};
+    QMenu menu;
+    macros().fillMacrosMenu(&menu, true, true, false);
+    QStringList captions;
+    for (QAction *action : menu.actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_FALSE(menu.actions().value(0)->shortcut().isEmpty());
+
+    menu.actions().value(0)->trigger();
+    EXPECT_EQ(peer.read(1, 3000), "a");
+    QMenu running;
+    macros().fillMacrosMenu(&running, true, true, false);
+    ASSERT_FALSE(running.actions().isEmpty());
+    bool hasAbort = false;
+    for (QAction *action : running.actions()) {
+        if (action->isEnabled() &&
+            action->text().contains(QStringLiteral("Abort"), Qt::CaseInsensitive)) {
+            hasAbort = true;
+            action->trigger();
+        }
+    }
+    EXPECT_TRUE(hasAbort);
+    EXPECT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
+}

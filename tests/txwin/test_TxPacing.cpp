@@ -1,0 +1,135 @@
+#include "TxWindowFixture.h"
+
+#include "connection/DataConnection.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using TxPacing = TxWindowFixture;
+
+namespace {
+
+// The gaps between consecutive reads, in ms.
+QList<qint64> gapsOf(const QList<TimedRead> &reads)
+{
+    QList<qint64> gaps;
+    for (qsizetype i = 1; i < reads.size(); ++i)
+        gaps.append(reads[i].atMs - reads[i - 1].atMs);
+    return gaps;
+}
+
+} // namespace
+
+TEST_F(TxPacing, CharacterDelaySpacesEveryByte)
+{
+    sender().settings.pacing.charDelayEnabled = true;
+    sender().settings.pacing.charDelay = 20000;
+    const QByteArray data = "abcdefghij";
+    window->Send(data);
+    const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
+    EXPECT_EQ(TxTestPeer::joined(reads), data);
+    ASSERT_EQ(reads.size(), data.size()); // each byte left alone
+    // A late read at the peer shortens one gap and lengthens the one before it, so the span and
+    // the median gap are what the delay must hold to.
+    QList<qint64> gaps = gapsOf(reads);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps.at(gaps.size() / 2), 15) << "median gap in ms";
+    EXPECT_GE(reads.last().atMs - reads.first().atMs, 9 * 15);
+    EXPECT_LT(reads.last().atMs - reads.first().atMs, 9 * 20 * 5);
+}
+
+TEST_F(TxPacing, LineDelayCutsChunksAtLineCharacters)
+{
+    sender().settings.pacing.lineDelayEnabled = true;
+    sender().settings.pacing.lineDelay = 60000;
+    sender().settings.pacing.lineDelayChars = "\n";
+    const QByteArray data = "one\ntwo\nthree\n";
+    window->Send(data);
+    const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
+    ASSERT_EQ(TxTestPeer::joined(reads), data);
+    ASSERT_EQ(reads.size(), 3);
+    EXPECT_EQ(reads[0].bytes, "one\n");
+    EXPECT_EQ(reads[1].bytes, "two\n");
+    for (qint64 gap : gapsOf(reads))
+        EXPECT_GE(gap, 50);
+}
+
+TEST_F(TxPacing, PacketDelaySeparatesWholePacketsInOrder)
+{
+    sender().settings.TXPacketSize = 4;
+    sender().settings.pacing.packetDelayEnabled = true;
+    sender().settings.pacing.packetDelay = 50000;
+    const QByteArray data = "0123456789";
+    window->Send(data, true, false, true);
+    const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
+    ASSERT_EQ(TxTestPeer::joined(reads), data);
+    ASSERT_EQ(reads.size(), 3);
+    EXPECT_EQ(reads[0].bytes, "0123");
+    EXPECT_EQ(reads[1].bytes, "4567");
+    EXPECT_EQ(reads[2].bytes, "89");
+    for (qint64 gap : gapsOf(reads))
+        EXPECT_GE(gap, 40);
+}
+
+TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
+{
+    // The receive path's part: the last flow byte of the peer's data sets or clears the halt.
+    QObject::connect(window->tPort(), &DataConnection::DataReceived, window, [this] {
+        const QByteArray in = window->tPort()->ReadAll();
+        const qsizetype off = in.lastIndexOf('\x13'), on = in.lastIndexOf('\x11');
+        if (off >= 0 || on >= 0)
+            window->TxFlowHaltedXOFF = off > on;
+    });
+    // The tick lifts an XOFF halt whenever software flow control is off.
+    window->FlowControlXON = true;
+    window->tPort()->setFlowControlXON(true);
+    sender().settings.pacing.charDelayEnabled = true;
+    sender().settings.pacing.charDelay = 2000;
+    const QByteArray data = textOfSize(300);
+    window->Send(data, true, false, true);
+    QByteArray received = peer.read(20, 5000);
+    ASSERT_TRUE(pty.writeMaster("\x13"));
+    ASSERT_TRUE(waitUntil([&] { return window->TxFlowHaltedXOFF; }, 2000));
+    received += peer.read(data.size(), 100); // at most what was under way
+    const qsizetype atHalt = received.size();
+    EXPECT_TRUE(peer.read(1, 300).isEmpty());
+    ASSERT_TRUE(pty.writeMaster("\x11"));
+    received += peer.read(data.size() - atHalt, 10000);
+    EXPECT_EQ(received, data);
+    EXPECT_LT(atHalt, data.size());
+}
+
+TEST_F(TxPacing, RemoteEchoWaitHoldsEachByteUntilItsEchoCame)
+{
+    sender().settings.pacing.waitForRemoteEcho = true;
+    window->RemoteEchoTimeout = 0; // wait for ever
+    const QByteArray data = "hello";
+    window->Send(data);
+    QByteArray received;
+    for (char c : data) {
+        const QByteArray got = peer.read(1, 3000);
+        ASSERT_EQ(got, QByteArray(1, c));
+        received += got;
+        EXPECT_TRUE(peer.read(1, 80).isEmpty()) << "sent before the echo";
+        ASSERT_TRUE(pty.writeMaster(got.toUpper())); // devices often echo in another case
+    }
+    EXPECT_EQ(received, data);
+    EXPECT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 3000));
+    EXPECT_FALSE(window->WaitingForRemoteEcho);
+}
+
+TEST_F(TxPacing, RemoteEchoWaitTimesOutOnASilentPeer)
+{
+    sender().settings.pacing.waitForRemoteEcho = true;
+    window->RemoteEchoTimeout = 50000;
+    const QByteArray data = "abcd";
+    QElapsedTimer clock;
+    clock.start();
+    window->Send(data);
+    EXPECT_EQ(peer.read(data.size(), 5000), data);
+    ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 4 * 45);
+}

@@ -1,0 +1,97 @@
+#include "TxWindowFixture.h"
+
+#include "terminal/transmit/WinSendProgress.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using TxPasteAndFiles = TxWindowFixture;
+
+TEST_F(TxPasteAndFiles, PasteSendsTextOrHexBytesAndRefusesGarbage)
+{
+    struct Case
+    {
+        const char *name;
+        int viewerMode;
+        QString clipboard;
+        QByteArray wire; // empty: nothing sent
+    } cases[] = {
+        {"plain view", 0, QStringLiteral("AT\r\nZ"), "AT\r\nZ"},
+        {"hex pairs", 1, QStringLiteral("41 42 43"), "ABC"},
+        {"odd digits as text", 1, QStringLiteral("414"), "414"},
+        {"not hex", 1, QStringLiteral("zz"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ViewerMode = c.viewerMode;
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        window->PasteText();
+        if (c.wire.isEmpty())
+            EXPECT_TRUE(peer.read(1, 60).isEmpty());
+        else
+            EXPECT_EQ(peer.read(c.wire.size(), 3000), c.wire);
+    }
+    window->PortOpen = false;
+    window->ViewerMode = 0;
+    window->PasteText();
+    window->PortOpen = true;
+    EXPECT_TRUE(peer.read(1, 60).isEmpty());
+}
+
+TEST_F(TxPasteAndFiles, AMegabyteTextFileArrivesWholeAndIsAnnounced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    const QByteArray data = textOfSize(1 << 20);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    QStringList announced;
+    sender().settings.SendTextSoundEnable = true;
+    sender().sendDone = [&](const QString &name) { announced << name; };
+    int progressWindows = 0;
+    QObject::connect(&sender(), &TxSender::progressOpened, [&] { ++progressWindows; });
+
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(path)});
+    window->ProcessFileDrop(&drop, Qt::CopyAction);
+    const QByteArray received = peer.read(data.size(), 60000);
+    ASSERT_EQ(received.size(), data.size());
+    EXPECT_EQ(QCryptographicHash::hash(received, QCryptographicHash::Sha256),
+              QCryptographicHash::hash(data, QCryptographicHash::Sha256));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    EXPECT_EQ(progressWindows, 1);
+    EXPECT_EQ(announced, QStringList{QStringLiteral("data.txt")});
+    EXPECT_TRUE(sender().CurrentSendFile.isEmpty());
+}
+
+TEST_F(TxPasteAndFiles, DropsOfSeveralFilesOrWhileClosedSendNothing)
+{
+    QTemporaryDir dir;
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a"))),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("b")))});
+    window->ProcessFileDrop(&two, Qt::CopyAction);
+    EXPECT_TRUE(peer.read(1, 60).isEmpty());
+
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+    window->PortOpen = false;
+    window->ProcessFileDrop(&text, Qt::CopyAction);
+    EXPECT_TRUE(peer.read(1, 60).isEmpty());
+    window->PortOpen = true;
+    window->ProcessFileDrop(&text, Qt::CopyAction);
+    EXPECT_EQ(peer.read(7, 3000), "dropped");
+
+    window->SendTextFile(dir.filePath(QStringLiteral("missing")));
+    EXPECT_TRUE(window->TxBuffer.isEmpty());
+    EXPECT_TRUE(peer.read(1, 60).isEmpty());
+}

@@ -1,0 +1,116 @@
+#include "TxWindowFixture.h"
+
+#include "terminal/transmit/winSendString.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+class SendString : public TxWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        TxWindowFixture::SetUp();
+        form = new winSendString(window);
+        form->show();
+    }
+    void TearDown() override { delete form.data(); }
+
+    void typeKeys(const QString &keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(form->txtSendData(), c.toLatin1());
+    }
+    QString text() const { return form->txtSendData()->toPlainText(); }
+    int caret() const { return form->txtSendData()->textCursor().position(); }
+    void toHex() { form->radioStringFormat(1)->setChecked(true); }
+    void toPlain() { form->radioStringFormat(0)->setChecked(true); }
+
+    QPointer<winSendString> form;
+};
+
+TEST_F(SendString, TitleFollowsTheTerminalAndSendFollowsTheConnection)
+{
+    window->setWindowTitle(QStringLiteral("Untitled_3 *"));
+    window->PortOpen = false;
+    TxTestPeer::pump(150);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Send String (Untitled_3)"));
+    EXPECT_FALSE(form->cmdSend()->isEnabled());
+    window->PortOpen = true;
+    TxTestPeer::pump(150);
+    EXPECT_TRUE(form->cmdSend()->isEnabled());
+    EXPECT_TRUE(window->SendStringWindows.contains(QPointer<QWidget>(form.data())));
+    form->close();
+    TxTestPeer::pump(10);
+    EXPECT_FALSE(window->SendStringWindows.contains(QPointer<QWidget>(form.data())));
+}
+
+TEST_F(SendString, HexTypingRegroupsIntoPairs)
+{
+    struct Case
+    {
+        const char *typed;
+        QString shown;
+    } cases[] = {{"12345", QStringLiteral("12 34 5")},
+                 {"abc", QStringLiteral("AB C")},
+                 {"12 ", QStringLiteral("12")},
+                 {"1g\t2", QStringLiteral("12")}};
+    toHex();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->txtSendData()->clear();
+        typeKeys(QString::fromLatin1(c.typed));
+        EXPECT_EQ(text(), c.shown);
+        EXPECT_EQ(caret(), c.shown.size());
+    }
+    form->txtSendData()->clear();
+    form->txtSendData()->insertPlainText(QStringLiteral("0x1F;2a")); // as a paste
+    EXPECT_EQ(text(), QStringLiteral("01 F2 A"));
+}
+
+TEST_F(SendString, FormatSwitchConvertsBothWaysWithTheCaret)
+{
+    form->txtSendData()->setPlainText(QStringLiteral("Hi!"));
+    QTextCursor cursor = form->txtSendData()->textCursor();
+    cursor.setPosition(1);
+    form->txtSendData()->setTextCursor(cursor);
+    toHex();
+    EXPECT_EQ(text(), QStringLiteral("48 69 21"));
+    EXPECT_EQ(caret(), 3);
+    toPlain();
+    EXPECT_EQ(text(), QStringLiteral("Hi!"));
+    EXPECT_EQ(caret(), 1);
+}
+
+TEST_F(SendString, HexUndoStepsBackAndBeepsWhenEmpty)
+{
+    toHex();
+    EXPECT_TRUE(form->_EditUndo_Action()); // nothing to undo: a beep, handled
+    EXPECT_TRUE(text().isEmpty());
+    typeKeys(QStringLiteral("123"));
+    EXPECT_EQ(text(), QStringLiteral("12 3"));
+    EXPECT_TRUE(form->_EditUndo_Action());
+    EXPECT_EQ(text(), QStringLiteral("12"));
+    toPlain();
+    EXPECT_FALSE(form->_EditUndo_Action()); // the text area's own undo
+}
+
+TEST_F(SendString, SendHandsTextOrHexBytesWithTheTerminationString)
+{
+    sender().settings.enter.EnterKeyEmulation = 1; // CR
+    form->txtSendData()->setPlainText(QStringLiteral("AT\nZ"));
+    form->cmdSend()->click();
+    EXPECT_EQ(peer.read(4, 3000), "AT\rZ");
+    sender().settings.TerminateSendString = true;
+    sender().settings.TerminationString = "\r\n";
+    toHex();
+    form->txtSendData()->setPlainText(QStringLiteral("41 42 0"));
+    form->cmdSend()->click();
+    EXPECT_EQ(peer.read(5, 3000), QByteArray("AB\x00\r\n", 5));
+    EXPECT_EQ(text(), QStringLiteral("41 42 0")); // the window keeps its text
+}
