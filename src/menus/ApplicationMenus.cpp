@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
-#include "terminal/winTermOps.h"
 #include "windows/AboutModule.h"
 
 #include <QAction>
@@ -67,10 +66,14 @@ void _ApplicationAddMenuHandlers()
             return true;
         });
     };
-    bind("FileNewTerm", winTermOps::appNew);
-    bind("FileOpen", winTermOps::appOpen);
+    bind("FileNewTerm", [] { App::instance()->DoNew(); });
+    // The open dialog for a settings file comes with the application's document commands.
+    bind("FileOpen", [] {});
     bind("FileQuit", [] { QApplication::closeAllWindows(); });
-    bind("HelpHelp", [] { winTermOps::showHelp(QString()); });
+    bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
+    bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
+    bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
+    bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });
     bind("HelpCheckforUpdate", [] { AboutModule::CheckUpdate(false); });
     bind("FileCloseAll", [] { closeAll(); });
     bind("RemoteStatus", [] {});

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -152,7 +153,8 @@ public:
     int RefreshInterval() const { return mRefreshInterval; }
     void setRefreshInterval(int interval);
 
-    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp) ---
+    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp)
+    // ---
     bool HandlesMenuItem(const QString &name) const override;
     bool MenuItemAction(const QString &name) override;
     void EnableMenuItems(Menu &bar) override;
@@ -169,10 +171,48 @@ public:
     bool ShowQuickMenu(const QPoint &position);
     QMenu *buildQuickMenu();
     void quickMenuChosen(QAction *chosen);
+    int connectionType() const; // 0 serial, 1 TCP, 2 null device
+    bool macroRunning() const;
+    QString macroLabel() const;
+    // Keeps the menu's first two items ("Manage Macros..." and its separator) and lists the
+    // window's macros under them.
+    void BuildMacrosMenu(QMenu *menu, bool shortcuts);
+    void DoTimestamps(bool on);
+    void ShowSendString();
     QList<BetterToolbarButton *> ToolBarButtons;
     QString ToolbarConfig = QStringLiteral(
         "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
     bool ShowCaptureFileName = false;
+
+    // --- Macro manager window ---
+    void ShowMacroManager();
+
+    // --- Capture, printing, find and copy (winTermCapture.cpp) ---
+    // Pausing and resuming act on an open capture; the rest is built with the capture work and
+    // until then only records its call (handlerCalled).
+    void DoStartCapture();
+    void DoAppendCapture();
+    void PauseCapture();
+    void ResumeCapture();
+    void DoPrint(bool showDialog);
+    void DoPageSetup();
+    void DoCopy();
+    void ShowFind();
+    void DoFindNext();
+    QPointer<QIODevice> CaptureStream; // set while a capture is under way
+    QString CaptureFile;
+    quint64 ByteCount = 0; // bytes written to the capture file
+
+    // --- Charts and file transfer: built later; until then they only record their call ---
+    void ZoomGraph(int kind, bool refresh);
+    int chartTraceCount() const;
+    int chartFirstTracePoints() const;
+    void DoSendFiles(bool again);
+    void DoReceiveFiles(bool again);
+    // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
+    void ShowCustomPortDialog();
+    void ShowTCPconfigDialog();
+
     // --- Settings text, settings files and sessions ---
     // Every setting by key: bound to the members below, the rest held in the binding itself.
     SettingsBinding &settings();

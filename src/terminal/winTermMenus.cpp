@@ -3,12 +3,16 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "controls/NewEditField.h"
 #include "menus/Menu.h"
 #include "menus/TerminalMenuState.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTermOps.h"
+#include "terminal/transmit/TransmitThread.h"
+#include "terminal/transmit/TxMacroSession.h"
+#include "terminal/transmit/winSendString.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -33,7 +37,7 @@ Command run(F f)
 void zoomIn(winTerm *w, int &level, int kind)
 {
     level *= 2;
-    winTermOps::ZoomGraph(w, kind, true);
+    w->ZoomGraph(kind, true);
     w->DoRefresh();
 }
 
@@ -41,13 +45,13 @@ void zoomOut(winTerm *w, int &level, int kind)
 {
     level = std::max(1, int(level / 2.0));
     if (level > 1)
-        winTermOps::ZoomGraph(w, kind, true);
+        w->ZoomGraph(kind, true);
     w->DoRefresh();
 }
 
 void toggleWrap(winTerm *w)
 {
-    winTermOps::setWrapPlainText(w, !winTermOps::wrapPlainText(w));
+    w->WrapPlainText = !w->WrapPlainText;
     if (w->ViewerMode == 0)
         w->SwitchViewerMode(0);
     if (w->ViewerMode == 0 || w->ViewerMode == 3)
@@ -76,60 +80,57 @@ const QHash<QString, Command> &fileAndEditCommands()
              if (!w->Document.isEmpty())
                  Globals::Reveal(w->Document);
          })},
-        {"FilePrint", run([](winTerm *w) { winTermOps::DoPrint(w, true); })},
-        {"FilePageSetup", run(winTermOps::DoPageSetup)},
-        {"EditCopy", run(winTermOps::DoCopy)},
+        {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
+        {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
+        {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
         {"EditSelectAll", selectAll},
-        {"FindFind", run(winTermOps::openFind)},
-        {"FindFindNext", run(winTermOps::DoFindNext)},
+        {"FindFind", run([](winTerm *w) { w->ShowFind(); })},
+        {"FindFindNext", run([](winTerm *w) { w->DoFindNext(); })},
     };
     return commands;
 }
 
 const QHash<QString, Command> &connectionCommands()
 {
-    using namespace winTermOps;
     static const QHash<QString, Command> commands = {
         // Decided from the connection's state, not from the caption the item shows.
         {"ConnectionConnect",
-         run([](winTerm *w) { w->PortOpen ? DoDisconnect(w) : DoConnect(w); })},
-        {"ConnectionOptions", run([](winTerm *w) {
-             DoOptions(w, QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
-         })},
-        {"ConnectionResetPort", run(DoReset)},
-        {"ConnectionSendBreak", run([](winTerm *w) { SendBreak(w, 0); })},
-        {"ConnectionFlushSerialPort", run(DoFlush)},
+         run([](winTerm *w) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); })},
+        {"ConnectionOptions", run([](winTerm *w) { w->DoOptions(false); })},
+        {"ConnectionResetPort", run([](winTerm *w) { w->DoReset(); })},
+        {"ConnectionSendBreak", run([](winTerm *w) { w->SendBreak(0); })},
+        {"ConnectionFlushSerialPort", run([](winTerm *w) { w->DoFlush(); })},
         {"ConnectionToggleRTS", run([](winTerm *w) {
              if (w->PortOpen)
-                 SetRTS(w, !GetRTS(w));
+                 w->SetRTS(!w->GetRTS());
          })},
         {"ConnectionToggleDTR", run([](winTerm *w) {
              if (w->PortOpen)
-                 SetDTR(w, !GetDTR(w));
+                 w->SetDTR(!w->GetDTR());
          })},
         {"ConnectionToggleBreak", run([](winTerm *w) {
              if (w->PortOpen)
-                 DoToggleBreak(w);
+                 w->DoToggleBreak();
          })},
-        {"ConnectionSendString", run(openSendString)},
-        {"ConnectionSendFiles", run([](winTerm *w) { DoSendFiles(w, false); })},
-        {"ConnectionSendAgain", run([](winTerm *w) { DoSendFiles(w, true); })},
-        {"ConnectionReceiveFiles", run([](winTerm *w) { DoReceiveFiles(w, false); })},
-        {"ConnectionReceiveAgain", run([](winTerm *w) { DoReceiveFiles(w, true); })},
+        {"ConnectionSendString", run([](winTerm *w) { w->ShowSendString(); })},
+        {"ConnectionSendFiles", run([](winTerm *w) { w->DoSendFiles(false); })},
+        {"ConnectionSendAgain", run([](winTerm *w) { w->DoSendFiles(true); })},
+        {"ConnectionReceiveFiles", run([](winTerm *w) { w->DoReceiveFiles(false); })},
+        {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
+        // Decided from the capture's state, not from the caption.
         {"CapturetoTextfileStart",
-         run([](winTerm *w) { captureOpen(w) ? ResumeCapture(w) : DoStartCapture(w); })},
-        {"CapturetoTextFileAppend", run(DoAppendCapture)},
-        {"CapturetoTextfilePause", run(PauseCapture)},
+         run([](winTerm *w) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); })},
+        {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
+        {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
         {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
-        {"MacrosManageMacros", run(openMacroManager)},
+        {"MacrosManageMacros", run([](winTerm *w) { w->ShowMacroManager(); })},
     };
     return commands;
 }
 
 const QHash<QString, Command> &viewCommands()
 {
-    using namespace winTermOps;
     static const QHash<QString, Command> commands = {
         {"ViewPlainText", run([](winTerm *w) { w->SwitchViewerMode(0); })},
         {"ViewHex", run([](winTerm *w) { w->SwitchViewerMode(1); })},
@@ -142,14 +143,14 @@ const QHash<QString, Command> &viewCommands()
         {"ZoomChartZoomAll", run([](winTerm *w) {
              w->GraphZoomLevelX = 1;
              w->GraphZoomLevelY = 1;
-             ZoomGraph(w, -1, true);
+             w->ZoomGraph(-1, true);
              w->DoRefresh();
          })},
-        {"ViewScroll", run([](winTerm *w) { DoPauseDisplay(w, !w->PauseDisplay()); })},
-        {"ViewTimeStamps", run([](winTerm *w) { DoTimestamps(w, !w->RXDataTimeStamp); })},
+        {"ViewScroll", run([](winTerm *w) { w->DoPauseDisplay(!w->PauseDisplay()); })},
+        {"ViewTimeStamps", run([](winTerm *w) { w->DoTimestamps(!w->RXDataTimeStamp); })},
         {"EditClearData", run([](winTerm *w) {
              w->DisplayON = true;
-             DoClear(w);
+             w->DoClear();
          })},
     };
     return commands;
@@ -184,20 +185,20 @@ TerminalMenuState winTerm::menuState() const
     s.hasDocument = !Document.isEmpty();
     s.viewerMode = ViewerMode;
     s.hexSelectionStart = HexCharClicked[0];
-    s.textSelected = winTermOps::plainTextSelected(this);
-    s.chartTraceCount = winTermOps::chartTraceCount(this);
-    s.chartFirstTracePoints = winTermOps::chartFirstTracePoints(this);
+    s.textSelected = txtData() && txtData()->textCursor().hasSelection();
+    s.chartTraceCount = chartTraceCount();
+    s.chartFirstTracePoints = chartFirstTracePoints();
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     s.portOpen = PortOpen;
-    s.connectionType = winTermOps::connectionType(this);
+    s.connectionType = connectionType();
     s.flowControlCTS = FlowControlCTS;
     s.flowControlDTR = FlowControlDTR;
     s.breakIsSet = BreakIsSet;
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
-    s.captureOpen = winTermOps::captureOpen(this);
+    s.captureOpen = CaptureStream != nullptr;
     s.captureEnabled = CaptureEnabled;
-    s.wrapPlainText = winTermOps::wrapPlainText(this);
+    s.wrapPlainText = WrapPlainText;
     s.chartXAutoLimits = ChartXAutoLimits;
     s.chartYAutoLimits = ChartYAutoLimits;
     s.zoomLevelX = GraphZoomLevelX;
@@ -214,11 +215,64 @@ void winTerm::EnableMenuItems(Menu &bar)
     TerminalMenuEnabling::apply(menuState(), bar);
     const App *app = App::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
-    winTermOps::BuildMacrosMenu(this, bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
+    BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
 }
 
 void winTerm::installMenuBar()
 {
     if (!menuWidget())
         setMenuBar(Menu::instance()->barFor(this));
+}
+
+int winTerm::connectionType() const
+{
+    const DataConnection *port = tPort();
+    return port ? int(port->ConnectionType()) : 0;
+}
+
+bool winTerm::macroRunning() const
+{
+    return txMacros() && txMacros()->active();
+}
+
+QString winTerm::macroLabel() const
+{
+    return txMacroThread() ? txMacroThread()->Label : QString();
+}
+
+void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (qsizetype i = items.size() - 1; i >= 2; --i) {
+        menu->removeAction(items.at(i));
+        if (items.at(i)->parent() == menu)
+            items.at(i)->deleteLater();
+    }
+    const App *app = App::instance();
+    if (txMacros())
+        txMacros()->fillMacrosMenu(menu, shortcuts, app->Pref_TxMacroUseFkeys,
+                                   app->Pref_DisableShortCuts);
+}
+
+// Time stamps on received data: a saved setting, so the window counts as changed.
+void winTerm::DoTimestamps(bool on)
+{
+    RXDataTimeStamp = on;
+    setContentsChanged(true);
+    UpdateTimeStampButtons();
+}
+
+// Every choice opens one more send-string window; the window closes them when it closes.
+void winTerm::ShowSendString()
+{
+    (new winSendString(this))->show();
+}
+
+// The macro manager window is built with the macro work; until then the command only records
+// that it ran.
+void winTerm::ShowMacroManager()
+{
+    noteHandler(QStringLiteral("ShowMacroManager"), this);
 }

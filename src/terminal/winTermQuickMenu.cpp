@@ -6,7 +6,6 @@
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
-#include "terminal/winTermOps.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,14 +24,14 @@ QAction *checked(QMenu *menu, const QString &text, bool check)
 
 void addCaptureAndMacro(winTerm *w, QMenu *root)
 {
-    if (winTermOps::captureOpen(w)) {
+    if (w->CaptureStream) {
         root->addSeparator();
         QMenu *capture = root->addMenu(QStringLiteral("Capture"));
         capture->addAction(w->CaptureEnabled ? QStringLiteral("Pause") : QStringLiteral("Resume"));
         capture->addAction(QStringLiteral("Stop"));
         capture->addAction(QStringLiteral("Open capture file location"));
     }
-    if (winTermOps::macroRunning(w)) {
+    if (w->macroRunning()) {
         root->addSeparator();
         root->addAction(QStringLiteral("Abort current Macro"));
     }
@@ -90,7 +89,7 @@ void choosePort(winTerm *w, const QString &name)
     w->PortName = name;
     w->tPort()->setConnectionType(DataConnection::Serial);
     w->setContentsChanged(true);
-    winTermOps::SetPortOptions(w);
+    w->SetPortOptions();
 }
 
 bool runCommand(winTerm *w, const QString &text)
@@ -99,26 +98,26 @@ bool runCommand(winTerm *w, const QString &text)
         return text.compare(QLatin1String(command), Qt::CaseInsensitive) == 0;
     };
     if (is("Connect"))
-        winTermOps::DoConnect(w);
+        w->DoConnect();
     else if (is("Disconnect"))
-        winTermOps::DoDisconnect(w);
+        w->DoDisconnect();
     else if (is("Stop"))
         w->StopCapture();
     else if (is("Pause"))
-        winTermOps::PauseCapture(w);
+        w->PauseCapture();
     else if (is("Resume"))
-        winTermOps::ResumeCapture(w);
+        w->ResumeCapture();
     else if (is("Open capture file location")) {
-        if (!winTermOps::captureFile(w).isEmpty())
-            Globals::Reveal(winTermOps::captureFile(w));
+        if (!w->CaptureFile.isEmpty())
+            Globals::Reveal(w->CaptureFile);
     } else if (is("Abort current Macro"))
-        winTermOps::AbortMacro(w);
+        w->AbortMacro();
     else if (is("Re-scan Serial Ports"))
         App::instance()->GetSerialPorts(false, false);
     else if (is("Custom..."))
-        winTermOps::openCustomPort(w);
+        w->ShowCustomPortDialog();
     else if (is("TCP Connection..."))
-        winTermOps::openTCPConfig(w);
+        w->ShowTCPconfigDialog();
     else if (is("NULL Device")) {
         w->PortName = QStringLiteral("NULL");
         w->tPort()->setConnectionType(DataConnection::Null);
@@ -130,6 +129,18 @@ bool runCommand(winTerm *w, const QString &text)
 
 } // namespace
 
+// The custom-port and TCP dialogs come with the connection options; until then choosing them only
+// records the choice. The TCP dialog changes the connection type itself, on its OK only.
+void winTerm::ShowCustomPortDialog()
+{
+    noteHandler(QStringLiteral("ShowCustomPortDialog"), this);
+}
+
+void winTerm::ShowTCPconfigDialog()
+{
+    noteHandler(QStringLiteral("ShowTCPconfigDialog"), this);
+}
+
 QMenu *winTerm::buildQuickMenu()
 {
     if (!tPort())
@@ -140,7 +151,7 @@ QMenu *winTerm::buildQuickMenu()
     addCaptureAndMacro(this, root);
     if (!PortOpen)
         addPorts(this, root);
-    if (winTermOps::connectionType(this) == 0)
+    if (connectionType() == 0)
         addBaudRates(this, root);
     return root;
 }
@@ -170,7 +181,7 @@ void winTerm::quickMenuChosen(QAction *chosen)
     if (number && rate > 0) {
         BaudRate = int(rate);
         setContentsChanged(true);
-        winTermOps::SetPortOptions(this);
+        SetPortOptions();
     }
 }
 

@@ -8,7 +8,6 @@
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/status/StatusTexts.h"
-#include "terminal/winTermOps.h"
 
 #include <QLabel>
 
@@ -45,7 +44,7 @@ void setLabel(QLabel *label, const QString &text, const QColor &colour, const QS
 
 void fillConnection(const winTerm *w, StatusInputs &in)
 {
-    in.connectionType = winTermOps::connectionType(w);
+    in.connectionType = w->connectionType();
     if (const DataConnection *port = w->tPort()) {
         in.tcpServer = port->TCPisServer();
         in.tcpListening = port->TCPisListening();
@@ -86,13 +85,13 @@ StatusInputs winTerm::statusInputs() const
     in.showCaptureFileName = ShowCaptureFileName;
     in.bytesRX = ByteCountRX;
     in.bytesTX = ByteCountTX;
-    in.captureOpen = winTermOps::captureOpen(this);
+    in.captureOpen = CaptureStream != nullptr;
     in.captureEnabled = CaptureEnabled;
-    in.captureFile = winTermOps::captureFile(this);
-    in.captureBytes = quint64(winTermOps::captureByteCount(this));
+    in.captureFile = CaptureFile;
+    in.captureBytes = ByteCount;
     in.pauseDisplay = PauseDisplay();
-    in.macroRunning = winTermOps::macroRunning(this);
-    in.macroLabel = winTermOps::macroLabel(this);
+    in.macroRunning = macroRunning();
+    in.macroLabel = macroLabel();
     in.breakIsSet = BreakIsSet;
     return in;
 }

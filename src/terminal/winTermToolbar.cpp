@@ -9,12 +9,13 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
-#include "terminal/winTermOps.h"
+#include "terminal/transmit/TxMacroSession.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -73,6 +74,11 @@ void winTerm::InitializeToolButtons()
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     ToolBarButtons += ToolbarCatalogue::build(this, shift);
     connectDropDowns(this);
+    // The macro thread never touches the toolbar: its start and end are taken up afterwards.
+    if (TxMacroSession *macros = txMacros()) {
+        connect(macros, &TxMacroSession::macroStateChanged, this,
+                [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
+    }
     BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
     // Applying the settings fills the toolbar again from the window's configuration; until then
     // it shows the built-in one.
@@ -98,8 +104,10 @@ void winTerm::InitializeToolbar()
 
 void winTerm::UpdateConnButtons()
 {
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
     applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", PortOpen);
-    const bool serial = PortOpen && winTermOps::connectionType(this) == 0;
+    const bool serial = PortOpen && connectionType() == 0;
     toolButton(QStringLiteral("Reset"))->setEnabled(serial);
     toolButton(QStringLiteral("Break"))->setEnabled(serial);
     toolButton(QStringLiteral("Flush"))->setEnabled(PortOpen);
@@ -114,7 +122,9 @@ void winTerm::UpdateConnButtons()
 
 void winTerm::UpdateCaptureButtons()
 {
-    const bool open = winTermOps::captureOpen(this);
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    const bool open = CaptureStream != nullptr;
     const bool writing = open && CaptureEnabled;
     BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
     start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
@@ -134,24 +144,32 @@ void winTerm::UpdateCaptureButtons()
 
 void winTerm::UpdateMacroButton()
 {
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
     const App *app = App::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
-        winTermOps::BuildMacrosMenu(this, menu, shortcuts);
+        BuildMacrosMenu(menu, shortcuts);
 }
 
 void winTerm::UpdatePauseButtons()
 {
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
     applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", PauseDisplay());
 }
 
 void winTerm::UpdateTimeStampButtons()
 {
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
     applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle", RXDataTimeStamp);
 }
 
 void winTerm::UpdateViewButtons()
 {
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
     static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
     static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};
     const int mode = ViewerMode >= 0 && ViewerMode <= 3 ? ViewerMode : 0;
@@ -164,7 +182,7 @@ void winTerm::UpdateViewButtons()
                                                             : nextButton->LightIcon);
     for (const char *name : {"ViewPlain", "ViewHex", "ViewChart"})
         toolButton(QLatin1String(name))->setEnabled(qstrcmp(name, current[mode]) != 0);
-    const bool wrap = winTermOps::wrapPlainText(this);
+    const bool wrap = WrapPlainText;
     toolButton(QStringLiteral("WrapTextOn"))->setEnabled(mode == 0 && !wrap);
     toolButton(QStringLiteral("WrapTextOff"))->setEnabled(mode == 0 && wrap);
     toolButton(QStringLiteral("WrapToggle"))->setEnabled(mode == 0);

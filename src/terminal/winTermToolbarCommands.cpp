@@ -5,8 +5,8 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "menus/Menu.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/winTermOps.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,12 +17,11 @@
 
 namespace {
 
-using namespace winTermOps;
 using Click = std::function<void(winTerm *, bool shift)>;
 
 void setWrap(winTerm *w, bool wrap)
 {
-    setWrapPlainText(w, wrap);
+    w->WrapPlainText = wrap;
     if (w->ViewerMode == 0) {
         w->SwitchViewerMode(0);
         w->DoRefresh();
@@ -33,25 +32,25 @@ void setWrap(winTerm *w, bool wrap)
 const QHash<QString, Click> &buttonClicks()
 {
     static const QHash<QString, Click> clicks = {
-        {"New", [](winTerm *, bool) { appNew(); }},
-        {"Open", [](winTerm *, bool) { appOpen(); }},
+        {"New", [](winTerm *, bool) { App::instance()->DoNew(); }},
+        {"Open", [](winTerm *, bool) { Menu::instance()->dispatch(QStringLiteral("FileOpen")); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
-        {"Print", [](winTerm *w, bool) { DoPrint(w, true); }},
-        {"Connect", [](winTerm *w, bool) { DoConnect(w); }},
-        {"Disconnect", [](winTerm *w, bool) { DoDisconnect(w); }},
+        {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
+        {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
+        {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
         {"ConnectionToggle",
-         [](winTerm *w, bool) { w->PortOpen ? DoDisconnect(w) : DoConnect(w); }},
-        {"Reset", [](winTerm *w, bool) { DoReset(w); }},
-        {"Break", [](winTerm *w, bool) { SendBreak(w, 0); }},
-        {"Flush", [](winTerm *w, bool) { DoFlush(w); }},
-        {"Options", [](winTerm *w, bool) { DoOptions(w, false); }},
-        {"SendString", [](winTerm *w, bool) { openSendString(w); }},
-        {"SendFiles", [](winTerm *w, bool shift) { DoSendFiles(w, shift); }},
-        {"ReceiveFiles", [](winTerm *w, bool shift) { DoReceiveFiles(w, shift); }},
+         [](winTerm *w, bool) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); }},
+        {"Reset", [](winTerm *w, bool) { w->DoReset(); }},
+        {"Break", [](winTerm *w, bool) { w->SendBreak(0); }},
+        {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
+        {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
+        {"SendString", [](winTerm *w, bool) { w->ShowSendString(); }},
+        {"SendFiles", [](winTerm *w, bool shift) { w->DoSendFiles(shift); }},
+        {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
-         [](winTerm *w, bool) { captureOpen(w) ? ResumeCapture(w) : DoStartCapture(w); }},
-        {"CapturePause", [](winTerm *w, bool) { PauseCapture(w); }},
+         [](winTerm *w, bool) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
+        {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
         {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
         {"ViewToggle", [](winTerm *w, bool) { w->SwitchViewerMode((w->ViewerMode + 1) % 3); }},
         {"ViewPlain", [](winTerm *w, bool) { w->SwitchViewerMode(0); }},
@@ -59,20 +58,20 @@ const QHash<QString, Click> &buttonClicks()
         {"ViewChart", [](winTerm *w, bool) { w->SwitchViewerMode(2); }},
         {"WrapTextOn", [](winTerm *w, bool) { setWrap(w, true); }},
         {"WrapTextOff", [](winTerm *w, bool) { setWrap(w, false); }},
-        {"WrapToggle", [](winTerm *w, bool) { setWrap(w, !wrapPlainText(w)); }},
-        {"PauseOn", [](winTerm *w, bool) { DoPauseDisplay(w, true); }},
-        {"PauseOff", [](winTerm *w, bool) { DoPauseDisplay(w, false); }},
-        {"PauseToggle", [](winTerm *w, bool) { DoPauseDisplay(w, !w->PauseDisplay()); }},
-        {"TimestampsOn", [](winTerm *w, bool) { DoTimestamps(w, true); }},
-        {"TimestampsOff", [](winTerm *w, bool) { DoTimestamps(w, false); }},
-        {"TimestampsToggle", [](winTerm *w, bool) { DoTimestamps(w, !w->RXDataTimeStamp); }},
+        {"WrapToggle", [](winTerm *w, bool) { setWrap(w, !w->WrapPlainText); }},
+        {"PauseOn", [](winTerm *w, bool) { w->DoPauseDisplay(true); }},
+        {"PauseOff", [](winTerm *w, bool) { w->DoPauseDisplay(false); }},
+        {"PauseToggle", [](winTerm *w, bool) { w->DoPauseDisplay(!w->PauseDisplay()); }},
+        {"TimestampsOn", [](winTerm *w, bool) { w->DoTimestamps(true); }},
+        {"TimestampsOff", [](winTerm *w, bool) { w->DoTimestamps(false); }},
+        {"TimestampsToggle", [](winTerm *w, bool) { w->DoTimestamps(!w->RXDataTimeStamp); }},
         {"Clear",
          [](winTerm *w, bool) {
              w->DisplayON = true;
-             DoClear(w);
+             w->DoClear();
          }},
         {"MacrosMenu", [](winTerm *w, bool) { w->UpdateMacroButton(); }},
-        {"Help", [](winTerm *, bool) { showHelp(QString()); }},
+        {"Help", [](winTerm *, bool) { App::instance()->DoHelp(QString()); }},
     };
     return clicks;
 }
@@ -85,22 +84,22 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
             w->SwitchViewerMode(int(views.indexOf(text)));
     } else if (button == QLatin1String("PortMenu")) {
         if (text == QLatin1String("Reset Port"))
-            DoReset(w);
+            w->DoReset();
         else if (text == QLatin1String("Send Break"))
-            SendBreak(w, 0);
+            w->SendBreak(0);
         else if (text == QLatin1String("Flush Port"))
-            DoFlush(w);
+            w->DoFlush();
     } else if (button == QLatin1String("CaptureMenu")) {
         if (text == QLatin1String("Start..."))
-            DoStartCapture(w);
+            w->DoStartCapture();
         else if (text == QLatin1String("PauseOn"))
-            PauseCapture(w);
+            w->PauseCapture();
         else if (text == QLatin1String("Resume"))
-            ResumeCapture(w);
+            w->ResumeCapture();
         else if (text == QLatin1String("Stop"))
             w->StopCapture();
     } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
-        openMacroManager(w);
+        w->ShowMacroManager();
     }
 }
 
@@ -111,9 +110,9 @@ bool releasedOn(const QWidget *control, int x, int y)
 
 void toggleBreakFrom(winTerm *w, const QWidget *control, int x, int y)
 {
-    if (!releasedOn(control, x, y) || !w->PortOpen || connectionType(w) != 0)
+    if (!releasedOn(control, x, y) || !w->PortOpen || w->connectionType() != 0)
         return;
-    DoToggleBreak(w);
+    w->DoToggleBreak();
 }
 
 void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
@@ -121,9 +120,9 @@ void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
     if (!releasedOn(control, x, y) || !w->PortOpen)
         return;
     if (index == 0)
-        SetRTS(w, !GetRTS(w));
+        w->SetRTS(!w->GetRTS());
     else if (index == 2)
-        SetDTR(w, !GetDTR(w));
+        w->SetDTR(!w->GetDTR());
 }
 
 } // namespace

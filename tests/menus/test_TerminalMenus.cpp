@@ -1,15 +1,19 @@
+#include "../terminal/ConnectFixture.h"
+#include "HandlerLog.h"
 #include "TerminalFactory.h"
 
 #include "menus/Menu.h"
 #include "menus/MenuShortcut.h"
 #include "menus/TerminalMenuState.h"
+#include "controls/NewEditField.h"
+#include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/winTerm.h"
-#include "terminal/winTermOps.h"
 
-#include <QAction>
-#include <QMenu>
 #include "terminal/HexView.h"
+#include <QAction>
+#include <QBuffer>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -222,13 +226,14 @@ protected:
     void SetUp() override
     {
         w = factory.open();
-        winTermOps::standInCalls().clear();
+        log = std::make_unique<HandlerLog>(w);
     }
     bool choose(const char *name) { return w->MenuItemAction(QLatin1String(name)); }
-    QStringList calls() const { return winTermOps::standInCalls(); }
+    QStringList calls() const { return log->names; }
 
     TerminalFactory factory;
     winTerm *w = nullptr;
+    std::unique_ptr<HandlerLog> log;
 };
 
 TEST_F(TerminalCommands, BindsTheFortyTwoItems)
@@ -241,29 +246,84 @@ TEST_F(TerminalCommands, BindsTheFortyTwoItems)
 
 TEST_F(TerminalCommands, ConnectAndCaptureDecideFromState)
 {
+    w->PortName = "NULL";
     EXPECT_TRUE(choose("ConnectionConnect"));
-    w->PortOpen = true;
+    EXPECT_TRUE(w->PortOpen);
     choose("ConnectionConnect");
+    EXPECT_FALSE(w->PortOpen);
     choose("CapturetoTextfileStart");
-    w->setProperty("CaptureOpen", true);
+    QBuffer capture;
+    capture.open(QIODevice::WriteOnly);
+    w->CaptureStream = &capture;
     choose("CapturetoTextfileStart");
-    EXPECT_EQ(calls(), QStringList({"DoConnect", "DoDisconnect", "DoStartCapture"}));
+    EXPECT_EQ(calls().count("DoStartCapture"), 1);
     EXPECT_TRUE(w->CaptureEnabled); // resumed
+    choose("CapturetoTextfilePause");
+    EXPECT_FALSE(w->CaptureEnabled);
+    w->CaptureStream = nullptr;
 }
 
-TEST_F(TerminalCommands, LineTogglesOnlyWithThePortOpen)
+TEST_F(TerminalCommands, LaterPartsAreReachedByTheirOperations)
+{
+    const struct
+    {
+        const char *item;
+        const char *operation;
+    } rows[] = {
+        {"FilePrint", "DoPrint"},
+        {"FilePageSetup", "DoPageSetup"},
+        {"EditCopy", "DoCopy"},
+        {"FindFind", "ShowFind"},
+        {"FindFindNext", "DoFindNext"},
+        {"ConnectionOptions", "DoOptions"},
+        {"ConnectionSendFiles", "DoSendFiles"},
+        {"ConnectionReceiveAgain", "DoReceiveFiles"},
+        {"CapturetoTextFileAppend", "DoAppendCapture"},
+        {"CapturetoTextfileStop", "StopCapture"},
+        {"MacrosManageMacros", "ShowMacroManager"},
+    };
+    for (const auto &row : rows) {
+        log->names.clear();
+        EXPECT_TRUE(choose(row.item)) << row.item;
+        EXPECT_TRUE(calls().contains(row.operation)) << row.item;
+    }
+}
+
+TEST_F(TerminalCommands, SendStringOpensOneMoreWindowEachTime)
+{
+    choose("ConnectionSendString");
+    choose("ConnectionSendString");
+    ASSERT_EQ(w->SendStringWindows.size(), 2);
+    EXPECT_NE(w->SendStringWindows.at(0), w->SendStringWindows.at(1));
+    EXPECT_TRUE(w->SendStringWindows.at(1)->isVisible());
+}
+
+class MenuLineToggles : public ConnectTest
+{
+protected:
+    bool choose(const char *name) { return window->MenuItemAction(QLatin1String(name)); }
+};
+
+TEST_F(MenuLineToggles, LinesAndBreakToggleOnlyWithThePortOpen)
 {
     choose("ConnectionToggleRTS");
     choose("ConnectionToggleBreak");
-    EXPECT_FALSE(winTermOps::GetRTS(w));
-    EXPECT_TRUE(calls().isEmpty());
-    w->PortOpen = true;
+    EXPECT_TRUE(lines->calls.isEmpty());
+    connectSerial();
+    const bool rts = window->GetRTS();
+    const bool dtr = window->GetDTR();
     choose("ConnectionToggleRTS");
     choose("ConnectionToggleDTR");
+    EXPECT_EQ(window->GetRTS(), !rts);
+    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
+    EXPECT_EQ((lines->outputs & Platform::LineDTR) != 0, !dtr);
     choose("ConnectionToggleBreak");
-    EXPECT_TRUE(winTermOps::GetRTS(w));
-    EXPECT_TRUE(winTermOps::GetDTR(w));
-    EXPECT_EQ(calls(), QStringList({"DoToggleBreak"}));
+    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(lines->breakOn);
+    choose("ConnectionToggleBreak");
+    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(lines->breakOn);
 }
 
 TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
@@ -281,7 +341,11 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     choose("EditClearData");
     EXPECT_TRUE(w->DisplayON);
     EXPECT_FALSE(w->PauseDisplay());
-    EXPECT_TRUE(calls().contains("DoClear"));
+    choose("ViewPlainText");
+    const bool wrap = w->WrapPlainText;
+    choose("ViewWrapText");
+    EXPECT_NE(w->WrapPlainText, wrap);
+    EXPECT_FALSE(w->txtData()->isHidden()); // the other text area is the one shown now
 }
 
 TEST_F(TerminalCommands, ZoomStepsAndSelectAll)

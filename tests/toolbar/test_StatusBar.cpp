@@ -1,12 +1,14 @@
+#include "../terminal/ConnectFixture.h"
+#include "HandlerLog.h"
 #include "TerminalFactory.h"
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "controls/LED.h"
+#include "platform/SerialLines.h"
 #include "terminal/status/StatusTexts.h"
 #include "terminal/winTerm.h"
-#include "terminal/winTermOps.h"
 
 #include <QAction>
 #include <QLabel>
@@ -174,10 +176,11 @@ protected:
     void SetUp() override
     {
         w = factory.open();
-        winTermOps::standInCalls().clear();
+        log = std::make_unique<HandlerLog>(w);
     }
     TerminalFactory factory;
     winTerm *w = nullptr;
+    std::unique_ptr<HandlerLog> log;
 };
 
 TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
@@ -207,25 +210,56 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     EXPECT_EQ(w->LEDStat(0)->State(), 1);
 }
 
-TEST_F(StatusBar, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
+class StatusClicks : public ConnectTest
 {
-    EXPECT_FALSE(w->labTX_MouseDown(w->labTX(), 1, 1));
-    w->PortOpen = true;
-    EXPECT_TRUE(w->LEDStat_MouseDown(static_cast<winTerm::LEDStatMember *>(w->LEDStat(0)), 1, 1));
-    auto *rtsLabel = static_cast<winTerm::labLineStatMember *>(w->labLineStat(0));
-    auto *dtrLamp = static_cast<winTerm::LEDStatMember *>(w->LEDStat(2));
-    auto *ctsLabel = static_cast<winTerm::labLineStatMember *>(w->labLineStat(1));
-    w->labLineStat_MouseUp(rtsLabel, 1, 1);
-    w->LEDStat_MouseUp(dtrLamp, 1, 1);
-    w->labLineStat_MouseUp(ctsLabel, 1, 1);
-    EXPECT_TRUE(winTermOps::GetRTS(w));
-    EXPECT_TRUE(winTermOps::GetDTR(w));
-    w->labLineStat_MouseUp(rtsLabel, -1, 1); // released off the label
-    EXPECT_TRUE(winTermOps::GetRTS(w));
-    w->labTX_MouseUp(w->labTX(), 1, 1);
-    w->tPort()->setConnectionType(DataConnection::TCP);
-    w->LEDTX_MouseUp(w->LEDTX(), 1, 1);
-    EXPECT_EQ(winTermOps::standInCalls(), QStringList({"DoToggleBreak"}));
+protected:
+    winTerm::labLineStatMember *label(int i) const
+    {
+        return static_cast<winTerm::labLineStatMember *>(window->labLineStat(i));
+    }
+    winTerm::LEDStatMember *lamp(int i) const
+    {
+        return static_cast<winTerm::LEDStatMember *>(window->LEDStat(i));
+    }
+};
+
+TEST_F(StatusClicks, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
+{
+    EXPECT_FALSE(window->labTX_MouseDown(window->labTX(), 1, 1));
+    EXPECT_FALSE(window->LEDStat_MouseDown(lamp(0), 1, 1));
+    connectSerial();
+    EXPECT_TRUE(window->LEDStat_MouseDown(lamp(0), 1, 1));
+    const bool rts = window->GetRTS();
+    const bool dtr = window->GetDTR();
+    window->labLineStat_MouseUp(label(0), 1, 1);
+    window->LEDStat_MouseUp(lamp(2), 1, 1);
+    window->labLineStat_MouseUp(label(1), 1, 1); // an input line: nothing
+    EXPECT_EQ(window->GetRTS(), !rts);
+    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
+    window->labLineStat_MouseUp(label(0), -1, 1); // released off the label
+    EXPECT_EQ(window->GetRTS(), !rts);
+
+    window->labTX_MouseUp(window->labTX(), 1, 1);
+    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(lines->breakOn);
+    window->SetStatusLabels();
+    EXPECT_EQ(window->labTX()->text(), "BRK");
+    window->LEDTX_MouseUp(window->LEDTX(), 1, window->LEDTX()->height()); // off the lamp
+    EXPECT_TRUE(window->BreakIsSet);
+    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    EXPECT_FALSE(lines->breakOn);
+    window->SetStatusLabels();
+    EXPECT_EQ(window->labTX()->text(), "TX");
+}
+
+TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
+{
+    window->PortName = "NULL";
+    window->DoConnect();
+    ASSERT_TRUE(window->PortOpen);
+    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    EXPECT_FALSE(window->BreakIsSet);
 }
 
 TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
@@ -242,7 +276,6 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
     EXPECT_TRUE(rates->actions().at(0)->isChecked());
     w->quickMenuChosen(rates->actions().at(1));
     EXPECT_EQ(w->BaudRate, 115200);
-    w->quickMenuChosen(menu->actions().first());
 
     QMenu *ports = menu->actions().at(2)->menu();
     for (QAction *a : ports->actions()) {
@@ -256,8 +289,13 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
             w->quickMenuChosen(a);
     }
     EXPECT_EQ(w->tPort()->ConnectionType(), DataConnection::Null); // only the dialog's OK
-    EXPECT_EQ(winTermOps::standInCalls(),
-              QStringList({"SetPortOptions", "DoConnect", "openTCPConfig"}));
+    EXPECT_EQ(log->names.count("ShowTCPconfigDialog"), 1);
+    w->quickMenuChosen(menu->actions().first());
+    EXPECT_TRUE(w->PortOpen);
+    menu.reset(w->buildQuickMenu());
+    EXPECT_EQ(menu->actions().first()->text(), "Disconnect");
+    w->quickMenuChosen(menu->actions().first());
+    EXPECT_FALSE(w->PortOpen);
 
     w->PortOpen = true;
     w->tPort()->setConnectionType(DataConnection::Serial);

@@ -1,3 +1,4 @@
+#include "HandlerLog.h"
 #include "TerminalFactory.h"
 
 #include "connection/DataConnection.h"
@@ -5,13 +6,13 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/winTerm.h"
-#include "terminal/winTermOps.h"
 
+#include "terminal/HexView.h"
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QMenu>
 #include <QPalette>
-#include "terminal/HexView.h"
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         w = factory.open();
-        winTermOps::standInCalls().clear();
+        log = std::make_unique<HandlerLog>(w);
     }
     BetterToolbarButton *button(const char *name) const { return w->toolButton(name); }
     QStringList shown() const { return BetterToolBar::itemNames(w->mWinTermToolBar()); }
@@ -32,6 +33,7 @@ protected:
 
     TerminalFactory factory;
     winTerm *w = nullptr;
+    std::unique_ptr<HandlerLog> log;
 };
 
 } // namespace
@@ -145,7 +147,9 @@ TEST_F(Toolbar, OpenTcpConnectionKeepsSerialOnlyButtonsOff)
 
 TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
 {
-    w->setProperty("CaptureOpen", true);
+    QBuffer capture;
+    capture.open(QIODevice::WriteOnly);
+    w->CaptureStream = &capture;
     w->CaptureEnabled = false;
     w->UpdateCaptureButtons();
     EXPECT_EQ(button("CaptureStart")->Label, "Resume Capture");
@@ -156,12 +160,16 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
     button("CaptureStart")->Label = "Start Capture"; // a stale caption must not start a new file
     click("CaptureStart");
     EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_TRUE(winTermOps::standInCalls().isEmpty());
+    EXPECT_FALSE(log->names.contains("DoStartCapture"));
+    w->CaptureStream = nullptr;
 }
 
 TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
 {
+    w->PortName = "NULL";
     click("Connect");
+    EXPECT_TRUE(w->PortOpen);
+    EXPECT_EQ(button("ConnectionToggle")->Label, button("Disconnect")->Label);
     click("Options");
     click("TimestampsToggle");
     EXPECT_TRUE(w->RXDataTimeStamp);
@@ -169,15 +177,18 @@ TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
     click("PauseOn");
     EXPECT_TRUE(w->PauseDisplay());
     EXPECT_FALSE(button("PauseOn")->isEnabled());
+    w->WrapPlainText = false;
     click("WrapToggle");
-    EXPECT_TRUE(winTermOps::wrapPlainText(w));
+    EXPECT_TRUE(w->WrapPlainText);
     EXPECT_EQ(button("WrapToggle")->Label, "Disable Wrap");
     QMenu *port = button("PortMenu")->menu();
     port->actions().at(2)->setEnabled(true);
     port->actions().at(2)->trigger();
     button("ViewMenu")->menu()->actions().at(1)->trigger();
     EXPECT_FALSE(w->listData()->isHidden());
-    EXPECT_EQ(winTermOps::standInCalls(), QStringList({"DoConnect", "DoOptions", "DoFlush"}));
+    EXPECT_TRUE(log->names.contains("DoOptions"));
+    click("ConnectionToggle");
+    EXPECT_FALSE(w->PortOpen);
 }
 
 TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
