@@ -61,8 +61,10 @@ void Menu::buildFromTable()
             mMenus.insert(spec.name, menu);
             action = menu->menuAction();
         } else {
-            action = new QAction(spec.caption, this);
-            action->setSeparator(spec.kind == MenuItemSpec::Separator);
+            // The table writes a separator's caption as "-"; a drawn separator has no text.
+            const bool separator = spec.kind == MenuItemSpec::Separator;
+            action = new QAction(separator ? QString() : spec.caption, this);
+            action->setSeparator(separator);
             mMenus.value(spec.parent)->addAction(action);
             const QString name = spec.name;
             connect(action, &QAction::triggered, this,
