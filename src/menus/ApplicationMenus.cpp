@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
+#include "terminal/winTerm.h"
 #include "windows/AboutModule.h"
 
 #include <QAction>
@@ -55,7 +56,33 @@ void enableApplicationItems(Menu &bar)
         bar.item(QStringLiteral("SessionShowSessionLocation"))->setEnabled(true);
 }
 
+// The macro menus follow the shortcut preferences: rebuilt for every terminal window.
+void refreshMacroMenus(bool shortcuts)
+{
+    Menu *bar = Menu::instance();
+    for (QWidget *window : bar->windowsFrontToBack()) {
+        if (auto *terminal = qobject_cast<winTerm *>(window)) {
+            terminal->BuildMacrosMenu(bar->menu(QStringLiteral("MacrosMenu")), shortcuts);
+            terminal->UpdateMacroButton();
+        }
+    }
+}
+
 } // namespace
+
+// The written shortcuts stay in the menu table, so switching them off and on any number of times
+// always restores the originals.
+void App::DisableShortCuts()
+{
+    Menu::instance()->setShortcutsDisabled(true);
+    refreshMacroMenus(Pref_TxMacroUseFkeys);
+}
+
+void App::EnableShortCuts()
+{
+    Menu::instance()->setShortcutsDisabled(false);
+    refreshMacroMenus(true);
+}
 
 void _ApplicationAddMenuHandlers()
 {

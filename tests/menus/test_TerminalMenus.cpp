@@ -2,10 +2,10 @@
 #include "HandlerLog.h"
 #include "TerminalFactory.h"
 
+#include "controls/NewEditField.h"
 #include "menus/Menu.h"
 #include "menus/MenuShortcut.h"
 #include "menus/TerminalMenuState.h"
-#include "controls/NewEditField.h"
 #include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/winTerm.h"
@@ -381,4 +381,16 @@ TEST_F(TerminalCommands, EnablingThroughTheWindowReadsItsState)
     EXPECT_EQ(macros.at(2)->text(), "No Macros defined");
     w->EnableMenuItems(*Menu::instance());
     EXPECT_EQ(Menu::instance()->menu("ViewMenu")->actions().size(), 12); // no separator growth
+}
+
+TEST_F(TerminalCommands, ApplicationSwitchesShortcutsOffAndBackOn)
+{
+    QAction *connect = Menu::instance()->item("ConnectionConnect");
+    const QKeySequence original = connect->shortcut();
+    ASSERT_FALSE(original.isEmpty());
+    factory.app().DisableShortCuts();
+    factory.app().DisableShortCuts(); // a second walk keeps what the first one put away
+    EXPECT_TRUE(connect->shortcut().isEmpty());
+    factory.app().EnableShortCuts();
+    EXPECT_EQ(connect->shortcut(), original);
 }
