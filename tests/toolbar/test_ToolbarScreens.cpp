@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -52,11 +53,18 @@ QImage windowWithMenu(winTerm *window, QMenu *menu)
     const QPoint at = window->menuBar()->actionGeometry(menu->menuAction()).bottomLeft();
     menu->popup(window->menuBar()->mapToGlobal(at));
     QTest::qWait(60);
-    QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = menu->grab().toImage();
-    QPainter painter(&picture);
-    painter.drawImage(window->menuBar()->mapTo(window, at), shown);
-    painter.end();
+    QImage picture;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // On a display the screen itself is read: the menu's own window is in the picture.
+        const QRect frame = window->frameGeometry();
+        picture = window->screen()
+                      ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                      .toImage();
+    } else {
+        picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QPainter painter(&picture);
+        painter.drawImage(window->menuBar()->mapTo(window, at), menu->grab().toImage());
+    }
     menu->hide();
     window->menuBar()->setActiveAction(nullptr);
     return picture;
