@@ -1,5 +1,6 @@
 #include "../terminal/ConnectFixture.h"
 #include "HandlerLog.h"
+#include "LoopbackServer.h"
 #include "TerminalFactory.h"
 
 #include "controls/NewEditField.h"
@@ -7,6 +8,7 @@
 #include "menus/MenuShortcut.h"
 #include "menus/TerminalMenuState.h"
 #include "platform/SerialLines.h"
+#include "terminal/transmit/TxSender.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/winTerm.h"
 
@@ -393,4 +395,36 @@ TEST_F(TerminalCommands, ApplicationSwitchesShortcutsOffAndBackOn)
     EXPECT_TRUE(connect->shortcut().isEmpty());
     factory.app().EnableShortCuts();
     EXPECT_EQ(connect->shortcut(), original);
+}
+
+TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
+{
+    LoopbackServer server(false);
+    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+    window->txSender()->settings.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
+    window->DoConnect();
+    ASSERT_TRUE(waitFor([&] { return window->PortOpen && window->tPort()->TCPisConnected(); }));
+    ASSERT_TRUE(server.waitForClient());
+    QMenu *macros = Menu::instance()->menu("MacrosMenu");
+    window->EnableMenuItems(*Menu::instance());
+    QAction *greet = nullptr;
+    for (QAction *item : macros->actions()) {
+        if (item->text() == "Greet")
+            greet = item;
+    }
+    ASSERT_NE(greet, nullptr);
+    EXPECT_TRUE(greet->isEnabled());
+    greet->trigger();
+    ASSERT_TRUE(server.waitForBytes(5));
+    EXPECT_EQ(server.received(), "hello");
+    EXPECT_TRUE(window->macroRunning());
+    window->EnableMenuItems(*Menu::instance());
+    // Under the two fixed items: the abort item, then the macros, which wait meanwhile.
+    ASSERT_GE(macros->actions().size(), 4);
+    QAction *abort = macros->actions().at(2);
+    EXPECT_EQ(abort->text(), "Abort current macro");
+    EXPECT_FALSE(macros->actions().at(3)->isEnabled());
+    abort->trigger();
+    EXPECT_TRUE(waitFor([&] { return !window->macroRunning(); }));
+    window->DoDisconnect();
 }
