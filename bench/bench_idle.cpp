@@ -46,6 +46,7 @@ void BM_IdleNullWindows(benchmark::State &state)
     for (int i = 0; i < windows; ++i) {
         auto *window = new winTerm;
         window->PortName = QStringLiteral("NULL");
+        window->show(); // shown windows repaint what the tick changes, as on a desktop
         window->DoConnect();
         opened.append(window);
     }

@@ -37,10 +37,43 @@ QList<QColor> palette()
     return colours;
 }
 
+SpecialCharacterRules displayRules()
+{
+    SpecialCharacterRules rules;
+    rules.FilterASCIIescapeSequences = true;
+    rules.HandleANSIFormatting = true;
+    rules.EnableBell = true;
+    rules.ConvertNonPrint = true;
+    return rules;
+}
+
+// The chain as a window runs it block after block: the rules, the decoder and the styler keep
+// their buffers from one block to the next.
 void runChain(benchmark::State &state, const SpecialCharacterRules &rules)
 {
     const QByteArray text = mixedAnsiText(state.range(0));
+    ReceiveDecoder decoder;
+    AnsiStyler styler;
+    styler.palette = palette();
+    QByteArray shown;
+    QString decoded;
+    QList<AnsiStyleSpan> spans;
+    for (auto _ : state) {
+        rules.SpecialCharacterHandling(text, false, shown);
+        decoder.decode(shown, decoded);
+        styler.StyleTextInPlace(decoded, true, spans);
+        benchmark::DoNotOptimize(spans.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["runs"] = double(spans.size());
+}
+
+// The same through the calls that return new values, with fresh objects for every block.
+void BM_TextChainOneShot(benchmark::State &state)
+{
+    const QByteArray text = mixedAnsiText(state.range(0));
     const QList<QColor> colours = palette();
+    SpecialCharacterRules rules = displayRules();
     qsizetype runs = 0;
     for (auto _ : state) {
         ReceiveDecoder decoder;
@@ -53,16 +86,6 @@ void runChain(benchmark::State &state, const SpecialCharacterRules &rules)
     }
     state.SetBytesProcessed(state.iterations() * text.size());
     state.counters["runs"] = double(runs);
-}
-
-SpecialCharacterRules displayRules()
-{
-    SpecialCharacterRules rules;
-    rules.FilterASCIIescapeSequences = true;
-    rules.HandleANSIFormatting = true;
-    rules.EnableBell = true;
-    rules.ConvertNonPrint = true;
-    return rules;
 }
 
 void BM_TextChain(benchmark::State &state)
@@ -108,8 +131,14 @@ void BM_StageColourRuns(benchmark::State &state)
         displayRules().SpecialCharacterHandling(mixedAnsiText(state.range(0)), false));
     AnsiStyler styler;
     styler.palette = palette();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(styler.StyleTextData(text, false).constData());
+    QString work;
+    QList<AnsiStyleSpan> spans;
+    for (auto _ : state) {
+        work.resize(0);
+        work.append(text); // the styler works in place: start each pass from the input again
+        styler.StyleTextInPlace(work, false, spans);
+        benchmark::DoNotOptimize(spans.constData());
+    }
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
@@ -127,6 +156,11 @@ BENCHMARK(BM_StageColourRuns)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChain)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextChainOneShot)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChainEveryRule)
     ->Arg(10'000)
     ->Arg(100'000)

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
@@ -42,18 +43,46 @@ winTerm *openWindow()
     return w;
 }
 
-void BM_FullRedrawPlain(benchmark::State &state)
+winTerm *windowWithFullBuffer(bool ansi)
 {
     winTerm *w = openWindow();
-    w->HandleANSIFormatting = state.range(0) != 0;
+    w->HandleANSIFormatting = ansi;
     w->RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
     w->RXBuffer->Append(mixedAnsiText(1'000'000));
-    for (auto _ : state)
+    return w;
+}
+
+// A redraw into an empty view: the first one, after a clear, a view switch or a setting change.
+void BM_FullRedrawPlainCold(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        state.ResumeTiming();
         w->DisplayPlain(w->RXBuffer->Data());
+    }
     delete w;
 }
-BENCHMARK(BM_FullRedrawPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullRedrawPlainCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The redraw of a full buffer while data streams in: 10 kB more between redraws, the oldest
+// 10 kB dropped.
+void BM_FullRedrawPlainStream(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(state.range(0) != 0);
+    const QByteArray more = mixedAnsiText(1'000'000 + 10'000).last(10'000);
+    w->DisplayPlain(w->RXBuffer->Data());
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->RXBuffer->Append(more);
+        state.ResumeTiming();
+        w->DisplayPlain(w->RXBuffer->Data());
+    }
+    delete w;
+}
+BENCHMARK(BM_FullRedrawPlainStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double cpuSeconds()
 {
@@ -64,8 +93,12 @@ double cpuSeconds()
 }
 
 // Feeds 1 MB/s for 10 s through a pty: written chunks every 10 ms, a 100 ms refresh tick.
+// Arguments: direct display (else a full redraw per update), colour rendering, and whether
+// the serial port list is enumerated (the window's device watch and the application's do it
+// every 200 ms and every second; it is not work of the receive path).
 void BM_PtyFeed(benchmark::State &state)
 {
+    App::instance()->Pref_SkipPortEnumeration = state.range(2) == 0;
     for (auto _ : state) {
         int master = -1, slave = -1;
         char name[256] = {};
@@ -79,7 +112,9 @@ void BM_PtyFeed(benchmark::State &state)
         tcsetattr(slave, TCSANOW, &raw);
         fcntl(master, F_SETFL, O_NONBLOCK);
         winTerm *w = openWindow();
-        w->DirectRXtoTextDisplay = true;
+        w->DirectRXtoTextDisplay = state.range(0) != 0;
+        w->HandleANSIFormatting = state.range(1) != 0;
+        w->FilterASCIIescapeSequences = w->HandleANSIFormatting;
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
         w->PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
@@ -127,7 +162,14 @@ void BM_PtyFeed(benchmark::State &state)
         ::close(slave);
     }
 }
-BENCHMARK(BM_PtyFeed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PtyFeed)
+    ->ArgNames({"direct", "ansi", "enumerate"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

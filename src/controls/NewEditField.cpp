@@ -5,8 +5,12 @@
 #include <QTextBlock>
 
 NewEditField::NewEditField(QWidget *parent)
-    : QTextEdit(parent)
-{}
+    : QPlainTextEdit(parent)
+{
+    // The view is a record of received data, not an edit: an undo history would only hold a
+    // second copy of everything received.
+    setUndoRedoEnabled(false);
+}
 
 bool NewEditField::EditPaste_Action()
 {
@@ -34,7 +38,7 @@ void NewEditField::keyPressEvent(QKeyEvent *event)
         EditCut_Action();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void NewEditField::mouseReleaseEvent(QMouseEvent *event)
@@ -44,7 +48,7 @@ void NewEditField::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTextEdit::mouseReleaseEvent(event);
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 QList<StyledTextHtml::Run> NewEditField::styleRuns() const

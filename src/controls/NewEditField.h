@@ -2,14 +2,15 @@
 
 #include "StyledTextHtml.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 
 class winTerm;
 
 // The plain-text data view of a terminal window: a styled text area whose Paste sends the
 // clipboard to the connection instead of inserting it, and which can render itself as HTML.
-class NewEditField : public QTextEdit
+// It lays out only the lines in view, so a large received text costs nothing until it is seen.
+class NewEditField : public QPlainTextEdit
 {
     Q_OBJECT
 

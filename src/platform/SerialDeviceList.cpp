@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace Platform {
 
@@ -53,6 +54,41 @@ SerialDeviceList::Enumerator &enumerator()
     return current;
 }
 
+bool &enumeratorIsSystem()
+{
+    static bool system = true;
+    return system;
+}
+
+// A device node coming or going changes the device folder's time stamp, so the count of the
+// last enumeration stands until it does. Enumerating walks sysfs with thousands of system calls,
+// and the monitors ask several times a second.
+struct CountCache
+{
+    qint64 folderStamp = -1;
+    qint64 takenAt = 0;
+    int count = 0;
+};
+
+constexpr qint64 countCacheLimitNs = 10'000'000'000; // re-enumerate at least this often
+
+qint64 deviceFolderStamp()
+{
+    struct stat st
+    {
+    };
+    if (::stat("/dev", &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 std::optional<SerialDeviceInfo> deviceAtPath(const QString &name, const QString &path)
 {
     if (!SerialDeviceList::isCharacterDevice(path))
@@ -74,7 +110,17 @@ SerialDeviceList::Enumeration SerialDeviceList::enumerate()
 
 int SerialDeviceList::count()
 {
-    return int(enumerate().devices.size());
+    if (!enumeratorIsSystem() || qEnvironmentVariableIsSet("BRENVALE_TEST_SERIAL_DEVICES"))
+        return int(enumerate().devices.size());
+    static CountCache cache;
+    const qint64 stamp = deviceFolderStamp();
+    const qint64 now = monotonicNs();
+    if (stamp >= 0 && stamp == cache.folderStamp && now - cache.takenAt < countCacheLimitNs)
+        return cache.count;
+    cache.count = int(enumerate().devices.size());
+    cache.folderStamp = stamp;
+    cache.takenAt = now;
+    return cache.count;
 }
 
 bool SerialDeviceList::isCharacterDevice(const QString &path)
@@ -105,6 +151,7 @@ std::optional<SerialDeviceInfo> SerialDeviceList::deviceWithName(const QString &
 
 void SerialDeviceList::setEnumerator(Enumerator replacement)
 {
+    enumeratorIsSystem() = !replacement;
     enumerator() = replacement ? std::move(replacement) : Enumerator(systemEnumeration);
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -53,9 +54,41 @@ int HexView::bytesFitting(int hexCells, int charCells)
     return qBound(0, n, 1001);
 }
 
-int HexView::cellWidth() const
+int HexView::bytesFitting(const QFont &font, double hexWidth, double charWidth)
+{
+    // The view draws every character on a grid of whole-pixel cells, so that the highlight and
+    // the hit test meet the drawn text: n pairs take 3n - 1 cells, n characters n cells.
+    const double cell = qMax(1, QFontMetrics(font).horizontalAdvance(QLatin1Char('0')));
+    if (hexWidth < 2 * cell || charWidth < cell)
+        return 0;
+    const double n = qMin(std::floor((hexWidth + cell) / (3 * cell)), std::floor(charWidth / cell));
+    return int(qMin(1001.0, n));
+}
+
+void HexView::setColumnWidthStore(std::array<double, 2> *store)
+{
+    m_widths = store;
+    recordColumnWidths();
+}
+
+void HexView::recordColumnWidths()
+{
+    if (m_widths)
+        *m_widths = {hexColumnWidth() - 10.0, viewport()->width() - hexColumnWidth() - 10.0};
+}
+
+qreal HexView::cellWidth() const
 {
     return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+
+void HexView::drawOnGrid(QPainter &painter, int x, int baseline, const QString &text) const
+{
+    const qreal cell = cellWidth();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char(' '))
+            painter.drawText(QPointF(x + i * cell, baseline), QString(text.at(i)));
+    }
 }
 
 int HexView::rowHeight() const
@@ -70,9 +103,8 @@ int HexView::hexColumnWidth() const
 
 int HexView::layoutBytesPerRow() const
 {
-    const int hexCells = (hexColumnWidth() - 2 * Inset) / cellWidth();
-    const int charCells = (viewport()->width() - hexColumnWidth() - 2 * Inset) / cellWidth();
-    return bytesFitting(hexCells, charCells);
+    return bytesFitting(font(), hexColumnWidth() - 2.0 * Inset,
+                        viewport()->width() - hexColumnWidth() - 2.0 * Inset);
 }
 
 int HexView::rowCount() const
@@ -107,6 +139,7 @@ void HexView::setData(const QByteArray &data)
 
 void HexView::relayout()
 {
+    recordColumnWidths();
     m_perRow = layoutBytesPerRow();
     updateScrollRange();
     viewport()->update();
@@ -128,8 +161,17 @@ void HexView::resizeEvent(QResizeEvent *event)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+void HexView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // Rows hold as many bytes as the font lets fit.
+    if (event->type() == QEvent::FontChange)
+        relayout();
+}
+
 void HexView::paintEvent(QPaintEvent *)
 {
+    recordColumnWidths();
     QPainter painter(viewport());
     const int height = rowHeight();
     const int first = verticalScrollBar()->value();
@@ -150,8 +192,8 @@ void HexView::paintRow(QPainter &painter, int row, int y)
     paintSelection(painter, row, y);
     painter.setPen(palette().color(QPalette::Text));
     const int base = y + 1 + fontMetrics().ascent();
-    painter.drawText(Inset, base, rowHexText(row));
-    painter.drawText(hexColumnWidth() + Inset, base, rowCharText(row));
+    drawOnGrid(painter, Inset, base, rowHexText(row));
+    drawOnGrid(painter, hexColumnWidth() + Inset, base, rowCharText(row));
 }
 
 void HexView::paintSelection(QPainter &painter, int row, int y)
@@ -168,12 +210,13 @@ void HexView::paintSelection(QPainter &painter, int row, int y)
         return;
     const int a = row == firstRow ? first - n * firstRow : 0;
     const int b = row == lastRow ? last - n * lastRow : n - 1;
-    const int cell = cellWidth();
+    const qreal cell = cellWidth();
     const QColor highlight = palette().color(QPalette::Highlight);
     // Hex column: a pair is two cells wide with a step of three; the character column one.
-    painter.fillRect(Inset + a * 3 * cell, y, (2 + (b - a) * 3) * cell, rowHeight(), highlight);
-    painter.fillRect(hexColumnWidth() + Inset + a * cell, y, (1 + b - a) * cell, rowHeight(),
+    painter.fillRect(QRectF(Inset + a * 3 * cell, y, (2 + (b - a) * 3) * cell, rowHeight()),
                      highlight);
+    painter.fillRect(
+        QRectF(hexColumnWidth() + Inset + a * cell, y, (1 + b - a) * cell, rowHeight()), highlight);
 }
 
 int HexView::indexAt(QPoint point, bool wide) const
@@ -183,13 +226,13 @@ int HexView::indexAt(QPoint point, bool wide) const
     const int row = verticalScrollBar()->value() + point.y() / rowHeight();
     if (row >= rowCount())
         return -1;
-    const int cell = cellWidth();
+    const qreal cell = cellWidth();
     int place = -1;
     if (point.x() < hexColumnWidth()) {
         const int x = point.x() - Inset;
         if (x < 0)
             return -1;
-        const int column = x / cell;
+        const int column = int(x / cell);
         place = column / 3;
         if (column % 3 == 2 && !wide)
             return -1; // the space between two pairs
@@ -197,7 +240,7 @@ int HexView::indexAt(QPoint point, bool wide) const
         const int x = point.x() - hexColumnWidth() - Inset;
         if (x < 0)
             return -1;
-        place = x / cell;
+        place = int(x / cell);
     }
     if (m_perRow > 0 && place >= m_perRow)
         return -1;

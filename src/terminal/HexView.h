@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFont>
 
 #include <array>
 
@@ -19,6 +20,9 @@ public:
     // The byte selection: start (-1 none) and end (-1: the single byte at start).
     void setSelectionStore(std::array<int, 2> *store) { m_selection = store; }
     std::array<int, 2> &selection() { return m_selection ? *m_selection : m_ownSelection; }
+    // Where the usable text widths of the two columns (column width less 10) are recorded
+    // whenever the list is laid out or painted.
+    void setColumnWidthStore(std::array<double, 2> *store);
 
     // Replaces the bytes, lays them out for the present width and shows the last row.
     void setData(const QByteArray &data);
@@ -35,6 +39,9 @@ public:
     static QString charText(QByteArrayView bytes, QChar placeholder);
     // The most bytes a row can hold for column widths in character cells; 0 when none fits.
     static int bytesFitting(int hexCells, int charCells);
+    // The most bytes whose pairs ("00 00") fit hexWidth and whose characters fit charWidth in
+    // the font's character cells; 0 when not one fits, at most 1001.
+    static int bytesFitting(const QFont &font, double hexWidth, double charWidth);
 
     // The byte under a point of the viewport, or -1; wide: the space after a pair counts.
     int indexAt(QPoint point, bool wide) const;
@@ -46,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -53,7 +61,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *) override {}
 
 private:
-    int cellWidth() const;
+    qreal cellWidth() const;
+    void recordColumnWidths();
+    void drawOnGrid(QPainter &painter, int x, int baseline, const QString &text) const;
     int hexColumnWidth() const;
     int layoutBytesPerRow() const;
     void relayout();
@@ -67,6 +77,7 @@ private:
     int m_perRow = 16;
     std::array<int, 2> m_ownSelection{-1, -1};
     std::array<int, 2> *m_selection = nullptr;
+    std::array<double, 2> *m_widths = nullptr;
     QElapsedTimer m_clickClock;
     bool m_dragging = false;
 };

@@ -8,10 +8,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QTextDocument;
 class winTerm;
 
 // What a window's receive path keeps from one block to the next: the decoder of the direct
@@ -28,6 +30,18 @@ public:
     QString encodingName;
     // The raster view's picture, at the canvas size times the scale factor.
     QImage pData;
+    // Work buffers of the plain view, kept so that a steady stream allocates nothing per block.
+    QByteArray shownBytes;
+    QString shownText;
+    QList<AnsiStyleSpan> spans;
+    // What the last full redraw put into the plain view, so that the next one can edit only what
+    // changed. Valid while no other edit has touched that document since.
+    QString redrawText;
+    QList<AnsiStyleSpan> redrawSpans;
+    bool redrawPlain = false;
+    bool redrawValid = false;
+    const QTextDocument *redrawDocument = nullptr;
+    QMetaObject::Connection redrawWatch;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 
+class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
 class LED;
@@ -31,6 +32,8 @@ class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
+class QIODevice;
+class QTextCodec;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -184,24 +187,12 @@ public:
         "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
     bool ShowCaptureFileName = false;
 
-    // --- Macro manager window ---
-    void ShowMacroManager();
-
-    // --- Capture, printing, find and copy (winTermCapture.cpp) ---
-    // Pausing and resuming act on an open capture; the rest is built with the capture work and
-    // until then only records its call (handlerCalled).
-    void DoStartCapture();
-    void DoAppendCapture();
-    void PauseCapture();
-    void ResumeCapture();
+    // --- Printing and find: built with their windows; until then they only record their call
+    // (handlerCalled) ---
     void DoPrint(bool showDialog);
     void DoPageSetup();
-    void DoCopy();
     void ShowFind();
     void DoFindNext();
-    QPointer<QIODevice> CaptureStream; // set while a capture is under way
-    QString CaptureFile;
-    quint64 ByteCount = 0; // bytes written to the capture file
 
     // --- Charts and file transfer: built later; until then they only record their call ---
     void ZoomGraph(int kind, bool refresh);
@@ -244,6 +235,17 @@ public:
     TxMacroSession *txMacros() const { return mTxMacros; }
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
+
+    // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
+    // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
+    QStringList TxMacros() const;
+    void setTxMacros(const QStringList &entries);
+    // Opens the macro manager on this window's macros.
+    void ShowMacroManager();
+    // Runs one macro entry: its macro text under its label.
+    void DoTxMacroFromStr(const QString &entry);
+    // Starts a capture without asking for a file, named after the settings file or "(Default)".
+    void StartAutoCapture(bool defaultsOnly);
 
     // --- Settings (stored in the settings file) ---
     QString PortName;
@@ -480,6 +482,52 @@ public:
     QPointer<Platform::CooperativeThread> txMacroThreadHook;
     bool TxCancel = false; // the data transmit thread's cancel flag
 
+    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
+    // winTermViews.cpp) ---
+    void Capture(const QByteArray &data, const QString &label, bool immediate);
+    // Opens the capture file (appending or created anew) and starts capturing into it.
+    bool StartCapture(const QString &file, bool append);
+    void PauseCapture();
+    void ResumeCapture();
+    // Ask for a new capture file, or for an existing one to append to, and start capturing.
+    void DoStartCapture();
+    void DoAppendCapture();
+    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
+    // monotonic clock's milliseconds, not the wall clock's.
+    static QString proposedCaptureName(const QString &title, const QDateTime &now,
+                                       qint64 clockMs);
+    QString LastCaptureFolder;
+    QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
+    QString CaptureFile;
+    quint64 ByteCount = 0; // bytes handed to the open capture since it started
+    CaptureWriter &captureWriter();
+    std::shared_ptr<CaptureWriter> mCaptureWriter;
+    std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
+    void setCaptureDevice(std::shared_ptr<QIODevice> device);
+    // The encoding the plain view reads received bytes in.
+    QTextCodec *plainTextCodec() const;
+    QByteArray GetHexSelection() const;
+    void DoCopy();
+    void SaveText(const QByteArray &text);
+    QString LastSaveFolder;
+    bool ChangeFontSize(int view, int delta);
+    // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
+    // focused control selects its own text.
+    bool _EditSelectAll_Action();
+    int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
+    bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
+    void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
+    bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
+    void HexViewContextMenuAction(HexView *list, QAction *chosen);
+    void ApplyTextSize();
+    QString HexFont() const;
+    int HexFontSize() const;
+    bool CondenseLines() const;
+    // Control with the wheel zooms a view's font instead of scrolling it.
+    bool fontZoomWheel(int view, int delta);
+    // The plain area's selection as a byte range of the receive buffer.
+    void recordTextSelection(NewEditField *area);
+
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
@@ -563,6 +611,8 @@ public:
 signals:
     // Raised after each handler call that the tests and later parts may observe.
     void handlerCalled(const QString &name, QObject *sender, int index);
+    // The capture was started, paused, resumed or stopped; the capture buttons follow it.
+    void captureStateChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -601,8 +651,9 @@ private:
     // Settings files
     bool AutoConnect();
     bool preparePort();
-    void askForMissingPort();
-    void connectFromSettings();
+    bool askForMissingPort();
+    void startActionsOnOpen(bool defaultsOnly, bool portReady);
+    void bindMacroSettings(SettingsBinding &binding);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

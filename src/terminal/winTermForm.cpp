@@ -461,12 +461,10 @@ void winTerm::createDataView(const QString &name, bool wrap)
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Base, Qt::white);
     field->setPalette(colours);
-    field->setAlignment(Qt::AlignLeft);
-    field->setAcceptRichText(true);
     field->setTabChangesFocus(false);
     field->setFrameShape(QFrame::StyledPanel);
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    field->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    field->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     field->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     field->setReadOnly(false);
     // The Edit menu's Paste, Cut and Clear reach the field's own handlers; Paste sends.
@@ -503,7 +501,8 @@ void winTerm::createDataView(const QString &name, bool wrap)
     relay->mouseWheel = [=, this](int x, int y, int dx, int dy) {
         return (this->*wheel)(field, x, y, dx, dy);
     };
-    connect(field, &QTextEdit::selectionChanged, this, [=, this] { (this->*selChange)(field); });
+    connect(field, &QPlainTextEdit::selectionChanged, this,
+            [=, this] { (this->*selChange)(field); });
 }
 
 void winTerm::createConnection()

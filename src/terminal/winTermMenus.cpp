@@ -58,17 +58,6 @@ void toggleWrap(winTerm *w)
         w->DoRefresh();
 }
 
-bool selectAll(winTerm *w)
-{
-    if (w->ViewerMode != 1)
-        return false;
-    const qint64 length = w->RXBuffer ? w->RXBuffer->DataLength() : 0;
-    w->HexCharClicked = {0, int(length - 1)};
-    if (HexView *list = w->listData())
-        list->viewport()->update();
-    return true;
-}
-
 const QHash<QString, Command> &fileAndEditCommands()
 {
     static const QHash<QString, Command> commands = {
@@ -84,7 +73,7 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
-        {"EditSelectAll", selectAll},
+        {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
         {"FindFind", run([](winTerm *w) { w->ShowFind(); })},
         {"FindFindNext", run([](winTerm *w) { w->DoFindNext(); })},
     };
@@ -268,11 +257,4 @@ void winTerm::DoTimestamps(bool on)
 void winTerm::ShowSendString()
 {
     (new winSendString(this))->show();
-}
-
-// The macro manager window is built with the macro work; until then the command only records
-// that it ran.
-void winTerm::ShowMacroManager()
-{
-    noteHandler(QStringLiteral("ShowMacroManager"), this);
 }

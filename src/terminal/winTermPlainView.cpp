@@ -4,18 +4,22 @@
 
 #include "app/App.h"
 #include "controls/NewEditField.h"
+#include "options/EncodingsStore.h"
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/KeywordMatcher.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/SpecialCharacterRules.h"
+#include "terminal/receive/ViewTextDiff.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <climits>
 
 namespace {
 
@@ -29,27 +33,155 @@ QTextCharFormat formatFor(const AnsiStyle &style)
     return format;
 }
 
-void appendRuns(QTextEdit *area, const QList<AnsiStyleRun> &runs)
+// Received text uses a handful of styles over and over: keep their formats at hand.
+class FormatCache
 {
+public:
+    const QTextCharFormat &operator()(const AnsiStyle &style)
+    {
+        for (const auto &[key, format] : m_formats) {
+            if (key == style)
+                return format;
+        }
+        if (m_formats.size() >= 32)
+            m_formats.clear();
+        m_formats.append({style, formatFor(style)});
+        return m_formats.back().second;
+    }
+
+private:
+    QList<std::pair<AnsiStyle, QTextCharFormat>> m_formats;
+};
+
+// One edit for all runs, so the view hears of one change and lays out only what it shows.
+void appendSpans(QPlainTextEdit *area, const QString &text, const QList<AnsiStyleSpan> &spans)
+{
+    FormatCache formats;
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const AnsiStyleRun &run : runs)
-        cursor.insertText(run.text, formatFor(run.style));
+    for (const AnsiStyleSpan &span : spans)
+        cursor.insertText(text.mid(span.start, span.length), formats(span.style));
     cursor.endEditBlock();
 }
 
-void appendPlain(QTextEdit *area, const QString &text)
+void appendPlain(QPlainTextEdit *area, const QString &text)
 {
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
 }
 
-qsizetype characterCount(const QTextEdit *area)
+qsizetype characterCount(const QPlainTextEdit *area)
 {
     // The document counts one closing paragraph separator more than the text holds.
     return qMax(0, area->document()->characterCount() - 1);
+}
+
+// The text a keyword pass can reach, as the document's plain text from position first: up to
+// the end of the line that holds position reach, so that every match starting in view and the
+// line end after it are inside.
+QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
+{
+    const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
+    QString text;
+    for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
+        text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
+        if (!block.next().isValid())
+            break;
+        text += u'\n';
+        if (block == end)
+            break;
+    }
+    text.replace(QChar::Nbsp, u' ');
+    return text;
+}
+
+// Inserts text from position from to position to at the cursor, in the styles of its spans.
+void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyleSpan> &spans,
+                 qsizetype from, qsizetype to, bool plain, FormatCache &formats)
+{
+    if (plain) {
+        cursor.insertText(text.sliced(from, to - from));
+        return;
+    }
+    for (const AnsiStyleSpan &span : spans) {
+        const qsizetype start = qMax(span.start, from);
+        const qsizetype end = qMin(span.start + span.length, to);
+        if (start < end)
+            cursor.insertText(text.sliced(start, end - start), formats(span.style));
+    }
+}
+
+// Sets the styles of text's spans on the document's first characters, up to text position end.
+// The document holds each CR LF of text as one character.
+void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
+             qsizetype end, FormatCache &formats)
+{
+    qsizetype counted = 0;
+    qsizetype pairs = 0;
+    const auto documentPosition = [&](qsizetype at) {
+        if (counted > 0 && counted < at && text[counted - 1] == u'\r' && text[counted] == u'\n')
+            ++pairs;
+        pairs += ViewTextDiff::crLfPairs(text.sliced(counted, at - counted));
+        counted = at;
+        return int(at - pairs);
+    };
+    for (const AnsiStyleSpan &span : spans) {
+        if (span.start >= end)
+            break;
+        cursor.setPosition(documentPosition(span.start));
+        cursor.setPosition(documentPosition(qMin(span.start + span.length, end)),
+                           QTextCursor::KeepAnchor);
+        cursor.setCharFormat(formats(span.style));
+    }
+}
+
+// The full redraw as an edit of what the view shows, where that gives the same text and styles.
+bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text,
+                  const QList<AnsiStyleSpan> &spans, bool plain)
+{
+    if (!state.redrawValid || state.redrawDocument != area->document() ||
+        state.redrawPlain != plain)
+        return false;
+    const auto edit =
+        ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
+    if (!edit)
+        return false;
+    QTextCursor cursor(area->document());
+    cursor.beginEditBlock();
+    FormatCache formats;
+    if (edit->dropped > 0) {
+        const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
+        cursor.setPosition(int(edit->dropped - ViewTextDiff::crLfPairs(dropped)),
+                           QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    if (edit->prefix > 0)
+        insertSpans(cursor, text, spans, 0, edit->prefix, plain, formats);
+    if (edit->restyleTo > 0)
+        restyle(cursor, text, spans, edit->restyleTo, formats);
+    cursor.movePosition(QTextCursor::End);
+    insertSpans(cursor, text, spans, edit->appendFrom, text.size(), plain, formats);
+    cursor.endEditBlock();
+    return true;
+}
+
+void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared,
+                 const QTextDocument *document)
+{
+    ReceiveState &state = *shared;
+    if (state.redrawDocument == document)
+        return;
+    QObject::disconnect(state.redrawWatch);
+    state.redrawDocument = document;
+    // Any edit but the redraw's own (appends, keyword styles, typing) ends the record; the
+    // redraw marks it valid again after its edit.
+    const std::weak_ptr<ReceiveState> weak = shared;
+    state.redrawWatch = QObject::connect(document, &QTextDocument::contentsChange, window, [weak] {
+        if (const auto alive = weak.lock())
+            alive->redrawValid = false;
+    });
 }
 
 } // namespace
@@ -70,8 +202,11 @@ static void prepareStyler(const winTerm &w, AnsiStyler &styler)
 
 static QTextCodec *codecFor(const QString &name)
 {
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
+    // The application's table of named encodings; a name it lacks reads as its first entry.
+    static const EncodingsStore fallback;
+    const App *app = App::instance();
+    const EncodingsStore &table = app && app->mEncodingsStore ? *app->mEncodingsStore : fallback;
+    return table.GetEncodingFromName(name);
 }
 
 void winTerm::DisplayData(const QByteArray &text)
@@ -117,21 +252,34 @@ void winTerm::DisplayHex(const QByteArray &text)
 void winTerm::DisplayPlain(const QByteArray &text)
 {
     NewEditField *area = txtData();
-    const QByteArray t = ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false);
+    ReceiveState &state = receiveState();
+    ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false, state.shownBytes);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     QTextCodec *codec = codecFor(PlainTextEncoding);
-    area->clear();
+    QString shown = codec->toUnicode(state.shownBytes);
+    QList<AnsiStyleSpan> spans;
     if (HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
-        appendRuns(area, styler.StyleTextData(codec->toUnicode(t), false));
+        styler.StyleTextInPlace(shown, false, spans);
         // Blocks appended after the redraw go on in the style the buffer ends with.
-        receiveState().styler.LastStyleRun = styler.LastStyleRun;
-    } else {
-        area->setPlainText(codec->toUnicode(t));
+        state.styler.LastStyleRun = styler.LastStyleRun;
     }
+    if (!redrawByEdit(area, state, shown, spans, !HandleANSIFormatting)) {
+        if (HandleANSIFormatting) {
+            area->clear();
+            appendSpans(area, shown, spans);
+        } else {
+            area->setPlainText(shown);
+        }
+    }
+    watchRedraw(this, mReceive, area->document());
+    state.redrawText = std::move(shown);
+    state.redrawSpans = std::move(spans);
+    state.redrawPlain = !HandleANSIFormatting;
+    state.redrawValid = true;
     ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
@@ -159,8 +307,9 @@ void winTerm::AppendTextData(const QByteArray &text)
         state.encodingName = PlainTextEncoding;
     }
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
-    const QByteArray t = ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false);
-    const QString decoded = state.decoder->decode(t);
+    ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false, state.shownBytes);
+    QString &decoded = state.shownText;
+    state.decoder->decode(state.shownBytes, decoded);
     const QTextCursor before = area->textCursor();
     int s0 = before.selectionStart();
     int s1 = before.selectionEnd() - s0;
@@ -179,7 +328,8 @@ void winTerm::AppendTextData(const QByteArray &text)
         cursor.deletePreviousChar();
     } else if (HandleANSIFormatting) {
         prepareStyler(*this, state.styler);
-        appendRuns(area, state.styler.StyleTextData(decoded, true));
+        state.styler.StyleTextInPlace(decoded, true, state.spans);
+        appendSpans(area, decoded, state.spans);
     } else {
         appendPlain(area, decoded);
     }
@@ -241,9 +391,12 @@ void winTerm::ApplyKeywordFormatting()
     const int last = area->cursorForPosition(visible.bottomRight()).position();
     if (first >= last)
         return;
-    const QString text = area->toPlainText();
+    qsizetype longest = 0;
+    for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
+        longest = qMax(longest, rule.Text.size());
+    const QString text = keywordReach(area->document(), first, last + longest);
     const QList<KeywordRange> ranges =
-        KeywordMatcher::findRanges(text, first, last, KeywordFormats);
+        KeywordMatcher::findRanges(text, 0, last - first, KeywordFormats);
     QTextCursor cursor(area->document());
     for (const KeywordRange &range : ranges) {
         const KeywordFormatSet &rule = KeywordFormats.at(range.rule);
@@ -252,8 +405,8 @@ void winTerm::ApplyKeywordFormatting()
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(rule.Italic);
         format.setFontUnderline(rule.Underline);
-        cursor.setPosition(int(range.start));
-        cursor.setPosition(int(range.start + range.length), QTextCursor::KeepAnchor);
+        cursor.setPosition(int(first + range.start));
+        cursor.setPosition(int(first + range.start + range.length), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
 }

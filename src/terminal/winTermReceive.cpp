@@ -5,7 +5,9 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "diagnostics/AppSounds.h"
 #include "terminal/ReceiveState.h"
+#include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/XonXoff.h"
@@ -74,7 +76,11 @@ void winTerm::GetReceivedData(const QByteArray &text)
     DoBell(block);
     if (LoopbackRXData)
         Send(block, false, false, true, false);
-    // The capture subsystem hooks in here with the raw block and its label.
+    // Capture sees the raw block, before the clearing codes and the stamps.
+    Capture(block,
+            CaptureLabelRXTX ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                             : QString(),
+            false);
     if (EnableFormFeed)
         DoEscClear(block, FormFeed, true);
     if (HandleEscClear)
@@ -109,16 +115,26 @@ void winTerm::GetReceivedData(const QByteArray &text)
 
 void winTerm::DoBell(const QByteArray &data)
 {
-    if (EnableBell && data.contains('\x07'))
-        noteHandler(QStringLiteral("DoBell"), this); // the sound part plays the bell here
+    if (!EnableBell || !data.contains('\x07'))
+        return;
+    // One ring per block, however many BEL bytes it holds.
+    if (const SoundRef bell = TerminalBeep())
+        bell->play();
+    noteHandler(QStringLiteral("DoBell"), this);
 }
 
 void winTerm::DoPlayRXSound()
 {
     const qint64 now = clockMs();
-    if (!ReceiveRules::restartReceiveSound(RXSoundPlayTime > 0, now, RXSoundPlayTime))
+    const SoundRef sound = telemetry();
+    const bool playing = sound ? sound->isPlaying() : RXSoundPlayTime > 0;
+    if (!ReceiveRules::restartReceiveSound(playing, now, RXSoundPlayTime))
         return;
     RXSoundPlayTime = now;
+    if (sound) {
+        sound->stop();
+        sound->play();
+    }
     noteHandler(QStringLiteral("DoPlayRXSound"), this);
 }
 

@@ -136,6 +136,7 @@ SettingsBinding &winTerm::settings()
             if (!BaudRates.contains(CustomBaudrate))
                 BaudRates.append(CustomBaudrate);
         });
+    bindMacroSettings(b);
     return b;
 }
 

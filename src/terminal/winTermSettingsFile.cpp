@@ -14,6 +14,7 @@
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
 #include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/MacroModule.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -101,14 +102,37 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
         Document = QFileInfo(file).absoluteFilePath();
         setWindowTitle(QFileInfo(file).fileName());
     }
-    const bool portReady = preparePort();
-    if (AutoConnect()) {
-        if (portReady)
-            QTimer::singleShot(0, this, [this] { connectFromSettings(); });
-        else
-            LostPort = true;
-    }
+    startActionsOnOpen(defaultsOnly, preparePort());
     return true;
+}
+
+// What the settings ask for once they are in place: capture, connect (only to a port that is
+// there) and, a second later, the macro to run on open.
+void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
+{
+    if (settings().flag(SettingId::CaptureAutostart))
+        StartAutoCapture(defaultsOnly);
+    if (AutoConnect()) {
+        if (portReady) {
+            CheckLineStates(false);
+            QTimer::singleShot(0, this, [this] {
+                if (!isClosing)
+                    DoConnect();
+            });
+        } else {
+            LostPort = true;
+        }
+    }
+    const QString label = settings().text(SettingId::AutoRunMacro);
+    if (label.isEmpty())
+        return;
+    const QString entry = MacroModule::FindMacroFromLabel(TxMacros(), label);
+    if (entry.isEmpty())
+        return;
+    QTimer::singleShot(1000, this, [this, entry] {
+        if (!isClosing)
+            DoTxMacroFromStr(entry);
+    });
 }
 
 bool winTerm::AutoConnect()
@@ -127,19 +151,21 @@ bool winTerm::preparePort()
         tPort()->setTCPisServer(tcp->isServer());
         return true;
     }
-    if (PortName == QLatin1String("NULL")) {
+    if (PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
         tPort()->setConnectionType(DataConnection::Null);
         return true;
     }
     tPort()->setConnectionType(DataConnection::Serial);
     if (portAvailable(PortName))
         return true;
-    if (!ScriptIsRunning && !settings().flag(SettingId::SkipPortCheck))
-        askForMissingPort();
-    return false;
+    if (ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
+        return false;
+    return askForMissingPort();
 }
 
-void winTerm::askForMissingPort()
+// Asks what to do about a serial port that is not there; true only when the user applied a
+// port in the options dialog opened from the question about a missing port name.
+bool winTerm::askForMissingPort()
 {
     const QString title = QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle());
     Platform::DialogRequest request;
@@ -152,11 +178,15 @@ void winTerm::askForMissingPort()
         request.defaultButton = 0;
         request.escapeButton = 1;
         request.icon = Platform::DialogIcon::Question;
-        // The connection-options dialog belongs to the options work; without it the first
-        // port stands in, as when the dialog is closed without changes.
-        if (Platform::showDialog(request) == 0)
-            PortName = settings().defaultPortName();
-        return;
+        if (Platform::showDialog(request) != 0)
+            return false;
+        activateWindow();
+        DoOptions(true);
+        // The dialog marks the window changed when the user applied a port.
+        if (ContentsChanged())
+            return true;
+        PortName = settings().defaultPortName();
+        return false;
     }
     request.message = QStringLiteral("The serial port \"%1\" is not available.").arg(PortName);
     request.explanation =
@@ -169,22 +199,17 @@ void winTerm::askForMissingPort()
     request.escapeButton = 2;
     request.icon = Platform::DialogIcon::Caution;
     switch (Platform::showDialog(request)) {
+    case 0:
+        DoOptions(false);
+        break;
     case 1:
         PortName = settings().defaultPortName();
-        break;
-    case 0:
         break;
     default:
         CustomPortName = PortName;
         break;
     }
-}
-
-// Stands in for the window's connect command until the connection work provides it.
-void winTerm::connectFromSettings()
-{
-    tPort()->setConnectionTimeout(ConnectionTimeout);
-    PortOpen = tPort()->Connect();
+    return false;
 }
 
 bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)

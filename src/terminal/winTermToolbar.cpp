@@ -74,6 +74,7 @@ void winTerm::InitializeToolButtons()
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     ToolBarButtons += ToolbarCatalogue::build(this, shift);
     connectDropDowns(this);
+    connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
     // The macro thread never touches the toolbar: its start and end are taken up afterwards.
     if (TxMacroSession *macros = txMacros()) {
         connect(macros, &TxMacroSession::macroStateChanged, this,

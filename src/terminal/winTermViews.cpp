@@ -2,16 +2,76 @@
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
+#include "app/Globals.h"
 #include "controls/NewEditField.h"
+#include "options/EncodingsStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/settings/SettingsBinding.h"
 
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+// A font of the settings; a family the machine lacks is shown in the system's fixed-width font
+// while the settings keep its name. Size 0 is the font's default size.
+QFont viewFont(const QString &family, int size)
+{
+    QFont font = !family.isEmpty() && Globals::FontAvailable(family)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    if (size > 0)
+        font.setPointSize(size);
+    return font;
+}
+
+void setColours(QWidget *widget, const QColor &text, const QColor &background)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Text, text);
+    colours.setColor(QPalette::Base, background);
+    widget->setPalette(colours);
+}
+
+void applyHexFont(QWidget *list, const QFont &font)
+{
+    if (list->font().family() != font.family() || list->font().pointSize() != font.pointSize())
+        list->setFont(font);
+}
+
+} // namespace
+
+QString winTerm::HexFont() const
+{
+    return const_cast<winTerm *>(this)->settings().settingValue(SettingId::HexFont).toString();
+}
+
+int winTerm::HexFontSize() const
+{
+    return int(
+        const_cast<winTerm *>(this)->settings().settingValue(SettingId::HexFontSize).toLongLong());
+}
+
+bool winTerm::CondenseLines() const
+{
+    return const_cast<winTerm *>(this)->settings().settingValue(SettingId::CondenseLines).toBool();
+}
+
+QTextCodec *winTerm::plainTextCodec() const
+{
+    if (const App *app = App::instance(); app && app->mEncodingsStore)
+        return app->mEncodingsStore->GetEncodingFromName(PlainTextEncoding);
+    static const EncodingsStore table;
+    return table.GetEncodingFromName(PlainTextEncoding);
+}
 
 void winTerm::SwitchViewerMode(int mode)
 {
@@ -19,6 +79,8 @@ void winTerm::SwitchViewerMode(int mode)
         mode = 0;
     txtDataWrap()->hide();
     txtDataNoWrap()->hide();
+    if (mode == 1)
+        applyHexFont(listData(), viewFont(HexFont(), HexFontSize()));
     QWidget *const views[] = {txtData(), listData(), figData(), cvData()};
     for (int i = 0; i < 4; ++i)
         views[i]->setVisible(i == mode);
@@ -73,6 +135,33 @@ void winTerm::SetRefreshInterval(int interval)
 void winTerm::ApplyFontSettings()
 {
     noteHandler(QStringLiteral("ApplyFontSettings"), this);
+    for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()})
+        area->setFont(viewFont(TextFont, TextFontSize > 0 ? TextFontSize : 12));
+    ApplyTextSize();
+    for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()})
+        setColours(area, TextFontColor, TextBackgroundColor);
+    txtLine()->setFont(viewFont(TextFont, InputFontSize));
+    setColours(txtLine(), TextFontColor, TextBackgroundColor);
+    applyHexFont(listData(), viewFont(HexFont(), HexFontSize()));
+}
+
+void winTerm::ApplyTextSize()
+{
+    const int size = TextFontSize > 0 ? TextFontSize : 12;
+    for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()}) {
+        QFont font = area->font();
+        font.setPointSize(size);
+        area->setFont(font);
+        // Condensed lines are as high as the font size; otherwise the font's own height.
+        QTextCursor all(area->document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat block;
+        if (CondenseLines())
+            block.setLineHeight(size * area->logicalDpiY() / 72.0, QTextBlockFormat::FixedHeight);
+        else
+            block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+        all.mergeBlockFormat(block);
+    }
 }
 
 void winTerm::DoRefresh()
@@ -128,22 +217,26 @@ void winTerm::txtDataWrap_Open(NewEditField *field)
     noteHandler(QStringLiteral("txtDataWrap_Open"), field);
 }
 
-bool winTerm::txtDataWrap_ContextualMenuAction(NewEditField *, QAction *)
+bool winTerm::txtDataWrap_ContextualMenuAction(NewEditField *field, QAction *chosen)
 {
+    PlainTextContextMenuAction(field, chosen);
     return false;
 }
 
-bool winTerm::txtDataWrap_ConstructContextualMenu(NewEditField *, QMenu *, int, int)
+bool winTerm::txtDataWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int, int)
 {
-    return false;
+    return PlainTextConstructContextMenu(field, menu);
 }
 
-bool winTerm::txtDataWrap_MouseWheel(NewEditField *, int, int, int, int)
+bool winTerm::txtDataWrap_MouseWheel(NewEditField *, int, int, int, int deltaY)
 {
-    return false;
+    return fontZoomWheel(0, deltaY);
 }
 
-void winTerm::txtDataWrap_SelChange(NewEditField *) {}
+void winTerm::txtDataWrap_SelChange(NewEditField *field)
+{
+    recordTextSelection(field);
+}
 
 bool winTerm::txtDataNoWrap_KeyDown(NewEditField *field, const QString &key)
 {
@@ -162,22 +255,26 @@ void winTerm::txtDataNoWrap_Open(NewEditField *field)
     noteHandler(QStringLiteral("txtDataNoWrap_Open"), field);
 }
 
-bool winTerm::txtDataNoWrap_ContextualMenuAction(NewEditField *, QAction *)
+bool winTerm::txtDataNoWrap_ContextualMenuAction(NewEditField *field, QAction *chosen)
 {
+    PlainTextContextMenuAction(field, chosen);
     return false;
 }
 
-bool winTerm::txtDataNoWrap_ConstructContextualMenu(NewEditField *, QMenu *, int, int)
+bool winTerm::txtDataNoWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int, int)
 {
-    return false;
+    return PlainTextConstructContextMenu(field, menu);
 }
 
-bool winTerm::txtDataNoWrap_MouseWheel(NewEditField *, int, int, int, int)
+bool winTerm::txtDataNoWrap_MouseWheel(NewEditField *, int, int, int, int deltaY)
 {
-    return false;
+    return fontZoomWheel(0, deltaY);
 }
 
-void winTerm::txtDataNoWrap_SelChange(NewEditField *) {}
+void winTerm::txtDataNoWrap_SelChange(NewEditField *field)
+{
+    recordTextSelection(field);
+}
 
 bool winTerm::listData_CellTextPaint(HexView *, QPainter &, int, int, int, int)
 {
@@ -214,11 +311,13 @@ bool winTerm::listData_MouseDown(HexView *list, int, int)
 void winTerm::listData_Open(HexView *list)
 {
     noteHandler(QStringLiteral("listData_Open"), list);
+    list->setColumnWidthStore(&HexColumnWidths);
+    HexCharClicked = {-1, -1};
 }
 
-bool winTerm::listData_MouseWheel(HexView *, int, int, int, int)
+bool winTerm::listData_MouseWheel(HexView *, int, int, int, int deltaY)
 {
-    return false;
+    return fontZoomWheel(1, deltaY);
 }
 
 void winTerm::listData_MouseDrag(HexView *, int, int) {}
@@ -227,14 +326,44 @@ void winTerm::listData_DoubleClick(HexView *) {}
 
 void winTerm::listData_MouseUp(HexView *, int, int) {}
 
-bool winTerm::listData_ContextualMenuAction(HexView *, QAction *)
+bool winTerm::listData_ContextualMenuAction(HexView *list, QAction *chosen)
 {
+    HexViewContextMenuAction(list, chosen);
     return false;
 }
 
-bool winTerm::listData_ConstructContextualMenu(HexView *, QMenu *, int, int)
+bool winTerm::listData_ConstructContextualMenu(HexView *list, QMenu *menu, int, int)
 {
-    return false;
+    return HexViewConstructContextMenu(list, menu);
+}
+
+int winTerm::ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const
+{
+    return list->indexAt(QPoint(x, y), wide);
+}
+
+bool winTerm::fontZoomWheel(int view, int delta)
+{
+    if (!App::keyboardModifiers().testFlag(Qt::ControlModifier))
+        return false;
+    if (ChangeFontSize(view, delta))
+        setContentsChanged(true);
+    return true;
+}
+
+void winTerm::recordTextSelection(NewEditField *area)
+{
+    const App *app = App::instance();
+    if ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay || !DisplayON)
+        return;
+    const QTextCursor cursor = area->textCursor();
+    const int start = cursor.selectionStart();
+    const int length = cursor.selectionEnd() - start;
+    // An area whose text was just replaced reports 0, 0: the recorded range must survive that.
+    if (start == 0 && length == 0)
+        return;
+    HexCharClicked =
+        length > 0 ? std::array<int, 2>{start, start + length - 1} : std::array<int, 2>{-1, -1};
 }
 
 bool winTerm::InvisibleCanvas_MouseDown(QWidget *, int, int)
@@ -256,7 +385,8 @@ void winTerm::cvData_Paint(QWidget *canvas, QPainter &g)
 
 void winTerm::cvData_ScaleFactorChanged(QWidget *)
 {
-    DoRefresh();
+    if (ViewerMode == 3)
+        DoRefresh();
 }
 
 bool winTerm::cvData_KeyDown(QWidget *canvas, const QString &key)

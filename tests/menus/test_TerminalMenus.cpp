@@ -8,8 +8,8 @@
 #include "menus/MenuShortcut.h"
 #include "menus/TerminalMenuState.h"
 #include "platform/SerialLines.h"
-#include "terminal/transmit/TxSender.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/transmit/TxSender.h"
 #include "terminal/winTerm.h"
 
 #include "terminal/HexView.h"
@@ -253,19 +253,21 @@ TEST_F(TerminalCommands, ConnectAndCaptureDecideFromState)
     EXPECT_TRUE(w->PortOpen);
     choose("ConnectionConnect");
     EXPECT_FALSE(w->PortOpen);
+    // No capture: the start asks for a file (cancelled here) instead of resuming.
     choose("CapturetoTextfileStart");
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_TRUE(w->CaptureStream.isNull());
     QBuffer capture;
     capture.open(QIODevice::WriteOnly);
     w->CaptureStream = &capture;
     choose("CapturetoTextfileStart");
-    EXPECT_EQ(calls().count("DoStartCapture"), 1);
     EXPECT_TRUE(w->CaptureEnabled); // resumed
     choose("CapturetoTextfilePause");
     EXPECT_FALSE(w->CaptureEnabled);
     w->CaptureStream = nullptr;
 }
 
-TEST_F(TerminalCommands, LaterPartsAreReachedByTheirOperations)
+TEST_F(TerminalCommands, OperationsOfOtherPartsAreReached)
 {
     const struct
     {
@@ -274,15 +276,12 @@ TEST_F(TerminalCommands, LaterPartsAreReachedByTheirOperations)
     } rows[] = {
         {"FilePrint", "DoPrint"},
         {"FilePageSetup", "DoPageSetup"},
-        {"EditCopy", "DoCopy"},
         {"FindFind", "ShowFind"},
         {"FindFindNext", "DoFindNext"},
         {"ConnectionOptions", "DoOptions"},
         {"ConnectionSendFiles", "DoSendFiles"},
         {"ConnectionReceiveAgain", "DoReceiveFiles"},
-        {"CapturetoTextFileAppend", "DoAppendCapture"},
         {"CapturetoTextfileStop", "StopCapture"},
-        {"MacrosManageMacros", "ShowMacroManager"},
     };
     for (const auto &row : rows) {
         log->names.clear();

@@ -115,6 +115,28 @@ TEST_P(AnsiRuns, Styles)
     EXPECT_EQ(styler.StyleTextData(GetParam().input, false), GetParam().runs);
 }
 
+// The in-place form gives the same pieces, also into a span list and a string that still hold
+// the longer result of an earlier call.
+TEST_P(AnsiRuns, InPlaceGivesTheSameRuns)
+{
+    AnsiStyler styler = makeStyler();
+    QString text = QStringLiteral("\x1b[1mleft over from before\x1b[0m and more");
+    QList<AnsiStyleSpan> spans;
+    styler.StyleTextInPlace(text, false, spans);
+    text = GetParam().input;
+    text.detach();
+    styler.StyleTextInPlace(text, false, spans);
+    QList<AnsiStyleRun> runs;
+    qsizetype end = 0;
+    for (const AnsiStyleSpan &span : spans) {
+        EXPECT_EQ(span.start, end) << "pieces follow each other without gaps";
+        end = span.start + span.length;
+        runs.append({text.sliced(span.start, span.length), span.style});
+    }
+    EXPECT_EQ(end, text.size());
+    EXPECT_EQ(runs, GetParam().runs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, AnsiRuns, ::testing::ValuesIn(styleCases));
 
 TEST(AnsiStyler, StyleCarriesAcrossReads)

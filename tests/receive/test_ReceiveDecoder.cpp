@@ -19,6 +19,26 @@ TEST(ReceiveDecoder, CharacterSplitBetweenReadsIsShownWhole)
     EXPECT_FALSE(drip.needsMoreData());
 }
 
+TEST(ReceiveDecoder, IntoAKeptBufferAcrossSplitCharacters)
+{
+    const QString expected = QString::fromUtf8("a\u00e9b\u20acc\U0001F600d\xff\u00e9");
+    const QByteArray data = QByteArray("a\xc3\xa9"
+                                       "b\xe2\x82\xac"
+                                       "c\xf0\x9f\x98\x80"
+                                       "d\xff\xc3\xa9");
+    for (const qsizetype cut : {1, 2, 3, 5, 7}) {
+        ReceiveDecoder decoder;
+        QString out(300, u'z');
+        QString got;
+        for (qsizetype at = 0; at < data.size(); at += cut) {
+            decoder.decode(QByteArrayView(data).sliced(at, qMin(cut, data.size() - at)), out);
+            got += out;
+        }
+        EXPECT_EQ(got, expected) << "pieces of " << cut;
+        EXPECT_FALSE(decoder.needsMoreData());
+    }
+}
+
 TEST(ReceiveDecoder, HoldsAnUnfinishedCharacterUntilReset)
 {
     ReceiveDecoder decoder;

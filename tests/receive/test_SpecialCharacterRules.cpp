@@ -136,6 +136,25 @@ TEST_P(SpecialCharacterChain, Transforms)
     EXPECT_EQ(rules.SpecialCharacterHandling(c.input, c.capture), c.expected);
 }
 
+// Into a kept buffer: one that held a longer text before, one shared with another copy, and the
+// input itself.
+TEST_P(SpecialCharacterChain, IntoAKeptBuffer)
+{
+    const ChainCase &c = GetParam();
+    SpecialCharacterRules rules = allOff();
+    c.setup(rules);
+    QByteArray out(500, 'z');
+    rules.SpecialCharacterHandling(c.input, c.capture, out);
+    EXPECT_EQ(out, c.expected);
+    const QByteArray shared = out;
+    rules.SpecialCharacterHandling(c.input, c.capture, out);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(shared, c.expected) << "a copy of the earlier result is left alone";
+    QByteArray same = c.input;
+    rules.SpecialCharacterHandling(same, c.capture, same);
+    EXPECT_EQ(same, c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, SpecialCharacterChain, ::testing::ValuesIn(chainCases));
 
 TEST(SpecialCharacterRules, EmptyTextStaysEmpty)

@@ -123,7 +123,8 @@ TEST(winTermDefaults, ArraysAndPositionStartEmptyOrZero)
     for (double limit : window->ZoomLimits)
         EXPECT_EQ(limit, 0.0);
     EXPECT_EQ(window->HexColumnWidths.size(), 2u);
-    EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{0, 0}));
+    // The hex list's opening leaves no byte selected.
+    EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{-1, -1}));
     EXPECT_EQ(window->WinPos, (PreferencesNew::WindowSettings{0, 0, 0, 0}));
     EXPECT_TRUE(window->TXHistory.isEmpty());
     EXPECT_TRUE(window->BaudRates.isEmpty());

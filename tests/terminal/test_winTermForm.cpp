@@ -13,6 +13,7 @@
 #include "terminal/HexView.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -245,8 +246,8 @@ TEST_F(winTermForm, LineEntryHistoryButtonAndChartScrollBars)
 TEST_F(winTermForm, ViewsAndHiddenControlsAfterOpening)
 {
     EXPECT_TRUE(window->txtDataWrap()->isVisible());
-    EXPECT_EQ(window->txtDataWrap()->lineWrapMode(), QTextEdit::WidgetWidth);
-    EXPECT_EQ(window->txtDataNoWrap()->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(window->txtDataWrap()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(window->txtDataNoWrap()->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(window->txtDataWrap()->mWinTerm, window);
     EXPECT_EQ(window->txtDataNoWrap()->mWinTerm, window);
     for (QWidget *hidden : {static_cast<QWidget *>(window->txtDataNoWrap()),

@@ -159,8 +159,9 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
     EXPECT_EQ(button("CaptureMenu")->menu()->actions().at(0)->text(), "Resume");
     button("CaptureStart")->Label = "Start Capture"; // a stale caption must not start a new file
     click("CaptureStart");
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_FALSE(log->names.contains("DoStartCapture"));
+    EXPECT_TRUE(w->CaptureEnabled); // resumed, no new file asked for
+    EXPECT_EQ(w->CaptureStream, &capture);
+    EXPECT_FALSE(button("CaptureStart")->isEnabled());
     w->CaptureStream = nullptr;
 }
 

@@ -22,19 +22,15 @@ qint64 parameterValue(QStringView part)
     return negative ? -value : value;
 }
 
+// Moves the piece [from, from + length) down to out and returns the end of what was written.
 // Hidden text keeps its width: one space per character, a surrogate pair being one.
-QString blanked(QStringView text)
+char16_t *movePiece(char16_t *out, const char16_t *from, qsizetype length, bool hidden)
 {
+    if (!hidden)
+        return std::copy(from, from + length, out);
     const auto lowSurrogates =
-        std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
-    return QString(text.size() - lowSurrogates, u' ');
-}
-
-void appendRun(QList<AnsiStyleRun> &runs, QStringView text, const AnsiStyle &style)
-{
-    if (text.isEmpty())
-        return;
-    runs.append({style.hidden ? blanked(text) : text.toString(), style});
+        std::count_if(from, from + length, [](char16_t c) { return QChar::isLowSurrogate(c); });
+    return std::fill_n(out, length - lowSurrogates, u' ');
 }
 
 } // namespace
@@ -66,15 +62,38 @@ void AnsiStyler::takePalette(qint64 index, AnsiStyle &style) const
 
 QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)
 {
+    QString shown = text.toString();
+    QList<AnsiStyleSpan> spans;
+    StyleTextInPlace(shown, carry, spans);
+    QList<AnsiStyleRun> runs;
+    runs.reserve(spans.size());
+    for (const AnsiStyleSpan &span : std::as_const(spans))
+        runs.append({shown.sliced(span.start, span.length), span.style});
+    return runs;
+}
+
+void AnsiStyler::StyleTextInPlace(QString &text, bool carry, QList<AnsiStyleSpan> &spans)
+{
     AnsiStyle style{defaultColor};
     if (carry && LastStyleRun)
         style = *LastStyleRun;
-    QList<AnsiStyleRun> runs;
-    const char16_t *data = text.utf16();
+    spans.clear();
     const qsizetype size = text.size();
+    // Pieces only ever move towards the start, behind the scan, so the scan reads text that
+    // has not been written yet.
+    char16_t *const data = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = data;
+    const auto put = [&](qsizetype from, qsizetype length) {
+        if (length <= 0)
+            return;
+        char16_t *const start = out;
+        out = movePiece(out, data + from, length, style.hidden);
+        spans.append({start - data, out - start, style});
+    };
     EscapeScanner<char16_t> scanner(data, size);
+    const QStringView view(data, size);
     qsizetype rest = 0; // start of the text not yet put in a run
-    for (qsizetype pos = text.indexOf(u'\x1b'); pos >= 0; pos = text.indexOf(u'\x1b', pos + 1)) {
+    for (qsizetype pos = view.indexOf(u'\x1b'); pos >= 0; pos = view.indexOf(u'\x1b', pos + 1)) {
         if (pos + 1 >= size || data[pos + 1] != u'[')
             continue;
         const qsizetype end = scanner.csiEnd(pos);
@@ -82,14 +101,14 @@ QList<AnsiStyleRun> AnsiStyler::StyleTextData(QStringView text, bool carry)
             break; // no letter anywhere after: no later ESC can end a sequence either
         if (data[end] != u'm')
             continue;
-        appendRun(runs, text.sliced(rest, pos - rest), style);
-        applySequence(text.sliced(pos + 2, end - pos - 2), style);
+        put(rest, pos - rest);
+        applySequence(view.sliced(pos + 2, end - pos - 2), style);
         rest = end + 1;
         pos = end;
     }
-    appendRun(runs, text.sliced(rest), style);
+    put(rest, size - rest);
+    text.truncate(out - data);
     LastStyleRun = style;
-    return runs;
 }
 
 void AnsiStyler::applySequence(QStringView parameters, AnsiStyle &style) const

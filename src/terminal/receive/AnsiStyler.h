@@ -28,8 +28,18 @@ struct AnsiStyleRun
 
     bool operator==(const AnsiStyleRun &) const = default;
 };
+// A piece of styled text given by its place in the text it belongs to.
+struct AnsiStyleSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    AnsiStyle style;
+
+    bool operator==(const AnsiStyleSpan &) const = default;
+};
 Q_DECLARE_TYPEINFO(AnsiStyle, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(AnsiStyleRun, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(AnsiStyleSpan, Q_PRIMITIVE_TYPE);
 
 // Turns text holding colour and style sequences (ESC "[" parameters "m") into style runs with
 // the sequences removed. Renders foreground colour, bold, italic, underline and hidden text;
@@ -49,6 +59,10 @@ public:
 
     // carry: start from LastStyleRun (when there is one) instead of the default style.
     QList<AnsiStyleRun> StyleTextData(QStringView text, bool carry);
+    // The same without a string per run: removes the sequences from text in place and lists
+    // the pieces in spans. spans is emptied first but keeps its capacity, so a caller that
+    // keeps it allocates nothing for the runs of later calls.
+    void StyleTextInPlace(QString &text, bool carry, QList<AnsiStyleSpan> &spans);
 
     // The window's text colour, or the system's when the window's is black.
     static QRgb defaultTextColor(QRgb textFontColor, QRgb systemTextColor);

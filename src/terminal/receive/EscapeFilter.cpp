@@ -73,18 +73,29 @@ bool EscapeFilter::keeps(const char *match, qsizetype length, bool csi, bool kee
 
 QByteArray EscapeFilter::DeleteANSIescapes(const QByteArray &input, bool keepColour) const
 {
-    const QByteArray text = ConvertESCD ? convertCursorBack(input) : input;
-    const char *data = text.constData();
-    const qsizetype size = text.size();
-    const char *first = findEsc(data, data + size);
-    if (!first)
-        return text;
+    QByteArray text = input;
+    DeleteANSIescapesInPlace(text, keepColour);
+    return text;
+}
+
+void EscapeFilter::DeleteANSIescapesInPlace(QByteArray &text, bool keepColour) const
+{
+    if (ConvertESCD)
+        text = convertCursorBack(text);
+    if (!text.contains(Esc))
+        return;
+    text.truncate(compact(text.data(), text.size(), keepColour));
+}
+
+// Removes the sequences by moving the bytes between them down. The bytes written lie behind the
+// scan, so every byte the scan reads is still the input's.
+qsizetype EscapeFilter::compact(char *data, qsizetype size, bool keepColour) const
+{
     const bool mayKeep = keepColour || HandleEscHome || HandleEscEnd || HandleEscClear;
     EscapeScanner<char> scanner(data, size);
-    QByteArray out;
-    out.reserve(size);
+    char *out = data;
     qsizetype copied = 0;
-    for (const char *p = first; p; p = findEsc(p + 1, data + size)) {
+    for (const char *p = findEsc(data, data + size); p; p = findEsc(p + 1, data + size)) {
         const qsizetype pos = p - data;
         if (pos + 1 >= size)
             break;
@@ -100,11 +111,12 @@ QByteArray EscapeFilter::DeleteANSIescapes(const QByteArray &input, bool keepCol
         if (end < 0)
             continue;
         if (!mayKeep || !keeps(p, end - pos + 1, csi, keepColour)) {
-            out.append(data + copied, pos - copied);
+            std::memmove(out, data + copied, size_t(pos - copied));
+            out += pos - copied;
             copied = end + 1;
         }
         p = data + end;
     }
-    out.append(data + copied, size - copied);
-    return out;
+    std::memmove(out, data + copied, size_t(size - copied));
+    return out - data + (size - copied);
 }

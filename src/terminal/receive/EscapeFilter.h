@@ -17,6 +17,9 @@ public:
     // keepColour: the text is for a display that renders colours, so colour and style
     // sequences (ending in 'm') stay and every other sequence goes.
     QByteArray DeleteANSIescapes(const QByteArray &text, bool keepColour) const;
+    // The same on text itself: nothing is allocated unless text is shared or a cursor-back
+    // sequence grows it.
+    void DeleteANSIescapesInPlace(QByteArray &text, bool keepColour) const;
 
     // The largest number of backspaces one cursor-back sequence turns into. A count beyond
     // any screen is input noise; this bound keeps it from exhausting memory.
@@ -24,5 +27,6 @@ public:
 
 private:
     QByteArray convertCursorBack(const QByteArray &text) const;
+    qsizetype compact(char *data, qsizetype size, bool keepColour) const;
     bool keeps(const char *match, qsizetype length, bool csi, bool keepColour) const;
 };

@@ -19,13 +19,10 @@ QList<KeywordRange> KeywordMatcher::findRanges(QStringView text, qsizetype first
 
 qsizetype KeywordMatcher::lineEnd(QStringView text, qsizetype from, qsizetype last)
 {
-    const qsizetype cr = text.indexOf(u'\r', from);
-    const qsizetype lf = text.indexOf(u'\n', from);
-    if (cr >= 0 && lf >= 0)
-        return std::min(cr, lf);
-    if (cr >= 0 || lf >= 0)
-        return std::max(cr, lf);
-    return last;
+    // One scan up to the nearer line end, not two that may each run to the end of the text.
+    const auto end = std::find_if(text.begin() + from, text.end(),
+                                  [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return end == text.end() ? last : end - text.begin();
 }
 
 void KeywordMatcher::findRule(QStringView text, qsizetype first, qsizetype last,
@@ -33,9 +30,11 @@ void KeywordMatcher::findRule(QStringView text, qsizetype first, qsizetype last,
 {
     const Qt::CaseSensitivity cs = rule.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype textLength = rule.Text.size();
+    // Only a match that starts by last counts, so the search never needs to look further.
+    const QStringView reach = text.first(std::min(text.size(), last + textLength));
     qsizetype pos = first;
     while (pos >= first && pos < last) {
-        const qsizetype m = text.indexOf(rule.Text, pos, cs);
+        const qsizetype m = reach.indexOf(rule.Text, pos, cs);
         if (m < first || m > last)
             return;
         const qsizetype length = rule.FormatLine ? lineEnd(text, m, last) - m : textLength;

@@ -18,6 +18,8 @@ public:
     ~ReceiveDecoder();
 
     QString decode(QByteArrayView bytes);
+    // The same into out, whose buffer is reused when the encoding allows it (UTF-8).
+    void decode(QByteArrayView bytes, QString &out);
     // Forgets a partial character, as after a clear of the view.
     void reset();
     // Bytes of an unfinished character are waiting for the next read.
@@ -26,6 +28,10 @@ public:
     QTextCodec *codec() const { return m_codec; }
 
 private:
+    class Utf8Decoder;
+
     QTextCodec *m_codec;
     std::unique_ptr<QTextDecoder> m_decoder;
+    // UTF-8, the usual case, decodes straight into the caller's buffer.
+    std::unique_ptr<Utf8Decoder> m_utf8;
 };

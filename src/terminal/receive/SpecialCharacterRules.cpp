@@ -68,15 +68,34 @@ EscapeFilter SpecialCharacterRules::escapeFilter() const
 QByteArray SpecialCharacterRules::SpecialCharacterHandling(const QByteArray &input,
                                                            bool capture) const
 {
-    if (input.isEmpty())
-        return input;
     QByteArray text = input;
+    if (!text.isEmpty())
+        applyRules(text, capture);
+    return text;
+}
+
+void SpecialCharacterRules::SpecialCharacterHandling(const QByteArray &input, bool capture,
+                                                     QByteArray &out) const
+{
+    if (input.isEmpty()) {
+        out.resize(0);
+        return;
+    }
+    if (&out != &input) {
+        out.resize(0);
+        out.append(QByteArrayView(input));
+    }
+    applyRules(out, capture);
+}
+
+void SpecialCharacterRules::applyRules(QByteArray &text, bool capture) const
+{
     if (capture && EnableFormFeed)
         removeByte(text, Ff);
     if (capture && HandleEscClear)
         removeSequence(text, "\x1b[2J");
     if (FilterASCIIescapeSequences)
-        text = escapeFilter().DeleteANSIescapes(text, HandleANSIFormatting && !capture);
+        escapeFilter().DeleteANSIescapesInPlace(text, HandleANSIFormatting && !capture);
     if (EnableBell)
         removeByte(text, Bel);
     if (EnableEOT)
@@ -105,7 +124,6 @@ QByteArray SpecialCharacterRules::SpecialCharacterHandling(const QByteArray &inp
         removeByte(text, Nul);
     if (RemoveHighBit)
         text = RemoveMSB(text);
-    return text;
 }
 
 QByteArray SpecialCharacterRules::combineCR(const QByteArray &text)

@@ -44,6 +44,9 @@ public:
 
     // capture: the text goes to a capture file, not to the display.
     QByteArray SpecialCharacterHandling(const QByteArray &text, bool capture) const;
+    // The same into out, whose buffer is reused: a caller that keeps out from one call to the
+    // next allocates nothing for text of a size it has seen before.
+    void SpecialCharacterHandling(const QByteArray &text, bool capture, QByteArray &out) const;
 
     static QByteArray RemoveMSB(const QByteArray &text);
     // BS and DEL erase the byte before them.
@@ -55,5 +58,6 @@ public:
 
 private:
     EscapeFilter escapeFilter() const;
+    void applyRules(QByteArray &text, bool capture) const;
     void applyPlaceholders(QByteArray &text, bool capture) const;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// How the capture file is formatted: the window's capture settings as the writer reads them.
+struct CaptureOptions
+{
+    int CaptureFormat = 0; // 0 raw, 1 hexadecimal, 2 plain text; any other writes nothing
+    bool CaptureFormatHexData = true;
+    bool CaptureTimeStamp = false;
+    bool CaptureWaitForTerminationString = false;
+    QByteArray CaptureTerminationString = QByteArray("\r\n");
+    bool CaptureRetainTerminationString = false;
+};
+
+// Turns the chunks handed to the capture into the bytes of the capture file. It keeps what
+// must survive from one chunk to the next (the unterminated rest, the last label, the open hex
+// line, the byte count); the window owns the file and writes what this returns.
+class CaptureWriter
+{
+public:
+    static constexpr int HexBytesPerLine = 16;
+    static const QByteArray LineEnd;
+
+    // The time-stamp text of the moment; one is taken per chunk.
+    std::function<QString()> timeStamp;
+    // The plain-text conversion for capture (special-character handling with the capture flag).
+    std::function<QByteArray(const QByteArray &)> plainText;
+
+    // The label of a chunk of n bytes: "Received 8 Bytes:", "Sent 1 Byte:".
+    static QString directionLabel(const QString &direction, qsizetype n);
+
+    // Start values of a new capture.
+    void reset();
+    // The file bytes for one chunk; the immediate flag writes raw and plain text at once even
+    // in termination-string mode.
+    QByteArray write(const QByteArray &data, const QString &label, bool immediate,
+                     const CaptureOptions &options);
+    // The pending rest as a last stamped line, when that mode keeps one; empties it.
+    QByteArray flushRemainder(const CaptureOptions &options);
+
+    quint64 ByteCount = 0;
+    int HexByteCount = 0;
+    QByteArray CaptureRemainder;
+    QString LastCaptureLabel;
+
+private:
+    QByteArray convert(const QByteArray &piece, const CaptureOptions &options) const;
+    QByteArray prefix() const;
+    QList<QByteArray> takePieces(const QByteArray &data, const CaptureOptions &options);
+    QByteArray writeText(const QByteArray &data, bool immediate, const CaptureOptions &options);
+    QByteArray writeHex(const QByteArray &data, const CaptureOptions &options);
+    QByteArray writeHexLines(QByteArray data, const CaptureOptions &options);
+};

@@ -1,0 +1,23 @@
+#include "RxMoreWindow.h"
+
+#include "terminal/winTerm.h"
+
+#include <QFile>
+
+RxMoreWindow::RxMoreWindow()
+{
+    mWindow = mFactory.open();
+    mWindow->ConnectionTimer()->stop();
+    mWindow->PortOpen = true;
+}
+
+QByteArray RxMoreWindow::fileBytes(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RxMoreWindow::receive(const QByteArray &bytes)
+{
+    mWindow->Receive(bytes);
+}

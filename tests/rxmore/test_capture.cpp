@@ -1,0 +1,215 @@
+#include "RxMoreWindow.h"
+
+#include "PtyPair.h"
+#include "app/App.h"
+#include "app/FileChooser.h"
+#include "connection/DataConnection.h"
+#include "terminal/capture/CaptureWriter.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/settings/SettingsBinding.h"
+#include "terminal/winTerm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    EXPECT_FALSE(w->CaptureEnabled);
+    ASSERT_TRUE(w->StartCapture(t.path("cap.txt"), false));
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_NE(w->CaptureStream.data(), nullptr);
+    // The capture sees each block before the clearing codes and the display's stamps.
+    w->EnableFormFeed = true;
+    w->RXDataTimeStamp = true;
+    t.receive("one\r\n");
+    t.receive(QByteArray("two\x0cthree\x00\xff", 11));
+    // The form feed emptied the buffer; the display's stamps went into it, not the file.
+    EXPECT_FALSE(w->RXBuffer->Data().contains("one"));
+    EXPECT_TRUE(w->RXBuffer->Data().contains("three"));
+    EXPECT_EQ(w->ByteCount, 16u);
+    w->StopCapture();
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureStream.data(), nullptr);
+    EXPECT_EQ(t.fileBytes("cap.txt"), QByteArray("one\r\ntwo\x0cthree\x00\xff", 16));
+}
+
+TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    PtyPair pty;
+    w->tPort()->setConnectionType(DataConnection::Serial);
+    w->tPort()->setDevice(pty.slavePath());
+    ASSERT_TRUE(w->tPort()->Connect());
+    w->CaptureLabelRXTX = true;
+    ASSERT_TRUE(w->StartCapture(t.path("labels.txt"), false));
+    ASSERT_TRUE(pty.writeMaster("hello"));
+    QElapsedTimer clock;
+    clock.start();
+    while (w->ByteCountRX < 5 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        w->tPort()->Poll();
+        w->RXDataAvailable = true;
+        w->GetReceivedData();
+    }
+    w->Receive("!");
+    w->StopCapture();
+    w->tPort()->Close();
+    const QByteArray file = t.fileBytes("labels.txt");
+    EXPECT_TRUE(file.startsWith("\n-----> Received ")) << file.constData();
+    EXPECT_TRUE(file.endsWith("hello\n-----> Received 1 Byte:\n!")) << file.constData();
+}
+
+TEST(Capture, StampedTerminatedLinesAndTheRestAtStop)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureTimeStamp = true;
+    w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
+    ASSERT_TRUE(w->StartCapture(t.path("stamped.txt"), false));
+    w->captureWriter().timeStamp = [] { return QStringLiteral("STAMP"); };
+    t.receive("a\r\nb");
+    t.receive("c\r\nrest");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("stamped.txt"), "STAMP\ta\nSTAMP\tbc\nSTAMP\trest\n");
+}
+
+TEST(Capture, PauseResumeAndAppend)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    QSignalSpy changes(w, &winTerm::captureStateChanged);
+    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), false));
+    t.receive("1");
+    w->PauseCapture();
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_NE(w->CaptureStream.data(), nullptr); // the file stays open while paused
+    t.receive("2");
+    w->ResumeCapture();
+    t.receive("3");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("p.txt"), "13");
+    EXPECT_EQ(changes.count(), 4);
+    // Appending keeps what the file holds; starting anew empties it.
+    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), true));
+    t.receive("4");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("p.txt"), "134");
+    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), false));
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("p.txt"), "");
+}
+
+TEST(Capture, FileReopenedForEachWriteWhenItDoesNotStayOpen)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureFileStaysOpen = false;
+    ASSERT_TRUE(w->StartCapture(t.path("o.txt"), false));
+    EXPECT_FALSE(w->CaptureStream->isOpen());
+    t.receive("ab");
+    // Another reader sees the data at once.
+    EXPECT_EQ(t.fileBytes("o.txt"), "ab");
+    t.receive("c");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("o.txt"), "abc");
+}
+
+TEST(Capture, FailedStartsReportByKind)
+{
+    struct Case
+    {
+        bool append;
+        bool script;
+        const char *title;
+        const char *explanation;
+    };
+    const Case cases[] = {
+        {false, false, "Capture to Text File (", "The capture file could not be created."},
+        {true, false, "Append to Text File (", "The capture file could not be opened."},
+        {false, true, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        RxMoreWindow t;
+        winTerm *w = t.window();
+        w->ScriptIsRunning = c.script;
+        EXPECT_FALSE(w->StartCapture(t.path("missing/folder/x.txt"), c.append));
+        EXPECT_FALSE(w->StartCapture(QString(), c.append));
+        EXPECT_FALSE(w->CaptureEnabled);
+        const auto dialogs = t.factory().dialogs().entries();
+        if (!c.title) {
+            EXPECT_TRUE(dialogs.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_TRUE(dialogs[0]["title"].toString().startsWith(c.title));
+        EXPECT_EQ(dialogs[0]["message"].toString(), "An error occured.");
+        EXPECT_EQ(dialogs[0]["explanation"].toString(), c.explanation);
+    }
+}
+
+TEST(Capture, NothingIsWrittenWithoutAnOpenCapture)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    t.receive("quiet");
+    w->ResumeCapture(); // enabled without a file: still nowhere to write
+    t.receive("still quiet");
+    EXPECT_EQ(w->ByteCount, 0u);
+    w->StopCapture();
+    EXPECT_FALSE(w->CaptureEnabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Capture, ProposedNameAndDialogStarts)
+{
+    const QDateTime when(QDate(2026, 12, 12), QTime(11, 13, 25));
+    EXPECT_EQ(winTerm::proposedCaptureName("Untitled_1 *", when, 4123),
+              "Brenvale Capture (Untitled_1) 2026-12-12 11-13-25-123.txt");
+    EXPECT_EQ(winTerm::proposedCaptureName(" ** ", when, 7),
+              "Brenvale Capture () 2026-12-12 11-13-25-007.txt");
+
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    QStringList starts;
+    QList<FileChooser::Kind> kinds;
+    QString answer = t.path("first.txt");
+    FileChooser::setResponder([&](FileChooser::Kind kind, const QString &, const QString &start) {
+        kinds << kind;
+        starts << start;
+        return answer;
+    });
+    w->DoStartCapture();
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, t.path("first.txt"));
+    t.receive("x");
+    w->StopCapture();
+    // Appending starts where the last capture file was chosen.
+    w->DoAppendCapture();
+    t.receive("y");
+    w->StopCapture();
+    answer.clear(); // cancelled: nothing starts
+    w->DoStartCapture();
+    FileChooser::setResponder(nullptr);
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(t.fileBytes("first.txt"), "xy");
+    ASSERT_EQ(kinds.size(), 3);
+    EXPECT_EQ(kinds[1], FileChooser::Kind::Open);
+    EXPECT_TRUE(QFileInfo(starts[0]).fileName().startsWith("Brenvale Capture ("));
+    EXPECT_EQ(starts[1], QFileInfo(t.path("first.txt")).absolutePath());
+    EXPECT_EQ(t.factory().app().LastCaptureFolder, starts[1]);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The full redraw edits what the view already shows where it can; the view must then hold
+// exactly what a redraw into an empty view gives.
+#include "ReceiveWindowHarness.h"
+
+#include "controls/NewEditField.h"
+#include "terminal/winTerm.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Colours that run across line ends, CR LF and bare CR, hidden text and UTF-8.
+QByteArray streamText()
+{
+    QByteArray out;
+    for (int i = 0; i < 120; ++i) {
+        out += "\x1b[3" + QByteArray::number(i % 8) + "mline " + QByteArray::number(i);
+        out += i % 3 == 0 ? "\r\n" : (i % 5 == 0 ? "\r" : "\n");
+        out += "still coloured \x1b[1mbold \xc3\xa9\x1b[0m plain";
+        if (i % 7 == 0)
+            out += " \x1b[8msecret\x1b[0m";
+        out += "\n";
+    }
+    return out;
+}
+
+QStringList describe(const NewEditField *view)
+{
+    QStringList out;
+    for (const StyledTextHtml::Run &run : view->styleRuns()) {
+        out << QStringLiteral("%1 %2%3%4%5")
+                   .arg(run.text, run.colour.name())
+                   .arg(run.bold ? " bold" : "", run.italic ? " italic" : "",
+                        run.underline ? " underline" : "");
+    }
+    return out;
+}
+
+struct RedrawCase
+{
+    const char *name;
+    bool ansi;
+    bool keywords;
+};
+
+void PrintTo(const RedrawCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PlainRedraw : public ::testing::TestWithParam<RedrawCase>
+{
+};
+
+TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
+{
+    const RedrawCase &c = GetParam();
+    const auto setUp = [&c](winTerm *w) {
+        w->HandleANSIFormatting = c.ansi;
+        w->FilterASCIIescapeSequences = c.ansi;
+        w->UseKeywordFormatting = c.keywords;
+        KeywordFormatSet rule;
+        rule.Text = "coloured";
+        rule.Bold = true;
+        w->KeywordFormats = {rule};
+    };
+    ReceiveWindowHarness streaming;
+    setUp(streaming.window());
+    NewEditField *view = streaming.window()->txtData();
+    const QByteArray text = streamText();
+    int wholeRedraws = 0;
+    for (qsizetype at = 0; at + 1500 <= text.size(); at += 97) {
+        const QByteArray buffer = text.mid(at, 1500);
+        // A mark near the end of the shown text stays on its character through an edit and
+        // falls back to the start when the view is filled anew.
+        QTextCursor mark(view->document());
+        mark.setPosition(qMax(0, view->document()->characterCount() - 50));
+        streaming.window()->DisplayPlain(buffer);
+        wholeRedraws += mark.position() == 0;
+
+        winTerm *fresh = streaming.factory().open();
+        setUp(fresh);
+        fresh->DisplayPlain(buffer);
+        ASSERT_EQ(view->toPlainText(), fresh->txtData()->toPlainText()) << at;
+        ASSERT_EQ(describe(view), describe(fresh->txtData())) << at;
+        fresh->close();
+        TerminalFactory::flushDeletes();
+    }
+    // Keyword styles on the view leave nothing to edit; otherwise only the first redraw fills.
+    if (!c.keywords) {
+        EXPECT_LE(wholeRedraws, 1);
+    }
+}
+
+const RedrawCase redrawCases[] = {
+    {"plain", false, false},
+    {"colours", true, false},
+    {"colours and keywords", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, PlainRedraw, ::testing::ValuesIn(redrawCases));
+
+TEST(PlainRedraw, AnEditOfTheViewBetweenRedrawsIsReplaced)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->DisplayPlain("first line\nsecond line\n");
+    w->AppendTextData("appended\n");
+    w->DisplayPlain("first line\nsecond line\nthird line\n");
+    EXPECT_EQ(h.shownText(), "first line\nsecond line\nthird line\n");
+    w->DisplayPlain(QByteArray());
+    EXPECT_EQ(h.shownText(), "");
+}
+
+} // namespace
+
+namespace {
+
+// In a long view scrolled to its end, only the part in view is searched; positions found in
+// that part must land on the right characters of the whole text.
+TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(600, 400);
+    w->UseKeywordFormatting = true;
+    KeywordFormatSet word;
+    word.Text = "alarm";
+    word.Bold = true;
+    KeywordFormatSet line;
+    line.Text = "from";
+    line.FormatLine = true;
+    line.Underline = true;
+    w->KeywordFormats = {word, line};
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + QByteArray::number(i) + " alarm from here to the end\r\n";
+    w->DisplayPlain(text);
+    const QString shown = h.shownText();
+    QTextCursor cursor(w->txtData()->document());
+    const auto formatAt = [&](qsizetype position) {
+        cursor.setPosition(int(position) + 1); // the format of the character before
+        return cursor.charFormat();
+    };
+    const qsizetype lastAlarm = shown.lastIndexOf("alarm");
+    EXPECT_GT(formatAt(lastAlarm).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAt(lastAlarm - 1).fontWeight(), QFont::Normal);
+    const qsizetype lastFrom = shown.lastIndexOf("from");
+    EXPECT_TRUE(formatAt(lastFrom).fontUnderline());
+    EXPECT_TRUE(formatAt(shown.lastIndexOf("end")).fontUnderline());
+    EXPECT_FALSE(formatAt(lastFrom - 1).fontUnderline());
+    // The top of the text is out of view: left alone.
+    EXPECT_EQ(formatAt(shown.indexOf("alarm")).fontWeight(), QFont::Normal);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+QString programPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// One run of the program, headless, on the given configuration folder; SIGTERM quits it as the
+// Quit command does.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &configHome)
+    {
+        EXPECT_TRUE(m_dialogs.open());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome);
+        environment.insert("BRENVALE_TEST_DIALOGS", m_dialogs.fileName());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool start(const QStringList &arguments)
+    {
+        m_process.start(programPath(), arguments);
+        return m_process.waitForStarted(10000);
+    }
+    // Quits as the user's Quit does; true when the program ended by itself with code 0.
+    bool quit()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
+    QString dialogs() const { return readFile(m_dialogs.fileName()); }
+
+private:
+    QTemporaryFile m_dialogs;
+    QProcess m_process;
+};
+
+// Keeps the event loop turning until every server has seen count clients.
+bool waitForClients(const QList<LoopbackServer *> &servers, int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto done = [&] {
+        return std::all_of(servers.begin(), servers.end(),
+                           [count](const LoopbackServer *s) { return s->clientCount() >= count; });
+    };
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+QByteArray loopbackSettings(const LoopbackServer &server)
+{
+    return QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\nConnectionTimeout = 2\n")
+        .arg(server.port())
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
+{
+    ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
+    QTemporaryDir dir;
+    const QString config = dir.filePath("config");
+    const QString prefsFolder = config + "/Brenvale";
+    writeFile(prefsFolder + "/Brenvale_Prefs.plist",
+              "<key>Pref_RestoreLastSession</key><string>True</string>"
+              "<key>SkipPortEnumeration</key><string>True</string>");
+    LoopbackServer first(false);
+    LoopbackServer second(false);
+    const QString a = dir.filePath("First.BrenvaleSettings");
+    const QString b = dir.filePath("Second.BrenvaleSettings");
+    writeFile(a, loopbackSettings(first));
+    writeFile(b, loopbackSettings(second));
+    const QString lastSession = prefsFolder + "/LastSession.ini";
+    const QString backup = prefsFolder + "/LastSession.bak";
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({a, b}));
+        ASSERT_TRUE(first.waitForClient(30000));
+        ASSERT_TRUE(second.waitForClient(30000));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+    }
+    // Both windows were stored with their titles and files, in either order.
+    const QStringList stored = readFile(lastSession).split('\n');
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored.contains("First.BrenvaleSettings\t" + QFileInfo(a).absoluteFilePath()));
+    EXPECT_TRUE(stored.contains("Second.BrenvaleSettings\t" + QFileInfo(b).absoluteFilePath()));
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({}));
+        // The restored windows connect again, each to its own server.
+        ASSERT_TRUE(waitForClients({&first, &second}, 2, 30000));
+        EXPECT_EQ(first.clientCount(), 2);
+        EXPECT_EQ(second.clientCount(), 2);
+        // The restore keeps the session as its backup until the next quit.
+        EXPECT_FALSE(QFile::exists(lastSession));
+        EXPECT_TRUE(QFile::exists(backup));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+        // No blank window came instead: nothing asked for a serial port.
+        EXPECT_FALSE(run.dialogs().contains("No serial port specified."));
+    }
+    // The second quit stores the same two windows again and drops the backup.
+    QStringList again = readFile(lastSession).split('\n');
+    std::sort(again.begin(), again.end());
+    QStringList expected = stored;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(again, expected);
+    EXPECT_FALSE(QFile::exists(backup));
+}
+
+TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath("config");
+    const QString prefsFolder = config + "/Brenvale";
+    writeFile(prefsFolder + "/Brenvale_Prefs.plist",
+              "<key>Pref_RestoreLastSession</key><string>True</string>"
+              "<key>SkipPortEnumeration</key><string>True</string>");
+    LoopbackServer server(false);
+    // The blank window of the start takes the default settings.
+    writeFile(prefsFolder + "/default.BrenvaleSettings", loopbackSettings(server));
+    const QString lastSession = prefsFolder + "/LastSession.ini";
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(waitForClients({&server}, 1, 30000));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+    }
+    const QStringList first = readFile(lastSession).split('\t');
+    ASSERT_EQ(first.size(), 2);
+    const QString title = first.at(0);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(QFileInfo(first.at(1)).absolutePath(), QFileInfo(prefsFolder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(first.at(1)).fileName().startsWith("_Temp"));
+    EXPECT_TRUE(QFile::exists(first.at(1)));
+
+    {
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(waitForClients({&server}, 2, 30000));
+        ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
+    }
+    // Restored under its old title, it is stored again in a new temporary file; the old one is
+    // cleaned away.
+    const QStringList second = readFile(lastSession).split('\t');
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second.at(0), title);
+    EXPECT_NE(second.at(1), first.at(1));
+    EXPECT_TRUE(QFile::exists(second.at(1)));
+    EXPECT_FALSE(QFile::exists(first.at(1)));
+}
