@@ -1,5 +1,5 @@
 // The window's send path over a pseudo-terminal: an unpaced 10 MB send against cat of the same
-// file into the same kind of pty, and the gap jitter of a 3 ms character delay.
+// file into the same kind of pty, and the gap jitter of a 3 ms character or packet delay.
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,8 @@ struct Peer
     }
     void start(qint64 expected)
     {
+        readTimesNs.reserve(1 << 16);
+        readSizes.reserve(1 << 16);
         reader = std::thread([this, expected] {
             char buffer[65536];
             while (received < expected) {
@@ -101,6 +105,18 @@ winTerm *openWindow(const QString &device, int rate = 4000000)
     return window;
 }
 
+// Runs the event loop as the program does, sleeping while nothing happens, until done() holds.
+template<typename Done>
+void runUntil(Done done, int timeoutMs)
+{
+    QTimer heartbeat; // wakes the loop to look at done()
+    heartbeat.start(2);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void closeWindow(winTerm *window)
 {
     window->PreventWindowClosure = false;
@@ -110,7 +126,15 @@ void closeWindow(winTerm *window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-double sendThroughWindow(const QByteArray &data, int packetSize)
+// CPU time of the calling thread, ms: what the send costs the program's main thread.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double sendThroughWindow(const QByteArray &data, int packetSize, double *cpuMs)
 {
     Peer peer;
     // A line time of almost nothing: the drain sleep of a paced serial line drops out and the
@@ -119,9 +143,10 @@ double sendThroughWindow(const QByteArray &data, int packetSize)
     window->txSender()->settings.TXPacketSize = packetSize;
     peer.start(data.size());
     const qint64 t0 = peer.clock.nsecsElapsed();
+    const double cpu0 = threadCpuMs();
     window->Send(data, true, true, true);
-    while (peer.received < data.size() && peer.clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runUntil([&] { return peer.received >= data.size(); }, 120000);
+    *cpuMs = threadCpuMs() - cpu0;
     peer.reader.join();
     const double seconds = (peer.readTimesNs.back() - t0) / 1e9;
     closeWindow(window);
@@ -141,62 +166,98 @@ double catIntoPty(const QString &file, qint64 size)
     return peer.received / ((peer.readTimesNs.back() - t0) / 1e9);
 }
 
+// Args: the packet size; 1 to switch the window's port enumeration off (see BM_DelayJitter).
 void BM_SendVsCat(benchmark::State &state)
 {
+    App::instance()->Pref_SkipPortEnumeration = state.range(1) == 1;
     const QByteArray data = payload();
     QTemporaryFile file;
     file.open();
     file.write(data);
     file.flush();
     std::vector<double> ratios;
-    double catRate = 0, sendRate = 0;
+    double catRate = 0, sendRate = 0, cpuMs = 0;
     for (auto _ : state) {
         const double c = catIntoPty(file.fileName(), data.size());
-        const double s = sendThroughWindow(data, int(state.range(0)));
+        double cpu = 0;
+        const double s = sendThroughWindow(data, int(state.range(0)), &cpu);
+        cpuMs += cpu;
         catRate += c;
         sendRate += s;
         ratios.push_back(s / c);
     }
+    App::instance()->Pref_SkipPortEnumeration = false;
     std::sort(ratios.begin(), ratios.end());
     state.counters["cat_MBps"] = catRate / ratios.size() / 1e6;
     state.counters["send_MBps"] = sendRate / ratios.size() / 1e6;
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["send_cpu_ms"] = cpuMs / ratios.size(); // main thread, per 10 MB
 }
 
-void BM_CharDelayJitter(benchmark::State &state)
+// First arg 0: a 3 ms character delay; 1: a 3 ms packet delay after packets of 16 bytes.
+// Second arg 1: the window's port enumeration switched off, which on a pty otherwise runs on
+// every tick (its line queries fail) and holds the main loop up while it runs.
+void BM_DelayJitter(benchmark::State &state)
 {
+    const bool packets = state.range(0) == 1;
+    App::instance()->Pref_SkipPortEnumeration = state.range(1) == 1;
+    constexpr qint64 DelayUs = 3000;
+    constexpr int Chunks = 300;
     std::vector<double> gaps;
+    std::vector<double> spanErrors;
     for (auto _ : state) {
         Peer peer;
         winTerm *window = openWindow(peer.path);
         TxSendSettings &settings = window->txSender()->settings;
-        settings.pacing.charDelayEnabled = true;
-        settings.pacing.charDelay = 3000;
-        const QByteArray data(300, 'x');
+        if (packets) {
+            settings.TXPacketSize = 16;
+            settings.pacing.packetDelayEnabled = true;
+            settings.pacing.packetDelay = DelayUs;
+        } else {
+            settings.pacing.charDelayEnabled = true;
+            settings.pacing.charDelay = DelayUs;
+        }
+        const QByteArray data(packets ? Chunks * 16 : Chunks, 'x');
         peer.start(data.size());
         window->Send(data, true, true, true);
-        while (peer.received < data.size() && peer.clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        runUntil([&] { return peer.received >= data.size(); }, 30000);
         peer.reader.join();
         for (size_t i = 1; i < peer.readTimesNs.size(); ++i)
             gaps.push_back((peer.readTimesNs[i] - peer.readTimesNs[i - 1]) / 1e6);
+        // The whole run against its ideal length: errors that add up show here.
+        const double span = (peer.readTimesNs.back() - peer.readTimesNs.front()) / 1e6;
+        const double ideal =
+            (Chunks - 1) * (DelayUs + window->SymbolTime() * (packets ? 16 : 1)) / 1000.0;
+        spanErrors.push_back((span - ideal) / ideal * 100.0);
         closeWindow(window);
     }
+    App::instance()->Pref_SkipPortEnumeration = false;
     std::sort(gaps.begin(), gaps.end());
+    std::sort(spanErrors.begin(), spanErrors.end());
     state.counters["gap_median_ms"] = gaps[gaps.size() / 2];
     state.counters["gap_p99_ms"] = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
     state.counters["gap_min_ms"] = gaps.front();
+    state.counters["span_error_pct"] = spanErrors[spanErrors.size() / 2];
 }
 
 } // namespace
 
 BENCHMARK(BM_SendVsCat)
-    ->Arg(256)
-    ->Arg(4096)
+    ->Args({256, 0})
+    ->Args({4096, 0})
+    ->Args({256, 1})
+    ->Args({4096, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK(BM_CharDelayJitter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Iterations(9);
+BENCHMARK(BM_DelayJitter)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -215,7 +215,12 @@ void SerialPort::writePending()
         const ssize_t n = ::write(m_fd, m_writeBuffer.constData() + m_writeOffset,
                                   size_t(m_writeBuffer.size() - m_writeOffset));
         if (n > 0) {
+            const bool partial = n < m_writeBuffer.size() - m_writeOffset;
             m_writeOffset += n;
+            // A short write means the driver is full for now; asking again would only find
+            // EAGAIN. The write notifier brings us back when it has room.
+            if (partial)
+                break;
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -103,6 +103,36 @@ qint64 TxPacer::withTransmitTime(qint64 delay, qsizetype chunkBytes, double symb
     return qint64(std::trunc(double(delay) + double(chunkBytes) * symbolTime));
 }
 
+bool TxPacer::streams(const TxPacingSettings &settings, bool xmitWaitEnable)
+{
+    return !perCharacter(settings) && !settings.packetDelayEnabled && !xmitWaitEnable;
+}
+
+qint64 TxPacer::streamBudget(int packetSize, double symbolTime)
+{
+    constexpr qint64 WindowUs = 20000;      // line time that may be under way
+    constexpr qint64 MaxBytes = 512 * 1024; // bound for fast lines, sockets and pty pairs
+    const qint64 packet = effectivePacketSize(packetSize);
+    const qint64 lineBytes = symbolTime > 0 ? qint64(double(WindowUs) / symbolTime) : MaxBytes;
+    return qMax(packet, qMin(lineBytes, MaxBytes));
+}
+
+qsizetype TxPacer::packetsInSlice(qsizetype first, qint64 room) const
+{
+    const qsizetype left = packets() - first;
+    return qBound<qsizetype>(qMin<qsizetype>(1, left), qsizetype(room / mPacketSize), left);
+}
+
+qint64 TxPacer::nextStart(qint64 previousDeadline, qint64 previousDelay, qint64 now)
+{
+    // A quarter of the delay, at most a millisecond: the gap after a late chunk never shrinks
+    // by more than that.
+    const qint64 tolerance = qMin<qint64>(previousDelay / 4, 1000);
+    if (previousDeadline >= 0 && now >= previousDeadline && now - previousDeadline <= tolerance)
+        return previousDeadline;
+    return now;
+}
+
 QString TxPacer::startText()
 {
     return QStringLiteral("Sending...  0%");

@@ -54,6 +54,20 @@ public:
     // delay plus the time the chunk takes on the line, truncated to whole microseconds
     static qint64 withTransmitTime(qint64 delay, qsizetype chunkBytes, double symbolTime);
 
+    // Streaming: without any delay, echo wait or driver wait, whole packets are handed to the
+    // connection in slices as its queue drains instead of one packet per turn.
+    static bool streams(const TxPacingSettings &settings, bool xmitWaitEnable);
+    // Bytes the connection may hold unsent while streaming: what the line sends in a short time,
+    // at least one packet, so that a halt or cancel leaves little under way.
+    static qint64 streamBudget(int packetSize, double symbolTime);
+    // Packets from packet first on that fit into room bytes: at least one, never past the end.
+    qsizetype packetsInSlice(qsizetype first, qint64 room) const;
+
+    // The time base of a chunk's delay. Deadlines follow on from the previous one, so the small
+    // cost of each turn does not add up over a run; a chunk that leaves much later than its
+    // deadline (a busy machine) starts afresh from now instead of being rushed out after it.
+    static qint64 nextStart(qint64 previousDeadline, qint64 previousDelay, qint64 now);
+
     // Progress window texts and values (bar of 0..1000).
     static QString startText();
     static int characterProgressValue(qsizetype j, qsizetype count);

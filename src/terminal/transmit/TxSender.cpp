@@ -1,6 +1,7 @@
 #include "TxSender.h"
 
 #include "TransmitThread.h"
+#include "TxWakeTimer.h"
 #include "WinSendProgress.h"
 #include "XmitRules.h"
 
@@ -14,11 +15,13 @@ namespace {
 
 qint64 nowMicroseconds()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.nsecsElapsed() / 1000;
+    return TxWakeTimer::now();
 }
+
+// Waits are cut into slices of at most this much, so that a cancel or a halt is seen soon.
+constexpr qint64 WaitSliceUs = 5000;
+// The stretch before a deadline that a delay waits by turns of the event loop.
+constexpr qint64 FinalTurnsUs = 200;
 
 } // namespace
 
@@ -26,6 +29,7 @@ TxSender::TxSender(winTerm &window, TransmitThread &thread)
     : QObject(&window)
     , mWindow(window)
     , mThread(thread)
+    , mWake(new TxWakeTimer(this))
 {
     mThread.setRun([this](Platform::CooperativeThread &t) { return run(t); });
     // Data queued during a run that ended well leaves next without waiting for the window's
@@ -183,21 +187,35 @@ QCoro::Task<> TxSender::flowWait(Platform::CooperativeThread &thread)
     }
 }
 
-QCoro::Task<> TxSender::delayWait(Platform::CooperativeThread &thread, qint64 t0, qint64 d)
+QCoro::Task<> TxSender::delayWait(Platform::CooperativeThread &thread, qint64 deadline)
 {
     for (;;) {
         poll();
         if (mThread.Cancel)
             co_return;
-        const qint64 left = d - (nowMicroseconds() - t0);
-        // Long waits sleep most of the time away; the last stretch yields for precision.
-        if (left > 3000)
-            co_await thread.sleep(int(left / 1000) - 2);
-        else
-            co_await thread.yield();
-        if (nowMicroseconds() - t0 >= d)
+        const qint64 now = nowMicroseconds();
+        if (now >= deadline)
             co_return;
+        // Sleep to just before the deadline; the last stretch takes turns of the loop, so a
+        // late wake-up on a busy machine costs no precision.
+        if (deadline - now <= FinalTurnsUs)
+            co_await thread.yield();
+        else
+            co_await nap(thread, qMin(deadline - FinalTurnsUs, now + WaitSliceUs));
     }
+}
+
+// Sleeps until the monotonic time wake. The precise timer wakes the loop on time without
+// spinning; the event loop's own timers would round the wait up to whole milliseconds.
+QCoro::Task<> TxSender::nap(Platform::CooperativeThread &thread, qint64 wake)
+{
+    const qint64 left = wake - nowMicroseconds();
+    if (mWake->wakeAt(wake))
+        co_await thread.waitFor(mWake, &TxWakeTimer::woken, int(left / 1000) + 50);
+    else if (left > 3000)
+        co_await thread.sleep(int(left / 1000) - 2);
+    else
+        co_await thread.yield();
 }
 
 QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, WinSendProgress *p)
@@ -208,6 +226,7 @@ QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, Win
     TxPacer pacer(count, settings.TXPacketSize);
     const double t = lineSymbolTime();
     QByteArray chunk;
+    qint64 deadline = -1, lastDelay = 0;
     for (qsizetype j = 0; j < count; ++j) {
         co_await flowWait(thread);
         if (mThread.Cancel)
@@ -219,21 +238,23 @@ QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, Win
         }
         chunk += data[j];
         const TxPacer::CharStep step = pacer.characterStep(j, data[j], settings.pacing);
-        qint64 d = 0;
-        qint64 t0 = nowMicroseconds();
         // A run whose delays were all switched off meanwhile still sends what it gathers.
         if (step.sendNow || !TxPacer::perCharacter(settings.pacing)) {
-            d = TxPacer::withTransmitTime(step.delay, chunk.size(), t);
-            t0 = nowMicroseconds();
+            const qint64 d = TxPacer::withTransmitTime(step.delay, chunk.size(), t);
+            const qint64 t0 = TxPacer::nextStart(deadline, lastDelay, nowMicroseconds());
             if (!co_await Xmit(thread, chunk, mThread.LocalEchoAllowed))
                 co_return;
             mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterChunk(j));
             chunk.clear();
+            deadline = d > 0 ? t0 + d : -1;
+            lastDelay = d;
+            if (d > 0)
+                co_await delayWait(thread, deadline);
+            else
+                poll();
+        } else {
+            poll(); // a byte that is only gathered adds no wait
         }
-        if (d > 0)
-            co_await delayWait(thread, t0, d);
-        else
-            poll();
         if (mThread.Cancel)
             co_return;
         co_await thread.yield();
@@ -246,26 +267,139 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
     const QByteArray data = mThread.Data;
     TxPacer pacer(data.size(), settings.TXPacketSize);
     const qsizetype packets = pacer.packets();
-    for (qsizetype i = 0; i < packets; ++i) {
+    qint64 deadline = -1, lastDelay = 0;
+    bool streamed = false;
+    for (qsizetype i = 0; i < packets;) {
         co_await flowWait(thread);
         if (mThread.Cancel)
             co_return;
         poll();
+        // The settings are read afresh for every packet, so a run may change its kind midway.
+        if (TxPacer::streams(settings.pacing, settings.XmitWaitEnable)) {
+            streamed = true;
+            deadline = -1;
+            if (!co_await streamPackets(thread, pacer, i, prog))
+                co_return;
+            co_await thread.yield();
+            continue;
+        }
         if (prog) {
             prog->ProgVal = TxPacer::packetProgressValue(i, packets);
             prog->ProgText = TxPacer::packetProgressText(i, packets);
         }
         const QByteArray packet = pacer.packet(data, i);
-        const qint64 t0 = nowMicroseconds();
+        const qint64 t0 = TxPacer::nextStart(deadline, lastDelay, nowMicroseconds());
         if (!co_await Xmit(thread, packet, mThread.LocalEchoAllowed))
             co_return;
         const auto wait = pacer.packetWait(packet.size(), lineSymbolTime(), settings.pacing);
+        deadline = wait ? t0 + *wait : -1;
+        lastDelay = wait.value_or(0);
         if (wait)
-            co_await delayWait(thread, t0, *wait);
+            co_await delayWait(thread, deadline);
         mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(i));
         if (mThread.Cancel)
             co_return;
         co_await thread.yield();
+        ++i;
+    }
+    if (streamed)
+        co_await finalDrain(thread);
+}
+
+// One step of a stream: when the connection's queue has drained to half its budget, the next
+// whole packets that fit go over in one write; otherwise the thread waits a little for it.
+QCoro::Task<bool> TxSender::streamPackets(Platform::CooperativeThread &thread, TxPacer &pacer,
+                                          qsizetype &next, WinSendProgress *p)
+{
+    QPointer<WinSendProgress> prog = p;
+    if (!portUsable())
+        co_return false;
+    const qint64 budget = TxPacer::streamBudget(pacer.packetSize(), lineSymbolTime());
+    const qint64 queued = mWindow.tPort()->TXBytesLeftToSend();
+    if (queued > budget / 2) {
+        co_await deviceWait(thread, budget / 2);
+        if (mThread.Cancel) {
+            mWindow.tPort()->Reset();
+            co_return false;
+        }
+        co_return portUsable();
+    }
+    const qsizetype n = pacer.packetsInSlice(next, budget - queued);
+    if (!handOver(mThread.Data, pacer, next, n))
+        co_return false;
+    next += n;
+    if (prog) {
+        prog->ProgVal = TxPacer::packetProgressValue(next - 1, pacer.packets());
+        prog->ProgText = TxPacer::packetProgressText(next - 1, pacer.packets());
+    }
+    mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
+    co_return true;
+}
+
+// What Xmit does before its waits, for n whole packets at once: each packet is still captured
+// under its own label, so the capture reads as if they had left one by one.
+bool TxSender::handOver(const QByteArray &data, const TxPacer &pacer, qsizetype first, qsizetype n)
+{
+    if (!portUsable())
+        return false;
+    mWindow.mLEDTX = flowHalted() ? 20 : 0;
+    if (flowHalted())
+        mWindow.TxDataWaiting = true;
+    if (mThread.Cancel)
+        return false;
+    const qsizetype from = first * pacer.packetSize();
+    const qsizetype bytes = qMin(n * pacer.packetSize(), data.size() - from);
+    // A copy of its own: a socket may hold on to what it is given beyond this run.
+    const QByteArray slice = data.sliced(from, bytes);
+    mWindow.ByteCountTX += quint64(bytes);
+    if (settings.CaptureLocalEcho && capture) {
+        if (!settings.CaptureLabelRXTX) {
+            capture(slice, QString(), false);
+        } else {
+            for (qsizetype i = first; i < first + n; ++i) {
+                const QByteArray packet = pacer.packet(data, i);
+                capture(packet, XmitRules::captureLabel(packet.size()), true);
+            }
+        }
+    }
+    if (settings.LocalEcho && mThread.LocalEchoAllowed && localEcho)
+        localEcho(slice);
+    mWindow.WaitingForRemoteEcho = false;
+    DataConnection *port = mWindow.tPort();
+    port->Write(slice);
+    if (port->ConnectionType() == DataConnection::Serial && !port->isOpen()) {
+        if (processError)
+            processError();
+        return false;
+    }
+    return true;
+}
+
+// A short wait while the connection works off its queue down to target bytes: about the time
+// the line needs for the excess, within bounds. The connection writes on its own meanwhile and
+// the queue left at the target keeps the line busy, so the thread sleeps rather than spins.
+QCoro::Task<> TxSender::deviceWait(Platform::CooperativeThread &thread, qint64 target)
+{
+    const qint64 excess = mWindow.tPort()->TXBytesLeftToSend() - target;
+    const qint64 us = qBound<qint64>(500, qint64(double(excess) * lineSymbolTime()), WaitSliceUs);
+    co_await nap(thread, nowMicroseconds() + us);
+}
+
+// The end of a stream: the run is over when the connection has sent everything.
+QCoro::Task<bool> TxSender::finalDrain(Platform::CooperativeThread &thread)
+{
+    for (;;) {
+        if (!portUsable())
+            co_return false;
+        poll();
+        mWindow.mLEDTX = flowHalted() ? 20 : 0;
+        if (mWindow.tPort()->TXBytesLeftToSend() <= 0)
+            co_return true;
+        if (mThread.Cancel) {
+            mWindow.tPort()->Reset();
+            co_return false;
+        }
+        co_await deviceWait(thread, 0);
     }
 }
 

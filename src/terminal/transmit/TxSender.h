@@ -15,6 +15,7 @@
 #include <functional>
 
 class TransmitThread;
+class TxWakeTimer;
 class WinSendProgress;
 class winTerm;
 namespace Platform {
@@ -83,7 +84,13 @@ private:
     QCoro::Task<> runPerPacket(Platform::CooperativeThread &thread, WinSendProgress *prog);
     QCoro::Task<bool> Xmit(Platform::CooperativeThread &thread, QByteArray chunk, bool echo);
     QCoro::Task<> flowWait(Platform::CooperativeThread &thread);
-    QCoro::Task<> delayWait(Platform::CooperativeThread &thread, qint64 t0, qint64 d);
+    QCoro::Task<> delayWait(Platform::CooperativeThread &thread, qint64 deadline);
+    QCoro::Task<> nap(Platform::CooperativeThread &thread, qint64 wake);
+    QCoro::Task<bool> streamPackets(Platform::CooperativeThread &thread, TxPacer &pacer,
+                                    qsizetype &next, WinSendProgress *prog);
+    bool handOver(const QByteArray &data, const TxPacer &pacer, qsizetype first, qsizetype n);
+    QCoro::Task<> deviceWait(Platform::CooperativeThread &thread, qint64 target);
+    QCoro::Task<bool> finalDrain(Platform::CooperativeThread &thread);
     QCoro::Task<> echoWait(Platform::CooperativeThread &thread, const QByteArray &chunk,
                            qsizetype unreadBefore);
     QCoro::Task<bool> drainWait(Platform::CooperativeThread &thread, qsizetype bytes);
@@ -96,4 +103,5 @@ private:
 
     winTerm &mWindow;
     TransmitThread &mThread;
+    TxWakeTimer *mWake = nullptr;
 };
