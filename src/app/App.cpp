@@ -228,8 +228,6 @@ void App::InitializeRemoteSocket() {}
 
 void App::InitializeHTTPSocket() {}
 
-void App::DisableShortCuts() {}
-
 void App::UpdateDockIcon()
 {
     Globals::dockBadgeLabel(QStringLiteral("build ") + QString::number(Version.NonReleaseVersion));

@@ -117,6 +117,7 @@ public:
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
+    void EnableShortCuts();
 
     // Settings files, sessions and recent files (the settings code's side of the application).
     // A new window loaded with the default settings.

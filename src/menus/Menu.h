@@ -1,28 +1,81 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMenuBar>
+#include <QPointer>
+
+#include <functional>
 
 class QAction;
+class QMenu;
+class QWidget;
 
-// Stand-in for the main menu bar of the menu code: the items the start-up touches (the About
-// item and the Remote menu), without the rest of the bar.
+// The main menu bar: built once from the menu table. Its menus and items are shared by every
+// window, each of which shows them in a menu bar of its own (barFor). Items are found by name;
+// a chosen item goes to the front window's MenuClient, else to the application's handler.
 class Menu : public QMenuBar
 {
     Q_OBJECT
 
 public:
+    using Handler = std::function<bool()>;
+
     // The shared menu bar, made on first use.
     static Menu *instance();
 
-    QAction *AppleAbout() const { return mAppleAbout; }
-    QAction *RemoteMenu() const { return mRemoteMenu; }
+    QAction *AppleAbout() const { return item(QStringLiteral("AppleAbout")); }
+    QAction *RemoteMenu() const { return item(QStringLiteral("RemoteMenu")); }
+
+    // A new menu bar for a window, holding the shared menus.
+    QMenuBar *barFor(QWidget *window);
+
+    // The item of a name at any depth (a menu's own action for menus); nullptr when none.
+    QAction *item(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    QStringList itemNames() const;
+
+    // The item's shortcut in its written form; shown unless shortcuts are switched off.
+    QString shortcutText(const QString &name) const { return mShortcutText.value(name); }
+    void setShortcutText(const QString &name, const QString &text);
+    bool shortcutsDisabled() const { return mShortcutsDisabled; }
+    void setShortcutsDisabled(bool disabled);
+
+    void setApplicationHandler(const QString &name, Handler handler);
+    bool hasApplicationHandler(const QString &name) const;
+    void setApplicationEnabling(std::function<void(Menu &)> enabling);
+
+    // Brings every item up to date for the front window, as before a menu shows.
+    void updateItems();
+    // Runs a chosen item as a click or its shortcut would.
+    bool dispatch(const QString &name);
+
+    // Windows front to back, in the order they were last activated.
+    QList<QWidget *> windowsFrontToBack() const;
+    // Sets up the Window menu's item for the open windows.
+    void BuildWinMenu();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Menu();
+    void buildFromTable();
+    void applyShortcut(const QString &name);
+    void shareDoubledShortcuts();
+    void noteActivated(QWidget *window);
+    void cycleWindows();
+    QWidget *frontClientWindow() const;
 
-    QAction *mAppleAbout = nullptr;
-    QAction *mRemoteMenu = nullptr;
+    QHash<QString, QAction *> mItems;
+    QHash<QString, QMenu *> mMenus;
+    QHash<QString, QString> mShortcutText;
+    QHash<QString, Handler> mAppHandlers;
+    std::function<void(Menu &)> mAppEnabling;
+    QList<QPointer<QWidget>> mActivation;
+    bool mShortcutsDisabled = false;
+    bool mUpdating = false;
 };
 
-// Binds the application's menu items to its action handlers; the menu code fills it in.
+// Binds the application's menu items to its action handlers.
 void _ApplicationAddMenuHandlers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "menus/MenuClient.h"
 #include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -45,6 +47,10 @@ class QToolBar;
 class SettingsBinding;
 class ToolButtonCanvas;
 class TransmitThread;
+class BetterToolbarButton;
+struct TerminalMenuState;
+struct StatusInputs;
+class QPoint;
 class TxMacroSession;
 class TxSender;
 namespace Platform {
@@ -54,7 +60,7 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow
+class winTerm : public QMainWindow, public MenuClient
 {
     Q_OBJECT
 
@@ -149,6 +155,54 @@ public:
     void setPauseDisplay(bool paused);
     int RefreshInterval() const { return mRefreshInterval; }
     void setRefreshInterval(int interval);
+
+    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp)
+    // ---
+    bool HandlesMenuItem(const QString &name) const override;
+    bool MenuItemAction(const QString &name) override;
+    void EnableMenuItems(Menu &bar) override;
+    TerminalMenuState menuState() const;
+    void installMenuBar();
+    void InitializeToolbar();
+    void UpdateCaptureButtons();
+    void UpdateMacroButton();
+    void UpdateTimeStampButtons();
+    void UpdateViewButtons();
+    BetterToolbarButton *toolButton(const QString &name) const;
+    StatusInputs statusInputs() const;
+    // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
+    bool ShowQuickMenu(const QPoint &position);
+    QMenu *buildQuickMenu();
+    void quickMenuChosen(QAction *chosen);
+    int connectionType() const; // 0 serial, 1 TCP, 2 null device
+    bool macroRunning() const;
+    QString macroLabel() const;
+    // Keeps the menu's first two items ("Manage Macros..." and its separator) and lists the
+    // window's macros under them.
+    void BuildMacrosMenu(QMenu *menu, bool shortcuts);
+    void DoTimestamps(bool on);
+    void ShowSendString();
+    QList<BetterToolbarButton *> ToolBarButtons;
+    QString ToolbarConfig = QStringLiteral(
+        "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
+    bool ShowCaptureFileName = false;
+
+    // --- Printing and find: built with their windows; until then they only record their call
+    // (handlerCalled) ---
+    void DoPrint(bool showDialog);
+    void DoPageSetup();
+    void ShowFind();
+    void DoFindNext();
+
+    // --- Charts and file transfer: built later; until then they only record their call ---
+    void ZoomGraph(int kind, bool refresh);
+    int chartTraceCount() const;
+    int chartFirstTracePoints() const;
+    void DoSendFiles(bool again);
+    void DoReceiveFiles(bool again);
+    // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
+    void ShowCustomPortDialog();
+    void ShowTCPconfigDialog();
 
     // --- Settings text, settings files and sessions ---
     // Every setting by key: bound to the members below, the rest held in the binding itself.

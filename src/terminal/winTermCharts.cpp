@@ -53,3 +53,19 @@ void winTerm::figScrollY_ValueChanged(QScrollBar *bar)
 {
     noteHandler(QStringLiteral("figScrollY_ValueChanged"), bar);
 }
+
+void winTerm::ZoomGraph(int kind, bool refresh)
+{
+    Q_UNUSED(refresh);
+    noteHandler(QStringLiteral("ZoomGraph"), this, kind);
+}
+
+int winTerm::chartTraceCount() const
+{
+    return 0;
+}
+
+int winTerm::chartFirstTracePoints() const
+{
+    return 0;
+}

@@ -14,13 +14,13 @@
 
 #include <QApplication>
 
+#include "terminal/HexView.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -82,8 +82,9 @@ const std::array<LineLabel, 6> &lineLabels()
 
 void winTerm::Layout()
 {
-    // The single menu bar is shared by every window; it arrives with the menus.
     setCentralWidget(new QWidget(this));
+    // The menu bar comes before the sizing, so the content area keeps the design size.
+    installMenuBar();
     resize(designSize);
     setMinimumSize(250, 150);
     setMaximumSize(32000, 32000);
@@ -428,9 +429,13 @@ void winTerm::buildArrangement()
     auto *rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 9, 0, 11);
     rowColumn->setSpacing(2);
-    QSizePolicy keepPlace = wheelStatus()->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    wheelStatus()->setSizePolicy(keepPlace);
+    // The wheel and the pause label come and go without moving the lamps beside them.
+    for (QWidget *shy :
+         {static_cast<QWidget *>(wheelStatus()), static_cast<QWidget *>(labStatus(2))}) {
+        QSizePolicy keepPlace = shy->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        shy->setSizePolicy(keepPlace);
+    }
     rowColumn->addLayout(statusRow(labStatus(0), labStatus(2), 1, QStringLiteral("LEDTX"),
                                    QStringLiteral("labTX"), {0, 2, 4}));
     rowColumn->addLayout(statusRow(labStatus(1), wheelStatus(), 6, QStringLiteral("LEDRX"),
@@ -442,7 +447,9 @@ void winTerm::buildArrangement()
     setTabChain({listData(), formWidget(QStringLiteral("txtDataWrap")), txtLine(),
                  formWidget(QStringLiteral("txtDataNoWrap")), cvData(), figData(), figScrollX(),
                  figScrollY()});
-    resize(designSize.width(), designSize.height() + mWinTermToolBar()->sizeHint().height());
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(designSize.width(),
+           designSize.height() + menuHeight + mWinTermToolBar()->sizeHint().height());
 }
 
 void winTerm::createDataView(const QString &name, bool wrap)

@@ -1,14 +1,7 @@
-// Services of the receive, transmit, capture and status-bar parts that the connection code calls.
-// Each does nothing here until its part provides it; the names are the ones those parts use.
+// The transmit threads as the connection code drives them.
 #include "terminal/winTerm.h"
 
 #include "platform/CooperativeThread.h"
-
-void winTerm::SetStatusLabels() {}
-
-void winTerm::UpdateConnButtons() {}
-
-void winTerm::UpdatePauseButtons() {}
 
 Platform::CooperativeThread *winTerm::transmitThread() const
 {

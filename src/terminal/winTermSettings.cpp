@@ -92,6 +92,8 @@ SettingsBinding &winTerm::settings()
         Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
         [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
     b.bindValue(Id::ShowToolbarButtonLabels, &ShowToolbarButtonLabels);
+    b.bindValue(Id::ToolbarConfig, &ToolbarConfig);
+    b.bindValue(Id::ShowCaptureFileName, &ShowCaptureFileName);
     b.bindValue(Id::AutoDisconnect, &AutoDisconnect);
     b.bindValue(Id::AutoReconnect, &AutoReconnect);
     b.bindValue(Id::AutoReconnectDelay, &AutoReconnectDelay);
@@ -155,7 +157,7 @@ void winTerm::ApplySettings(const QString &text)
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
     ConnectionTimerAction();
-    InitializeToolButtons();
+    InitializeToolbar();
     if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
         PreferencesNew::ApplyWindowSettings(WinPos, this, true);
         QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });

@@ -1,75 +1,191 @@
-// Toolbar, menus and status bar handlers. Their commands are built with the toolbar, menu and
-// status-bar work; until then they only record that they ran.
+// The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
+// and the clicks on the status bar.
 #include "terminal/winTerm.h"
 
+#include "app/App.h"
+#include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/toolbar/ToolbarCatalogue.h"
+#include "terminal/transmit/TxMacroSession.h"
 
+#include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QToolBar>
+
+namespace {
+
+void setCaptionByLabels(BetterToolbarButton *button, bool showLabels)
+{
+    button->setText(showLabels ? button->Label : QString());
+}
+
+// On, off and toggle buttons of one switch: the toggle names what a click on it does next.
+void applyToggleRule(winTerm *w, const char *on, const char *off, const char *toggle, bool state,
+                     bool enableGroup = true)
+{
+    BetterToolbarButton *onButton = w->toolButton(QLatin1String(on));
+    BetterToolbarButton *offButton = w->toolButton(QLatin1String(off));
+    BetterToolbarButton *toggleButton = w->toolButton(QLatin1String(toggle));
+    if (enableGroup) {
+        onButton->setEnabled(!state);
+        offButton->setEnabled(state);
+        toggleButton->setEnabled(true);
+    }
+    toggleButton->Label = state ? offButton->Label : onButton->Label;
+    setCaptionByLabels(toggleButton, w->ShowToolbarButtonLabels);
+    const bool dark = ToolButtonCanvas::darkAppearance();
+    offButton->showIconFor(dark);
+    onButton->showIconFor(dark);
+    toggleButton->setShownIcon(state ? offButton->shownIcon() : onButton->shownIcon());
+}
+
+void enableMenuItem(BetterToolbarButton *button, int index, bool enabled)
+{
+    if (button->menu())
+        button->menu()->actions().at(index)->setEnabled(enabled);
+}
+
+void connectDropDowns(winTerm *w)
+{
+    for (BetterToolbarButton *button : std::as_const(w->ToolBarButtons)) {
+        if (QMenu *menu = button->menu()) {
+            QObject::connect(menu, &QMenu::triggered, w, [w, button](QAction *chosen) {
+                w->mWinTermToolBar_DropDownMenuAction(w->mWinTermToolBar(), button, chosen);
+            });
+        }
+    }
+}
+
+} // namespace
+
+BetterToolbarButton *winTerm::toolButton(const QString &name) const
+{
+    return BetterToolBarModule::GetToolButton(name, ToolBarButtons);
+}
 
 void winTerm::InitializeToolButtons()
 {
-    noteHandler(QStringLiteral("InitializeToolButtons"), this);
+    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    ToolBarButtons += ToolbarCatalogue::build(this, shift);
+    connectDropDowns(this);
+    connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
+    // The macro thread never touches the toolbar: its start and end are taken up afterwards.
+    if (TxMacroSession *macros = txMacros()) {
+        connect(macros, &TxMacroSession::macroStateChanged, this,
+                [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
+    }
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
+    // Applying the settings fills the toolbar again from the window's configuration; until then
+    // it shows the built-in one.
+    InitializeToolbar();
 }
 
-void winTerm::mWinTermToolBar_Action(QToolBar *toolBar, QAction *)
+void winTerm::InitializeToolbar()
 {
-    noteHandler(QStringLiteral("mWinTermToolBar_Action"), toolBar);
+    QToolBar *toolBar = mWinTermToolBar();
+    const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
+    BetterToolBar::InitializeButtons(toolBar, ToolbarConfig, ToolBarButtons);
+    BetterToolBar::UpdateButtons(toolBar, ShowToolbarButtonLabels);
+    // The window grows or shrinks with its toolbar, so the data area keeps its size.
+    const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
+    if (after != before && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(width(), height() + after - before);
+    UpdateConnButtons();
+    UpdateCaptureButtons();
+    UpdateViewButtons();
+    UpdateTimeStampButtons();
+    UpdatePauseButtons();
 }
 
-void winTerm::mWinTermToolBar_DropDownMenuAction(QToolBar *toolBar, QAction *, QAction *)
+void winTerm::UpdateConnButtons()
 {
-    noteHandler(QStringLiteral("mWinTermToolBar_DropDownMenuAction"), toolBar);
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", PortOpen);
+    const bool serial = PortOpen && connectionType() == 0;
+    toolButton(QStringLiteral("Reset"))->setEnabled(serial);
+    toolButton(QStringLiteral("Break"))->setEnabled(serial);
+    toolButton(QStringLiteral("Flush"))->setEnabled(PortOpen);
+    BetterToolbarButton *portMenu = toolButton(QStringLiteral("PortMenu"));
+    enableMenuItem(portMenu, 0, serial);
+    enableMenuItem(portMenu, 1, serial);
+    enableMenuItem(portMenu, 2, PortOpen);
+    toolButton(QStringLiteral("SendFiles"))->setEnabled(PortOpen);
+    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(PortOpen);
+    UpdateMacroButton();
 }
 
-void winTerm::mWinTermToolBar_Open(QToolBar *) {}
-
-bool winTerm::labTX_MouseDown(QLabel *label, int, int)
+void winTerm::UpdateCaptureButtons()
 {
-    noteHandler(QStringLiteral("labTX_MouseDown"), label);
-    return PortOpen;
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    const bool open = CaptureStream != nullptr;
+    const bool writing = open && CaptureEnabled;
+    BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
+    start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
+    setCaptionByLabels(start, ShowToolbarButtonLabels);
+    start->setEnabled(!writing);
+    toolButton(QStringLiteral("CapturePause"))->setEnabled(writing);
+    toolButton(QStringLiteral("CaptureStop"))->setEnabled(open);
+    BetterToolbarButton *menu = toolButton(QStringLiteral("CaptureMenu"));
+    if (menu->menu()) {
+        menu->menu()->actions().at(0)->setText(open ? QStringLiteral("Resume")
+                                                    : QStringLiteral("Start..."));
+    }
+    enableMenuItem(menu, 0, !writing);
+    enableMenuItem(menu, 1, writing);
+    enableMenuItem(menu, 2, open);
 }
 
-void winTerm::labTX_MouseUp(QLabel *label, int, int)
+void winTerm::UpdateMacroButton()
 {
-    noteHandler(QStringLiteral("labTX_MouseUp"), label);
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    const App *app = App::instance();
+    const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
+    if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
+        BuildMacrosMenu(menu, shortcuts);
 }
 
-bool winTerm::LEDTX_MouseDown(LED *lamp, int, int)
+void winTerm::UpdatePauseButtons()
 {
-    noteHandler(QStringLiteral("LEDTX_MouseDown"), lamp);
-    return PortOpen;
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", PauseDisplay());
 }
 
-void winTerm::LEDTX_MouseUp(LED *lamp, int, int)
+void winTerm::UpdateTimeStampButtons()
 {
-    noteHandler(QStringLiteral("LEDTX_MouseUp"), lamp);
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle", RXDataTimeStamp);
 }
 
-bool winTerm::labLineStat_MouseDown(labLineStatMember *label, int, int)
+void winTerm::UpdateViewButtons()
 {
-    noteHandler(QStringLiteral("labLineStat_MouseDown"), label, label->Index);
-    return PortOpen;
-}
-
-void winTerm::labLineStat_MouseUp(labLineStatMember *label, int, int)
-{
-    noteHandler(QStringLiteral("labLineStat_MouseUp"), label, label->Index);
-}
-
-bool winTerm::LEDStat_MouseDown(LEDStatMember *lamp, int, int)
-{
-    noteHandler(QStringLiteral("LEDStat_MouseDown"), lamp, lamp->Index);
-    return PortOpen;
-}
-
-void winTerm::LEDStat_MouseUp(LEDStatMember *lamp, int, int)
-{
-    noteHandler(QStringLiteral("LEDStat_MouseUp"), lamp, lamp->Index);
-}
-
-void winTerm::popStatus_Action(ToolButtonCanvas *button)
-{
-    noteHandler(QStringLiteral("popStatus_Action"), button);
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
+    static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};
+    const int mode = ViewerMode >= 0 && ViewerMode <= 3 ? ViewerMode : 0;
+    BetterToolbarButton *nextButton = toolButton(QLatin1String(next[mode]));
+    BetterToolbarButton *toggle = toolButton(QStringLiteral("ViewToggle"));
+    toggle->Label = nextButton->Label;
+    setCaptionByLabels(toggle, ShowToolbarButtonLabels);
+    toggle->setToolTip(nextButton->toolTip());
+    toggle->setShownIcon(ToolButtonCanvas::darkAppearance() ? nextButton->DarkIcon
+                                                            : nextButton->LightIcon);
+    for (const char *name : {"ViewPlain", "ViewHex", "ViewChart"})
+        toolButton(QLatin1String(name))->setEnabled(qstrcmp(name, current[mode]) != 0);
+    const bool wrap = WrapPlainText;
+    toolButton(QStringLiteral("WrapTextOn"))->setEnabled(mode == 0 && !wrap);
+    toolButton(QStringLiteral("WrapTextOff"))->setEnabled(mode == 0 && wrap);
+    toolButton(QStringLiteral("WrapToggle"))->setEnabled(mode == 0);
+    applyToggleRule(this, "WrapTextOn", "WrapTextOff", "WrapToggle", wrap, false);
 }

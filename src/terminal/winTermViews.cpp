@@ -104,6 +104,8 @@ void winTerm::SwitchViewerMode(int mode)
     // Re-applying the mode a window already shows (as applying settings does) changes nothing.
     if (changed)
         setContentsChanged(true);
+    UpdateViewButtons();
+    UpdatePauseButtons();
 }
 
 void winTerm::ApplySelection(int first, int last)
@@ -195,7 +197,7 @@ void winTerm::DoPauseDisplay(bool value)
             ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
         view->verticalScrollBar()->setValue(LastScrollPos - 1);
     }
-    // The toolbar part brings its pause buttons up to date here.
+    UpdatePauseButtons();
 }
 
 bool winTerm::txtDataWrap_KeyDown(NewEditField *field, const QString &key)

@@ -10,12 +10,12 @@
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/winTerm.h"
 
+#include "terminal/HexView.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include "terminal/HexView.h"
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -186,17 +186,28 @@ TEST_F(winTermForm, LampLabelsAndTooltipsAreExact)
 
 TEST_F(winTermForm, StatusTextsTooltipsAndQuickMenu)
 {
-    const QString tooltips[] = {"Serial Port Information" + CR2 + "Serial port name and settings",
-                                "Serial Port Status" + CR2 +
-                                    "Connection status and receive/transmit byte counts" + CR2 +
-                                    "During file capture, also displays capture status",
-                                "Display Status"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(window->labStatus(i)->toolTip(), tooltips[i]);
-        EXPECT_TRUE(window->labStatus(i)->text().isEmpty()) << "cleared when the window opens";
+    // Opening empties the three labels and runs the first tick at once, which writes the texts
+    // and replaces the form's help texts of the port and state labels.
+    const QString formTooltips[] = {
+        "Serial Port Information" + CR2 + "Serial port name and settings",
+        "Serial Port Status" + CR2 + "Connection status and receive/transmit byte counts" + CR2 +
+            "During file capture, also displays capture status"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(window->labStatus(i)->toolTip(), formTooltips[i]);
+        EXPECT_FALSE(window->labStatus(i)->text().isEmpty()) << i;
     }
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(window->labStatus(1)->toolTip().isEmpty());
+    EXPECT_EQ(window->labStatus(2)->toolTip(), "Display Status");
+    EXPECT_TRUE(window->labStatus(2)->text().isEmpty());
+    EXPECT_TRUE(window->labStatus(2)->isHidden());
     EXPECT_TRUE(window->labStatus(2)->alignment().testFlag(Qt::AlignRight));
+    // Red only while the display is paused; the tick writes the normal colour otherwise.
+    EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    window->setPauseDisplay(true);
+    window->SetStatusLabels();
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    window->setPauseDisplay(false);
     EXPECT_EQ(window->wheelStatus()->toolTip(),
               "Serial Transmit Status" + CR2 +
                   "A spinning wheel indicates that the Serial Transmit Thread is running,");

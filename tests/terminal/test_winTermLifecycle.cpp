@@ -86,8 +86,10 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_EQ(window->TXHistoryIndex, -1);
     EXPECT_TRUE(window->TXHistory.isEmpty());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(window->labStatus(i)->text().isEmpty());
+    // The labels are emptied and the first tick fills them at once.
+    EXPECT_FALSE(window->labStatus(0)->text().isEmpty());
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(window->labStatus(2)->text().isEmpty());
     EXPECT_TRUE(window->ConnectionTimer()->isActive());
     EXPECT_TRUE(window->DeviceMonitor()->isActive());
     EXPECT_GE(window->PortCount, 0);

@@ -1,0 +1,112 @@
+// The application's own menu items: those that work with no terminal window in front.
+#include "app/App.h"
+#include "app/Globals.h"
+#include "diagnostics/AppPictures.h"
+#include "menus/Menu.h"
+#include "terminal/winTerm.h"
+#include "windows/AboutModule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+bool closeAll()
+{
+    const QList<QWidget *> windows = Menu::instance()->windowsFrontToBack();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (QWidget *window = windows.at(i))
+            window->close();
+    }
+    return true;
+}
+
+void enableRemote(Menu &bar, const App &app)
+{
+    QAction *status = bar.item(QStringLiteral("RemoteStatus"));
+    QAction *disconnect = bar.item(QStringLiteral("RemoteDisconnect"));
+    if (app.mRemoteSocket && app.Pref_RemoteSocketEnable) {
+        status->setEnabled(true);
+        disconnect->setEnabled(true);
+        const bool connected = app.mRemoteSocket->property("connected").toBool();
+        status->setText(connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
+        status->setIcon((connected ? LEDblueON() : LEDblueOFF())->toIcon());
+        disconnect->setVisible(connected);
+        return;
+    }
+    status->setText(QStringLiteral("Disabled"));
+    status->setEnabled(false);
+    if (const PictureRef off = LEDdisabled())
+        status->setIcon(off->toIcon());
+    disconnect->setEnabled(false);
+}
+
+void enableApplicationItems(Menu &bar)
+{
+    const App *app = App::instance();
+    bar.item(QStringLiteral("FileOpenRecent"))
+        ->setEnabled(!bar.menu(QStringLiteral("FileOpenRecent"))->isEmpty());
+    if (!bar.windowsFrontToBack().isEmpty())
+        bar.item(QStringLiteral("FileCloseAll"))->setEnabled(true);
+    enableRemote(bar, *app);
+    bar.item(QStringLiteral("SessionSaveSession"))->setEnabled(true);
+    if (!app->SessionDocument.isEmpty())
+        bar.item(QStringLiteral("SessionShowSessionLocation"))->setEnabled(true);
+}
+
+// The macro menus follow the shortcut preferences: rebuilt for every terminal window.
+void refreshMacroMenus(bool shortcuts)
+{
+    Menu *bar = Menu::instance();
+    for (QWidget *window : bar->windowsFrontToBack()) {
+        if (auto *terminal = qobject_cast<winTerm *>(window)) {
+            terminal->BuildMacrosMenu(bar->menu(QStringLiteral("MacrosMenu")), shortcuts);
+            terminal->UpdateMacroButton();
+        }
+    }
+}
+
+} // namespace
+
+// The written shortcuts stay in the menu table, so switching them off and on any number of times
+// always restores the originals.
+void App::DisableShortCuts()
+{
+    Menu::instance()->setShortcutsDisabled(true);
+    refreshMacroMenus(Pref_TxMacroUseFkeys);
+}
+
+void App::EnableShortCuts()
+{
+    Menu::instance()->setShortcutsDisabled(false);
+    refreshMacroMenus(true);
+}
+
+void _ApplicationAddMenuHandlers()
+{
+    Menu *bar = Menu::instance();
+    const auto bind = [bar](const char *name, std::function<void()> run) {
+        bar->setApplicationHandler(QLatin1String(name), [run] {
+            run();
+            return true;
+        });
+    };
+    bind("FileNewTerm", [] { App::instance()->DoNew(); });
+    // The open dialog for a settings file comes with the application's document commands.
+    bind("FileOpen", [] {});
+    bind("FileQuit", [] { QApplication::closeAllWindows(); });
+    bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
+    bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
+    bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
+    bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });
+    bind("HelpCheckforUpdate", [] { AboutModule::CheckUpdate(false); });
+    bind("FileCloseAll", [] { closeAll(); });
+    bind("RemoteStatus", [] {});
+    bind("SessionShowSessionLocation", [] {
+        if (!App::instance()->SessionDocument.isEmpty())
+            Globals::Reveal(App::instance()->SessionDocument);
+    });
+    bar->setApplicationEnabling(enableApplicationItems);
+}

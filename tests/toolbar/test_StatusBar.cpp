@@ -1,0 +1,305 @@
+#include "../terminal/ConnectFixture.h"
+#include "HandlerLog.h"
+#include "TerminalFactory.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "connection/PortObject.h"
+#include "controls/LED.h"
+#include "platform/SerialLines.h"
+#include "terminal/status/StatusTexts.h"
+#include "terminal/winTerm.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StatusInputs serial()
+{
+    StatusInputs in;
+    in.portName = "ttyUSB0";
+    in.baudText = "115200";
+    return in;
+}
+
+const QColor black(0, 0, 0), red(0xFF, 0, 0), blue(0, 0, 0xFF);
+
+} // namespace
+
+TEST(StatusTexts, PortLabel)
+{
+    StatusInputs::Port usb;
+    usb.description = "FT232R";
+    const struct
+    {
+        const char *what;
+        std::function<void(StatusInputs &)> set;
+        const char *text;
+        QColor colour;
+    } cases[] = {
+        {"plain", [](StatusInputs &) {}, "ttyUSB0 / 115200 8-N-1", black},
+        {"no ports", [](StatusInputs &in) { in.noSerialPorts = true; }, "No Serial Ports found",
+         black},
+        {"none chosen", [](StatusInputs &in) { in.portName.clear(); },
+         "No port selected / 115200 8-N-1", red},
+        {"refused", [](StatusInputs &in) { in.ioctlError = true; }, "ttyUSB0 / ?", black},
+        {"all flow",
+         [](StatusInputs &in) {
+             in.flowCTS = in.flowDTR = in.flowXON = in.xoffActive = true;
+             in.parity = 2;
+             in.dataBits = 2;
+             in.stopBits = 1;
+         },
+         "ttyUSB0 / 115200 7-E-1.5 / CTS / DTR / XOFF", black},
+        {"described", [&usb](StatusInputs &in) { in.port = &usb; },
+         "ttyUSB0 (FT232R) / 115200 8-N-1", black},
+        {"tcp server with client",
+         [](StatusInputs &in) {
+             in.portName = "TCPSERVER:4000";
+             in.connectionType = 1;
+             in.tcpServer = in.tcpConnected = true;
+             in.tcpRemoteAddress = "127.0.0.1";
+         },
+         "TCPSERVER:4000 \u2190 127.0.0.1", black},
+    };
+    for (const auto &c : cases) {
+        StatusInputs in = serial();
+        c.set(in);
+        const StatusTexts out = StatusTexts::compose(in);
+        EXPECT_EQ(out.portText, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(out.portColor, c.colour) << c.what;
+    }
+}
+
+TEST(StatusTexts, StateLabel)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(StatusInputs &)> set;
+        const char *text;
+        QColor colour;
+    } cases[] = {
+        {"closed", [](StatusInputs &) {}, "Disconnected", red},
+        {"closed with error", [](StatusInputs &in) { in.lastError = "Port busy"; },
+         "Disconnected (Port busy)", red},
+        {"open with counts",
+         [](StatusInputs &in) {
+             in.portOpen = true;
+             in.connectedSeconds = 3723;
+             in.bytesRX = 1234567;
+             in.bytesTX = 0;
+         },
+         "Connected 01:02:03, 1,234,567 / 0 bytes", black},
+        {"past a day",
+         [](StatusInputs &in) {
+             in.portOpen = true;
+             in.connectedSeconds = 25 * 3600;
+             in.showCounts = false;
+         },
+         "Connected 25:00:00", black},
+        {"listening",
+         [](StatusInputs &in) {
+             in.portOpen = in.tcpListening = true;
+             in.connectionType = 1;
+             in.showTimer = in.showCounts = false;
+         },
+         "Listening", black},
+        {"capture paused",
+         [](StatusInputs &in) {
+             in.captureOpen = true;
+             in.captureBytes = 12345;
+             in.captureFile = "/tmp/cap.txt";
+         },
+         "Disconnected, Capture paused, 12345 Bytes", red},
+        {"capture name shown",
+         [](StatusInputs &in) {
+             in.captureOpen = in.captureEnabled = in.showCaptureFileName = true;
+             in.captureFile = "/tmp/cap.txt";
+         },
+         "Disconnected, Capturing... 0 Bytes \u2192 cap.txt", red},
+        {"macro running",
+         [](StatusInputs &in) {
+             in.portOpen = in.macroRunning = true;
+             in.showTimer = in.showCounts = false;
+             in.macroLabel = "Init";
+         },
+         "Connected, Macro: \"Init\"", blue},
+        {"macro halted",
+         [](StatusInputs &in) {
+             in.portOpen = in.macroRunning = in.haltedXOFF = true;
+             in.showTimer = in.showCounts = false;
+         },
+         "Connected, Macro paused", black},
+        {"macro closed", [](StatusInputs &in) { in.macroRunning = true; },
+         "Disconnected, Macro paused", red},
+    };
+    for (const auto &c : cases) {
+        StatusInputs in = serial();
+        c.set(in);
+        const StatusTexts out = StatusTexts::compose(in);
+        EXPECT_EQ(out.stateText, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(out.stateColor, c.colour) << c.what;
+    }
+}
+
+TEST(StatusTexts, TipsPauseBreakAndDarkColours)
+{
+    StatusInputs in = serial();
+    EXPECT_EQ(StatusTexts::compose(in).portTip, "Serial Port information unavailable");
+    StatusInputs::Port usb{"ttyUSB0", "", "in", "out", 100, 200, "", "ACME"};
+    in.port = &usb;
+    EXPECT_EQ(StatusTexts::compose(in).portTip,
+              "Input Driver Name: in\nOutput Driver Name: out\nRated Speed: 100\n"
+              "Maximum Speed: 200\nManufacturer: ACME");
+    in.connectionType = 1;
+    in.tcpEndpoint = 1;
+    EXPECT_EQ(StatusTexts::compose(in).portTip, "TCP Connection (SERVER)");
+    in.tcpEndpoint = -1;
+    EXPECT_EQ(StatusTexts::compose(in).portTip, "TCP Connection");
+
+    in.pauseDisplay = in.breakIsSet = in.dark = true;
+    const StatusTexts out = StatusTexts::compose(in);
+    EXPECT_EQ(out.pauseText, "Display Paused");
+    EXPECT_EQ(out.pauseColor, QColor(0xFF, 0x7F, 0x7F));
+    EXPECT_EQ(out.stateColor, QColor(0xFF, 0x7F, 0x7F));
+    EXPECT_EQ(out.txCaption, "BRK");
+}
+
+class StatusBar : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = factory.open();
+        log = std::make_unique<HandlerLog>(w);
+    }
+    TerminalFactory factory;
+    winTerm *w = nullptr;
+    std::unique_ptr<HandlerLog> log;
+};
+
+TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
+{
+    PortObject port;
+    port.Name = "ttyS9";
+    factory.app().Ports = {port};
+    w->PortName = "ttyS9";
+    w->BaudRates = {9600, 19200};
+    w->BaudRate = 19200;
+    w->setPauseDisplay(true);
+    w->SetStatusLabels();
+    EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 19200 8-N-1");
+    EXPECT_EQ(w->labStatus(1)->text(), "Disconnected");
+    EXPECT_EQ(w->labStatus(2)->text(), "Display Paused");
+    EXPECT_FALSE(w->labStatus(2)->isHidden());
+    w->setPauseDisplay(false);
+    w->SetStatusLabels();
+    EXPECT_TRUE(w->labStatus(2)->isHidden());
+
+    w->SetLED(0, true, false);
+    EXPECT_EQ(w->LEDStat(0)->State(), -1);
+    w->PortOpen = true;
+    w->SetLED(0, true, false);
+    EXPECT_EQ(w->LEDStat(0)->State(), 0);
+    w->SetLED(0, false, false);
+    EXPECT_EQ(w->LEDStat(0)->State(), 1);
+}
+
+class StatusClicks : public ConnectTest
+{
+protected:
+    winTerm::labLineStatMember *label(int i) const
+    {
+        return static_cast<winTerm::labLineStatMember *>(window->labLineStat(i));
+    }
+    winTerm::LEDStatMember *lamp(int i) const
+    {
+        return static_cast<winTerm::LEDStatMember *>(window->LEDStat(i));
+    }
+};
+
+TEST_F(StatusClicks, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
+{
+    EXPECT_FALSE(window->labTX_MouseDown(window->labTX(), 1, 1));
+    EXPECT_FALSE(window->LEDStat_MouseDown(lamp(0), 1, 1));
+    connectSerial();
+    EXPECT_TRUE(window->LEDStat_MouseDown(lamp(0), 1, 1));
+    const bool rts = window->GetRTS();
+    const bool dtr = window->GetDTR();
+    window->labLineStat_MouseUp(label(0), 1, 1);
+    window->LEDStat_MouseUp(lamp(2), 1, 1);
+    window->labLineStat_MouseUp(label(1), 1, 1); // an input line: nothing
+    EXPECT_EQ(window->GetRTS(), !rts);
+    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
+    window->labLineStat_MouseUp(label(0), -1, 1); // released off the label
+    EXPECT_EQ(window->GetRTS(), !rts);
+
+    window->labTX_MouseUp(window->labTX(), 1, 1);
+    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(lines->breakOn);
+    window->SetStatusLabels();
+    EXPECT_EQ(window->labTX()->text(), "BRK");
+    window->LEDTX_MouseUp(window->LEDTX(), 1, window->LEDTX()->height()); // off the lamp
+    EXPECT_TRUE(window->BreakIsSet);
+    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    EXPECT_FALSE(lines->breakOn);
+    window->SetStatusLabels();
+    EXPECT_EQ(window->labTX()->text(), "TX");
+}
+
+TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
+{
+    window->PortName = "NULL";
+    window->DoConnect();
+    ASSERT_TRUE(window->PortOpen);
+    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    EXPECT_FALSE(window->BreakIsSet);
+}
+
+TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
+{
+    w->BaudRates = {9600, 115200};
+    w->BaudRate = 9600;
+    std::unique_ptr<QMenu> menu(w->buildQuickMenu());
+    ASSERT_TRUE(menu);
+    QStringList top;
+    for (QAction *a : menu->actions())
+        top << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(top, QStringList({"Connect", "-", "Port", "-", "Baudrates"}));
+    QMenu *rates = menu->actions().last()->menu();
+    EXPECT_TRUE(rates->actions().at(0)->isChecked());
+    w->quickMenuChosen(rates->actions().at(1));
+    EXPECT_EQ(w->BaudRate, 115200);
+
+    QMenu *ports = menu->actions().at(2)->menu();
+    for (QAction *a : ports->actions()) {
+        if (a->text() == "NULL Device")
+            w->quickMenuChosen(a);
+    }
+    EXPECT_EQ(w->PortName, "NULL");
+    EXPECT_EQ(w->tPort()->ConnectionType(), DataConnection::Null);
+    for (QAction *a : ports->actions()) {
+        if (a->text() == "TCP Connection...")
+            w->quickMenuChosen(a);
+    }
+    EXPECT_EQ(w->tPort()->ConnectionType(), DataConnection::Null); // only the dialog's OK
+    EXPECT_EQ(log->names.count("ShowTCPconfigDialog"), 1);
+    w->quickMenuChosen(menu->actions().first());
+    EXPECT_TRUE(w->PortOpen);
+    menu.reset(w->buildQuickMenu());
+    EXPECT_EQ(menu->actions().first()->text(), "Disconnect");
+    w->quickMenuChosen(menu->actions().first());
+    EXPECT_FALSE(w->PortOpen);
+
+    w->PortOpen = true;
+    w->tPort()->setConnectionType(DataConnection::Serial);
+    menu.reset(w->buildQuickMenu());
+    EXPECT_EQ(menu->actions().first()->text(), "Disconnect");
+    EXPECT_EQ(menu->actions().size(), 3); // no port submenu while connected
+}

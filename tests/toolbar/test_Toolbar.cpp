@@ -1,0 +1,207 @@
+#include "HandlerLog.h"
+#include "TerminalFactory.h"
+
+#include "connection/DataConnection.h"
+#include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/toolbar/ToolbarCatalogue.h"
+#include "terminal/winTerm.h"
+
+#include "terminal/HexView.h"
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QMenu>
+#include <QPalette>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Toolbar : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = factory.open();
+        log = std::make_unique<HandlerLog>(w);
+    }
+    BetterToolbarButton *button(const char *name) const { return w->toolButton(name); }
+    QStringList shown() const { return BetterToolBar::itemNames(w->mWinTermToolBar()); }
+    void click(const char *name) { w->mWinTermToolBar_Action(w->mWinTermToolBar(), button(name)); }
+
+    TerminalFactory factory;
+    winTerm *w = nullptr;
+    std::unique_ptr<HandlerLog> log;
+};
+
+} // namespace
+
+TEST_F(Toolbar, CatalogueHoldsThirtySixButtonsWithTheDocumentedStartStates)
+{
+    ASSERT_EQ(w->ToolBarButtons.size(), 36);
+    EXPECT_EQ(w->ToolBarButtons.first()->objectName(), "New");
+    EXPECT_EQ(w->ToolBarButtons.last()->objectName(), "Help");
+    QSet<QString> names;
+    for (const BetterToolbarButton *b : std::as_const(w->ToolBarButtons)) {
+        names.insert(b->objectName());
+        EXPECT_TRUE(b->LightIcon && b->DarkIcon) << b->objectName().toStdString();
+        EXPECT_NE(b->LightIcon, b->DarkIcon);
+    }
+    EXPECT_EQ(names.size(), 36);
+    QStringList disabled;
+    for (const ToolbarCatalogue::Row &row : ToolbarCatalogue::rows()) {
+        if (!row.enabled)
+            disabled << row.name;
+    }
+    EXPECT_EQ(disabled, QStringList({"Disconnect", "Reset", "Break", "SendFiles", "ReceiveFiles",
+                                     "CapturePause", "CaptureStop", "ViewPlain", "WrapTextOn",
+                                     "PauseOff", "TimestampsOff"}));
+    QStringList items;
+    for (QAction *a : button("ViewMenu")->menu()->actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"View Plain", "View Hex", "View Chart"}));
+}
+
+TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
+{
+    EXPECT_EQ(shown(),
+              QStringList({"New", "Open", "Save", "Space3", "Connect", "Disconnect", "Space6",
+                           "Options", "Space8", "Clear", "ViewMenu", "FlexSpace11", "Help"}));
+    const struct
+    {
+        const char *config;
+        QStringList items;
+    } cases[] = {
+        {"Help,Separator,SendFile,Nope,Help,Space,FlexSpace",
+         {"Help", "Separator1", "SendFiles", "Space5", "FlexSpace6"}},
+        {"", {}},
+        {"PauseToggle,Separator,Separator", {"PauseToggle", "Separator1", "Separator2"}},
+    };
+    for (const auto &c : cases) {
+        w->ToolbarConfig = QLatin1String(c.config);
+        w->InitializeToolbar();
+        EXPECT_EQ(shown(), c.items) << c.config;
+    }
+    EXPECT_EQ(w->ToolBarButtons.size(), 36); // the catalogue never shrinks
+}
+
+TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
+{
+    for (bool labels : {true, false}) {
+        w->ShowToolbarButtonLabels = labels;
+        w->InitializeToolbar();
+        EXPECT_EQ(button("Save")->text(), labels ? "Save" : "");
+        if (!labels) { // Qt shows the caption as tooltip when none is set
+            EXPECT_EQ(button("Save")->toolTip(), "Save");
+        }
+        EXPECT_EQ(button("ConnectionToggle")->Label, "Connect");
+        EXPECT_EQ(w->mWinTermToolBar()->toolButtonStyle(),
+                  labels ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    }
+}
+
+TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
+{
+    w->ShowToolbarButtonLabels = true;
+    w->PortOpen = true;
+    w->InitializeToolbar();
+    EXPECT_EQ(button("ConnectionToggle")->text(), "Disconnect");
+    EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Disconnect")->LightIcon);
+    EXPECT_FALSE(button("Connect")->isEnabled());
+    EXPECT_TRUE(button("Disconnect")->isEnabled());
+    EXPECT_TRUE(button("Reset")->isEnabled());
+    w->PortOpen = false;
+    w->UpdateConnButtons();
+    EXPECT_EQ(button("ConnectionToggle")->text(), "Connect");
+    EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->LightIcon);
+    EXPECT_FALSE(button("Reset")->isEnabled());
+    EXPECT_FALSE(button("Flush")->isEnabled());
+
+    w->ViewerMode = 3;
+    w->UpdateViewButtons();
+    EXPECT_FALSE(button("ViewPlain")->isEnabled());
+    EXPECT_TRUE(button("ViewHex")->isEnabled());
+    EXPECT_EQ(button("ViewToggle")->Label, "View Hex");
+    EXPECT_FALSE(button("WrapToggle")->isEnabled());
+    w->ViewerMode = 1;
+    w->UpdateViewButtons();
+    EXPECT_EQ(button("ViewToggle")->Label, "View Chart");
+    EXPECT_EQ(button("ViewToggle")->shownIcon(), button("ViewChart")->LightIcon);
+}
+
+TEST_F(Toolbar, OpenTcpConnectionKeepsSerialOnlyButtonsOff)
+{
+    w->tPort()->setConnectionType(DataConnection::TCP);
+    w->PortOpen = true;
+    w->UpdateConnButtons();
+    const QList<QAction *> port = button("PortMenu")->menu()->actions();
+    EXPECT_FALSE(button("Reset")->isEnabled());
+    EXPECT_FALSE(button("Break")->isEnabled());
+    EXPECT_FALSE(port.at(0)->isEnabled());
+    EXPECT_TRUE(port.at(2)->isEnabled());
+    EXPECT_TRUE(button("Flush")->isEnabled());
+    EXPECT_TRUE(button("SendFiles")->isEnabled());
+}
+
+TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
+{
+    QBuffer capture;
+    capture.open(QIODevice::WriteOnly);
+    w->CaptureStream = &capture;
+    w->CaptureEnabled = false;
+    w->UpdateCaptureButtons();
+    EXPECT_EQ(button("CaptureStart")->Label, "Resume Capture");
+    EXPECT_TRUE(button("CaptureStart")->isEnabled());
+    EXPECT_FALSE(button("CapturePause")->isEnabled());
+    EXPECT_TRUE(button("CaptureStop")->isEnabled());
+    EXPECT_EQ(button("CaptureMenu")->menu()->actions().at(0)->text(), "Resume");
+    button("CaptureStart")->Label = "Start Capture"; // a stale caption must not start a new file
+    click("CaptureStart");
+    EXPECT_TRUE(w->CaptureEnabled); // resumed, no new file asked for
+    EXPECT_EQ(w->CaptureStream, &capture);
+    EXPECT_FALSE(button("CaptureStart")->isEnabled());
+    w->CaptureStream = nullptr;
+}
+
+TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
+{
+    w->PortName = "NULL";
+    click("Connect");
+    EXPECT_TRUE(w->PortOpen);
+    EXPECT_EQ(button("ConnectionToggle")->Label, button("Disconnect")->Label);
+    click("Options");
+    click("TimestampsToggle");
+    EXPECT_TRUE(w->RXDataTimeStamp);
+    EXPECT_EQ(button("TimestampsToggle")->Label, "Disable TS");
+    click("PauseOn");
+    EXPECT_TRUE(w->PauseDisplay());
+    EXPECT_FALSE(button("PauseOn")->isEnabled());
+    w->WrapPlainText = false;
+    click("WrapToggle");
+    EXPECT_TRUE(w->WrapPlainText);
+    EXPECT_EQ(button("WrapToggle")->Label, "Disable Wrap");
+    QMenu *port = button("PortMenu")->menu();
+    port->actions().at(2)->setEnabled(true);
+    port->actions().at(2)->trigger();
+    button("ViewMenu")->menu()->actions().at(1)->trigger();
+    EXPECT_FALSE(w->listData()->isHidden());
+    EXPECT_TRUE(log->names.contains("DoOptions"));
+    click("ConnectionToggle");
+    EXPECT_FALSE(w->PortOpen);
+}
+
+TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    w->InitializeToolbar();
+    EXPECT_EQ(button("Save")->shownIcon(), button("Save")->DarkIcon);
+    EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->DarkIcon);
+    QApplication::setPalette(light);
+    BetterToolBarModule::UpdateToolButtons(w->ToolBarButtons, true);
+    EXPECT_EQ(button("Save")->shownIcon(), button("Save")->LightIcon);
+}
