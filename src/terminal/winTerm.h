@@ -164,6 +164,8 @@ public:
     TerminalMenuState menuState() const;
     void installMenuBar();
     void InitializeToolbar();
+    // Light or dark icons and status colours for the palette now in force.
+    void UpdateAppearance();
     void UpdateCaptureButtons();
     void UpdateMacroButton();
     void UpdateTimeStampButtons();
@@ -494,8 +496,7 @@ public:
     void DoAppendCapture();
     // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
     // monotonic clock's milliseconds, not the wall clock's.
-    static QString proposedCaptureName(const QString &title, const QDateTime &now,
-                                       qint64 clockMs);
+    static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
     QString LastCaptureFolder;
     QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
     QString CaptureFile;
@@ -648,6 +649,7 @@ private:
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
+    void moveViewCycleShortcut(int mode);
     // Settings files
     bool AutoConnect();
     bool preparePort();

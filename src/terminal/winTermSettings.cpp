@@ -1,7 +1,7 @@
 // The window's settings: each key bound to the window's own member (or held by the binding when
 // the window has none yet), applying settings text and the text the window's files are made of.
-#include "terminal/winTerm.h"
 #include "terminal/HexView.h"
+#include "terminal/winTerm.h"
 
 #include "app/App.h"
 #include "app/Globals.h"
@@ -187,6 +187,9 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
     ScriptIsRunning = true;
     ApplySettings(SettingsText::parameterLine(name, value));
     ScriptIsRunning = wasRunning;
+    // Automation may call in the middle of other work: the toolbar is rebuilt once more on the
+    // next pass of the event loop.
+    QTimer::singleShot(0, this, &winTerm::InitializeToolbar);
     return true;
 }
 

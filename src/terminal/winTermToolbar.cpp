@@ -12,6 +12,7 @@
 #include "terminal/transmit/TxMacroSession.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -62,6 +63,41 @@ void connectDropDowns(winTerm *w)
     }
 }
 
+// Follows the application palette: a switch between light and dark swaps every icon at once,
+// whoever changed the palette.
+class AppearanceWatch : public QObject
+{
+public:
+    explicit AppearanceWatch(winTerm *window)
+        : QObject(window)
+        , mWindow(window)
+        , mDark(ToolButtonCanvas::darkAppearance())
+    {
+        // Windows are not always told of an application palette change; their children are.
+        window->installEventFilter(this);
+        window->mWinTermToolBar()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched->isWidgetType() &&
+            (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+            const bool dark = ToolButtonCanvas::darkAppearance();
+            if (dark != mDark) {
+                mDark = dark;
+                mWindow->UpdateAppearance();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    winTerm *mWindow;
+    bool mDark;
+};
+
 } // namespace
 
 BetterToolbarButton *winTerm::toolButton(const QString &name) const
@@ -81,6 +117,7 @@ void winTerm::InitializeToolButtons()
                 [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
     }
     BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
+    new AppearanceWatch(this);
     // Applying the settings fills the toolbar again from the window's configuration; until then
     // it shows the built-in one.
     InitializeToolbar();
@@ -101,6 +138,18 @@ void winTerm::InitializeToolbar()
     UpdateViewButtons();
     UpdateTimeStampButtons();
     UpdatePauseButtons();
+}
+
+void winTerm::UpdateAppearance()
+{
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, ShowToolbarButtonLabels);
+    // The toggles show the icon of the button they stand for.
+    UpdateConnButtons();
+    UpdateCaptureButtons();
+    UpdateViewButtons();
+    UpdateTimeStampButtons();
+    UpdatePauseButtons();
+    SetStatusLabels();
 }
 
 void winTerm::UpdateConnButtons()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QToolBar>
@@ -204,4 +205,56 @@ TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
     QApplication::setPalette(light);
     BetterToolBarModule::UpdateToolButtons(w->ToolBarButtons, true);
     EXPECT_EQ(button("Save")->shownIcon(), button("Save")->LightIcon);
+}
+
+// Automation sets a parameter and the toolbar is built once more on the next pass of the event
+// loop, from whatever the configuration holds by then; an unknown name schedules nothing.
+TEST_F(Toolbar, SetParameterRebuildsTheToolbarOnTheNextPass)
+{
+    ASSERT_TRUE(w->SetParameter(QStringLiteral("ToolbarConfig"), QStringLiteral("Help,Clear")));
+    EXPECT_EQ(shown(), QStringList({"Help", "Clear"}));
+    w->ToolbarConfig = QStringLiteral("Save");
+    EXPECT_EQ(shown(), QStringList({"Help", "Clear"})); // not within the call
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList({"Save"}));
+
+    ASSERT_TRUE(w->SetParameter(QStringLiteral("LocalEcho"), QStringLiteral("True")));
+    w->ToolbarConfig = QStringLiteral("New,Open");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList({"New", "Open"})); // any setting rebuilds it
+
+    EXPECT_FALSE(w->SetParameter(QStringLiteral("NoSuchSetting"), QStringLiteral("1")));
+    w->ToolbarConfig = QStringLiteral("Help");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList({"New", "Open"}));
+}
+
+// A palette change alone swaps the icons, the toggles' borrowed icons and the status colours.
+TEST_F(Toolbar, PaletteChangeAloneRestylesTheWindow)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    const struct
+    {
+        QPalette palette;
+        bool dark;
+    } looks[] = {{dark, true}, {light, false}, {dark, true}};
+    for (const auto &look : looks) {
+        QApplication::setPalette(look.palette);
+        QCoreApplication::processEvents();
+        for (const char *name : {"Save", "Options", "Help", "Clear"}) {
+            EXPECT_EQ(button(name)->shownIcon(),
+                      look.dark ? button(name)->DarkIcon : button(name)->LightIcon)
+                << name << look.dark;
+        }
+        EXPECT_EQ(button("ConnectionToggle")->shownIcon(),
+                  look.dark ? button("Connect")->DarkIcon : button("Connect")->LightIcon);
+        // Each status colour has a lighter variant for dark palettes.
+        for (int i : {0, 1})
+            EXPECT_EQ(w->labStatus(i)->palette().color(QPalette::WindowText).lightnessF() > 0.6,
+                      look.dark)
+                << i << look.dark;
+    }
+    QApplication::setPalette(light);
 }

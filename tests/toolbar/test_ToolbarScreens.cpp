@@ -70,6 +70,18 @@ QImage windowWithMenu(winTerm *window, QMenu *menu)
     return picture;
 }
 
+// Mean lightness of a strip of the picture, 0 to 255.
+int meanLightness(const QImage &picture, const QRect &area)
+{
+    qint64 sum = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            sum += QColor(picture.pixel(x, y)).lightness();
+    }
+    return inside.isEmpty() ? -1 : int(sum / (qint64(inside.width()) * inside.height()));
+}
+
 } // namespace
 
 class ToolbarScreens : public ConnectTest
@@ -111,8 +123,8 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
         bool dark;
     } looks[] = {{"light", QPalette(), false}, {"dark", darkPalette(), true}};
     for (const auto &look : looks) {
+        // Nothing but the palette changes: the window follows on its own.
         QApplication::setPalette(look.palette);
-        window->InitializeToolbar();
         window->ConnectionTimerAction();
         QTest::qWait(30);
         EXPECT_EQ(ToolButtonCanvas::darkAppearance(), look.dark);
@@ -131,6 +143,19 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
                   look.dark ? QColor(Qt::white) : QColor(Qt::black));
         const QImage picture = windowWithMenu(window, connection);
         ASSERT_FALSE(picture.isNull());
+        // The menu bar and the toolbar strip are drawn in the palette's own colours, left of the
+        // open menu where nothing covers them.
+        const QPoint origin = window->mapToGlobal(QPoint(0, 0)) - window->frameGeometry().topLeft();
+        const QWidget *strips[] = {window->menuBar(), window->mWinTermToolBar()};
+        for (const QWidget *strip : strips) {
+            const QRect area(strip->mapTo(window, QPoint(0, 0)) + origin,
+                             QSize(120, strip->height()));
+            const int lightness = meanLightness(picture, area);
+            if (look.dark)
+                EXPECT_LT(lightness, 110) << strip->metaObject()->className();
+            else
+                EXPECT_GT(lightness, 160) << strip->metaObject()->className();
+        }
         picture.save(screenshotFolder() +
                      QStringLiteral("/menus_connected_%1.png").arg(QLatin1String(look.name)));
     }
