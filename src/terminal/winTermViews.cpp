@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "controls/NewEditField.h"
+#include "menus/Menu.h"
 #include "options/EncodingsStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -89,6 +90,8 @@ void winTerm::SwitchViewerMode(int mode)
         views[mode]->setEnabled(true);
     figScrollX()->setVisible(mode == 2);
     figScrollY()->setVisible(mode == 2);
+    if (mode < 3)
+        moveViewCycleShortcut(mode);
     views[mode]->setFocus();
     // The selection carries over only while the plain text is a one-to-one image of the buffer.
     auto [start, end] = HexCharClicked;
@@ -106,6 +109,17 @@ void winTerm::SwitchViewerMode(int mode)
         setContentsChanged(true);
     UpdateViewButtons();
     UpdatePauseButtons();
+}
+
+// The cycling shortcut sits on the item of the view that follows: plain, hex, chart, plain.
+void winTerm::moveViewCycleShortcut(int mode)
+{
+    static const QString items[] = {QStringLiteral("ViewPlainText"), QStringLiteral("ViewHex"),
+                                    QStringLiteral("ViewChart")};
+    Menu *menu = Menu::instance();
+    for (int i = 0; i < 3; ++i)
+        menu->setShortcutText(items[i],
+                              i == (mode + 1) % 3 ? QStringLiteral("CMD-SHIFT-M") : QString());
 }
 
 void winTerm::ApplySelection(int first, int last)

@@ -427,3 +427,35 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     EXPECT_TRUE(waitFor([&] { return !window->macroRunning(); }));
     window->DoDisconnect();
 }
+
+// The cycling shortcut always sits on the item of the next view; the raster view leaves it.
+TEST_F(TerminalCommands, ViewCycleShortcutFollowsTheViewerMode)
+{
+    Menu *bar = Menu::instance();
+    const QString cycle = QStringLiteral("CMD-SHIFT-M");
+    const struct
+    {
+        int mode;
+        const char *next;
+    } cases[] = {{0, "ViewHex"},
+                 {1, "ViewChart"},
+                 {2, "ViewPlainText"},
+                 {3, "ViewPlainText"},
+                 {0, "ViewHex"}};
+    for (const auto &c : cases) {
+        w->SwitchViewerMode(c.mode);
+        for (const char *name : {"ViewPlainText", "ViewHex", "ViewChart"}) {
+            const bool holds = qstrcmp(name, c.next) == 0;
+            EXPECT_EQ(bar->shortcutText(QLatin1String(name)), holds ? cycle : QString())
+                << c.mode << name;
+            EXPECT_EQ(bar->item(QLatin1String(name))->shortcut(),
+                      holds ? MenuShortcut::toKeySequence(cycle) : QKeySequence())
+                << c.mode << name;
+        }
+    }
+    // Chosen from the menu, the same key walks on.
+    choose("ViewHex");
+    EXPECT_EQ(bar->shortcutText(QStringLiteral("ViewChart")), cycle);
+    EXPECT_TRUE(bar->shortcutText(QStringLiteral("ViewHex")).isEmpty());
+    EXPECT_FALSE(MenuShortcut::toKeySequence(cycle).isEmpty());
+}
