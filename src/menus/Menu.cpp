@@ -230,6 +230,16 @@ bool Menu::dispatch(const QString &name)
     return handler ? handler() : false;
 }
 
+bool Menu::runApplicationItem(const QString &name)
+{
+    if (name == QLatin1String("wCycle")) {
+        cycleWindows();
+        return false;
+    }
+    const Handler handler = mAppHandlers.value(name);
+    return handler ? handler() : false;
+}
+
 bool Menu::eventFilter(QObject *watched, QEvent *event)
 {
     // The items must match the front window before a shortcut is looked up.

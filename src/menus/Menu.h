@@ -49,6 +49,9 @@ public:
     void updateItems();
     // Runs a chosen item as a click or its shortcut would.
     bool dispatch(const QString &name);
+    // Runs the application's own answer to an item (window cycling included), whatever window
+    // is in front; false when it has none.
+    bool runApplicationItem(const QString &name);
 
     // Windows front to back, in the order they were last activated.
     QList<QWidget *> windowsFrontToBack() const;
