@@ -202,6 +202,9 @@ TerminalMenuState winTerm::menuState() const
 void winTerm::EnableMenuItems(Menu &bar)
 {
     TerminalMenuEnabling::apply(menuState(), bar);
+    // The bar is shared: the cycling shortcut follows the view of the window in front.
+    if (ViewerMode < 3)
+        moveViewCycleShortcut(ViewerMode);
     const App *app = App::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);

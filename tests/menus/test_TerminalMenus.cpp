@@ -458,4 +458,11 @@ TEST_F(TerminalCommands, ViewCycleShortcutFollowsTheViewerMode)
     EXPECT_EQ(bar->shortcutText(QStringLiteral("ViewChart")), cycle);
     EXPECT_TRUE(bar->shortcutText(QStringLiteral("ViewHex")).isEmpty());
     EXPECT_FALSE(MenuShortcut::toKeySequence(cycle).isEmpty());
+    // The bar is shared: the window in front puts the key back where its own view wants it.
+    winTerm *other = factory.open();
+    other->SwitchViewerMode(2);
+    EXPECT_EQ(bar->shortcutText(QStringLiteral("ViewPlainText")), cycle);
+    w->EnableMenuItems(*bar);
+    EXPECT_EQ(bar->shortcutText(QStringLiteral("ViewChart")), cycle);
+    EXPECT_TRUE(bar->shortcutText(QStringLiteral("ViewPlainText")).isEmpty());
 }
