@@ -276,19 +276,24 @@ QList<QWidget *> Menu::windowsFrontToBack() const
 
 void Menu::BuildWinMenu()
 {
-    QAction *windowItem = mItems.value(windowItemKey);
-    if (windowsFrontToBack().isEmpty()) {
-        windowItem->setObjectName(QStringLiteral("wNon"));
-        windowItem->setText(QStringLiteral("No open windows"));
-        windowItem->setShortcut({});
-        windowItem->setEnabled(false);
+    ShowWindowItem(mItems.value(windowItemKey), !windowsFrontToBack().isEmpty(),
+                   mShortcutsDisabled);
+}
+
+void Menu::ShowWindowItem(QAction *item, bool windowsOpen, bool shortcutsDisabled)
+{
+    if (!windowsOpen) {
+        item->setObjectName(QStringLiteral("wNon"));
+        item->setText(QStringLiteral("No open windows"));
+        item->setShortcut({});
+        item->setEnabled(false);
         return;
     }
-    windowItem->setObjectName(QStringLiteral("wCycle"));
-    windowItem->setText(QStringLiteral("Cycle through windows"));
-    windowItem->setShortcut(
-        mShortcutsDisabled ? QKeySequence() : MenuShortcut::toKeySequence(QStringLiteral("Cmd+`")));
-    windowItem->setEnabled(true);
+    item->setObjectName(QStringLiteral("wCycle"));
+    item->setText(QStringLiteral("Cycle through windows"));
+    item->setShortcut(shortcutsDisabled ? QKeySequence()
+                                        : MenuShortcut::toKeySequence(QStringLiteral("Cmd+`")));
+    item->setEnabled(true);
 }
 
 void Menu::cycleWindows()

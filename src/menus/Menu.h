@@ -57,6 +57,9 @@ public:
     QList<QWidget *> windowsFrontToBack() const;
     // Sets up the Window menu's item for the open windows.
     void BuildWinMenu();
+    // The Window menu's one item: "Cycle through windows" while any window is open, else
+    // "No open windows"; every menu bar shows it the same way.
+    static void ShowWindowItem(QAction *item, bool windowsOpen, bool shortcutsDisabled);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

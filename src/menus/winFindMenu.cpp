@@ -151,19 +151,7 @@ bool winFindMenu::dispatch(const QString &name)
 
 void winFindMenu::BuildWinMenu()
 {
-    QAction *windowItem = mItems.value(windowItemKey);
-    Menu *mainBar = Menu::instance();
-    if (mainBar->windowsFrontToBack().isEmpty()) {
-        windowItem->setObjectName(QStringLiteral("wNon"));
-        windowItem->setText(QStringLiteral("No open windows"));
-        windowItem->setShortcut({});
-        windowItem->setEnabled(false);
-        return;
-    }
-    windowItem->setObjectName(QStringLiteral("wCycle"));
-    windowItem->setText(QStringLiteral("Cycle through windows"));
-    windowItem->setShortcut(mainBar->shortcutsDisabled()
-                                ? QKeySequence()
-                                : MenuShortcut::toKeySequence(QStringLiteral("Cmd+`")));
-    windowItem->setEnabled(true);
+    const Menu *mainBar = Menu::instance();
+    Menu::ShowWindowItem(mItems.value(windowItemKey), !mainBar->windowsFrontToBack().isEmpty(),
+                         mainBar->shortcutsDisabled());
 }
