@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,11 +17,6 @@
 
 namespace {
 
-QString programPath()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -36,49 +32,6 @@ QString readFile(const QString &path)
         return QString();
     return QString::fromUtf8(file.readAll());
 }
-
-// One run of the program, headless, on the given configuration folder; SIGTERM quits it as the
-// Quit command does.
-class ProgramRun
-{
-public:
-    explicit ProgramRun(const QString &configHome)
-    {
-        EXPECT_TRUE(m_dialogs.open());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", configHome);
-        environment.insert("BRENVALE_TEST_DIALOGS", m_dialogs.fileName());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
-        environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~ProgramRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool start(const QStringList &arguments)
-    {
-        m_process.start(programPath(), arguments);
-        return m_process.waitForStarted(10000);
-    }
-    // Quits as the user's Quit does; true when the program ended by itself with code 0.
-    bool quit()
-    {
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
-    }
-    QString dialogs() const { return readFile(m_dialogs.fileName()); }
-
-private:
-    QTemporaryFile m_dialogs;
-    QProcess m_process;
-};
 
 // Keeps the event loop turning until every server has seen count clients.
 bool waitForClients(const QList<LoopbackServer *> &servers, int count, int timeoutMs)
@@ -105,7 +58,8 @@ QByteArray loopbackSettings(const LoopbackServer &server)
 
 TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
 {
-    ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()))
+        << ProgramRun::programPath().toStdString();
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
     const QString prefsFolder = config + "/Brenvale";

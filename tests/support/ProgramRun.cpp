@@ -1,0 +1,56 @@
+#include "ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <signal.h>
+
+ProgramRun::ProgramRun(const QString &configHome)
+{
+    m_dialogs.open();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    environment.insert("BRENVALE_TEST_DIALOGS", m_dialogs.fileName());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString ProgramRun::programPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
+}
+
+bool ProgramRun::start(const QStringList &arguments)
+{
+    m_process.start(programPath(), arguments);
+    return m_process.waitForStarted(10000);
+}
+
+bool ProgramRun::quit()
+{
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
+           m_process.exitCode() == 0;
+}
+
+QString ProgramRun::dialogs() const
+{
+    QFile file(m_dialogs.fileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}

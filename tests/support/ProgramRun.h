@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryFile>
+
+// The real program, built next to the tests, run headless on its own configuration folder: dialogs
+// go to a log, no desktop bus, no serial devices. Ends it on destruction (SIGTERM, then kill).
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &configHome);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    static QString programPath();
+
+    bool start(const QStringList &arguments);
+    // Quits as the user's Quit does; true when the program ended by itself with code 0.
+    bool quit();
+    // The dialogs the program has shown so far, one JSON line each.
+    QString dialogs() const;
+
+private:
+    QTemporaryFile m_dialogs;
+    QProcess m_process;
+};
