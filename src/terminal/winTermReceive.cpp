@@ -77,10 +77,13 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (LoopbackRXData)
         Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    Capture(block,
-            CaptureLabelRXTX ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
-                             : QString(),
-            false);
+    if (CaptureEnabled) {
+        Capture(block,
+                CaptureLabelRXTX
+                    ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                    : QString(),
+                false);
+    }
     if (EnableFormFeed)
         DoEscClear(block, FormFeed, true);
     if (HandleEscClear)
