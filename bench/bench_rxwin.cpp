@@ -46,6 +46,8 @@ winTerm *openWindow()
 winTerm *windowWithFullBuffer(bool ansi)
 {
     winTerm *w = openWindow();
+    w->resize(900, 700);
+    w->show();
     w->HandleANSIFormatting = ansi;
     w->RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
@@ -67,6 +69,38 @@ void BM_FullRedrawPlainCold(benchmark::State &state)
 }
 BENCHMARK(BM_FullRedrawPlainCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Lets the view set the styles it left for later; returns the longest event-loop turn in ms.
+double settle(winTerm *w)
+{
+    double longest = 0;
+    QElapsedTimer turn;
+    while (w->txtData()->deferredFormatsEnd() > 0) {
+        turn.start();
+        QCoreApplication::processEvents();
+        longest = qMax(longest, turn.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+// The same redraw until every style is set, the event loop turning in between; the counter is
+// the longest turn.
+void BM_FullRedrawPlainColdSettled(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(true);
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w->DisplayPlain(w->RXBuffer->Data());
+        longest = qMax(longest, settle(w));
+    }
+    state.counters["longest_turn_ms"] = longest;
+    delete w;
+}
+BENCHMARK(BM_FullRedrawPlainColdSettled)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The redraw of a full buffer while data streams in: 10 kB more between redraws, the oldest
 // 10 kB dropped.
 void BM_FullRedrawPlainStream(benchmark::State &state)
@@ -74,6 +108,7 @@ void BM_FullRedrawPlainStream(benchmark::State &state)
     winTerm *w = windowWithFullBuffer(state.range(0) != 0);
     const QByteArray more = mixedAnsiText(1'000'000 + 10'000).last(10'000);
     w->DisplayPlain(w->RXBuffer->Data());
+    settle(w);
     for (auto _ : state) {
         state.PauseTiming();
         w->RXBuffer->Append(more);

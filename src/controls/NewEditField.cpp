@@ -1,8 +1,36 @@
 #include "NewEditField.h"
 
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+bool isLineBreak(QChar ch)
+{
+    // What the text cursor itself would turn into a paragraph break.
+    return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar(0xfdd0) ||
+           ch == QChar(0xfdd1);
+}
+
+QString withLineFeeds(QString text)
+{
+    for (QChar &ch : text) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+        else if (ch == QChar::Nbsp)
+            ch = u' ';
+    }
+    return text;
+}
+
+} // namespace
 
 NewEditField::NewEditField(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -10,6 +38,151 @@ NewEditField::NewEditField(QWidget *parent)
     // The view is a record of received data, not an edit: an undo history would only hold a
     // second copy of everything received.
     setUndoRedoEnabled(false);
+    m_formatTimer.setSingleShot(true);
+    m_formatTimer.setInterval(0);
+    connect(&m_formatTimer, &QTimer::timeout, this, &NewEditField::formatSlice);
+    // The document tells of an edit before its layout takes it in; the layout's size signal
+    // comes after.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_editFrom = m_editFrom < 0 ? from : qMin(m_editFrom, from);
+        m_editTo = qMax(m_editTo, from + added);
+    });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { countLines(); });
+}
+
+void NewEditField::deferFormats(QList<Format> formats, int nowFrom)
+{
+    m_deferred = std::move(formats);
+    qsizetype first = m_deferred.size();
+    while (first > 0 &&
+           m_deferred.at(first - 1).position + m_deferred.at(first - 1).length > nowFrom)
+        --first;
+    setFormats(first);
+    if (!m_deferred.isEmpty())
+        m_formatTimer.start();
+}
+
+void NewEditField::finishFormats()
+{
+    setFormats(0);
+}
+
+void NewEditField::dropDeferredFormats()
+{
+    m_deferred.clear();
+    m_formatTimer.stop();
+}
+
+int NewEditField::deferredFormatsEnd() const
+{
+    return m_deferred.isEmpty() ? 0 : m_deferred.last().position + m_deferred.last().length;
+}
+
+void NewEditField::setFormats(qsizetype from)
+{
+    if (from >= m_deferred.size())
+        return;
+    m_settingFormats = true;
+    QTextCursor cursor(document());
+    const int end = qMax(0, document()->characterCount() - 1);
+    cursor.beginEditBlock();
+    for (qsizetype i = m_deferred.size(); i-- > from;) {
+        const Format &range = m_deferred.at(i);
+        cursor.setPosition(qBound(0, range.position, end));
+        cursor.setPosition(qBound(0, range.position + range.length, end), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(range.format);
+    }
+    m_deferred.resize(from);
+    cursor.endEditBlock();
+    m_settingFormats = false;
+    if (m_deferred.isEmpty())
+        m_formatTimer.stop();
+}
+
+void NewEditField::formatSlice()
+{
+    // A slice short enough that typing and scrolling stay smooth while the rest is set.
+    constexpr qsizetype rangesPerSlice = 3000;
+    setFormats(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice));
+    if (!m_deferred.isEmpty())
+        m_formatTimer.start();
+}
+
+void NewEditField::insertGrouped(QTextCursor &cursor, QStringView text,
+                                 const QTextCharFormat *format)
+{
+    if (std::none_of(text.begin(), text.end(), isLineBreak)) {
+        const QString plain = text.toString();
+        format ? cursor.insertText(plain, *format) : cursor.insertText(plain);
+        return;
+    }
+    QString grouped(text.size(), Qt::Uninitialized);
+    QChar *out = grouped.data();
+    qsizetype run = cursor.positionInBlock();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar ch = text[i];
+        if (!isLineBreak(ch)) {
+            *out++ = ch;
+            ++run;
+            continue;
+        }
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (run >= blockLength) {
+            *out++ = QChar::ParagraphSeparator;
+            run = 0;
+        } else {
+            *out++ = QChar::LineSeparator;
+            ++run;
+        }
+    }
+    grouped.truncate(out - grouped.constData());
+    format ? cursor.insertText(grouped, *format) : cursor.insertText(grouped);
+}
+
+// The layout counts each paragraph it has not laid out as one line; a paragraph here holds many,
+// and the scroll bar counts lines. After each edit the paragraphs it touched get their count.
+void NewEditField::countLines()
+{
+    if (m_countingLines || m_editFrom < 0)
+        return;
+    QTextBlock block = document()->findBlock(m_editFrom);
+    const QTextBlock last = document()->findBlock(m_editTo);
+    m_editFrom = m_editTo = -1;
+    bool changed = false;
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            const int lines = 1 + int(block.text().count(QChar::LineSeparator));
+            if (block.lineCount() != lines) {
+                block.setLineCount(lines);
+                changed = true;
+            }
+        }
+        if (block == last)
+            break;
+    }
+    if (changed) {
+        m_countingLines = true;
+        QAbstractTextDocumentLayout *layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+        m_countingLines = false;
+    }
+}
+
+QString NewEditField::plainText(int from, int to) const
+{
+    QTextCursor cursor(document());
+    const int end = qMax(0, document()->characterCount() - 1);
+    cursor.setPosition(qBound(0, from, end));
+    cursor.setPosition(qBound(0, to, end), QTextCursor::KeepAnchor);
+    return withLineFeeds(cursor.selectedText());
+}
+
+QString NewEditField::selectedPlainText() const
+{
+    return withLineFeeds(textCursor().selectedText());
 }
 
 bool NewEditField::EditPaste_Action()
@@ -41,18 +214,68 @@ void NewEditField::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void NewEditField::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const bool third = event->button() == Qt::LeftButton && m_sinceDoubleClick.isValid() &&
+                       m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+                       (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
+    if (!third) {
+        QPlainTextEdit::mousePressEvent(event);
+        return;
+    }
+    // The line under the click with its line break, as far as the separators around it.
+    const QTextCursor hit = cursorForPosition(at);
+    const QTextBlock block = hit.block();
+    const QString text = block.text();
+    const int inBlock = hit.positionInBlock();
+    const int start =
+        inBlock > 0 ? int(text.lastIndexOf(QChar::LineSeparator, inBlock - 1)) + 1 : 0;
+    int end = int(text.indexOf(QChar::LineSeparator, inBlock));
+    end = end < 0 ? int(text.size()) + (block.next().isValid() ? 1 : 0) : end + 1;
+    QTextCursor line(document());
+    line.setPosition(block.position() + start);
+    line.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+    setTextCursor(line);
+    if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
+        clipboard->setText(selectedPlainText(), QClipboard::Selection);
+    m_lineSelecting = true;
+    event->accept();
+}
+
+void NewEditField::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_lineSelecting) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
 void NewEditField::mouseReleaseEvent(QMouseEvent *event)
 {
     // A middle click would paste the selection into the view; paste means sending instead.
-    if (event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton || m_lineSelecting) {
+        m_lineSelecting = m_lineSelecting && event->button() != Qt::LeftButton;
         event->accept();
         return;
     }
     QPlainTextEdit::mouseReleaseEvent(event);
 }
 
+void NewEditField::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_sinceDoubleClick.start();
+        m_doubleClickAt = event->position().toPoint();
+    }
+}
+
 QList<StyledTextHtml::Run> NewEditField::styleRuns() const
 {
+    const_cast<NewEditField *>(this)->finishFormats();
     QList<StyledTextHtml::Run> runs;
     auto sameStyle = [](const StyledTextHtml::Run &a, const StyledTextHtml::Run &b) {
         return a.colour.rgba() == b.colour.rgba() && a.bold == b.bold && a.italic == b.italic &&
@@ -64,26 +287,36 @@ QList<StyledTextHtml::Run> NewEditField::styleRuns() const
         else
             runs.append(std::move(run));
     };
+    // A line end goes with the text before it, whichever kind of break holds it.
+    auto lineEnd = [&] {
+        if (runs.isEmpty())
+            runs.append(StyledTextHtml::Run{});
+        runs.last().text += QLatin1Char('\n');
+    };
     const QTextDocument *doc = document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             StyledTextHtml::Run run;
-            run.text = fragment.text();
             run.colour = format.foreground().style() == Qt::NoBrush
                              ? palette().color(QPalette::Text)
                              : format.foreground().color();
             run.bold = format.fontWeight() >= QFont::Bold;
             run.italic = format.fontItalic();
             run.underline = format.fontUnderline();
-            append(run);
+            const QStringList lines = fragment.text().split(QChar::LineSeparator);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    lineEnd();
+                if (!lines[i].isEmpty()) {
+                    run.text = lines[i];
+                    append(run);
+                }
+            }
         }
-        if (block.next().isValid()) {
-            if (runs.isEmpty())
-                runs.append(StyledTextHtml::Run{});
-            runs.last().text += QLatin1Char('\n');
-        }
+        if (block.next().isValid())
+            lineEnd();
     }
     return runs;
 }

@@ -2,20 +2,54 @@
 
 #include "StyledTextHtml.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
 
 class winTerm;
 
 // The plain-text data view of a terminal window: a styled text area whose Paste sends the
 // clipboard to the connection instead of inserting it, and which can render itself as HTML.
 // It lays out only the lines in view, so a large received text costs nothing until it is seen.
+//
+// Received text is held as paragraphs of many lines: a line break becomes a paragraph break
+// only once the paragraph holds blockLength characters, otherwise a line separator. The text
+// document pays for each paragraph (a megabyte of short lines as single paragraphs takes it
+// over a tenth of a second); both breaks take one position, so positions are the same either way.
 class NewEditField : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
     explicit NewEditField(QWidget *parent = nullptr);
+
+    static constexpr int blockLength = 2048;
+
+    // Inserts text at the cursor as insertText does (CR, LF and CR LF each one line break),
+    // grouping lines into paragraphs as above.
+    static void insertGrouped(QTextCursor &cursor, QStringView text,
+                              const QTextCharFormat *format = nullptr);
+    // The view's text in [from, to) or the selection, with every line break as LF.
+    QString plainText(int from, int to) const;
+    QString selectedPlainText() const;
+
+    // Character formats for ranges of the text that may wait: those ending after nowFrom are
+    // set at once, the others after the call returns, a few milliseconds at a time, last first.
+    // settingDeferredFormats() is true while the view sets them.
+    struct Format
+    {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    void deferFormats(QList<Format> formats, int nowFrom);
+    void finishFormats();
+    void dropDeferredFormats();
+    // The end of the last range still waiting; 0 when none waits.
+    int deferredFormatsEnd() const;
+    bool settingDeferredFormats() const { return m_settingFormats; }
 
     // The window that owns the view; set by the window when the view opens.
     winTerm *mWinTerm = nullptr;
@@ -35,5 +69,26 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void countLines();
+    void setFormats(qsizetype from);
+    void formatSlice();
+
+    QList<Format> m_deferred; // by position; set from the back
+    QTimer m_formatTimer;
+    bool m_settingFormats = false;
+    // The range of the last edit, whose paragraphs the layout has just counted as one line.
+    int m_editFrom = -1;
+    int m_editTo = -1;
+    bool m_countingLines = false;
+
+    // A third click selects the line under it; the text area itself would take the paragraph.
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
+    bool m_lineSelecting = false;
 };

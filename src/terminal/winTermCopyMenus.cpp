@@ -111,8 +111,7 @@ void winTerm::DoCopy()
     case 2:
         break; // the chart copies its own data
     default:
-        clipboard->setText(txtData()->textCursor().selectedText().replace(QChar::ParagraphSeparator,
-                                                                          QLatin1Char('\n')));
+        clipboard->setText(txtData()->selectedPlainText());
         break;
     }
 }
@@ -165,10 +164,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
     else if (caption == QLatin1String("Paste"))
         PasteText();
     else if (caption == QLatin1String("Save Selection..."))
-        SaveText(area->textCursor()
-                     .selectedText()
-                     .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-                     .toUtf8());
+        SaveText(area->selectedPlainText().toUtf8());
     else if (caption == QLatin1String("Save Receive Buffer Contents...") && RXBuffer)
         SaveText(RXBuffer->Data());
     else if (caption == QLatin1String("Font Settings..."))

@@ -61,7 +61,8 @@ void appendSpans(QPlainTextEdit *area, const QString &text, const QList<AnsiStyl
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     for (const AnsiStyleSpan &span : spans)
-        cursor.insertText(text.mid(span.start, span.length), formats(span.style));
+        NewEditField::insertGrouped(cursor, QStringView(text).sliced(span.start, span.length),
+                                    &formats(span.style));
     cursor.endEditBlock();
 }
 
@@ -69,7 +70,65 @@ void appendPlain(QPlainTextEdit *area, const QString &text)
 {
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    NewEditField::insertGrouped(cursor, text);
+}
+
+// The document holds each CR LF of text as one character: positions in text, taken in
+// increasing order, as positions in the document.
+class DocumentPositions
+{
+public:
+    explicit DocumentPositions(QStringView text)
+        : m_text(text)
+    {}
+    int operator()(qsizetype at)
+    {
+        if (m_counted > 0 && m_counted < at && m_text[m_counted - 1] == u'\r' &&
+            m_text[m_counted] == u'\n')
+            ++m_pairs;
+        m_pairs += ViewTextDiff::crLfPairs(m_text.sliced(m_counted, at - m_counted));
+        m_counted = at;
+        return int(at - m_pairs);
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_counted = 0;
+    qsizetype m_pairs = 0;
+};
+
+// Fills an empty view with coloured text: the text goes in whole in its commonest style, and
+// the ranges of the other styles come back to be set over it. Inserting run by run would cost
+// the document a fragment per run in one go (a megabyte of coloured lines takes 80 ms).
+QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text,
+                                       const QList<AnsiStyleSpan> &spans, FormatCache &formats)
+{
+    QList<std::pair<AnsiStyle, qsizetype>> lengths;
+    for (const AnsiStyleSpan &span : spans) {
+        auto it = std::find_if(lengths.begin(), lengths.end(),
+                               [&](const auto &entry) { return entry.first == span.style; });
+        if (it == lengths.end())
+            lengths.append({span.style, span.length});
+        else
+            it->second += span.length;
+    }
+    const auto commonest =
+        std::max_element(lengths.begin(), lengths.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; });
+    const AnsiStyle base = commonest == lengths.end() ? AnsiStyle{} : commonest->first;
+    QTextCursor cursor(area->document());
+    cursor.movePosition(QTextCursor::End);
+    NewEditField::insertGrouped(cursor, text, &formats(base));
+    QList<NewEditField::Format> ranges;
+    DocumentPositions position(text);
+    for (const AnsiStyleSpan &span : spans) {
+        if (span.style == base || span.length <= 0)
+            continue;
+        const int start = position(span.start);
+        const int end = position(span.start + span.length);
+        ranges.append({start, end - start, formats(span.style)});
+    }
+    return ranges;
 }
 
 qsizetype characterCount(const QPlainTextEdit *area)
@@ -94,6 +153,7 @@ QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
             break;
     }
     text.replace(QChar::Nbsp, u' ');
+    text.replace(QChar::LineSeparator, u'\n');
     return text;
 }
 
@@ -102,14 +162,15 @@ void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyle
                  qsizetype from, qsizetype to, bool plain, FormatCache &formats)
 {
     if (plain) {
-        cursor.insertText(text.sliced(from, to - from));
+        NewEditField::insertGrouped(cursor, QStringView(text).sliced(from, to - from));
         return;
     }
     for (const AnsiStyleSpan &span : spans) {
         const qsizetype start = qMax(span.start, from);
         const qsizetype end = qMin(span.start + span.length, to);
         if (start < end)
-            cursor.insertText(text.sliced(start, end - start), formats(span.style));
+            NewEditField::insertGrouped(cursor, QStringView(text).sliced(start, end - start),
+                                        &formats(span.style));
     }
 }
 
@@ -118,15 +179,7 @@ void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyle
 void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
              qsizetype end, FormatCache &formats)
 {
-    qsizetype counted = 0;
-    qsizetype pairs = 0;
-    const auto documentPosition = [&](qsizetype at) {
-        if (counted > 0 && counted < at && text[counted - 1] == u'\r' && text[counted] == u'\n')
-            ++pairs;
-        pairs += ViewTextDiff::crLfPairs(text.sliced(counted, at - counted));
-        counted = at;
-        return int(at - pairs);
-    };
+    DocumentPositions documentPosition(text);
     for (const AnsiStyleSpan &span : spans) {
         if (span.start >= end)
             break;
@@ -138,7 +191,7 @@ void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &
 }
 
 // The full redraw as an edit of what the view shows, where that gives the same text and styles.
-bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text,
+bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
                   const QList<AnsiStyleSpan> &spans, bool plain)
 {
     if (!state.redrawValid || state.redrawDocument != area->document() ||
@@ -148,6 +201,8 @@ bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text
         ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
     if (!edit)
         return false;
+    // Ranges still waiting for their style sit where the edit would move them.
+    area->finishFormats();
     QTextCursor cursor(area->document());
     cursor.beginEditBlock();
     FormatCache formats;
@@ -167,21 +222,26 @@ bool redrawByEdit(QPlainTextEdit *area, ReceiveState &state, const QString &text
     return true;
 }
 
-void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared,
-                 const QTextDocument *document)
+void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, NewEditField *area)
 {
     ReceiveState &state = *shared;
+    const QTextDocument *document = area->document();
     if (state.redrawDocument == document)
         return;
     QObject::disconnect(state.redrawWatch);
     state.redrawDocument = document;
     // Any edit but the redraw's own (appends, keyword styles, typing) ends the record; the
-    // redraw marks it valid again after its edit.
+    // redraw marks it valid again after its edit. The styles a redraw leaves to set later are
+    // its own.
     const std::weak_ptr<ReceiveState> weak = shared;
-    state.redrawWatch = QObject::connect(document, &QTextDocument::contentsChange, window, [weak] {
-        if (const auto alive = weak.lock())
-            alive->redrawValid = false;
-    });
+    const QPointer<NewEditField> view = area;
+    state.redrawWatch =
+        QObject::connect(document, &QTextDocument::contentsChange, window, [weak, view] {
+            if (view && view->settingDeferredFormats())
+                return;
+            if (const auto alive = weak.lock())
+                alive->redrawValid = false;
+        });
 }
 
 } // namespace
@@ -267,20 +327,29 @@ void winTerm::DisplayPlain(const QByteArray &text)
         // Blocks appended after the redraw go on in the style the buffer ends with.
         state.styler.LastStyleRun = styler.LastStyleRun;
     }
+    QList<NewEditField::Format> later;
     if (!redrawByEdit(area, state, shown, spans, !HandleANSIFormatting)) {
-        if (HandleANSIFormatting) {
-            area->clear();
-            appendSpans(area, shown, spans);
-        } else {
-            area->setPlainText(shown);
-        }
+        area->dropDeferredFormats();
+        area->clear();
+        FormatCache formats;
+        if (HandleANSIFormatting)
+            later = fillStyled(area, shown, spans, formats);
+        else
+            appendPlain(area, shown);
     }
-    watchRedraw(this, mReceive, area->document());
+    watchRedraw(this, mReceive, area);
     state.redrawText = std::move(shown);
     state.redrawSpans = std::move(spans);
     state.redrawPlain = !HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
+    if (!later.isEmpty()) {
+        // The styles in view and a stretch above are set now, the rest after returning.
+        int nowFrom = int(characterCount(area)) - 65536;
+        if (area->isVisible())
+            nowFrom = qMin(nowFrom, area->cursorForPosition(QPoint(0, 0)).position() - 8192);
+        area->deferFormats(std::move(later), nowFrom);
+    }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
         LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
@@ -306,6 +375,11 @@ void winTerm::AppendTextData(const QByteArray &text)
         state.decoder = std::make_unique<ReceiveDecoder>(codecFor(PlainTextEncoding));
         state.encodingName = PlainTextEncoding;
     }
+    // The keyword pass below sets every style anew; otherwise the waiting ones go in first.
+    if (UseKeywordFormatting)
+        area->dropDeferredFormats();
+    else
+        area->finishFormats();
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
     ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false, state.shownBytes);
     QString &decoded = state.shownText;
@@ -391,6 +465,8 @@ void winTerm::ApplyKeywordFormatting()
     const int last = area->cursorForPosition(visible.bottomRight()).position();
     if (first >= last)
         return;
+    if (area->deferredFormatsEnd() > first)
+        area->finishFormats();
     qsizetype longest = 0;
     for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
         longest = qMax(longest, rule.Text.size());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -122,4 +123,162 @@ TEST(NewEditField, EditCommandsNeverChangeTheView)
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("received"));
     EXPECT_EQ(pastes, 2);
+}
+
+namespace {
+
+QString numberedLines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+// Lines grouped into paragraphs take the same positions and give back the same text as the
+// text cursor's own insert, which makes a paragraph of every line.
+TEST(NewEditField, GroupedInsertKeepsPositionsAndText)
+{
+    const struct
+    {
+        const char *name;
+        QStringList pieces;
+    } cases[] = {
+        {"LF", {"a\nb"}},
+        {"CR LF is one break", {"a\r\nb"}},
+        {"bare CR", {"a\rb"}},
+        {"blank lines", {"a\r\n\r\n\n\rb\n"}},
+        {"only a break", {"\r"}},
+        {"paragraph separator", {QStringLiteral("x") + QChar::ParagraphSeparator + "y"}},
+        {"pieces", {"abc\n", "def", "\nghi\r\n", ""}},
+        {"many lines", {numberedLines(3000)}},
+        {"many lines in pieces", {numberedLines(1000), numberedLines(2000), "tail"}},
+    };
+    for (const auto &c : cases) {
+        QTextDocument reference;
+        QTextCursor plain(&reference);
+        NewEditField view;
+        QTextCursor grouped(view.document());
+        for (const QString &piece : c.pieces) {
+            plain.insertText(piece);
+            NewEditField::insertGrouped(grouped, piece);
+        }
+        EXPECT_EQ(view.document()->characterCount(), reference.characterCount()) << c.name;
+        EXPECT_EQ(view.toPlainText(), reference.toPlainText()) << c.name;
+        EXPECT_EQ(view.plainText(0, reference.characterCount()), reference.toPlainText()) << c.name;
+        EXPECT_LE(view.document()->blockCount(),
+                  reference.characterCount() / NewEditField::blockLength + 2)
+            << c.name;
+    }
+}
+
+// The scroll bar counts lines before any of them is laid out, and a position on it shows that
+// line at the top.
+TEST(NewEditField, ScrollBarCountsLinesOfGroupedParagraphs)
+{
+    NewEditField view;
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(400, 300);
+    showAndWait(&view);
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(5000));
+    QScrollBar *bar = view.verticalScrollBar();
+    const int visible = view.viewport()->height() / view.fontMetrics().lineSpacing();
+    EXPECT_NEAR(bar->maximum(), 5000 + 1 - visible, 2);
+    for (int line : {0, 1234, 2500, 4000}) {
+        bar->setValue(line);
+        const QTextCursor top = view.cursorForPosition(QPoint(2, 2));
+        const QString shown = view.plainText(top.position(), top.position() + 12);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("line %1\n").arg(line)))
+            << line << shown.toStdString();
+    }
+    // Edits that touch many paragraphs (styles set over the whole text) keep the count and the
+    // line at the top.
+    const int maximum = bar->maximum();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QList<NewEditField::Format> ranges;
+    for (int at = 0; at + 4 < view.document()->characterCount(); at += 400)
+        ranges.append({at, 4, bold});
+    view.deferFormats(ranges, 0);
+    EXPECT_EQ(bar->maximum(), maximum);
+    EXPECT_EQ(bar->value(), 4000);
+    QTextCursor all(view.document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(bold);
+    EXPECT_EQ(bar->maximum(), maximum);
+    EXPECT_EQ(bar->value(), 4000);
+}
+
+TEST(NewEditField, ThirdClickSelectsOneLine)
+{
+    NewEditField view;
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(400, 300);
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(40));
+    showAndWait(&view);
+    const int lineHeight = view.fontMetrics().lineSpacing();
+    const QPoint third(10, int(lineHeight * 3.5) + int(view.document()->documentMargin()));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(view.selectedPlainText(), QStringLiteral("line 3\n"));
+    // The selection is copied with line feeds, whatever holds the lines.
+    QTextCursor span(view.document());
+    span.setPosition(view.toPlainText().indexOf("line 5"));
+    span.setPosition(view.toPlainText().indexOf("line 8"), QTextCursor::KeepAnchor);
+    view.setTextCursor(span);
+    EXPECT_EQ(view.selectedPlainText(), QStringLiteral("line 5\nline 6\nline 7\n"));
+}
+
+// Formats that may wait: those from the given position on are set at once, the rest after
+// the event loop runs; dropping them leaves the text as it was; the view's own edits are marked.
+TEST(NewEditField, DeferredFormatsAreSetLaterLastFirst)
+{
+    NewEditField view;
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(20000));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QList<NewEditField::Format> ranges;
+    const QString text = view.toPlainText();
+    for (qsizetype at = text.indexOf("line"); at >= 0; at = text.indexOf("line", at + 1))
+        ranges.append({int(at), 4, bold});
+    const auto boldAt = [&](qsizetype position) {
+        QTextCursor probe(view.document());
+        probe.setPosition(int(position) + 1);
+        return probe.charFormat().fontWeight() == QFont::Bold;
+    };
+    const qsizetype last = text.lastIndexOf("line");
+    int ownEdits = 0;
+    int otherEdits = 0;
+    QObject::connect(view.document(), &QTextDocument::contentsChange,
+                     [&] { ++(view.settingDeferredFormats() ? ownEdits : otherEdits); });
+    view.deferFormats(ranges, int(last - 10));
+    EXPECT_TRUE(boldAt(last));
+    EXPECT_FALSE(boldAt(0));
+    EXPECT_GT(view.deferredFormatsEnd(), 0);
+    for (int turn = 0; turn < 1000 && view.deferredFormatsEnd() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(view.deferredFormatsEnd(), 0);
+    EXPECT_TRUE(boldAt(0));
+    EXPECT_TRUE(boldAt(text.indexOf("line 10000")));
+    EXPECT_GT(ownEdits, 1); // set in slices
+    EXPECT_EQ(otherEdits, 0);
+
+    NewEditField dropped;
+    QTextCursor other(dropped.document());
+    NewEditField::insertGrouped(other, text);
+    dropped.deferFormats(ranges, int(text.size()));
+    dropped.dropDeferredFormats();
+    QCoreApplication::processEvents();
+    QTextCursor probe(dropped.document());
+    probe.setPosition(1);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold);
+    dropped.deferFormats(ranges, int(text.size()));
+    dropped.finishFormats();
+    probe.setPosition(int(last) + 1);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
 }

@@ -5,6 +5,8 @@
 #include "controls/NewEditField.h"
 #include "terminal/winTerm.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -154,6 +156,121 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     EXPECT_FALSE(formatAt(lastFrom - 1).fontUnderline());
     // The top of the text is out of view: left alone.
     EXPECT_EQ(formatAt(shown.indexOf("alarm")).fontWeight(), QFont::Normal);
+}
+
+} // namespace
+
+namespace {
+
+// A buffer large enough that a redraw into an empty view leaves most styles to set later.
+QByteArray largeColouredText(int lines)
+{
+    QByteArray out;
+    for (int i = 0; i < lines; ++i)
+        out += "\x1b[31mred " + QByteArray::number(i) + "\x1b[0m plain \x1b[1;34mblue\x1b[0m\r\n";
+    return out;
+}
+
+QTextCharFormat formatAfter(const NewEditField *view, qsizetype position)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(position) + 1);
+    return cursor.charFormat();
+}
+
+void settle(const NewEditField *view)
+{
+    for (int turn = 0; turn < 2000 && view->deferredFormatsEnd() > 0; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Filling an empty view with a large coloured buffer returns with the whole text and the end
+// styled; the styles above follow, and the result is the one of a small redraw.
+TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->HandleANSIFormatting = true;
+    w->resize(600, 400);
+    w->show();
+    const QByteArray text = largeColouredText(8000);
+    w->DisplayPlain(text);
+    NewEditField *view = w->txtData();
+    const QString shown = h.shownText();
+    ASSERT_EQ(shown.count(u'\n'), 8000);
+    const QColor red = formatAfter(view, shown.lastIndexOf("red")).foreground().color();
+    EXPECT_EQ(red, formatAfter(view, shown.lastIndexOf("red 7990")).foreground().color());
+    EXPECT_GT(formatAfter(view, shown.lastIndexOf("blue")).fontWeight(), QFont::Normal);
+    EXPECT_GT(view->deferredFormatsEnd(), 0);
+    settle(view);
+    EXPECT_EQ(view->deferredFormatsEnd(), 0);
+    EXPECT_EQ(formatAfter(view, shown.indexOf("red 0")).foreground().color(), red);
+    EXPECT_EQ(formatAfter(view, shown.indexOf("plain")).fontWeight(), QFont::Normal);
+
+    // The styles of any stretch match those of a redraw of that stretch alone.
+    winTerm *small = h.factory().open();
+    small->HandleANSIFormatting = true;
+    small->DisplayPlain(largeColouredText(3));
+    const QStringList expected = describe(small->txtData());
+    const QStringList all = describe(view);
+    ASSERT_GE(all.size(), expected.size());
+    EXPECT_EQ(all.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
+    small->close();
+    TerminalFactory::flushDeletes();
+}
+
+// A streaming redraw that comes before the later styles are set edits the view into exactly
+// what a redraw into an empty view gives.
+TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->HandleANSIFormatting = true;
+    w->resize(600, 400);
+    w->show();
+    const QByteArray text = largeColouredText(6000);
+    const qsizetype cut = text.indexOf("\r\n", 20'000) + 2;
+    w->DisplayPlain(text.first(text.size() - 30'000));
+    ASSERT_GT(w->txtData()->deferredFormatsEnd(), 0);
+    w->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
+    winTerm *fresh = h.factory().open();
+    fresh->HandleANSIFormatting = true;
+    fresh->resize(600, 400);
+    fresh->show();
+    fresh->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
+    settle(w->txtData());
+    settle(fresh->txtData());
+    EXPECT_EQ(h.shownText(), fresh->txtData()->toPlainText());
+    const QStringList edited = describe(w->txtData());
+    const QStringList filled = describe(fresh->txtData());
+    EXPECT_EQ(edited.size(), filled.size());
+    for (qsizetype i = 0; i < qMin(edited.size(), filled.size()); ++i)
+        ASSERT_EQ(edited[i].toStdString(), filled[i].toStdString()) << i;
+    fresh->close();
+    TerminalFactory::flushDeletes();
+}
+
+// The keyword pass on a view scrolled up while styles still wait keeps its styles.
+TEST(PlainRedraw, KeywordStylesAboveSurviveTheLaterStyles)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->HandleANSIFormatting = true;
+    w->UseKeywordFormatting = true;
+    KeywordFormatSet rule;
+    rule.Text = "blue";
+    rule.Italic = true;
+    w->KeywordFormats = {rule};
+    w->resize(600, 400);
+    w->show();
+    w->DisplayPlain(largeColouredText(8000));
+    NewEditField *view = w->txtData();
+    ASSERT_GT(view->deferredFormatsEnd(), 0);
+    view->verticalScrollBar()->setValue(0);
+    w->ApplyKeywordFormatting();
+    settle(view);
+    const QString shown = h.shownText();
+    EXPECT_TRUE(formatAfter(view, shown.indexOf("blue")).fontItalic());
 }
 
 } // namespace
