@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -30,6 +31,32 @@ QString withLineFeeds(QString text)
     return text;
 }
 
+// The plain layout with one addition: lines a fixed distance apart when asked. Its own layout
+// spaces lines by the font; the lines are moved once laid out, as their paragraph is measured.
+class LineHeightLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    qreal fixed = 0;
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        QRectF bounds = QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout *layout = block.layout();
+        if (fixed <= 0 || !block.isVisible() || !layout || layout->lineCount() == 0)
+            return bounds;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            if (line.y() != i * fixed)
+                line.setPosition(QPointF(line.x(), i * fixed));
+        }
+        const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+        bounds.setHeight(layout->lineCount() * fixed + margin);
+        return bounds;
+    }
+};
+
 } // namespace
 
 NewEditField::NewEditField(QWidget *parent)
@@ -37,6 +64,9 @@ NewEditField::NewEditField(QWidget *parent)
 {
     // The view is a record of received data, not an edit: an undo history would only hold a
     // second copy of everything received.
+    auto *text = new QTextDocument(this);
+    text->setDocumentLayout(new LineHeightLayout(text));
+    setDocument(text);
     setUndoRedoEnabled(false);
     m_formatTimer.setSingleShot(true);
     m_formatTimer.setInterval(0);
@@ -171,6 +201,25 @@ void NewEditField::countLines()
     }
 }
 
+void NewEditField::setFixedLineHeight(qreal pixels)
+{
+    auto *layout = static_cast<LineHeightLayout *>(document()->documentLayout());
+    pixels = qMax<qreal>(0, pixels);
+    if (layout->fixed == pixels)
+        return;
+    layout->fixed = pixels;
+    // Laid out anew on the next look, with the new spacing.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.clearLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
+    viewport()->update();
+}
+
+qreal NewEditField::fixedLineHeight() const
+{
+    return static_cast<const LineHeightLayout *>(document()->documentLayout())->fixed;
+}
+
 QString NewEditField::plainText(int from, int to) const
 {
     QTextCursor cursor(document());
@@ -214,6 +263,32 @@ void NewEditField::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// Lines closer than the font's own spacing overlap by the difference, and the text area finds
+// the line under a point as the first whose full height reaches it: a point moved down by the
+// overlap lands on the line drawn there.
+QPointF NewEditField::hitPoint(QPointF at) const
+{
+    const qreal fixed = fixedLineHeight();
+    if (fixed > 0)
+        at.ry() += qMax<qreal>(0, QFontMetricsF(font()).lineSpacing() - fixed);
+    return at;
+}
+
+template<typename Handler>
+void NewEditField::forwardMouse(QMouseEvent *event, Handler handler)
+{
+    if (fixedLineHeight() <= 0) {
+        handler(event);
+        return;
+    }
+    QMouseEvent moved(event->type(), hitPoint(event->position()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(),
+                      event->modifiers(), event->pointingDevice());
+    moved.setAccepted(event->isAccepted());
+    handler(&moved);
+    event->setAccepted(moved.isAccepted());
+}
+
 void NewEditField::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
@@ -222,11 +297,11 @@ void NewEditField::mousePressEvent(QMouseEvent *event)
                        (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
     m_sinceDoubleClick.invalidate();
     if (!third) {
-        QPlainTextEdit::mousePressEvent(event);
+        forwardMouse(event, [this](QMouseEvent *e) { QPlainTextEdit::mousePressEvent(e); });
         return;
     }
     // The line under the click with its line break, as far as the separators around it.
-    const QTextCursor hit = cursorForPosition(at);
+    const QTextCursor hit = cursorForPosition(hitPoint(at).toPoint());
     const QTextBlock block = hit.block();
     const QString text = block.text();
     const int inBlock = hit.positionInBlock();
@@ -250,7 +325,7 @@ void NewEditField::mouseMoveEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QPlainTextEdit::mouseMoveEvent(event);
+    forwardMouse(event, [this](QMouseEvent *e) { QPlainTextEdit::mouseMoveEvent(e); });
 }
 
 void NewEditField::mouseReleaseEvent(QMouseEvent *event)
@@ -261,12 +336,12 @@ void NewEditField::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QPlainTextEdit::mouseReleaseEvent(event);
+    forwardMouse(event, [this](QMouseEvent *e) { QPlainTextEdit::mouseReleaseEvent(e); });
 }
 
 void NewEditField::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QPlainTextEdit::mouseDoubleClickEvent(event);
+    forwardMouse(event, [this](QMouseEvent *e) { QPlainTextEdit::mouseDoubleClickEvent(e); });
     if (event->button() == Qt::LeftButton) {
         m_sinceDoubleClick.start();
         m_doubleClickAt = event->position().toPoint();

@@ -35,6 +35,10 @@ public:
     QString plainText(int from, int to) const;
     QString selectedPlainText() const;
 
+    // Lines a fixed number of pixels apart; 0 gives the font's own line spacing.
+    void setFixedLineHeight(qreal pixels);
+    qreal fixedLineHeight() const;
+
     // Character formats for ranges of the text that may wait: those ending after nowFrom are
     // set at once, the others after the call returns, a few milliseconds at a time, last first.
     // settingDeferredFormats() is true while the view sets them.
@@ -75,6 +79,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    QPointF hitPoint(QPointF at) const;
+    template<typename Handler>
+    void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
     void setFormats(qsizetype from);
     void formatSlice();

@@ -167,14 +167,7 @@ void winTerm::ApplyTextSize()
         font.setPointSize(size);
         area->setFont(font);
         // Condensed lines are as high as the font size; otherwise the font's own height.
-        QTextCursor all(area->document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat block;
-        if (CondenseLines())
-            block.setLineHeight(size * area->logicalDpiY() / 72.0, QTextBlockFormat::FixedHeight);
-        else
-            block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
-        all.mergeBlockFormat(block);
+        area->setFixedLineHeight(CondenseLines() ? size * area->logicalDpiY() / 72.0 : 0);
     }
 }
 

@@ -282,3 +282,39 @@ TEST(NewEditField, DeferredFormatsAreSetLaterLastFirst)
     probe.setPosition(int(last) + 1);
     EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
 }
+
+// A fixed line height spaces the lines by it instead of by the font; 0 goes back to the font.
+TEST(NewEditField, FixedLineHeightSpacesTheLines)
+{
+    NewEditField view;
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(400, 600);
+    QFont font = view.font();
+    font.setPointSize(20);
+    view.setFont(font);
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(60));
+    showAndWait(&view);
+    const auto lineTop = [&](int line) {
+        QTextCursor at(view.document());
+        at.setPosition(int(view.toPlainText().indexOf(QStringLiteral("line %1\n").arg(line))));
+        return view.cursorRect(at).top();
+    };
+    const int natural = lineTop(10) - lineTop(0);
+    view.setFixedLineHeight(12);
+    EXPECT_EQ(lineTop(10) - lineTop(0), 120);
+    // A click anywhere on a line, its top included, lands on that line.
+    const QString text = view.toPlainText();
+    for (int line : {0, 5, 17}) {
+        for (int dy : {1, 6, 11}) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, lineTop(line) + dy));
+            const int at = view.textCursor().position();
+            EXPECT_EQ(at == 0 ? 0 : text.lastIndexOf(u'\n', at - 1) + 1,
+                      text.indexOf(QStringLiteral("line %1\n").arg(line)))
+                << line << " " << dy;
+        }
+    }
+    view.setFixedLineHeight(0);
+    EXPECT_EQ(lineTop(10) - lineTop(0), natural);
+    EXPECT_GT(natural, 120);
+}

@@ -93,6 +93,27 @@ TEST(FontZoom, StepsAlongTheSizeLadder)
     EXPECT_TRUE(w->ChangeFontSize(5, 1)); // another view: nothing to change
 }
 
+// Condensed lines are as far apart as the text size (12 points for size 0), in both areas.
+TEST(FontZoom, CondensedLinesAreAsHighAsTheTextSize)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    const struct
+    {
+        bool condense;
+        int size;
+        int points;
+    } cases[] = {{true, 20, 20}, {true, 0, 12}, {false, 20, 0}, {true, 9, 9}, {false, 0, 0}};
+    for (const auto &c : cases) {
+        w->settings().setSettingValue(SettingId::CondenseLines, c.condense);
+        w->TextFontSize = c.size;
+        w->ApplyTextSize();
+        for (NewEditField *area : {w->txtDataWrap(), w->txtDataNoWrap()})
+            EXPECT_DOUBLE_EQ(area->fixedLineHeight(), c.points * area->logicalDpiY() / 72.0)
+                << c.condense << " " << c.size;
+    }
+}
+
 TEST(FontZoom, ControlWheelZoomsAndMarksTheWindow)
 {
     RxMoreWindow t;
