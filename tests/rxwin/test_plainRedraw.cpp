@@ -2,6 +2,8 @@
 // exactly what a redraw into an empty view gives.
 #include "ReceiveWindowHarness.h"
 
+#include "app/App.h"
+
 #include "controls/NewEditField.h"
 #include "terminal/winTerm.h"
 
@@ -178,6 +180,14 @@ QTextCharFormat formatAfter(const NewEditField *view, qsizetype position)
     return cursor.charFormat();
 }
 
+// A shown window that renders colours, as large as the tests below assume.
+void showColoured(winTerm *w)
+{
+    w->HandleANSIFormatting = true;
+    w->resize(600, 400);
+    w->show();
+}
+
 void settle(const NewEditField *view)
 {
     for (int turn = 0; turn < 2000 && view->deferredFormatsEnd() > 0; ++turn)
@@ -189,10 +199,9 @@ void settle(const NewEditField *view)
 TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
 {
     ReceiveWindowHarness h;
+    h.factory().app().GenerateANSIcolors();
     winTerm *w = h.window();
-    w->HandleANSIFormatting = true;
-    w->resize(600, 400);
-    w->show();
+    showColoured(w);
     const QByteArray text = largeColouredText(8000);
     w->DisplayPlain(text);
     NewEditField *view = w->txtData();
@@ -205,7 +214,9 @@ TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
     settle(view);
     EXPECT_EQ(view->deferredFormatsEnd(), 0);
     EXPECT_EQ(formatAfter(view, shown.indexOf("red 0")).foreground().color(), red);
+    EXPECT_GT(formatAfter(view, shown.indexOf("blue")).fontWeight(), QFont::Normal);
     EXPECT_EQ(formatAfter(view, shown.indexOf("plain")).fontWeight(), QFont::Normal);
+    EXPECT_NE(formatAfter(view, shown.indexOf("plain")).foreground().color(), red);
 
     // The styles of any stretch match those of a redraw of that stretch alone.
     winTerm *small = h.factory().open();
@@ -225,18 +236,14 @@ TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->HandleANSIFormatting = true;
-    w->resize(600, 400);
-    w->show();
+    showColoured(w);
     const QByteArray text = largeColouredText(6000);
     const qsizetype cut = text.indexOf("\r\n", 20'000) + 2;
     w->DisplayPlain(text.first(text.size() - 30'000));
     ASSERT_GT(w->txtData()->deferredFormatsEnd(), 0);
     w->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
     winTerm *fresh = h.factory().open();
-    fresh->HandleANSIFormatting = true;
-    fresh->resize(600, 400);
-    fresh->show();
+    showColoured(fresh);
     fresh->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
     settle(w->txtData());
     settle(fresh->txtData());
@@ -255,14 +262,12 @@ TEST(PlainRedraw, KeywordStylesAboveSurviveTheLaterStyles)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->HandleANSIFormatting = true;
+    showColoured(w);
     w->UseKeywordFormatting = true;
     KeywordFormatSet rule;
     rule.Text = "blue";
     rule.Italic = true;
     w->KeywordFormats = {rule};
-    w->resize(600, 400);
-    w->show();
     w->DisplayPlain(largeColouredText(8000));
     NewEditField *view = w->txtData();
     ASSERT_GT(view->deferredFormatsEnd(), 0);
