@@ -63,6 +63,8 @@ class CooperativeThread;
 class winTerm : public QMainWindow, public MenuClient
 {
     Q_OBJECT
+    // Read by windows that open over terminals and must not open behind a floating one.
+    Q_PROPERTY(bool KeepOnTop MEMBER KeepOnTop)
 
 public:
     using _wrapper_ConnectionTimer = WindowBound<QTimer>;

@@ -1,6 +1,7 @@
 #include "../transmit/PrintQt.h"
 #include "TerminalFactory.h"
 
+#include "app/Globals.h"
 #include "controls/NewBevelButton.h"
 #include "terminal/transmit/TxMacroSession.h"
 #include "terminal/transmit/WinMacros.h"
@@ -394,4 +395,17 @@ TEST_F(MacroManager, GridSeparatesColumnsDownToTheBottomAndRowsOnlyWhereRowsAre)
     // The rows are half as tall again as the style's rows, and a little more.
     EXPECT_GE(last.height(), list->fontMetrics().height() * 1.3);
     manager->btnCancel()->click();
+}
+
+// A manager opens above terminals only while one of them is kept on top.
+TEST_F(MacroManager, FloatsOnlyWhileATerminalIsKeptOnTop)
+{
+    for (bool onTop : {false, true, false}) {
+        window->KeepOnTop = onTop;
+        EXPECT_EQ(Globals::TopMostWindowsExist(), onTop);
+        WinMacros *manager = openManager({QStringLiteral("a")});
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
+        manager->close();
+    }
 }

@@ -1,5 +1,6 @@
 #include "TxWindowFixture.h"
 
+#include "terminal/transmit/WinSendProgress.h"
 #include "terminal/transmit/winSendString.h"
 
 #include <QPointer>
@@ -113,4 +114,16 @@ TEST_F(SendString, SendHandsTextOrHexBytesWithTheTerminationString)
     form->cmdSend()->click();
     EXPECT_EQ(peer.read(5, 3000), QByteArray("AB\x00\r\n", 5));
     EXPECT_EQ(text(), QStringLiteral("41 42 0")); // the window keeps its text
+}
+
+// The send-string and progress windows open above terminals only while one of them is kept on top.
+TEST_F(SendString, OpensFloatingOnlyWhileATerminalIsKeptOnTop)
+{
+    for (bool onTop : {true, false}) {
+        window->KeepOnTop = onTop;
+        winSendString sendString(window);
+        EXPECT_EQ(sendString.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
+        WinSendProgress progress(window, QStringLiteral("T"), {});
+        EXPECT_EQ(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
+    }
 }

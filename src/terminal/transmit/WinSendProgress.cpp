@@ -1,5 +1,7 @@
 #include "WinSendProgress.h"
 
+#include "app/Globals.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,6 +17,9 @@ WinSendProgress::WinSendProgress(QWidget *terminal, const QString &terminalTitle
     setWindowTitle(QStringLiteral("Send Progress... (%1)")
                        .arg(QString(terminalTitle).remove(QLatin1Char('*')).trimmed()));
     setFixedSize(501, 86);
+    // Above a terminal that is kept on top, so that it is not hidden behind it.
+    if (Globals::TopMostWindowsExist())
+        Globals::TopMost(this, true);
 
     mLabel = new QLabel(QStringLiteral("Sending"), this);
     mLabel->setObjectName(QStringLiteral("StaticText1"));

@@ -4,6 +4,7 @@
 #include "TxSender.h"
 
 #include "app/App.h"
+#include "app/Globals.h"
 #include "terminal/winTerm.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ winSendString::winSendString(winTerm *term)
     if (mTerm)
         mTerm->SendStringWindows.append(this);
     UpdateWindow();
+    // Above a terminal that is kept on top, so that it is not hidden behind it.
+    if (Globals::TopMostWindowsExist())
+        Globals::TopMost(this, true);
 }
 
 void winSendString::buildForm()
