@@ -231,6 +231,8 @@ TEST(NewEditField, ThirdClickSelectsOneLine)
     span.setPosition(view.toPlainText().indexOf("line 8"), QTextCursor::KeepAnchor);
     view.setTextCursor(span);
     EXPECT_EQ(view.selectedPlainText(), QStringLiteral("line 5\nline 6\nline 7\n"));
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line 5\nline 6\nline 7\n"));
 }
 
 // Formats that may wait: those from the given position on are set at once, the rest after
