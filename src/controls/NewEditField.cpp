@@ -62,11 +62,11 @@ public:
 NewEditField::NewEditField(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    // The view is a record of received data, not an edit: an undo history would only hold a
-    // second copy of everything received.
     auto *text = new QTextDocument(this);
     text->setDocumentLayout(new LineHeightLayout(text));
     setDocument(text);
+    // The view is a record of received data, not an edit: an undo history would only hold a
+    // second copy of everything received.
     setUndoRedoEnabled(false);
     m_formatTimer.setSingleShot(true);
     m_formatTimer.setInterval(0);

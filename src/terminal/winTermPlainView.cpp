@@ -13,6 +13,7 @@
 #include "terminal/receive/SpecialCharacterRules.h"
 #include "terminal/receive/ViewTextDiff.h"
 
+#include <QHash>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCodec>
@@ -103,19 +104,21 @@ private:
 QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text,
                                        const QList<AnsiStyleSpan> &spans, FormatCache &formats)
 {
-    QList<std::pair<AnsiStyle, qsizetype>> lengths;
+    // Text with many colours (a 256-colour chart) has many styles: count them by a key.
+    const auto key = [](const AnsiStyle &style) {
+        return quint64(style.color) | quint64(style.bold) << 32 | quint64(style.italic) << 33 |
+               quint64(style.underline) << 34 | quint64(style.hidden) << 35;
+    };
+    QHash<quint64, qsizetype> lengths;
+    AnsiStyle base;
+    qsizetype longest = -1;
     for (const AnsiStyleSpan &span : spans) {
-        auto it = std::find_if(lengths.begin(), lengths.end(),
-                               [&](const auto &entry) { return entry.first == span.style; });
-        if (it == lengths.end())
-            lengths.append({span.style, span.length});
-        else
-            it->second += span.length;
+        const qsizetype length = lengths[key(span.style)] += span.length;
+        if (length > longest) {
+            longest = length;
+            base = span.style;
+        }
     }
-    const auto commonest =
-        std::max_element(lengths.begin(), lengths.end(),
-                         [](const auto &a, const auto &b) { return a.second < b.second; });
-    const AnsiStyle base = commonest == lengths.end() ? AnsiStyle{} : commonest->first;
     QTextCursor cursor(area->document());
     cursor.movePosition(QTextCursor::End);
     NewEditField::insertGrouped(cursor, text, &formats(base));
