@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -71,6 +72,7 @@ NewEditField::NewEditField(QWidget *parent)
     m_formatTimer.setSingleShot(true);
     m_formatTimer.setInterval(0);
     connect(&m_formatTimer, &QTimer::timeout, this, &NewEditField::formatSlice);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &NewEditField::formatVisible);
     // The document tells of an edit before its layout takes it in; the layout's size signal
     // comes after.
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
@@ -88,14 +90,14 @@ void NewEditField::deferFormats(QList<Format> formats, int nowFrom)
     while (first > 0 &&
            m_deferred.at(first - 1).position + m_deferred.at(first - 1).length > nowFrom)
         --first;
-    setFormats(first);
+    setFormats(first, m_deferred.size());
     if (!m_deferred.isEmpty())
         m_formatTimer.start();
 }
 
 void NewEditField::finishFormats()
 {
-    setFormats(0);
+    setFormats(0, m_deferred.size());
 }
 
 void NewEditField::dropDeferredFormats()
@@ -109,21 +111,48 @@ int NewEditField::deferredFormatsEnd() const
     return m_deferred.isEmpty() ? 0 : m_deferred.last().position + m_deferred.last().length;
 }
 
-void NewEditField::setFormats(qsizetype from)
+void NewEditField::setDeferredFormatsIn(int from, int to)
 {
-    if (from >= m_deferred.size())
+    const auto first =
+        std::partition_point(m_deferred.begin(), m_deferred.end(), [&](const Format &range) {
+            return range.position + range.length <= from;
+        });
+    const auto last = std::partition_point(
+        first, m_deferred.end(), [&](const Format &range) { return range.position < to; });
+    setFormats(first - m_deferred.begin(), last - m_deferred.begin());
+}
+
+void NewEditField::moveDeferredFormats(int removed, int inserted, int keepFrom)
+{
+    const int floor = qMax(inserted, keepFrom);
+    QList<Format> moved;
+    moved.reserve(m_deferred.size());
+    for (const Format &range : std::as_const(m_deferred)) {
+        const int start = qMax(range.position - removed + inserted, floor);
+        const int end = range.position + range.length - removed + inserted;
+        if (start < end)
+            moved.append({start, end - start, range.format});
+    }
+    m_deferred = std::move(moved);
+    if (m_deferred.isEmpty())
+        m_formatTimer.stop();
+}
+
+void NewEditField::setFormats(qsizetype first, qsizetype last)
+{
+    if (first >= last)
         return;
     m_settingFormats = true;
     QTextCursor cursor(document());
     const int end = qMax(0, document()->characterCount() - 1);
     cursor.beginEditBlock();
-    for (qsizetype i = m_deferred.size(); i-- > from;) {
+    for (qsizetype i = last; i-- > first;) {
         const Format &range = m_deferred.at(i);
         cursor.setPosition(qBound(0, range.position, end));
         cursor.setPosition(qBound(0, range.position + range.length, end), QTextCursor::KeepAnchor);
         cursor.setCharFormat(range.format);
     }
-    m_deferred.resize(from);
+    m_deferred.remove(first, last - first);
     cursor.endEditBlock();
     m_settingFormats = false;
     if (m_deferred.isEmpty())
@@ -134,9 +163,21 @@ void NewEditField::formatSlice()
 {
     // A slice short enough that typing and scrolling stay smooth while the rest is set.
     constexpr qsizetype rangesPerSlice = 3000;
-    setFormats(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice));
+    setFormats(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice), m_deferred.size());
     if (!m_deferred.isEmpty())
         m_formatTimer.start();
+}
+
+void NewEditField::formatVisible()
+{
+    if (m_deferred.isEmpty())
+        return;
+    // What comes into view gets its styles before it is painted, and a screen around it too.
+    const QRect view = viewport()->rect();
+    const int top = cursorForPosition(view.topLeft()).position();
+    const int bottom = cursorForPosition(view.bottomRight()).position();
+    const int margin = qMax(1024, bottom - top);
+    setDeferredFormatsIn(top - margin, bottom + margin);
 }
 
 void NewEditField::insertGrouped(QTextCursor &cursor, QStringView text,
@@ -172,13 +213,15 @@ void NewEditField::insertGrouped(QTextCursor &cursor, QStringView text,
 }
 
 // The layout counts each paragraph it has not laid out as one line; a paragraph here holds many,
-// and the scroll bar counts lines. After each edit the paragraphs it touched get their count.
+// and the scroll bar counts lines. After each edit the paragraphs it touched get their count; when
+// the layout was redone without an edit (a new font, width or wrap mode), all of them do.
 void NewEditField::countLines()
 {
-    if (m_countingLines || m_editFrom < 0)
+    if (m_countingLines)
         return;
-    QTextBlock block = document()->findBlock(m_editFrom);
-    const QTextBlock last = document()->findBlock(m_editTo);
+    const bool edited = m_editFrom >= 0;
+    QTextBlock block = edited ? document()->findBlock(m_editFrom) : document()->begin();
+    const QTextBlock last = edited ? document()->findBlock(m_editTo) : QTextBlock();
     m_editFrom = m_editTo = -1;
     bool changed = false;
     for (; block.isValid(); block = block.next()) {

@@ -51,8 +51,15 @@ public:
     void deferFormats(QList<Format> formats, int nowFrom);
     void finishFormats();
     void dropDeferredFormats();
+    // Sets at once the waiting ranges that reach into [from, to).
+    void setDeferredFormatsIn(int from, int to);
+    // After an edit that removed the first removed characters and put inserted ones in their
+    // place: the waiting ranges follow their text; none is left before keepFrom.
+    void moveDeferredFormats(int removed, int inserted, int keepFrom);
     // The end of the last range still waiting; 0 when none waits.
     int deferredFormatsEnd() const;
+    qsizetype deferredCount() const { return m_deferred.size(); }
+    const Format &deferredAt(qsizetype i) const { return m_deferred.at(i); }
     bool settingDeferredFormats() const { return m_settingFormats; }
 
     // The window that owns the view; set by the window when the view opens.
@@ -83,8 +90,9 @@ private:
     template<typename Handler>
     void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
-    void setFormats(qsizetype from);
+    void setFormats(qsizetype first, qsizetype last);
     void formatSlice();
+    void formatVisible();
 
     QList<Format> m_deferred; // by position; set from the back
     QTimer m_formatTimer;

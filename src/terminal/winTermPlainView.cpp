@@ -204,19 +204,25 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
         ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
     if (!edit)
         return false;
-    // Ranges still waiting for their style sit where the edit would move them.
-    area->finishFormats();
     QTextCursor cursor(area->document());
     cursor.beginEditBlock();
     FormatCache formats;
+    int removed = 0;
     if (edit->dropped > 0) {
         const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
-        cursor.setPosition(int(edit->dropped - ViewTextDiff::crLfPairs(dropped)),
-                           QTextCursor::KeepAnchor);
+        removed = int(edit->dropped - ViewTextDiff::crLfPairs(dropped));
+        cursor.setPosition(removed, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    if (edit->prefix > 0)
+    int inserted = 0;
+    if (edit->prefix > 0) {
+        const int before = area->document()->characterCount();
         insertSpans(cursor, text, spans, 0, edit->prefix, plain, formats);
+        inserted = area->document()->characterCount() - before;
+    }
+    // Ranges still waiting for their style follow their text; the restyled front gets its own.
+    area->moveDeferredFormats(removed, inserted,
+                              edit->restyleTo > 0 ? DocumentPositions(text)(edit->restyleTo) : 0);
     if (edit->restyleTo > 0)
         restyle(cursor, text, spans, edit->restyleTo, formats);
     cursor.movePosition(QTextCursor::End);
@@ -378,11 +384,9 @@ void winTerm::AppendTextData(const QByteArray &text)
         state.decoder = std::make_unique<ReceiveDecoder>(codecFor(PlainTextEncoding));
         state.encodingName = PlainTextEncoding;
     }
-    // The keyword pass below sets every style anew; otherwise the waiting ones go in first.
+    // The keyword pass below sets every style anew.
     if (UseKeywordFormatting)
         area->dropDeferredFormats();
-    else
-        area->finishFormats();
     const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
     ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false, state.shownBytes);
     QString &decoded = state.shownText;
@@ -393,6 +397,7 @@ void winTerm::AppendTextData(const QByteArray &text)
     const qsizetype length = characterCount(area);
     const qsizetype cut = ReceiveRules::trimBeforeAppend(length, decoded.size(), RXBufferSize);
     if (cut > 0) {
+        area->moveDeferredFormats(int(cut), 0, 0);
         QTextCursor cursor(area->document());
         cursor.setPosition(int(cut), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -468,11 +473,14 @@ void winTerm::ApplyKeywordFormatting()
     const int last = area->cursorForPosition(visible.bottomRight()).position();
     if (first >= last)
         return;
-    if (area->deferredFormatsEnd() > first)
-        area->finishFormats();
     qsizetype longest = 0;
     for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
         longest = qMax(longest, rule.Text.size());
+    // Styles still waiting where the pass looks go in first, or they would cover its own.
+    const QTextBlock reached =
+        area->document()->findBlock(int(qMin<qsizetype>(last + longest, INT_MAX)));
+    area->setDeferredFormatsIn(first,
+                               reached.isValid() ? reached.position() + reached.length() : INT_MAX);
     const QString text = keywordReach(area->document(), first, last + longest);
     const QList<KeywordRange> ranges =
         KeywordMatcher::findRanges(text, 0, last - first, KeywordFormats);

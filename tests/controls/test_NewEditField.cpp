@@ -210,6 +210,14 @@ TEST(NewEditField, ScrollBarCountsLinesOfGroupedParagraphs)
     all.mergeCharFormat(bold);
     EXPECT_EQ(bar->maximum(), maximum);
     EXPECT_EQ(bar->value(), 4000);
+    // The text area lays everything out anew for a new font, width or wrap mode: still lines.
+    QFont font = view.font();
+    font.setPointSize(font.pointSize() + 6);
+    view.setFont(font);
+    EXPECT_GT(bar->maximum(), 4900);
+    view.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view.resize(300, 300);
+    EXPECT_GT(bar->maximum(), 4900);
 }
 
 TEST(NewEditField, ThirdClickSelectsOneLine)
@@ -319,4 +327,61 @@ TEST(NewEditField, FixedLineHeightSpacesTheLines)
     view.setFixedLineHeight(0);
     EXPECT_EQ(lineTop(10) - lineTop(0), natural);
     EXPECT_GT(natural, 120);
+}
+
+// Waiting formats follow their text through an edit at the front, are set at once where asked,
+// and come into view styled when the view scrolls to them.
+TEST(NewEditField, DeferredFormatsFollowEditsAndScrolling)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    const auto positions = [](const NewEditField &view) {
+        QList<int> out;
+        for (qsizetype i = 0; i < view.deferredCount(); ++i)
+            out << view.deferredAt(i).position << view.deferredAt(i).length;
+        return out;
+    };
+    NewEditField view;
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(100));
+    const QList<NewEditField::Format> ranges = {{10, 5, bold}, {20, 5, bold}, {40, 5, bold}};
+    const struct
+    {
+        const char *name;
+        int removed, inserted, keepFrom;
+        QList<int> expected;
+    } moves[] = {
+        {"nothing", 0, 0, 0, {10, 5, 20, 5, 40, 5}},
+        {"front dropped", 12, 0, 0, {0, 3, 8, 5, 28, 5}},
+        {"front replaced", 12, 4, 0, {4, 3, 12, 5, 32, 5}},
+        {"restyled front", 0, 0, 22, {22, 3, 40, 5}},
+        {"all dropped", 50, 0, 0, {}},
+    };
+    for (const auto &m : moves) {
+        view.deferFormats(ranges, 1000);
+        view.moveDeferredFormats(m.removed, m.inserted, m.keepFrom);
+        EXPECT_EQ(positions(view), m.expected) << m.name;
+    }
+    view.deferFormats(ranges, 1000);
+    view.setDeferredFormatsIn(18, 21);
+    EXPECT_EQ(positions(view), QList<int>({10, 5, 40, 5}));
+    view.dropDeferredFormats();
+
+    NewEditField shown;
+    shown.setLineWrapMode(QPlainTextEdit::NoWrap);
+    shown.resize(400, 300);
+    QTextCursor text(shown.document());
+    NewEditField::insertGrouped(text, numberedLines(20000));
+    showAndWait(&shown);
+    QList<NewEditField::Format> all;
+    const QString plain = shown.toPlainText();
+    for (qsizetype at = plain.indexOf("line"); at >= 0; at = plain.indexOf("line", at + 1))
+        all.append({int(at), 4, bold});
+    shown.deferFormats(all, int(plain.size()));
+    shown.verticalScrollBar()->setValue(10000);
+    QTextCursor probe(shown.document());
+    probe.setPosition(int(plain.indexOf("line 10005\n")) + 1);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold); // in view: set with the scroll
+    probe.setPosition(int(plain.indexOf("line 2\n")) + 1);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold); // far away: still waiting
 }

@@ -242,6 +242,7 @@ TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
     w->DisplayPlain(text.first(text.size() - 30'000));
     ASSERT_GT(w->txtData()->deferredFormatsEnd(), 0);
     w->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
+    EXPECT_GT(w->txtData()->deferredFormatsEnd(), 0); // moved with the text, not all set at once
     winTerm *fresh = h.factory().open();
     showColoured(fresh);
     fresh->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
@@ -255,6 +256,31 @@ TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
         ASSERT_EQ(edited[i].toStdString(), filled[i].toStdString()) << i;
     fresh->close();
     TerminalFactory::flushDeletes();
+}
+
+// The direct display trims the front of a view whose styles still wait: they follow their text.
+TEST(PlainRedraw, ATrimBeforeTheLaterStylesAreSetKeepsThemOnTheirText)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    showColoured(w);
+    w->DisplayPlain(largeColouredText(8000));
+    NewEditField *view = w->txtData();
+    ASSERT_GT(view->deferredFormatsEnd(), 0);
+    const qsizetype before = h.shownText().size();
+    w->RXBufferSize = int(before / 2);
+    w->AppendTextData(largeColouredText(200));
+    ASSERT_LT(h.shownText().size(), before); // trimmed
+    EXPECT_GT(view->deferredFormatsEnd(), 0);
+    settle(view);
+    const QString shown = h.shownText();
+    int checked = 0;
+    for (qsizetype at = shown.indexOf("blue"); at >= 0; at = shown.indexOf("blue", at + 1000)) {
+        ASSERT_GT(formatAfter(view, at).fontWeight(), QFont::Normal) << at;
+        ASSERT_EQ(formatAfter(view, at - 3).fontWeight(), QFont::Normal) << at; // "plain "
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
 }
 
 // The keyword pass on a view scrolled up while styles still wait keeps its styles.
