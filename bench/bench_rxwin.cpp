@@ -36,6 +36,18 @@ QByteArray mixedAnsiText(qsizetype size)
     return out;
 }
 
+// A colour change every few characters: the 256-colour chart written over and over.
+QByteArray manyColoursText(qsizetype size)
+{
+    QByteArray out;
+    for (int i = 0; out.size() < size; ++i) {
+        out += "\x1b[38;5;" + QByteArray::number(i % 256) + "m" + QByteArray::number(i % 256);
+        out += i % 16 == 15 ? "\r\n" : " ";
+    }
+    out.truncate(size);
+    return out;
+}
+
 winTerm *openWindow()
 {
     auto *w = new winTerm;
@@ -100,6 +112,32 @@ void BM_FullRedrawPlainColdSettled(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_FullRedrawPlainColdSettled)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The redraw into an empty view of a megabyte of many colours (about 70,000 colour runs): until
+// it returns (0), and until every style is set (1; counter: the longest event-loop turn).
+void BM_FullRedrawManyColoursCold(benchmark::State &state)
+{
+    winTerm *w = windowWithFullBuffer(true);
+    w->RXBuffer->Initialize();
+    w->RXBuffer->Append(manyColoursText(1'000'000));
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w->DisplayPlain(w->RXBuffer->Data());
+        if (state.range(0) != 0)
+            longest = qMax(longest, settle(w));
+    }
+    state.counters["longest_turn_ms"] = longest;
+    delete w;
+}
+BENCHMARK(BM_FullRedrawManyColoursCold)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The redraw of a full buffer while data streams in: 10 kB more between redraws, the oldest
 // 10 kB dropped.
@@ -216,6 +254,7 @@ int main(int argc, char **argv)
     QApplication qapp(argc, argv);
     App app;
     app.mTerminalStore = std::make_unique<TerminalStore>();
+    app.GenerateANSIcolors(); // as the program's start does
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

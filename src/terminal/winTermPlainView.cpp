@@ -34,24 +34,29 @@ QTextCharFormat formatFor(const AnsiStyle &style)
     return format;
 }
 
-// Received text uses a handful of styles over and over: keep their formats at hand.
+quint64 styleKey(const AnsiStyle &style)
+{
+    return quint64(style.color) | quint64(style.bold) << 32 | quint64(style.italic) << 33 |
+           quint64(style.underline) << 34 | quint64(style.hidden) << 35;
+}
+
+// Received text uses its styles over and over (a 256-colour chart has hundreds): keep their
+// formats at hand. A format returned stays valid until the next call.
 class FormatCache
 {
 public:
     const QTextCharFormat &operator()(const AnsiStyle &style)
     {
-        for (const auto &[key, format] : m_formats) {
-            if (key == style)
-                return format;
-        }
-        if (m_formats.size() >= 32)
+        const quint64 key = styleKey(style);
+        if (const auto found = m_formats.constFind(key); found != m_formats.constEnd())
+            return *found;
+        if (m_formats.size() >= 4096)
             m_formats.clear();
-        m_formats.append({style, formatFor(style)});
-        return m_formats.back().second;
+        return *m_formats.insert(key, formatFor(style));
     }
 
 private:
-    QList<std::pair<AnsiStyle, QTextCharFormat>> m_formats;
+    QHash<quint64, QTextCharFormat> m_formats;
 };
 
 // One edit for all runs, so the view hears of one change and lays out only what it shows.
@@ -105,15 +110,11 @@ QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text
                                        const QList<AnsiStyleSpan> &spans, FormatCache &formats)
 {
     // Text with many colours (a 256-colour chart) has many styles: count them by a key.
-    const auto key = [](const AnsiStyle &style) {
-        return quint64(style.color) | quint64(style.bold) << 32 | quint64(style.italic) << 33 |
-               quint64(style.underline) << 34 | quint64(style.hidden) << 35;
-    };
     QHash<quint64, qsizetype> lengths;
     AnsiStyle base;
     qsizetype longest = -1;
     for (const AnsiStyleSpan &span : spans) {
-        const qsizetype length = lengths[key(span.style)] += span.length;
+        const qsizetype length = lengths[styleKey(span.style)] += span.length;
         if (length > longest) {
             longest = length;
             base = span.style;
@@ -353,10 +354,11 @@ void winTerm::DisplayPlain(const QByteArray &text)
     state.redrawValid = true;
     ScrollTextArea();
     if (!later.isEmpty()) {
-        // The styles in view and a stretch above are set now, the rest after returning.
-        int nowFrom = int(characterCount(area)) - 65536;
-        if (area->isVisible())
-            nowFrom = qMin(nowFrom, area->cursorForPosition(QPoint(0, 0)).position() - 8192);
+        // The styles in view and a stretch above are set now, the rest after returning (the
+        // view sets those that scroll into view first).
+        const int nowFrom = area->isVisible()
+                                ? area->cursorForPosition(QPoint(0, 0)).position() - 4096
+                                : int(characterCount(area)) - 16384;
         area->deferFormats(std::move(later), nowFrom);
     }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
