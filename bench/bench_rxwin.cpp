@@ -94,32 +94,16 @@ double settle(winTerm *w)
     return longest;
 }
 
-// The same redraw until every style is set, the event loop turning in between; the counter is
-// the longest turn.
-void BM_FullRedrawPlainColdSettled(benchmark::State &state)
+// A coloured redraw into an empty view of 1 MB of the mixed ANSI text (colours 0) or of many
+// colours (1: the 256-colour chart over and over, about 70,000 runs): until every style is set, the
+// event loop turning in between (settled 1; counter: the longest turn), or until it returns (0).
+void BM_FullRedrawColourCold(benchmark::State &state)
 {
     winTerm *w = windowWithFullBuffer(true);
-    double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w->txtData()->clear();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        w->DisplayPlain(w->RXBuffer->Data());
-        longest = qMax(longest, settle(w));
+    if (state.range(0) != 0) {
+        w->RXBuffer->Initialize();
+        w->RXBuffer->Append(manyColoursText(1'000'000));
     }
-    state.counters["longest_turn_ms"] = longest;
-    delete w;
-}
-BENCHMARK(BM_FullRedrawPlainColdSettled)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The redraw into an empty view of a megabyte of many colours (about 70,000 colour runs): until
-// it returns (0), and until every style is set (1; counter: the longest event-loop turn).
-void BM_FullRedrawManyColoursCold(benchmark::State &state)
-{
-    winTerm *w = windowWithFullBuffer(true);
-    w->RXBuffer->Initialize();
-    w->RXBuffer->Append(manyColoursText(1'000'000));
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,17 +111,19 @@ void BM_FullRedrawManyColoursCold(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
         w->DisplayPlain(w->RXBuffer->Data());
-        if (state.range(0) != 0)
+        if (state.range(1) != 0)
             longest = qMax(longest, settle(w));
     }
     state.counters["longest_turn_ms"] = longest;
     delete w;
 }
-BENCHMARK(BM_FullRedrawManyColoursCold)
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_FullRedrawColourCold)
+    ->ArgNames({"colours", "settled"})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 // The redraw of a full buffer while data streams in: 10 kB more between redraws, the oldest
 // 10 kB dropped.

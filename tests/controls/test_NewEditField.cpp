@@ -135,6 +135,16 @@ QString numberedLines(int count)
     return text;
 }
 
+// A no-wrap view of numbered lines, shown.
+void showLines(NewEditField &view, int lines)
+{
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(400, 300);
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(lines));
+    showAndWait(&view);
+}
+
 } // namespace
 
 // Lines grouped into paragraphs take the same positions and give back the same text as the
@@ -223,11 +233,7 @@ TEST(NewEditField, ScrollBarCountsLinesOfGroupedParagraphs)
 TEST(NewEditField, ThirdClickSelectsOneLine)
 {
     NewEditField view;
-    view.setLineWrapMode(QPlainTextEdit::NoWrap);
-    view.resize(400, 300);
-    QTextCursor cursor(view.document());
-    NewEditField::insertGrouped(cursor, numberedLines(40));
-    showAndWait(&view);
+    showLines(view, 40);
     const int lineHeight = view.fontMetrics().lineSpacing();
     const QPoint third(10, int(lineHeight * 3.5) + int(view.document()->documentMargin()));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third);
@@ -368,11 +374,7 @@ TEST(NewEditField, DeferredFormatsFollowEditsAndScrolling)
     view.dropDeferredFormats();
 
     NewEditField shown;
-    shown.setLineWrapMode(QPlainTextEdit::NoWrap);
-    shown.resize(400, 300);
-    QTextCursor text(shown.document());
-    NewEditField::insertGrouped(text, numberedLines(20000));
-    showAndWait(&shown);
+    showLines(shown, 20000);
     QList<NewEditField::Format> all;
     const QString plain = shown.toPlainText();
     for (qsizetype at = plain.indexOf("line"); at >= 0; at = plain.indexOf("line", at + 1))
