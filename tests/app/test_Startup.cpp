@@ -5,6 +5,7 @@
 #include "DeviceFolder.h"
 #include "DialogLog.h"
 #include "FakeKeyring.h"
+#include "ProgramRun.h"
 #include "TempConfigHome.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
@@ -35,12 +35,6 @@ void writePrefs(const QString &folder, const QByteArray &entries)
     file.write(entries);
 }
 
-QString programPath()
-{
-    // The program is built beside the tests folder of the build tree.
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
-}
-
 // The dialog lines without the one port question of the start-up window, which must be there.
 QList<QJsonObject> withoutPortQuestion(QList<QJsonObject> lines)
 {
@@ -57,15 +51,13 @@ QList<QJsonObject> withoutPortQuestion(QList<QJsonObject> lines)
     return lines;
 }
 
-QList<QJsonObject> readLines(const QString &path)
+// The dialog log's lines, one JSON object each.
+QList<QJsonObject> jsonLines(const QString &text)
 {
     QList<QJsonObject> result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QString &line : text.split(u'\n')) {
         if (!line.trimmed().isEmpty())
-            result.append(QJsonDocument::fromJson(line).object());
+            result.append(QJsonDocument::fromJson(line.toUtf8()).object());
     }
     return result;
 }
@@ -187,50 +179,17 @@ TEST(OpenEvent, FinalBuildShowsNoBadgeAndQuitStopsKeepAwake)
     EXPECT_EQ(file.Get("Version", "").toString(), "2.4.0.3.0.1425");
 }
 
-// Runs the program on a configuration folder, answering dialogs headless, until it is sent
-// SIGTERM once the preferences file exists; returns the dialogs it logged.
-class ProgramRun
-{
-public:
-    explicit ProgramRun(const QString &configHome)
-    {
-        dialogLog.open();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", configHome);
-        environment.insert("BRENVALE_TEST_DIALOGS", dialogLog.fileName());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");         // no keyring: the run must not wait
-        environment.insert("BRENVALE_TEST_SERIAL_DEVICES", ""); // a machine without serial ports
-        program.setProcessEnvironment(environment);
-        prefs = configHome + "/Brenvale/Brenvale_Prefs.plist";
-    }
-    bool start()
-    {
-        program.start(programPath(), {});
-        return program.waitForStarted(10000);
-    }
-    bool terminate()
-    {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        return program.waitForFinished(20000);
-    }
-    QList<QJsonObject> dialogs() const { return readLines(dialogLog.fileName()); }
-
-    QTemporaryFile dialogLog;
-    QProcess program;
-    QString prefs;
-};
-
 TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
 {
-    ASSERT_TRUE(QFileInfo::exists(programPath())) << programPath().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()))
+        << ProgramRun::programPath().toStdString();
     QTemporaryDir config;
     ProgramRun run(config.path());
-    ASSERT_TRUE(run.start());
-    const QString prefs = run.prefs;
+    ASSERT_TRUE(run.start({}));
+    const QString prefs = config.path() + "/Brenvale/Brenvale_Prefs.plist";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(prefs) && !run.dialogs().isEmpty(); }, 20000));
     QThread::msleep(300);
-    EXPECT_EQ(run.program.state(), QProcess::Running); // start-up went on
+    EXPECT_TRUE(run.running()); // start-up went on
 
     QFile first(prefs);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
@@ -250,12 +209,10 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     EXPECT_TRUE(text.contains("<key>Pref_WinHelp_Heigth</key>"));
     EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 
-    ASSERT_TRUE(run.terminate());
-    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.program.exitCode(), 0);
+    ASSERT_TRUE(run.quit()); // ended by itself, normally, with code 0
     // The blank window that start-up opens asks for a port (the machine has none); the
     // question comes at its own time among the application's.
-    const auto lines = withoutPortQuestion(run.dialogs());
+    const auto lines = withoutPortQuestion(jsonLines(run.dialogs()));
     EXPECT_EQ(lines[0]["title"].toString(), "");
     EXPECT_EQ(lines[0]["message"].toString(),
               "Preferences for Brenvale have not been set yet. Do you wish to set the "
@@ -271,7 +228,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     const QByteArray after = last.readAll();
     EXPECT_TRUE(after.contains("<key>ExecutableFile</key>\n\t\n\t<string>" +
-                               QFileInfo(programPath()).canonicalFilePath().toUtf8() +
+                               QFileInfo(ProgramRun::programPath()).canonicalFilePath().toUtf8() +
                                "</string>"));
     EXPECT_TRUE(after.contains("<key>Version</key>\n\t\n\t<string>2.4.0.3.0.1425</string>"));
     EXPECT_EQ(after.count("<key>"), 37);
@@ -284,15 +241,14 @@ TEST(Program, WithoutSerialPortsWarnsAndKeepsRunning)
     QTemporaryDir config;
     writePrefs(config.path() + "/Brenvale", "<key>SkipPortEnumeration</key><string>True</string>");
     ProgramRun run(config.path());
-    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.start({}));
     ASSERT_TRUE(waitFor([&] { return !run.dialogs().isEmpty(); }, 20000));
     QThread::msleep(300);
-    EXPECT_EQ(run.program.state(), QProcess::Running);
-    ASSERT_TRUE(run.terminate());
-    EXPECT_EQ(run.program.exitCode(), 0);
+    EXPECT_TRUE(run.running());
+    ASSERT_TRUE(run.quit());
     // The blank window that start-up opens asks for a port (the machine has none); the
     // question comes at its own time among the application's.
-    const auto lines = withoutPortQuestion(run.dialogs());
+    const auto lines = withoutPortQuestion(jsonLines(run.dialogs()));
     EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - Warning");
     EXPECT_EQ(lines[0]["message"].toString(), "No Serial Ports found.");
     EXPECT_EQ(lines[0]["explanation"].toString(), noPortsExplanation);

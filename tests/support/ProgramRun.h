@@ -18,6 +18,7 @@ public:
     static QString programPath();
 
     bool start(const QStringList &arguments);
+    bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
     bool quit();
     // The dialogs the program has shown so far, one JSON line each.

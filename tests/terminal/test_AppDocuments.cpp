@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "TerminalFactory.h"
 
 #include "app/App.h"
@@ -215,8 +216,7 @@ TEST(ProgramQuit, NoArgumentShowsABlankWindowAndSigtermQuitsWritingPreferences)
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("BRENVALE_TEST_DIALOGS", documents.filePath("dialogs.log"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const QString program =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
+    const QString program = ProgramRun::programPath();
     const QString prefs = config.path() + "/Brenvale/Brenvale_Prefs.plist";
 
     for (const QStringList &arguments : {QStringList(), QStringList{one, two}}) {
