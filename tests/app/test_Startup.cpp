@@ -18,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
