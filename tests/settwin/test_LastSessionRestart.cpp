@@ -47,6 +47,17 @@ bool waitForClients(const QList<LoopbackServer *> &servers, int count, int timeo
     return done();
 }
 
+// Preferences in config that restore the last session and skip the port scan; returns their
+// folder.
+QString restoringPreferences(const QString &config)
+{
+    const QString folder = config + "/Brenvale";
+    writeFile(folder + "/Brenvale_Prefs.plist",
+              "<key>Pref_RestoreLastSession</key><string>True</string>"
+              "<key>SkipPortEnumeration</key><string>True</string>");
+    return folder;
+}
+
 QByteArray loopbackSettings(const LoopbackServer &server)
 {
     return QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\nConnectionTimeout = 2\n")
@@ -62,10 +73,7 @@ TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
         << ProgramRun::programPath().toStdString();
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
-    const QString prefsFolder = config + "/Brenvale";
-    writeFile(prefsFolder + "/Brenvale_Prefs.plist",
-              "<key>Pref_RestoreLastSession</key><string>True</string>"
-              "<key>SkipPortEnumeration</key><string>True</string>");
+    const QString prefsFolder = restoringPreferences(config);
     LoopbackServer first(false);
     LoopbackServer second(false);
     const QString a = dir.filePath("First.BrenvaleSettings");
@@ -115,10 +123,7 @@ TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFil
 {
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
-    const QString prefsFolder = config + "/Brenvale";
-    writeFile(prefsFolder + "/Brenvale_Prefs.plist",
-              "<key>Pref_RestoreLastSession</key><string>True</string>"
-              "<key>SkipPortEnumeration</key><string>True</string>");
+    const QString prefsFolder = restoringPreferences(config);
     LoopbackServer server(false);
     // The blank window of the start takes the default settings.
     writeFile(prefsFolder + "/default.BrenvaleSettings", loopbackSettings(server));
