@@ -214,7 +214,9 @@ void NewEditField::insertGrouped(QTextCursor &cursor, QStringView text,
 
 // The layout counts each paragraph it has not laid out as one line; a paragraph here holds many,
 // and the scroll bar counts lines. After each edit the paragraphs it touched get their count; when
-// the layout was redone without an edit (a new font, width or wrap mode), all of them do.
+// the layout was redone without an edit (a new font, width or wrap mode), every paragraph it put
+// back to one line does. The text did not change then, so a larger count still holds; the size
+// signal also comes for each paragraph laid out in view, and that walk must stay cheap.
 void NewEditField::countLines()
 {
     if (m_countingLines)
@@ -226,7 +228,7 @@ void NewEditField::countLines()
     bool changed = false;
     for (; block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
+        if ((!layout || layout->lineCount() == 0) && (edited || block.lineCount() == 1)) {
             const int lines = 1 + int(block.text().count(QChar::LineSeparator));
             if (block.lineCount() != lines) {
                 block.setLineCount(lines);

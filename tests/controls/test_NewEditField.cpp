@@ -387,3 +387,25 @@ TEST(NewEditField, DeferredFormatsFollowEditsAndScrolling)
     probe.setPosition(int(plain.indexOf("line 2\n")) + 1);
     EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold); // far away: still waiting
 }
+
+// Edits inside paragraphs that are not laid out, which split, join or shorten them, keep the
+// count of lines.
+TEST(NewEditField, LineCountsFollowEditsInsideParagraphs)
+{
+    NewEditField view;
+    showLines(view, 5000);
+    const auto logical = [&] { return int(view.toPlainText().count(u'\n')) + 1; };
+    EXPECT_EQ(view.document()->lineCount(), logical());
+    QTextCursor cut(view.document());
+    cut.setPosition(3000);
+    cut.setPosition(9000, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    EXPECT_EQ(view.document()->lineCount(), logical());
+    cut.setPosition(20000);
+    cut.insertText(QStringLiteral("x\ny\nz") + QChar::LineSeparator + "w");
+    EXPECT_EQ(view.document()->lineCount(), logical());
+    cut.setPosition(30000);
+    cut.setPosition(30050, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    EXPECT_EQ(view.document()->lineCount(), logical());
+}
