@@ -30,6 +30,10 @@ struct DialogRequest
 // default button.
 int showDialog(const DialogRequest &request);
 
+// True while dialogs are answered without being shown (the test hook or a responder); forms of
+// their own then put their question through showDialog instead of opening.
+bool dialogsAnsweredHeadless();
+
 // Tests answer dialogs in-process; the responder returns the index of the button to press.
 using DialogResponder = std::function<int(const DialogRequest &)>;
 void setDialogResponder(DialogResponder responder);

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <array>
 #include <memory>
@@ -53,6 +54,8 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
+class WinFileXferProgress;
+class multiModem;
 namespace Platform {
 class CooperativeThread;
 }
@@ -202,8 +205,24 @@ public:
     void ZoomGraph(int kind, bool refresh);
     int chartTraceCount() const;
     int chartFirstTracePoints() const;
+    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
+    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
+    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
+    // 3, a folder for YMODEM). False when a transfer runs in this window already.
+    bool SendFiles(const QStringList &sendFiles, int mode);
+    bool ReceiveFiles(const QString &target, int mode);
+    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
+    // From a transfer's start until its run has returned, the connection is the transfer's.
+    bool transferActive() const;
+    int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
+    bool FileXferAbort = false;
+    QStringList files;         // the last send, for Send Again
+    QString ReceiveFolderitem; // the last receive's target, for Receive Again
+    QString LastReceiveFolder;
+    QPointer<multiModem> xm; // the running transfer, or the last one
+    QPointer<WinFileXferProgress> mWinFileXferProgress;
     // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
     void ShowCustomPortDialog();
     void ShowTCPconfigDialog();
@@ -660,6 +679,9 @@ private:
     void bindMacroSettings(SettingsBinding &binding);
     void bindReceiveSettings(SettingsBinding &binding);
     void bindTransmitSettings(SettingsBinding &binding);
+    bool startTransfer(int task, const QStringList &items, int mode);
+    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
+    void showTransferFailure(multiModem *transfer, const QString &text);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

@@ -118,6 +118,7 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
+    b.bindValue(Id::FileXferMode, &FileXferMode);
     b.bind(
         Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
         [this](const QVariant &v) {

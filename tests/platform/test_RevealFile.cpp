@@ -1,6 +1,7 @@
 #include "platform/RevealFile.h"
 
 #include "PrivateSessionBus.h"
+#include "UrlCatcher.h"
 
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -9,22 +10,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Catches what would be opened in the user's file manager.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
-} // namespace
 
 TEST(RevealFile, AsksTheFileManagerToShowTheFile)
 {
@@ -61,5 +46,3 @@ TEST(RevealFile, WithoutAFileManagerOpensTheFolder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 10000));
     EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(dir.path()));
 }
-
-#include "test_RevealFile.moc"

@@ -16,6 +16,9 @@ public:
     ProgramRun &operator=(const ProgramRun &) = delete;
 
     static QString programPath();
+    // Changes one variable of the program's environment; takes effect at start().
+    void setEnvironment(const QString &name, const QString &value);
+    qint64 processId() const { return m_process.processId(); }
 
     bool start(const QStringList &arguments);
     bool running() const { return m_process.state() == QProcess::Running; }
