@@ -94,8 +94,7 @@ void _ApplicationAddMenuHandlers()
         });
     };
     bind("FileNewTerm", [] { App::instance()->DoNew(); });
-    // The open dialog for a settings file comes with the application's document commands.
-    bind("FileOpen", [] {});
+    bind("FileOpen", [] { App::instance()->DoOpen(); });
     bind("FileQuit", [] { QApplication::closeAllWindows(); });
     bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
     bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/FileChooser.h"
+#include "app/FileTypes.h"
 #include "app/SessionStore.h"
 #include "platform/Folders.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -285,13 +286,14 @@ TEST_F(WindowSettings, AutoConnectFileConnectsToALoopbackServer)
 
 TEST_F(WindowSettings, SessionFileOpensEachWindowWithItsTitle)
 {
+    _InitFileTypes(); // as the start-up does: documents are known by their type
     const QString first = settingsFile("First.BrenvaleSettings", "Port = NULL\nBaudRate = 300");
     const QString second = settingsFile("Second.BrenvaleSettings", "Port = NULL\nBaudRate = 600");
     const QString session = tempPath("Pair.BrenvaleSession");
     writeFile(session, ("First.BrenvaleSettings\t" + first + "\nSecond.BrenvaleSettings\t" +
                         second + "\nbroken line\n")
                            .toUtf8());
-    ASSERT_TRUE(factory.app().OpenDocument(session));
+    factory.app().Event_OpenDocument(session);
     EXPECT_EQ(factory.app().SessionDocument, session);
     QStringList titles;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
