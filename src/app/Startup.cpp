@@ -23,7 +23,8 @@ int runEventLoop(QApplication &qtApp)
     _EarlyStartup();
     _LateStartup();
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
+    // SIGTERM quits at once: as Quit, with no question asked.
+    QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
     App::installSettingsHooks();
     QTimer::singleShot(0, application, [&qtApp] {

@@ -95,7 +95,7 @@ void _ApplicationAddMenuHandlers()
     };
     bind("FileNewTerm", [] { App::instance()->DoNew(); });
     bind("FileOpen", [] { App::instance()->DoOpen(); });
-    bind("FileQuit", [] { QApplication::closeAllWindows(); });
+    bind("FileQuit", [] { App::instance()->Quit(); });
     bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
     bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
     bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });

@@ -114,3 +114,21 @@ TEST_F(ApplicationMenus, FileOpenRefusesAForeignFileAndACancelOpensNothing)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value("message").toString(), "Error opening settings file.");
 }
+
+TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)
+{
+    winTerm *first = factory.open();
+    winTerm *second = factory.open();
+    QList<bool> quitting;
+    QObject listening;
+    for (winTerm *window : {first, second}) {
+        QObject::connect(window, &winTerm::handlerCalled, &listening,
+                         [&quitting, window](const QString &name) {
+                             if (name == QLatin1String("Disconnected"))
+                                 quitting << window->mAppQuitting;
+                         });
+    }
+    Menu::instance()->runApplicationItem(QStringLiteral("FileQuit"));
+    EXPECT_EQ(quitting, QList<bool>({true, true}));
+    EXPECT_TRUE(App::TerminalWindows().isEmpty());
+}
