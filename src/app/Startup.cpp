@@ -30,6 +30,10 @@ int runEventLoop(QApplication &qtApp)
     QTimer::singleShot(0, application, [&qtApp] {
         application->Event_Open();
         application->OpenStartupDocuments(qtApp.arguments().mid(1));
+        // Documents that all failed to open leave no window: the program ends as if the last
+        // one had closed.
+        application->watchLastWindow();
+        application->QuitWhenNoWindowIsLeft();
     });
     return qtApp.exec();
 }
