@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
+#include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 #include "windows/AboutModule.h"
 
@@ -46,6 +47,8 @@ void enableRemote(Menu &bar, const App &app)
 void enableApplicationItems(Menu &bar)
 {
     const App *app = App::instance();
+    if (RecentFiles *recent = RecentFiles::application())
+        recent->GenerateMenu(bar.menu(QStringLiteral("FileOpenRecent")));
     bar.item(QStringLiteral("FileOpenRecent"))
         ->setEnabled(!bar.menu(QStringLiteral("FileOpenRecent"))->isEmpty());
     if (!bar.windowsFrontToBack().isEmpty())

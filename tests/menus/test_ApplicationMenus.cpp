@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -113,6 +114,34 @@ TEST_F(ApplicationMenus, FileOpenRefusesAForeignFileAndACancelOpensNothing)
     const QList<QJsonObject> shown = factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value("message").toString(), "Error opening settings file.");
+}
+
+TEST_F(ApplicationMenus, OpenRecentListsTheFilesAndOpensTheChosenOne)
+{
+    const QString a = settingsFile("A.BrenvaleSettings");
+    const QString b = settingsFile("B.BrenvaleSettings");
+    RecentFiles::application()->Add(a);
+    RecentFiles::application()->Add(b);
+    Menu *bar = Menu::instance();
+    bar->updateItems();
+    EXPECT_TRUE(bar->item(QStringLiteral("FileOpenRecent"))->isEnabled());
+    QStringList shown;
+    for (QAction *item : bar->menu(QStringLiteral("FileOpenRecent"))->actions())
+        shown << item->text();
+    EXPECT_EQ(shown, QStringList({"B.BrenvaleSettings", "A.BrenvaleSettings", "", "Clear List"}));
+    bar->menu(QStringLiteral("FileOpenRecent"))->actions().at(1)->trigger();
+    EXPECT_NE(windowTitled("A.BrenvaleSettings"), nullptr);
+
+    // A file gone since is reported, and "Clear List" empties the submenu.
+    QFile::remove(b);
+    bar->menu(QStringLiteral("FileOpenRecent"))->actions().at(0)->trigger();
+    const QList<QJsonObject> dialogs = factory.dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.at(0).value("explanation").toString(), b + " could not be located.");
+    bar->menu(QStringLiteral("FileOpenRecent"))->actions().last()->trigger();
+    bar->updateItems();
+    EXPECT_TRUE(bar->menu(QStringLiteral("FileOpenRecent"))->isEmpty());
+    EXPECT_FALSE(bar->item(QStringLiteral("FileOpenRecent"))->isEnabled());
 }
 
 TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)
