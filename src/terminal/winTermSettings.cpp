@@ -129,12 +129,11 @@ SettingsBinding &winTerm::settings()
             QList<qint64> rates;
             for (int rate : std::as_const(BaudRates))
                 rates.append(rate);
-            return rates.isEmpty() ? SettingsMap::standardBaudRates() : rates;
+            return rates;
         },
         [this](qint64 rate) {
             CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
-            if (!BaudRates.contains(CustomBaudrate))
-                BaudRates.append(CustomBaudrate);
+            GetBaudRates();
         });
     bindMacroSettings(b);
     bindReceiveSettings(b);

@@ -189,7 +189,19 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     port.Name = "ttyS9";
     factory.app().Ports = {port};
     w->PortName = "ttyS9";
-    w->BaudRates = {9600, 19200};
+    // The rate as a settings file gives it: a listed rate, a custom one (which joins the
+    // window's list), and one set by hand that the list lacks (shown as 9600, as it connects).
+    const QList<QPair<QString, QString>> rates = {{"BaudRate = 115200", "115200"},
+                                                  {"BaudRate = 31250", "31250"}};
+    for (const auto &[line, shown] : rates) {
+        w->ApplySettings(line);
+        w->SetStatusLabels();
+        EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / " + shown + " 8-N-1") << qPrintable(line);
+    }
+    EXPECT_TRUE(w->BaudRates.contains(31250));
+    w->BaudRate = 12345;
+    w->SetStatusLabels();
+    EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 9600 8-N-1");
     w->BaudRate = 19200;
     w->setPauseDisplay(true);
     w->SetStatusLabels();
@@ -264,7 +276,6 @@ TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 
 TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
 {
-    w->BaudRates = {9600, 115200};
     w->BaudRate = 9600;
     std::unique_ptr<QMenu> menu(w->buildQuickMenu());
     ASSERT_TRUE(menu);
@@ -272,9 +283,13 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
     for (QAction *a : menu->actions())
         top << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(top, QStringList({"Connect", "-", "Port", "-", "Baudrates"}));
+    // The window's own list: the application's sixteen rates.
     QMenu *rates = menu->actions().last()->menu();
-    EXPECT_TRUE(rates->actions().at(0)->isChecked());
-    w->quickMenuChosen(rates->actions().at(1));
+    ASSERT_EQ(rates->actions().size(), 16);
+    EXPECT_EQ(rates->actions().at(0)->text(), "300");
+    EXPECT_TRUE(rates->actions().at(8)->isChecked()); // 9600
+    EXPECT_EQ(rates->actions().at(14)->text(), "115200");
+    w->quickMenuChosen(rates->actions().at(14));
     EXPECT_EQ(w->BaudRate, 115200);
 
     QMenu *ports = menu->actions().at(2)->menu();

@@ -20,7 +20,7 @@ protected:
         lines = std::make_shared<FakeSerialLines>();
         ASSERT_TRUE(pty.isValid());
         window = factory.open();
-        window->BaudRate = 4000000;
+        window->SetParameter(QStringLiteral("BaudRate"), QStringLiteral("4000000"));
         DataConnection *port = window->tPort();
         port->setLineDriver(lines);
         port->setConnectionType(DataConnection::Serial);
