@@ -216,6 +216,9 @@ public:
     // Sets one setting as the automation request does: only keys the settings text knows.
     bool SetParameter(const QString &name, const QString &value);
     bool LoadSettings(const QString &file, bool defaultsOnly);
+    // Gives the receive buffer a new capacity (at least 1 byte, its newest bytes kept); when the
+    // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
+    qint64 ResizeRXBuffer(qint64 size);
     bool IsATempDocument() const;
     // --- Transmit: the queue, the data thread and its progress window ---
     void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,

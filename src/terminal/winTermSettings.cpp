@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "connection/PortObject.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
 #include "terminal/settings/SettingsText.h"
@@ -22,12 +23,21 @@ namespace {
 class WindowSettingsBinding : public SettingsBinding
 {
 public:
+    explicit WindowSettingsBinding(winTerm *window)
+        : m_window(window)
+    {}
+
+    qint64 resizeReceiveBuffer(qint64 size) override { return m_window->ResizeRXBuffer(size); }
+
     QString defaultPortName() const override
     {
         App *app = App::instance();
         return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
                    : QString();
     }
+
+private:
+    winTerm *m_window;
 };
 
 // The hex list's form gives its first column this share of the width.
@@ -39,7 +49,7 @@ SettingsBinding &winTerm::settings()
 {
     if (mSettings)
         return *mSettings;
-    mSettings = std::make_shared<WindowSettingsBinding>();
+    mSettings = std::make_shared<WindowSettingsBinding>(this);
     SettingsBinding &b = *mSettings;
     using Id = SettingId;
     b.bindValue(Id::Port, &PortName);
@@ -161,6 +171,20 @@ void winTerm::ApplySettings(const QString &text)
         PreferencesNew::ApplyWindowSettings(WinPos, this, true);
         QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
     }
+}
+
+qint64 winTerm::ResizeRXBuffer(qint64 size)
+{
+    if (!RXBuffer)
+        RXBuffer = std::make_shared<CircularStringBuffer>(1);
+    const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
+    if (!RXBuffer->SetSize(qsizetype(wanted))) {
+        App::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
+                                      nullptr, false, 3);
+    }
+    return RXBuffer->Size();
 }
 
 void winTerm::ApplyPreferences()
