@@ -10,6 +10,7 @@
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
 #include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/winSendString.h"
 
 #include <QTableWidget>
 
@@ -189,6 +190,13 @@ qint64 winTerm::ResizeRXBuffer(qint64 size)
 
 void winTerm::ApplyPreferences()
 {
+    // The send-string windows show their text in this window's font and colours.
+    for (const QPointer<QWidget> &window : std::as_const(SendStringWindows)) {
+        if (auto *sendString = qobject_cast<winSendString *>(window.data()))
+            sendString->ApplyPreferences();
+    }
+    // The macro button's menu shows function-key shortcuts as the preferences say.
+    UpdateMacroButton();
     noteHandler(QStringLiteral("ApplyPreferences"), this);
 }
 

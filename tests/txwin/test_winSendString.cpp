@@ -127,3 +127,22 @@ TEST_F(SendString, OpensFloatingOnlyWhileATerminalIsKeptOnTop)
         EXPECT_EQ(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
     }
 }
+
+// Preferences taken over reach every send-string window of the terminal.
+TEST_F(SendString, ApplyPreferencesGivesEverySendStringWindowTheTerminalsLook)
+{
+    winSendString second(window);
+    second.show();
+    window->TextFont = QStringLiteral("DejaVu Sans Mono");
+    window->InputFontSize = 17;
+    window->TextFontColor = QColor(1, 2, 3);
+    window->TextBackgroundColor = QColor(200, 201, 202);
+    window->ApplyPreferences();
+    for (winSendString *sendString : {form.data(), &second}) {
+        const QTextEdit *area = sendString->txtSendData();
+        EXPECT_EQ(area->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(area->font().pointSize(), 17);
+        EXPECT_EQ(area->palette().color(QPalette::Text), QColor(1, 2, 3));
+        EXPECT_EQ(area->palette().color(QPalette::Base), QColor(200, 201, 202));
+    }
+}
