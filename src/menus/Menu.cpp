@@ -7,7 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace {
@@ -16,6 +19,23 @@ const QString windowItemKey = QStringLiteral("wNon");
 bool isWindowItemName(const QString &name)
 {
     return name == QLatin1String("wNon") || name == QLatin1String("wCycle");
+}
+
+// The toolkit's own answer to an edit item that the front window leaves to the focused control.
+bool standardEditAction(const QString &name)
+{
+    if (name != QLatin1String("EditSelectAll"))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        line->selectAll();
+    else if (auto *text = qobject_cast<QTextEdit *>(focus))
+        text->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        plain->selectAll();
+    else
+        return false;
+    return true;
 }
 
 bool isOrdinaryWindow(QWidget *widget)
@@ -224,10 +244,10 @@ bool Menu::dispatch(const QString &name)
     }
     if (auto *client = dynamic_cast<MenuClient *>(frontClientWindow())) {
         if (client->HandlesMenuItem(name))
-            return client->MenuItemAction(name);
+            return client->MenuItemAction(name) || standardEditAction(name);
     }
     const Handler handler = mAppHandlers.value(name);
-    return handler ? handler() : false;
+    return handler ? handler() : standardEditAction(name);
 }
 
 bool Menu::runApplicationItem(const QString &name)
