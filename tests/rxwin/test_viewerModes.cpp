@@ -66,6 +66,23 @@ TEST(ViewerModes, OverflowMovesTheSelectionBack)
     EXPECT_EQ(w->RXBuffer->Overflow(), 0);
 }
 
+// In the plain view the selected text stays the same text while the buffer drops its oldest bytes.
+TEST(ViewerModes, OverflowShiftsThePlainSelectionWithTheText)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ApplySettings(QStringLiteral("RXBufferSize = 20"));
+    w->SwitchViewerMode(0);
+    w->Receive("0123456789abcdefghij");
+    w->ApplySelection(10, 14);
+    ASSERT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
+    w->Receive("KLMNOP"); // six bytes dropped from the front
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{4, 8}));
+    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
+    w->Receive("0123456789"); // the selection's bytes are gone: no selection
+    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
+}
+
 TEST(ViewerModes, RasterDrawsTheNewestLines)
 {
     ReceiveWindowHarness h;
