@@ -115,4 +115,31 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
     EXPECT_FALSE(w->receiveState().pData.isNull());
 }
 
+// A stored font the machine lacks draws in the fixed-width font, and wrapped lines of narrow and
+// wide letters alike reach across the whole canvas.
+TEST(ViewerModes, RasterOfAMissingFontIsFixedWidthAndWrapsAtTheCanvasEdge)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(700, 480);
+    w->TextFont = QStringLiteral("Monaco");
+    w->TextBackgroundColor = QColor(255, 255, 255);
+    w->TextFontColor = QColor(0, 0, 0);
+    w->WrapPlainText = true;
+    w->SwitchViewerMode(3);
+    for (char letter : {'i', 'W'}) {
+        w->DisplayRaster(QByteArray(3000, letter));
+        const QImage &picture = w->receiveState().pData;
+        int right = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = right; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) != QColor(255, 255, 255))
+                    right = x;
+        const qreal scale = w->cvData()->devicePixelRatioF();
+        const int textWidth = int((w->cvData()->width() - 10) * scale);
+        EXPECT_GT(right, int(5 * scale) + textWidth * 9 / 10) << letter;
+        EXPECT_LT(right, int(5 * scale) + textWidth + 2) << letter;
+    }
+}
+
 } // namespace
