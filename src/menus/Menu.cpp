@@ -22,20 +22,24 @@ bool isWindowItemName(const QString &name)
 }
 
 // The toolkit's own answer to an edit item that the front window leaves to the focused control.
+template<class Field>
+bool editField(QWidget *focus, bool selectAll)
+{
+    auto *field = qobject_cast<Field *>(focus);
+    if (!field)
+        return false;
+    selectAll ? field->selectAll() : field->undo();
+    return true;
+}
+
 bool standardEditAction(const QString &name)
 {
-    if (name != QLatin1String("EditSelectAll"))
+    const bool selectAll = name == QLatin1String("EditSelectAll");
+    if (!selectAll && name != QLatin1String("EditUndo"))
         return false;
     QWidget *focus = QApplication::focusWidget();
-    if (auto *line = qobject_cast<QLineEdit *>(focus))
-        line->selectAll();
-    else if (auto *text = qobject_cast<QTextEdit *>(focus))
-        text->selectAll();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
-        plain->selectAll();
-    else
-        return false;
-    return true;
+    return editField<QLineEdit>(focus, selectAll) || editField<QTextEdit>(focus, selectAll) ||
+           editField<QPlainTextEdit>(focus, selectAll);
 }
 
 bool isOrdinaryWindow(QWidget *widget)

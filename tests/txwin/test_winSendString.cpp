@@ -1,8 +1,11 @@
 #include "TxWindowFixture.h"
 
+#include "menus/Menu.h"
 #include "terminal/transmit/WinSendProgress.h"
 #include "terminal/transmit/winSendString.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,4 +148,35 @@ TEST_F(SendString, ApplyPreferencesGivesEverySendStringWindowTheTerminalsLook)
         EXPECT_EQ(area->palette().color(QPalette::Text), QColor(1, 2, 3));
         EXPECT_EQ(area->palette().color(QPalette::Base), QColor(200, 201, 202));
     }
+}
+
+// The window answers the menu bar's Undo and Close Window; in hex format Undo (from the menu or
+// the text area's own key) steps back through the window's history, which the re-formatting of
+// every change leaves intact.
+TEST_F(SendString, MenuUndoAndCloseWindowReachTheWindow)
+{
+    QApplication::setActiveWindow(form);
+    form->txtSendData()->setFocus();
+    toHex();
+    typeKeys(QStringLiteral("123"));
+    ASSERT_EQ(text(), QStringLiteral("12 3"));
+    QTest::keyClick(form->txtSendData(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("12"));
+    typeKeys(QStringLiteral("AB"));
+    ASSERT_EQ(text(), QStringLiteral("12 AB"));
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("EditUndo")));
+    EXPECT_EQ(text(), QStringLiteral("12 A"));
+
+    toPlain();
+    typeKeys(QStringLiteral("xy"));
+    const QString typed = text();
+    Menu::instance()->dispatch(QStringLiteral("EditUndo")); // the text area's own undo
+    EXPECT_NE(text(), typed);
+
+    Menu::instance()->updateItems();
+    EXPECT_TRUE(Menu::instance()->item(QStringLiteral("FileCloseWindow"))->isEnabled());
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("FileCloseWindow")));
+    TxTestPeer::pump(10);
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_FALSE(window->SendStringWindows.contains(QPointer<QWidget>(form.data())));
 }
