@@ -101,7 +101,14 @@ TEST(StatusTexts, StateLabel)
              in.connectedSeconds = 25 * 3600;
              in.showCounts = false;
          },
-         "Connected 25:00:00", black},
+         "Connected 01:00:00", black}, // the time of day of that many seconds: days not shown
+        {"days later",
+         [](StatusInputs &in) {
+             in.portOpen = true;
+             in.connectedSeconds = 3 * 86400 + 23 * 3600 + 59 * 60 + 59;
+             in.showCounts = false;
+         },
+         "Connected 23:59:59", black},
         {"listening",
          [](StatusInputs &in) {
              in.portOpen = in.tcpListening = true;
