@@ -107,6 +107,8 @@ void winTerm::Disconnected(bool lost)
 
 void winTerm::DoDisconnect()
 {
+    // The user ended the connection: the status shows no fault of it.
+    LastConnectionErrorMessage.clear();
     Disconnected(false);
 }
 
