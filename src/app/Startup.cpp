@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
+#include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
 #include "terminal/settings/RecentFiles.h"
 
@@ -74,6 +75,9 @@ App *_NewAppInstance()
                                             .arg(created->Version.MinorVersion)
                                             .arg(created->Version.BugVersion));
     QApplication::setOrganizationName(created->MakerName);
+    // Every window shows the program's icon: it is the application's default window icon.
+    if (const PictureRef icon = AboutIcon())
+        QApplication::setWindowIcon(icon->toIcon());
     Menu::instance();
     return created;
 }
