@@ -11,6 +11,7 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -227,6 +228,35 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     EXPECT_EQ(w->LEDStat(0)->State(), 0);
     w->SetLED(0, false, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 1);
+}
+
+// A label narrower than its text shows the start and an ellipsis, and still holds the whole text.
+TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
+{
+    const auto painted = [](QLabel *label) {
+        QImage image(label->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QString whole = "ttyUSB0 / 115200 8-N-1 (USB Serial Converter, FTDI, 12 Mbit/s)";
+    QLabel *label = w->labStatus(0);
+    label->setText(whole);
+    label->resize(90, label->height());
+    QLabel reference;
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAlignment(label->alignment());
+    reference.resize(label->size());
+    reference.setText(
+        label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+    ASSERT_TRUE(reference.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(painted(label), painted(&reference));
+    EXPECT_EQ(label->text(), whole);
+    // Text that fits is painted as it stands.
+    label->setText("COM1");
+    reference.setText("COM1");
+    EXPECT_EQ(painted(label), painted(&reference));
 }
 
 class StatusClicks : public ConnectTest
