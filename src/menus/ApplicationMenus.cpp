@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -100,6 +101,8 @@ void _ApplicationAddMenuHandlers()
     bind("FileOpen", [] { App::instance()->DoOpen(); });
     bind("FileQuit", [] { App::instance()->Quit(); });
     bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
+    bind("HelpDonate", [] { QDesktopServices::openUrl(App::DonationAddress()); });
+    bind("HelpVisitWebsite", [] { QDesktopServices::openUrl(App::WebsiteAddress()); });
     bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
     bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
     bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });

@@ -1,4 +1,5 @@
-// The application's own menu items as a user chooses them.
+// The application's own menu items as a user chooses them: File > Open, Open Recent, Quit, and
+// the Help menu's web pages.
 #include "TerminalFactory.h"
 
 #include "app/App.h"
@@ -10,15 +11,28 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class ApplicationMenus : public ::testing::Test
 {
@@ -161,3 +175,24 @@ TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)
     EXPECT_EQ(quitting, QList<bool>({true, true}));
     EXPECT_TRUE(App::TerminalWindows().isEmpty());
 }
+
+TEST_F(ApplicationMenus, DonateAndVisitWebsiteOpenTheirPagesInTheBrowser)
+{
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    Menu *bar = Menu::instance();
+    bar->updateItems();
+    EXPECT_TRUE(bar->item(QStringLiteral("HelpDonate"))->isEnabled());
+    EXPECT_TRUE(bar->item(QStringLiteral("HelpVisitWebsite"))->isEnabled());
+    bar->item(QStringLiteral("HelpDonate"))->trigger();
+    bar->item(QStringLiteral("HelpVisitWebsite"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(browser.opened.at(0), App::DonationAddress());
+    EXPECT_EQ(browser.opened.at(1), App::WebsiteAddress());
+    const QUrlQuery donation(browser.opened.at(0));
+    EXPECT_EQ(donation.queryItemValue("item_name", QUrl::FullyEncoded), "Brenvale%20Development");
+    EXPECT_EQ(donation.queryItemValue("currency_code"), "USD");
+}
+
+#include "test_ApplicationMenus.moc"
