@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "terminal/settings/SettingsKeyTable.h"
 #include "terminal/settings/SettingsMap.h"
 #include "terminal/settings/SettingsReader.h"
@@ -22,8 +23,8 @@ SettingsMap freshSettings()
 
 QString golden()
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-               QStringLiteral("/data/factory.BrenvaleSettings"));
+    QFile file(
+        TestFiles::sourcePath(QStringLiteral("tests/settings/data/factory.BrenvaleSettings")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
 }
