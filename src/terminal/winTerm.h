@@ -204,7 +204,8 @@ public:
     int chartFirstTracePoints() const;
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
-    // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
+    // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
+    // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
     void ShowTCPconfigDialog();
 
@@ -326,6 +327,7 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
+    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;
