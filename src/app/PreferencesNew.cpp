@@ -301,23 +301,29 @@ void PreferencesNew::ApplyWindowSettings(const WindowSettings &settings, QWidget
 {
     if (!window)
         return;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
+    const QScreen *target = nullptr;
+    for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         const bool onScreen =
             area.left() <= settings.Left && settings.Left < qint64(area.left()) + area.width() &&
             area.top() <= settings.Top && settings.Top < qint64(area.top()) + area.height();
         if (onScreen) {
             window->move(toInt(settings.Left), toInt(settings.Top));
+            target = screen;
             break;
         }
     }
-    qint64 width = settings.Width;
-    qint64 height = settings.Height;
-    if (limitSize) {
-        width = qMin<qint64>(qMax<qint64>(width, window->minimumWidth()), window->maximumWidth());
-        height =
-            qMin<qint64>(qMax<qint64>(height, window->minimumHeight()), window->maximumHeight());
-    }
+    if (!target)
+        target = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // Stored sizes come from files: never larger than the screen the window is on, so that a
+    // damaged or hostile value cannot make a window of gigabytes.
+    const QSize room = target ? target->availableGeometry().size() : QSize(1, 1);
+    const qint64 minWidth = limitSize ? window->minimumWidth() : 1;
+    const qint64 minHeight = limitSize ? window->minimumHeight() : 1;
+    const qint64 maxWidth = limitSize ? qMin(window->maximumWidth(), room.width()) : room.width();
+    const qint64 maxHeight =
+        limitSize ? qMin(window->maximumHeight(), room.height()) : room.height();
+    const qint64 width = qMax(minWidth, qMin<qint64>(settings.Width, maxWidth));
+    const qint64 height = qMax(minHeight, qMin<qint64>(settings.Height, maxHeight));
     window->resize(toInt(width), toInt(height));
 }
