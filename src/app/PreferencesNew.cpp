@@ -72,36 +72,39 @@ PreferencesNew::PreferencesNew(const QString &name)
     mPagePrefsFile = folder + QLatin1Char('/') + name + QStringLiteral("_PagePrefs.plist");
 }
 
-int PreferencesNew::indexOf(const QString &key) const
+qsizetype PreferencesNew::indexOf(const QString &key) const
 {
-    for (int i = 0; i < mDict.size(); ++i) {
-        if (mDict.at(i).first == key)
-            return i;
-    }
-    return -1;
+    return mIndex.value(key, -1);
+}
+
+void PreferencesNew::append(const QString &key, const QVariant &value)
+{
+    mIndex.insert(key, mDict.size());
+    mDict.append({key, value});
 }
 
 QVariant PreferencesNew::Get(const QString &key, const QVariant &defaultValue)
 {
-    const int index = indexOf(key);
+    const qsizetype index = indexOf(key);
     if (index >= 0)
         return mDict.at(index).second;
-    mDict.append({key, defaultValue});
+    append(key, defaultValue);
     return defaultValue;
 }
 
 void PreferencesNew::Put(const QString &key, const QVariant &value)
 {
-    const int index = indexOf(key);
+    const qsizetype index = indexOf(key);
     if (index >= 0)
         mDict[index].second = value;
     else
-        mDict.append({key, value});
+        append(key, value);
 }
 
 void PreferencesNew::Clear()
 {
     mDict.clear();
+    mIndex.clear();
 }
 
 bool PreferencesNew::contains(const QString &key) const
