@@ -1,13 +1,13 @@
 #include "app/PreferencesNew.h"
 
 #include "app/Globals.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -41,16 +41,6 @@ qint64 integerOf(const QVariant &value)
     return ok ? number : -1;
 }
 
-bool makeOwnerOnlyFolder(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return true;
-    if (!QDir().mkpath(path))
-        return false;
-    QFile::setPermissions(path, ownerOnly | QFileDevice::ExeOwner);
-    return true;
-}
-
 } // namespace
 
 PreferencesNew::PreferencesNew(const QString &name)
@@ -59,7 +49,7 @@ PreferencesNew::PreferencesNew(const QString &name)
     Clear();
     const QString dataFolder = Platform::configHome();
     const QString folder = dataFolder + QLatin1Char('/') + name;
-    if (name.isEmpty() || !makeOwnerOnlyFolder(folder)) {
+    if (name.isEmpty() || !Platform::makePrivateFolder(folder)) {
         Globals::MsgBoxNew(QStringLiteral("Error accessing ") + name + QStringLiteral(" in ") +
                                dataFolder + paragraph() +
                                QStringLiteral("Please make sure this directory exists and is "
@@ -247,17 +237,12 @@ bool PreferencesNew::WriteFile()
         return false;
     }
     // Written aside and renamed over the old file, so a failed write leaves that one whole.
-    QSaveFile file(mPrefsFile);
-    bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly);
-    written = written && file.write(text) == text.size();
-    written = written && file.commit();
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        Globals::MsgBoxNew(headline + QStringLiteral("Error: ") + reason, 0,
+    const AtomicFile::Result written = AtomicFile::write(mPrefsFile, text, true);
+    if (!written.ok) {
+        Globals::MsgBoxNew(headline + QStringLiteral("Error: ") + written.reason, 0,
                            QStringLiteral("Warning"));
     }
-    return written;
+    return written.ok;
 }
 
 void PreferencesNew::SetupAppData()

@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
 #include "menus/Menu.h"
+#include "platform/AtomicFile.h"
 #include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int runEventLoop(QApplication &qtApp)
 {
     _EarlyStartup();
     _LateStartup();
+    AtomicFile::ignoreFileSizeSignal();
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -255,7 +257,9 @@ TEST_F(PreferencesFile, FailedWriteLeavesTheOldFileWhole)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]["title"].toString(), "Warning");
     EXPECT_EQ(entries[0]["message"].toString(), "Error creating preferences file.");
-    EXPECT_TRUE(entries[0]["explanation"].toString().startsWith("Error: "));
+    // The system's own words, not "Unknown error".
+    EXPECT_EQ(entries[0]["explanation"].toString(),
+              "Error: " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(QDir(pref.Dir()).entryList(QDir::Files), QStringList{"Brenvale_Prefs.plist"});
 }
 

@@ -18,6 +18,10 @@ public:
     static QString programPath();
 
     bool start(const QStringList &arguments);
+    // Runs the program under a file-size limit (RLIMIT_FSIZE) of that many bytes.
+    void setFileSizeLimit(qint64 bytes);
+    // The exit code, or -1 when a signal ended the program.
+    int exitCode() const;
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
     bool quit();
