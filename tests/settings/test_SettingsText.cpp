@@ -135,7 +135,7 @@ TEST(SettingsText, ComposeAndApplyRoundTripEveryKey)
     source.setSettingValue(SettingId::ForwardSources, QStringList{"RT", "T"});
     source.setSettingValue(SettingId::ForwardDestinations, QStringList{"R", "T"});
     source.setSettingValue(SettingId::WindowPosition, QRect(10, 20, 300, 200));
-    source.setSettingValue(SettingId::RXBufferSize, qint64(2147483648LL));
+    source.setSettingValue(SettingId::RXBufferSize, qint64(2147483647LL)); // its largest
     source.appendSettingEntry(SettingId::TxMacro, "héllo\tLabel");
     source.setTraceEntry(0, "Label=T1\tColor=&h00FF0000");
 
