@@ -122,6 +122,9 @@ void winTerm::Event_Close()
     DeviceMonitor()->stop();
     // The macro thread is stopped here once the transmit threads exist.
     Disconnected(false);
+    // The capture file is closed with the window, however the window was closed.
+    if (CaptureStream || CaptureEnabled)
+        StopCapture();
     for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
         if (QWidget *sendString = SendStringWindows.at(i))
             sendString->close();
