@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype Total = 10 * 1024 * 1024;
@@ -45,19 +47,30 @@ const QByteArray &sample()
     return data;
 }
 
+// The sample as the receive path hands it over: blocks of 4 KB.
+const QList<QByteArray> &blocks()
+{
+    static const QList<QByteArray> list = [] {
+        QList<QByteArray> out;
+        for (qsizetype at = 0; at < sample().size(); at += Block)
+            out.append(sample().mid(at, Block));
+        return out;
+    }();
+    return list;
+}
+
 void BM_BufferedFileWrite(benchmark::State &state)
 {
-    const QByteArray &data = sample();
     for (auto _ : state) {
         QFile file(folder().filePath("reference.bin"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (qsizetype at = 0; at < data.size(); at += Block)
-            file.write(data.constData() + at, qMin(Block, data.size() - at));
+        for (const QByteArray &block : blocks())
+            file.write(block);
         file.close();
     }
-    state.SetBytesProcessed(state.iterations() * data.size());
+    state.SetBytesProcessed(state.iterations() * sample().size());
 }
-BENCHMARK(BM_BufferedFileWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BufferedFileWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 winTerm *captureWindow(int format)
 {
@@ -73,15 +86,14 @@ winTerm *captureWindow(int format)
 // The received-data path's call for each block, into a file that stays open (the default).
 void BM_CaptureWindow(benchmark::State &state)
 {
-    const QByteArray &data = sample();
     winTerm *w = captureWindow(int(state.range(0)));
     for (auto _ : state) {
         w->StartCapture(folder().filePath("capture.txt"), false);
-        for (qsizetype at = 0; at < data.size(); at += Block)
-            w->Capture(data.mid(at, Block), QString(), false);
+        for (const QByteArray &block : blocks())
+            w->Capture(block, QString(), false);
         w->StopCapture();
     }
-    state.SetBytesProcessed(state.iterations() * data.size());
+    state.SetBytesProcessed(state.iterations() * sample().size());
 }
 BENCHMARK(BM_CaptureWindow)
     ->ArgName("format")
@@ -89,35 +101,37 @@ BENCHMARK(BM_CaptureWindow)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 // A peer that never sends the termination string: 20 MB in 4 KB blocks. The last megabyte
 // must take no longer than the first, and what is held stays bounded.
 void BM_CaptureUnterminated(benchmark::State &state)
 {
     const QByteArray block(Block, 'x');
-    constexpr int blocks = 20 * 256;
+    constexpr int megabytes = 20;
     for (auto _ : state) {
         CaptureWriter writer;
         CaptureOptions o;
         o.CaptureWaitForTerminationString = true;
-        QElapsedTimer clock;
-        double firstMs = 0;
+        QList<double> perMegabyte;
         qsizetype held = 0;
-        clock.start();
-        for (int i = 0; i < blocks; ++i) {
-            benchmark::DoNotOptimize(writer.write(block, QString(), false, o));
-            held = qMax(held, writer.CaptureRemainder.size());
-            if (i == 255)
-                firstMs = clock.nsecsElapsed() / 1e6;
-            if (i == blocks - 256)
-                clock.restart();
+        QElapsedTimer clock;
+        for (int mb = 0; mb < megabytes; ++mb) {
+            clock.start();
+            for (int i = 0; i < 256; ++i) {
+                benchmark::DoNotOptimize(writer.write(block, QString(), false, o));
+                held = qMax(held, writer.CaptureRemainder.size());
+            }
+            perMegabyte.append(clock.nsecsElapsed() / 1e6);
         }
-        state.counters["first_MB_ms"] = firstMs;
-        state.counters["last_MB_ms"] = clock.nsecsElapsed() / 1e6;
+        state.counters["first_MB_ms"] = perMegabyte.first();
+        state.counters["last_MB_ms"] = perMegabyte.last();
+        std::sort(perMegabyte.begin(), perMegabyte.end());
+        state.counters["median_MB_ms"] = perMegabyte.at(megabytes / 2);
         state.counters["held_max_KB"] = double(held) / 1024;
     }
-    state.SetBytesProcessed(state.iterations() * blocks * Block);
+    state.SetBytesProcessed(state.iterations() * megabytes * 256 * Block);
 }
 BENCHMARK(BM_CaptureUnterminated)->Unit(benchmark::kMillisecond)->Iterations(3);
 

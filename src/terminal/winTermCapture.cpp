@@ -7,6 +7,7 @@
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/capture/AutoCaptureName.h"
+#include "terminal/capture/CaptureFileStream.h"
 #include "terminal/capture/CaptureTrigger.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -45,22 +46,30 @@ CaptureTrigger::Settings captureTriggers(winTerm &w)
     return t;
 }
 
-// Unbuffered, so that a failed write shows at once and what went before is in the file.
-std::shared_ptr<QIODevice> openCaptureFile(const QString &path, bool append)
-{
-    auto file = std::make_shared<QFile>(path);
-    const QIODevice::OpenMode mode =
-        (append && file->exists() ? QIODevice::Append
-                                  : QIODevice::WriteOnly | QIODevice::Truncate) |
-        QIODevice::Unbuffered;
-    if (!file->open(mode))
-        return nullptr;
-    return file;
-}
-
 bool writeAll(QIODevice *stream, const QByteArray &bytes)
 {
+    if (auto *file = qobject_cast<CaptureFileStream *>(stream))
+        return file->writeChunk(bytes);
     return stream && stream->isOpen() && (bytes.isEmpty() || stream->write(bytes) == bytes.size());
+}
+
+bool flushed(QIODevice *stream)
+{
+    auto *file = qobject_cast<CaptureFileStream *>(stream);
+    return !file || file->flushNow();
+}
+
+std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool append)
+{
+    auto file = std::make_shared<CaptureFileStream>(path);
+    if (!file->openFor(append))
+        return nullptr;
+    // A write that fails after the call that made it ends the capture as the call's own would.
+    QObject::connect(file.get(), &CaptureFileStream::failed, &w, [&w, stream = file.get()] {
+        if (w.CaptureStream == stream)
+            w.failCapture();
+    });
+    return file;
 }
 
 } // namespace
@@ -127,7 +136,7 @@ void winTerm::writeCapture(const QByteArray &data, const QString &label, bool im
     const bool staysOpen = CaptureFileStaysOpen;
     if (!staysOpen) {
         CaptureStream->close();
-        setCaptureDevice(openCaptureFile(CaptureFile, true));
+        setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
     }
     if (!CaptureStream) {
         failCapture();
@@ -135,7 +144,8 @@ void winTerm::writeCapture(const QByteArray &data, const QString &label, bool im
     }
     const QByteArray out = captureWriter().write(data, label, immediate, captureOptions(*this));
     ByteCount = captureWriter().ByteCount;
-    if (!writeAll(CaptureStream, out)) {
+    // A file that closes again after each call gets its bytes at once.
+    if (!writeAll(CaptureStream, out) || (!staysOpen && !flushed(CaptureStream))) {
         failCapture();
         return;
     }
@@ -172,7 +182,7 @@ bool winTerm::StartCapture(const QString &file, bool append)
 {
     if (file.isEmpty())
         return false;
-    std::shared_ptr<QIODevice> stream = openCaptureFile(file, append);
+    std::shared_ptr<QIODevice> stream = openCaptureFile(*this, file, append);
     if (!stream) {
         if (!ScriptIsRunning) {
             const QString title = (append ? QStringLiteral("Append to Text File (")
@@ -206,7 +216,7 @@ void winTerm::StopCapture()
         const QByteArray rest = captureWriter().flushRemainder(captureOptions(*this));
         if (!rest.isEmpty()) {
             if (!CaptureStream->isOpen())
-                setCaptureDevice(openCaptureFile(CaptureFile, true));
+                setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
             writeAll(CaptureStream, rest);
         }
         if (CaptureStream)

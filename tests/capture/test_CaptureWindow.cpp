@@ -190,6 +190,7 @@ TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     t.receive(first);
     t.receive(second);
+    QCoreApplication::processEvents(); // the bytes go to the file when the event loop runs
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(w->CaptureEnabled);
     EXPECT_EQ(w->CaptureStream.data(), nullptr);
@@ -211,6 +212,7 @@ TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
+    w->CaptureFileStaysOpen = false; // each call writes through at once
     ASSERT_TRUE(w->StartCapture("/dev/full", false));
     w->CaptureSent("sent", QString(), false);
     EXPECT_FALSE(w->CaptureEnabled);

@@ -4,19 +4,28 @@ const QByteArray CaptureWriter::LineEnd("\n");
 
 namespace {
 
-// The text App::hexadecimal gives ("0A FF"), built straight into bytes.
-QByteArray hex(QByteArrayView bytes)
+// Appends the text App::hexadecimal gives ("0A FF") for the bytes.
+void appendHex(QByteArray &out, QByteArrayView bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     if (bytes.isEmpty())
-        return {};
-    QByteArray out(bytes.size() * 3 - 1, ' ');
-    char *to = out.data();
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size() * 3 - 1);
+    char *to = out.data() + at;
     for (qsizetype i = 0; i < bytes.size(); ++i, to += 3) {
         const auto byte = quint8(bytes[i]);
         to[0] = digits[byte >> 4];
         to[1] = digits[byte & 15];
+        if (i + 1 < bytes.size())
+            to[2] = ' ';
     }
+}
+
+QByteArray hex(QByteArrayView bytes)
+{
+    QByteArray out;
+    appendHex(out, bytes);
     return out;
 }
 
@@ -57,6 +66,9 @@ QList<CaptureWriter::Piece> CaptureWriter::takePieces(const QByteArray &data,
 {
     const QByteArray &code = options.CaptureTerminationString;
     const qsizetype held = CaptureRemainder.size();
+    // Room grows by doubling, so that a long wait costs each byte one copy on average.
+    if (CaptureRemainder.capacity() < held + data.size())
+        CaptureRemainder.reserve(qMax(2 * CaptureRemainder.capacity(), held + data.size()));
     CaptureRemainder.append(data);
     QList<Piece> pieces;
     // Without a termination string every chunk counts as one finished piece.
@@ -141,22 +153,28 @@ QByteArray CaptureWriter::writeHexLines(QByteArrayView data, const CaptureOption
     const bool stamp = options.CaptureTimeStamp;
     const QByteArray stampText = stamp ? prefix() : QByteArray();
     QByteArray out;
+    out.reserve((data.size() / HexBytesPerLine + 2) * (stampText.size() + 3 * HexBytesPerLine));
     if (stamp)
         HexByteCount = 0;
     if (HexByteCount > 0 && data.size() >= HexBytesPerLine - HexByteCount) {
         const qsizetype rest = HexBytesPerLine - HexByteCount;
-        out += hex(data.first(rest)) + LineEnd;
+        appendHex(out, data.first(rest));
+        out += LineEnd;
         data = data.sliced(rest);
         HexByteCount = 0;
     }
-    out.reserve(out.size() + (data.size() / HexBytesPerLine + 1) * (stampText.size() + 49));
     while (data.size() >= HexBytesPerLine) {
-        out += stampText + hex(data.first(HexBytesPerLine)) + LineEnd;
+        out += stampText;
+        appendHex(out, data.first(HexBytesPerLine));
+        out += LineEnd;
         data = data.sliced(HexBytesPerLine);
     }
     HexByteCount += int(data.size());
-    if (!data.isEmpty())
-        out += stamp ? stampText + hex(data) + LineEnd : hex(data) + ' ';
+    if (!data.isEmpty()) {
+        out += stampText;
+        appendHex(out, data);
+        out += stamp ? LineEnd : QByteArray(" ");
+    }
     return out;
 }
 
