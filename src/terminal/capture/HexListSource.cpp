@@ -7,10 +7,12 @@ int HexListSource::rowCount() const
     return mView.rowCount();
 }
 
+// In points, the unit of the page: the screen's pixels are smaller.
 double HexListSource::columnWidth(int column) const
 {
     const int hex = mView.hexColumnWidth();
-    return column == 0 ? hex : mView.viewport()->width() - hex;
+    const int pixels = column == 0 ? hex : mView.viewport()->width() - hex;
+    return pixels * 72.0 / qMax(1, mView.logicalDpiX());
 }
 
 QString HexListSource::cell(int row, int column) const
