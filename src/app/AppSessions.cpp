@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
 #include "app/SessionStore.h"
+#include "automation/ScriptNotifier.h"
 #include "platform/MessageDialog.h"
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/settings/SettingsFile.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -59,6 +62,10 @@ void closeUntouchedFirstWindow(winTerm *opened)
 winTerm *App::NewTerminal()
 {
     auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
     window->LoadSettings(QString(), true);
     return window;
 }
@@ -74,6 +81,10 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
         return open;
     }
     auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
     if (!window->LoadSettings(path, false)) {
         window->PreventWindowClosure = false;
         window->isClosing = true;

@@ -2,9 +2,10 @@
 // only record that they ran.
 #include "terminal/winTerm.h"
 
-void winTerm::DoPrint(bool showDialog)
+bool winTerm::DoPrint(bool showDialog)
 {
     noteHandler(QStringLiteral("DoPrint"), this, showDialog ? 1 : 0);
+    return false;
 }
 
 void winTerm::DoPageSetup()

@@ -36,6 +36,13 @@ QString ProgramRun::programPath()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
 }
 
+void ProgramRun::setEnvironment(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
 bool ProgramRun::start(const QStringList &arguments)
 {
     m_process.start(programPath(), arguments);

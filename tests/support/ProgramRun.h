@@ -17,6 +17,8 @@ public:
 
     static QString programPath();
 
+    // An environment variable for the program, set before start (a private desktop bus).
+    void setEnvironment(const QString &name, const QString &value);
     bool start(const QStringList &arguments);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
