@@ -46,6 +46,11 @@ bool winTerm::transferActive() const
     return xm && xm->isRunning();
 }
 
+int winTerm::FileXferStatus() const
+{
+    return xm ? int(xm->Status) : 0;
+}
+
 void winTerm::DoSendFiles(bool again)
 {
     noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
@@ -109,11 +114,13 @@ void winTerm::DoReceiveFiles(bool again)
 
 bool winTerm::SendFiles(const QStringList &sendFiles, int mode)
 {
+    noteHandler(QStringLiteral("SendFiles"), this, mode);
     return startTransfer(ModemState::SendTask, sendFiles, mode);
 }
 
 bool winTerm::ReceiveFiles(const QString &target, int mode)
 {
+    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
     return startTransfer(ModemState::ReceiveTask, {target}, mode);
 }
 
