@@ -4,54 +4,17 @@
 #include "LrzszProcess.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
+#include "XvfbDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A display of its own for the test; ended with it.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        m_server.start("Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
-            m_name = ":" + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
-    QString name() const { return m_name; }
-
-    // Runs xdotool on this display; its output, or empty text when it failed.
-    QString xdotool(const QStringList &arguments, int timeoutMs = 20000) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", m_name);
-        tool.setProcessEnvironment(environment);
-        tool.start("xdotool", arguments);
-        if (!tool.waitForFinished(timeoutMs) || tool.exitCode() != 0)
-            return QString();
-        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
 
 // Whether process pid holds path open.
 bool holdsOpen(qint64 pid, const QString &path)
@@ -66,8 +29,8 @@ bool holdsOpen(qint64 pid, const QString &path)
 
 TEST(ProgramSendFiles, ShortcutSendsTwoFilesToRb)
 {
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().isEmpty());
+    XvfbDisplay display;
+    ASSERT_TRUE(display.isUp());
     PtyPair pty;
     ASSERT_TRUE(pty.isValid());
     QTemporaryDir dir;
@@ -93,17 +56,14 @@ TEST(ProgramSendFiles, ShortcutSendsTwoFilesToRb)
     program.setEnvironment("BRENVALE_TEST_FILES",
                            dir.filePath("first.txt") + "|" + dir.filePath("second.bin"));
     ASSERT_TRUE(program.start({settings}));
-    const QString window = display.xdotool({"search", "--sync", "--onlyvisible", "--name", "Lab"})
-                               .split('\n')
-                               .value(0);
+    const QString window = display.waitForWindow("Lab");
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return holdsOpen(program.processId(), pty.slavePath()); }, 20000));
     // rb gives up when no sender comes for a while: it starts once the window is ready.
     LrzszProcess rb;
     ASSERT_TRUE(rb.startOnFd("rb", {"-b", "-q"}, target, pty.masterFd()));
-    display.xdotool({"windowfocus", "--sync", window});
-    display.xdotool({"key", "--clearmodifiers", "ctrl+alt+shift+t"});
+    ASSERT_TRUE(display.keys(window, {"ctrl+alt+shift+t"}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rb.running(); }, 60000))
         << rb.errors().toStdString() << program.dialogs().toStdString();
