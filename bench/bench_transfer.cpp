@@ -22,11 +22,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr int FileBytes = 4 << 20;
+constexpr int Rounds = 3;
 
 struct Pty
 {
@@ -110,8 +113,9 @@ Run lrzszBoth(const QString &file)
     QTemporaryDir target;
     QElapsedTimer clock;
     clock.start();
-    auto rb = startTool("rb", {"-b", "-q"}, target.path(), pty.slave);
-    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), pty.master);
+    // Each tool on the side where it meets ours: sb where our end sits, rb where the tool does.
+    auto rb = startTool("rb", {"-b", "-q"}, target.path(), pty.master);
+    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), pty.slave);
     turnUntil([&] { return rb->state() == QProcess::NotRunning; });
     const double seconds = clock.nsecsElapsed() / 1e9;
     stop(*sb);
@@ -165,30 +169,46 @@ Run sbToOurs(const QString &file)
     return {seconds, end.received(file)};
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The machine's load can drift during a run of minutes: the three transfers take turns, round
+// after round, and the medians are compared. BRENVALE_BENCH_TRANSFER_KB sets another file size.
 void BM_YmodemAgainstLrzsz(benchmark::State &state)
 {
+    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_KB");
     QTemporaryDir source;
     const QString file = source.filePath("four.bin");
     QFile out(file);
     out.open(QIODevice::WriteOnly);
-    QByteArray data(FileBytes, Qt::Uninitialized);
+    QByteArray data(kb > 0 ? kb * 1024 : FileBytes, Qt::Uninitialized);
     QRandomGenerator random(42);
     for (char &c : data)
         c = char(random.bounded(256));
     out.write(data);
     out.close();
-    Run reference, send, receive;
+    QList<double> reference, send, receive;
+    int wrong = 0;
     for (auto _ : state) {
-        reference = lrzszBoth(file);
-        send = oursToRb(file);
-        receive = sbToOurs(file);
+        for (int round = 0; round < Rounds; ++round) {
+            for (const auto &[run, times] :
+                 {std::pair{&lrzszBoth, &reference}, {&oursToRb, &send}, {&sbToOurs, &receive}}) {
+                const Run r = run(file);
+                times->append(r.seconds);
+                wrong += r.same ? 0 : 1;
+            }
+        }
     }
-    state.counters["lrzsz_s"] = reference.seconds;
-    state.counters["ours_to_rb_s"] = send.seconds;
-    state.counters["sb_to_ours_s"] = receive.seconds;
-    state.counters["send_ratio"] = send.seconds / reference.seconds;
-    state.counters["receive_ratio"] = receive.seconds / reference.seconds;
-    state.counters["wrong"] = double(!reference.same + !send.same + !receive.same);
+    const double lrzsz = median(reference);
+    state.counters["lrzsz_s"] = lrzsz;
+    state.counters["ours_to_rb_s"] = median(send);
+    state.counters["sb_to_ours_s"] = median(receive);
+    state.counters["send_ratio"] = median(send) / lrzsz;
+    state.counters["receive_ratio"] = median(receive) / lrzsz;
+    state.counters["wrong"] = wrong;
 }
 
 } // namespace
