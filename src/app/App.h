@@ -114,6 +114,8 @@ public:
     // Command servers (built by the remote-control code).
     void InitializeRemoteSocket();
     void InitializeHTTPSocket();
+    // The address other machines reach the servers at; empty without network information.
+    QString GetLocalIP();
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
@@ -142,6 +144,8 @@ public:
     VersionData Version;
     QString ProductName = QStringLiteral("Brenvale");
     QString MakerName = QStringLiteral("Brenvale Developers");
+    // The maker's web site: the update check's version files and the pages it opens lie there.
+    QString WebsiteAddress = QStringLiteral("https://www.brenvale.org");
 
     // Preferences, in the order in which they are read and written.
     QString Pref_ExecutableFile;

@@ -1,5 +1,6 @@
 #include "diagnostics/NotificationsGlobals.h"
 
+#include "app/App.h"
 #include "platform/DesktopNotifier.h"
 
 namespace NotificationsGlobals {
@@ -15,6 +16,15 @@ void SendNotification(const QString &text, const QString &title, const QString &
     notification.text = text;
     notification.delaySeconds = qMax(0, delay);
     Platform::DesktopNotifier::instance().post(notification);
+}
+
+void CreateNotificationCenter()
+{
+    App *app = App::instance();
+    if (!app || app->NotificationCenter)
+        return;
+    Platform::DesktopNotifier::instance();
+    app->NotificationCenter = true;
 }
 
 } // namespace NotificationsGlobals
