@@ -3,14 +3,13 @@
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
+#include "diagnostics/CrashHandler.h"
+#include "diagnostics/GuardedApplication.h"
 #include "menus/Menu.h"
 #include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>
-
-#include <cstdio>
-#include <exception>
 
 namespace Startup {
 
@@ -30,6 +29,7 @@ int runEventLoop(QApplication &qtApp)
         application->Event_Open();
         application->OpenStartupDocuments(qtApp.arguments().mid(1));
     });
+    CrashHandler::startTestCrashTimer(application);
     return qtApp.exec();
 }
 
@@ -37,14 +37,16 @@ int runEventLoop(QApplication &qtApp)
 
 int _Main(int argc, char *argv[])
 {
-    QApplication qtApp(argc, argv);
+    GuardedApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvale"));
+    CrashHandler::install();
     int status = 1;
     try {
         status = runEventLoop(qtApp);
-    } catch (const std::exception &error) {
-        // The crash report takes over here once it exists.
-        std::fprintf(stderr, "Brenvale: unhandled exception: %s\n", error.what());
+    } catch (...) {
+        // Outside the event loop's handlers, as while the windows close at quit.
+        CrashHandler::Event_UnhandledException();
+        status = CrashHandler::crashExitStatus;
     }
     delete application;
     application = nullptr;

@@ -8,9 +8,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -33,20 +31,6 @@ QLabel *makeLabel(const char *name, const char *text, int size, bool bold, QWidg
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
-}
-
-QPixmap applicationIcon()
-{
-    const QIcon icon = QGuiApplication::windowIcon();
-    if (!icon.isNull())
-        return icon.pixmap(64, 64);
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    if (const PictureRef picture = AboutIcon()) {
-        QPainter painter(&pixmap);
-        picture->draw(painter, QPointF(0, 0));
-    }
-    return pixmap;
 }
 
 QTextCharFormat formatOf(const CreditsMarkup::Run &run)
@@ -126,7 +110,7 @@ void AboutWindow::Show(bool useCredits)
 void AboutWindow::SetupWindow()
 {
     setWindowTitle(QStringLiteral("About Brenvale"));
-    mIcon->setPixmap(applicationIcon());
+    mIcon->setPixmap(AppPictures::applicationIcon());
     mName->setText(QStringLiteral("Brenvale"));
     mVersion->setText(QStringLiteral("Version ") +
                       AboutModule::VersionString(AboutModule::CurrentVersion(), true));

@@ -1,6 +1,7 @@
 #include "windows/UpdateCheckSocket.h"
 
 #include "app/MyMessageDialog.h"
+#include "diagnostics/debug.h"
 
 #include <QAuthenticator>
 #include <QDesktopServices>
@@ -148,6 +149,8 @@ void UpdateCheckSocket::ShowOutcome(Outcome outcome, const AboutModule::VersionA
 
 void UpdateCheckSocket::Event_PageReceived(int status, const QString &content)
 {
+    debug::trace(
+        QStringLiteral("Update check: status %1, \"%2\"").arg(status).arg(content.left(80)));
     AboutModule::VersionArray online;
     const Outcome outcome = outcomeFor(status, content, mReportNewOnly, &online);
     ShowOutcome(outcome, online);

@@ -36,6 +36,23 @@ QString ProgramRun::programPath()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
 }
 
+void ProgramRun::setEnvironmentValue(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+}
+
+void ProgramRun::sendSignal(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+}
+
 bool ProgramRun::start(const QStringList &arguments)
 {
     m_process.start(programPath(), arguments);
