@@ -1,5 +1,58 @@
-// Temporary definitions of operations whose owners have not landed them yet; each goes when the
-// owner's code is merged.
+// Operations of other parts that this window calls before those parts are built. Each stands in
+// until its owner's work is merged.
+#include "terminal/winTerm.h"
+
+// Stands in until the chart view is built: there is no chart to draw.
+void winTerm::PrintGraph(QPainter *)
+{
+    noteHandler(QStringLiteral("PrintGraph"), this);
+}
+
+// Stands in until the chart view is built: there is no chart data to copy.
+void winTerm::DoCopyChartData(bool withTimeStamps)
+{
+    noteHandler(QStringLiteral("DoCopyChartData"), this, withTimeStamps ? 1 : 0);
+}
+
+// Stands in until the options dialog is built: no dialog is open to show a page of.
+void winTerm::showOptionsPage(const QString &)
+{
+    noteHandler(QStringLiteral("showOptionsPage"), this);
+}
+
+// Stands in until the chart view is built: the chart has nothing to rebuild yet.
+void winTerm::DisplayChart(const QByteArray &, bool append)
+{
+    noteHandler(QStringLiteral("DisplayChart"), this, append ? 1 : 0);
+}
+
+// Stands in until file transfer is built: the transfer ends at once, and its end clears the
+// scripted flag as a real one does.
+void winTerm::SendFiles(const QStringList &, int mode)
+{
+    noteHandler(QStringLiteral("SendFiles"), this, mode);
+    ScriptIsRunning = false;
+}
+
+// Stands in until file transfer is built, as SendFiles.
+void winTerm::ReceiveFiles(const QString &, int mode)
+{
+    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
+    ScriptIsRunning = false;
+}
+
+// Stands in until file transfer is built: the status of the transfer in xm.
+int winTerm::FileXferStatus() const
+{
+    return 0;
+}
+
+// Stands in until file transfer is built: whether xm runs.
+bool winTerm::FileXferRunning() const
+{
+    return false;
+}
+
 #include "app/App.h"
 
 #include <QHostAddress>
@@ -13,49 +66,4 @@ QString App::GetLocalIP()
             return address.toString();
     }
     return QStringLiteral("127.0.0.1");
-}
-
-#include "platform/MessageDialog.h"
-#include "windows/winHelp.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-// Stands in until the shared find dialog of the find code lands: the same text field and the
-// buttons "Find" and "Cancel", shown modally within the help window.
-void winHelp::openFindDialog()
-{
-    if (Platform::dialogsHeadless()) {
-        Platform::DialogRequest request{QStringLiteral("Find..."),
-                                        SearchString(),
-                                        QString(),
-                                        {QStringLiteral("Find"), QStringLiteral("Cancel")},
-                                        0,
-                                        1,
-                                        Platform::DialogIcon::None,
-                                        this};
-        if (Platform::showDialog(request) == 0)
-            DoFind();
-        return;
-    }
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Find..."));
-    auto *field = new QLineEdit(SearchString(), &dialog);
-    field->setObjectName(QStringLiteral("txtFind"));
-    field->selectAll();
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Find"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(field);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    setSearchString(field->text());
-    DoFind();
 }

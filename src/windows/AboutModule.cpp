@@ -125,7 +125,7 @@ std::optional<VersionArray> ParseVersionText(const QString &text)
 
 QString WebsiteAddress()
 {
-    QString address = App::instance() ? App::instance()->WebsiteAddress : QString();
+    QString address = App::instance() ? App::instance()->UpdateSiteAddress : QString();
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;

@@ -28,7 +28,8 @@ int CompareVersions(const VersionArray &a, const VersionArray &b);
 // around them allowed; nothing for any other text.
 std::optional<VersionArray> ParseVersionText(const QString &text);
 
-// The maker's web site (the application's WebsiteAddress), without a trailing slash.
+// The maker's web site as the update check reaches it (the application's UpdateSiteAddress),
+// without a trailing slash.
 QString WebsiteAddress();
 // Where the version file of a channel lies on the web site.
 QString VersionFileAddress(bool developmentChannel);

@@ -87,12 +87,13 @@ const char *const helpTopics[] = {"MiscSettings", nullptr, "Scripting", "Updates
 // What decides whether a server must start again after OK.
 struct ServerSettings
 {
-    bool remoteEnable, remotePoll, httpEnable;
+    bool remoteEnable, remotePoll, httpEnable, scripting;
     int remotePort, httpPort;
     static ServerSettings of(const App &app)
     {
         return {app.Pref_RemoteSocketEnable, app.Pref_RemoteSocketUsePollTimer,
-                app.Pref_HTTPSocketEnable, app.Pref_RemoteSocketPort, app.Pref_HTTPSocketPort};
+                app.Pref_HTTPSocketEnable,   app.Pref_AppleScriptEnable,
+                app.Pref_RemoteSocketPort,   app.Pref_HTTPSocketPort};
     }
 };
 
@@ -333,6 +334,8 @@ void WinPrefs::GetGUI()
         app->InitializeRemoteSocket();
     if (before.httpEnable != after.httpEnable || before.httpPort != after.httpPort)
         app->InitializeHTTPSocket();
+    if (before.scripting != after.scripting)
+        app->InitializeScripting();
 }
 
 void WinPrefs::btnOK_Action()

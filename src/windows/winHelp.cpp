@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "menus/winFindMenu.h"
+#include "terminal/capture/WinFind.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,6 +169,12 @@ bool winHelp::_FindFind_Action()
 {
     openFindDialog();
     return true;
+}
+
+void winHelp::openFindDialog()
+{
+    // Modal within this window; its Find hands the text back and runs DoFind.
+    (new WinFind(this))->open();
 }
 
 bool winHelp::_FindFindNext_Action()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/capture/FindClient.h"
 #include "windows/SingleWindow.h"
 
 #include <QMainWindow>
@@ -11,7 +12,7 @@ class QTextBrowser;
 // The help window: the program's help page in a viewer, opened at a topic anchor, with find,
 // print and its own small menu bar. One window at a time; closing it keeps its place and size
 // in the preferences for the next one.
-class winHelp : public QMainWindow
+class winHelp : public QMainWindow, public FindClient
 {
     Q_OBJECT
 
@@ -30,9 +31,9 @@ public:
 
     // The find dialog's side: the text to find, and one search step that selects the next
     // occurrence after the current selection, wrapping at the end, or beeps.
-    QString SearchString() const { return mSearchString; }
-    void setSearchString(const QString &text) { mSearchString = text; }
-    void DoFind();
+    QString SearchString() const override { return mSearchString; }
+    void setSearchString(const QString &text) override { mSearchString = text; }
+    void DoFind() override;
     bool SearchSuccessful = false;
 
     bool _FileCloseWindow_Action();

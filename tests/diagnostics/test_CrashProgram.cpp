@@ -54,13 +54,6 @@ protected:
 
     QString report() const { return readFile(dir.filePath("config/Brenvale/crash_report.txt")); }
 
-    void configure(ProgramRun &program, const QString &seconds)
-    {
-        program.setEnvironmentValue("BRENVALE_TEST_CRASH", seconds);
-        program.setEnvironmentValue("PATH",
-                                    dir.filePath("bin") + ":" + qEnvironmentVariable("PATH"));
-    }
-
     QTemporaryDir dir;
 };
 
@@ -77,12 +70,11 @@ TEST_F(CrashProgram, AnUnhandledExceptionRestsTheWindowsReportsAndEndsWithSevent
         peer.client = nullptr;
         peer.closed = false;
         ProgramRun program(dir.filePath("config"));
-        program.setEnvironmentValue("BRENVALE_TEST_CRASH", "3");
+        program.setEnvironment("BRENVALE_TEST_CRASH", "3");
         ASSERT_TRUE(program.start(
             {dir.filePath("Null.BrenvaleSettings"), dir.filePath("Loop.BrenvaleSettings")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.client != nullptr; }, 30000));
-        ASSERT_TRUE(program.waitForExit(60000));
-        EXPECT_FALSE(program.crashed());
+        ASSERT_TRUE(program.waitForEnd(60000));
         EXPECT_EQ(program.exitCode(), 70);
         EXPECT_TRUE(QTest::qWaitFor([&] { return peer.closed; }, 5000));
         EXPECT_TRUE(program.dialogs().contains("\"title\":\"Brenvale - Exception\""))
@@ -113,8 +105,8 @@ TEST_F(CrashProgram, AFatalSignalLeavesAShortReport)
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.dialogs().contains("Preferences"); }, 30000));
     QTest::qWait(500);
     program.sendSignal(SIGSEGV);
-    ASSERT_TRUE(program.waitForExit(30000));
-    EXPECT_TRUE(program.crashed());
+    ASSERT_TRUE(program.waitForEnd(30000));
+    EXPECT_EQ(program.exitCode(), -1); // the signal's default action ended it
     const QString text = report();
     EXPECT_TRUE(text.startsWith("Date: ")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nException Type: SIGSEGV\n"));

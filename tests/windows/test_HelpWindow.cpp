@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "menus/winFindMenu.h"
 #include "platform/MessageDialog.h"
+#include "terminal/capture/WinFind.h"
 #include "windows/winHelp.h"
 
 #include "DialogLog.h"
@@ -12,6 +13,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -142,10 +147,15 @@ TEST_F(HelpWindow, MenuItemsReachTheWindow)
     winHelp *window = winHelp::instance();
     window->setSearchString("capture");
     ASSERT_TRUE(winFindMenu::instance()->dispatch("FindFind"));
-    ASSERT_EQ(dialogs.entries().size(), 1);
-    EXPECT_EQ(dialogs.entries()[0]["title"].toString(), "Find...");
-    EXPECT_EQ(dialogs.entries()[0]["default"].toString(), "Find");
+    auto *find = window->findChild<WinFind *>();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "Find...");
+    EXPECT_EQ(find->txtFind()->text(), "capture");
+    find->txtFind()->setText("proxy");
+    find->btnFind()->click();
+    EXPECT_EQ(window->SearchString(), "proxy");
     EXPECT_TRUE(window->SearchSuccessful);
+    EXPECT_EQ(window->HelpViewer()->textCursor().selectedText().toLower(), "proxy");
     EXPECT_TRUE(winFindMenu::instance()->dispatch("FileCloseWindow"));
     flushDeletes();
     EXPECT_FALSE(winHelp::exists());
@@ -158,10 +168,12 @@ TEST_F(HelpWindow, GeometryIsKeptAndClampedToTheWindowLimits)
         PreferencesNew::WindowSettings saved;
         QRect shown; // x, y, width, height; an empty rect means the designed size
     };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
     const Case cases[] = {
         {{100, 120, 500, 300}, QRect(120, 100, 500, 300)},
         {{10, 20, 30, 40}, QRect(20, 10, 64, 64)},
-        {{10, 20, 40000, 700}, QRect(20, 10, 32000, 700)},
+        // Never wider than the window's limit nor than the screen.
+        {{10, 20, 40000, 700}, QRect(20, 10, qMin(32000, screenWidth), 700)},
         {{10, -5000, 500, 300}, QRect()},
         {{-1, -1, -1, -1}, QRect()},
     };

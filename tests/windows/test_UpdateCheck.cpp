@@ -22,7 +22,7 @@ namespace {
 class UpdateCheck : public ::testing::Test
 {
 protected:
-    void SetUp() override { app.WebsiteAddress = site.address() + "/"; }
+    void SetUp() override { app.UpdateSiteAddress = site.address() + "/"; }
     void TearDown() override { Platform::setDialogResponder({}); }
 
     // Runs one check and waits until it has been handled.
@@ -147,7 +147,7 @@ TEST_F(UpdateCheck, UnusableAnswersShowNothing)
         EXPECT_TRUE(dialogs.entries().isEmpty()) << status << " " << body.constData();
     }
     // Nobody listens at the address: silence too.
-    app.WebsiteAddress = "http://127.0.0.1:1";
+    app.UpdateSiteAddress = "http://127.0.0.1:1";
     check(false);
     EXPECT_TRUE(dialogs.entries().isEmpty());
 }
