@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
@@ -26,6 +27,8 @@
 class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
+class Figure;
+struct ChartSettings;
 class LED;
 class NewBevelButton;
 class HexView;
@@ -198,10 +201,25 @@ public:
     void ShowFind();
     void DoFindNext();
 
-    // --- Charts and file transfer: built later; until then they only record their call ---
-    void ZoomGraph(int kind, bool refresh);
+    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
+    // Rebuilds the chart from the received text, or keeps its traces while paused.
+    void DisplayChart(const QByteArray &text, bool paused);
+    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
+    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    void ZoomGraph(int kind, bool restore);
+    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
+    bool ChartZoomStep(bool xAxis, bool zoomIn);
+    // The chart's points as a TAB-separated table; copied to the clipboard.
+    QString GetChartData(bool withTimeStamps);
+    void DoCopyChartData(bool withTimeStamps);
+    // Draws the chart over the whole page on a white background.
+    void PrintGraph(QPainter *page);
+    ChartSettings chartSettings() const;
+    // The chart control as the chart class (figData is the same control).
+    Figure *chartFigure() const;
     int chartTraceCount() const;
     int chartFirstTracePoints() const;
+    // --- File transfer: built later; until then it only records its call ---
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
     // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
@@ -313,6 +331,16 @@ public:
     double ChartXAxisScaleRatio = 1.0;
     int ChartXDataColumn = 1;
     int ChartNoOfDatapoints = 1;
+    QString ChartTitle;
+    QString ChartXAxisLabel;
+    QString ChartYAxisLabel;
+    int ChartXAxisDataSource = 0;
+    int ChartTimeReference = 0;
+    double ChartXLimitMin = 0.0;
+    double ChartYLimitMin = 0.0;
+    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
+    bool ChartRestrictNoOfDatapoints = false;
+    QList<TraceProperySet> TraceProperties;
     QStringList TXHistory;
     QStringList ForwardTerminals;
 
@@ -328,6 +356,8 @@ public:
     QDateTime ConnectionTime;
     QDateTime DisconnectionTime;
     QDateTime TerminalRunTime;
+    // When the window opened: elapsed chart times count from it until the first connection.
+    QDateTime ChartOpenTime;
     quint64 ByteCountRX = 0;
     quint64 ByteCountTX = 0;
     quint64 DataPointCount = 0;
@@ -590,8 +620,6 @@ public:
     void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
     // Chart
     void figData_Open(QWidget *figure);
-    void figData_MouseMove(QWidget *figure, int x, int y);
-    void figData_MouseDownFigure(QWidget *figure, int x, int y);
     bool figData_MouseDown(QWidget *figure, int x, int y);
     bool figData_KeyDown(QWidget *figure, const QString &key);
     void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
@@ -660,6 +688,7 @@ private:
     void bindMacroSettings(SettingsBinding &binding);
     void bindReceiveSettings(SettingsBinding &binding);
     void bindTransmitSettings(SettingsBinding &binding);
+    void bindChartSettings(SettingsBinding &binding);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
