@@ -1,5 +1,5 @@
 // Chart view speed: one rebuild of the chart from a full 1 MB receive buffer of lines of three
-// numbers (target under 50 ms; reference: the hex view's redraw of the same buffer), and a
+// numbers (target under 50 ms; reference: the plain view's redraw of the same buffer), and a
 // window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
 // settings (target under 25% of one core, no event-loop stall over 100 ms).
 #include "app/App.h"
@@ -7,6 +7,7 @@
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartSettings.h"
 #include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
 
@@ -73,17 +74,21 @@ void BM_ChartExtractFullBuffer(benchmark::State &state)
 }
 BENCHMARK(BM_ChartExtractFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Reference: the hex view's redraw of the same full buffer.
-void BM_ReferenceHexRedrawFullBuffer(benchmark::State &state)
+// Reference: the plain view's redraw of the same full buffer, into an empty view.
+void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
 {
     winTerm *w = chartWindowWithFullBuffer();
     const QByteArray text = w->RXBuffer->Data();
-    w->SwitchViewerMode(1);
-    for (auto _ : state)
-        w->DisplayHex(text);
+    w->SwitchViewerMode(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        state.ResumeTiming();
+        w->DisplayPlain(text);
+    }
     delete w;
 }
-BENCHMARK(BM_ReferenceHexRedrawFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReferencePlainRedrawFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 double cpuSeconds()
 {
