@@ -154,11 +154,13 @@ QString winTerm::GetChartData(bool withTimeStamps)
 
 void winTerm::DoCopyChartData(bool withTimeStamps)
 {
+    noteHandler(QStringLiteral("DoCopyChartData"), this, withTimeStamps ? 1 : 0);
     QGuiApplication::clipboard()->setText(GetChartData(withTimeStamps));
 }
 
 void winTerm::PrintGraph(QPainter *page)
 {
+    noteHandler(QStringLiteral("PrintGraph"), this);
     if (!page || !page->device())
         return;
     Figure *figure = chartFigure();
