@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "charts/ChartDialogParts.h"
 #include "charts/ChartNumbers.h"
 #include "controls/NumberField.h"
 #include "terminal/winTerm.h"
@@ -31,10 +32,7 @@ winChartProperties::winChartProperties(winTerm *terminal)
     : QDialog(terminal, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWinTerm(terminal)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    const QString title = terminal ? terminal->WindowTitle().remove(u'*').trimmed() : QString();
-    setWindowTitle(QStringLiteral("Chart Properties (") + title + u')');
+    ChartDialogParts::makeSheet(this, terminal, QStringLiteral("Chart Properties"));
     buildForm();
     Event_Open();
 }

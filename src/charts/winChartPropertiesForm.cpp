@@ -2,6 +2,7 @@
 // and help texts.
 #include "winChartProperties.h"
 
+#include "charts/ChartDialogParts.h"
 #include "charts/UpDownArrows.h"
 #include "controls/NumberField.h"
 
@@ -138,29 +139,15 @@ void exclusive(QObject *owner, const QList<QRadioButton *> &members)
         group->addButton(b, b->property("Index").toInt());
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedSize(80, 20);
-    return b;
-}
-
 } // namespace
 
 void winChartProperties::buildForm()
 {
     setFixedSize(451, 596);
-    mCancel = button(this, "btnCancel", "Cancel");
-    mOK = button(this, "btnOK", "OK");
-    mOK->setDefault(true);
-    mHelp = button(this, "btnHelp", "Help...");
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(mHelp);
-    buttons->addStretch();
-    buttons->addWidget(mCancel);
-    buttons->addWidget(mOK);
+    const ChartDialogParts::Buttons buttons = ChartDialogParts::buttons(this);
+    mCancel = buttons.cancel;
+    mOK = buttons.ok;
+    mHelp = buttons.help;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
@@ -168,7 +155,7 @@ void winChartProperties::buildForm()
     column->addWidget(buildXGroup());
     column->addWidget(buildYGroup());
     column->addStretch();
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
     connect(mOK, &QPushButton::clicked, this, &winChartProperties::btnOK_Action);
     connect(mCancel, &QPushButton::clicked, this, &winChartProperties::btnCancel_Action);
     connect(mHelp, &QPushButton::clicked, this, &winChartProperties::btnHelp_Action);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "charts/ChartDialogParts.h"
 #include "charts/ChartNumbers.h"
 #include "charts/UpDownArrows.h"
 #include "controls/SmartColorWell.h"
@@ -77,10 +78,7 @@ winTraceProperties::winTraceProperties(winTerm *terminal)
     : QDialog(terminal, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWinTerm(terminal)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    const QString title = terminal ? terminal->WindowTitle().remove(u'*').trimmed() : QString();
-    setWindowTitle(QStringLiteral("Trace Properties (") + title + u')');
+    ChartDialogParts::makeSheet(this, terminal, QStringLiteral("Trace Properties"));
     buildForm();
     Event_Open();
 }
@@ -112,15 +110,10 @@ void winTraceProperties::buildForm()
                         "orders of magnitude (i.e. in powers of 10) by means of the up/down arrow "
                         "control. This allows for the values of different traces to be brought "
                         "into similar ranges for better readability.");
-    mCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mCancel->setObjectName(QStringLiteral("btnCancel"));
-    mOK = new QPushButton(QStringLiteral("OK"), this);
-    mOK->setObjectName(QStringLiteral("btnOK"));
-    mOK->setDefault(true);
-    mHelp = new QPushButton(QStringLiteral("Help..."), this);
-    mHelp->setObjectName(QStringLiteral("btnHelp"));
-    for (QPushButton *b : {mCancel, mOK, mHelp})
-        b->setFixedSize(80, 20);
+    const ChartDialogParts::Buttons buttons = ChartDialogParts::buttons(this);
+    mCancel = buttons.cancel;
+    mOK = buttons.ok;
+    mHelp = buttons.help;
     mTraces = new QListWidget(this);
     mTraces->setObjectName(QStringLiteral("lTraces"));
     mTraces->setFixedWidth(170);
@@ -183,17 +176,11 @@ void winTraceProperties::buildForm()
     top->setSpacing(12);
     top->addWidget(mTraces);
     top->addLayout(fields, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(mHelp);
-    buttons->addStretch();
-    buttons->addWidget(mCancel);
-    buttons->addWidget(mOK);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(13);
     column->addLayout(top, 1);
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
     setTabOrder(mCancel, mOK);
     setTabOrder(mOK, mTraces);
     setTabOrder(mTraces, mLabel);

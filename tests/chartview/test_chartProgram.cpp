@@ -66,6 +66,16 @@ int pixelsOf(const QImage &image, Hue hue)
     return count;
 }
 
+// The three default trace colours, each a line across the plot far longer than its legend
+// sample, and no fourth trace: only a few mixed pixels where the blue and green lines cross.
+void expectThreeTraces(const QImage &screen)
+{
+    EXPECT_GT(pixelsOf(screen, Hue::Blue), 300);
+    EXPECT_GT(pixelsOf(screen, Hue::Green), 300);
+    EXPECT_GT(pixelsOf(screen, Hue::Red), 300);
+    EXPECT_LT(pixelsOf(screen, Hue::Cyan), 30);
+}
+
 class ChartProgram : public ::testing::Test
 {
 protected:
@@ -124,12 +134,7 @@ TEST_F(ChartProgram, ARampFromAPeerShowsThreeTracesInTheDefaultColours)
     pumpFor(1000);
     const QImage screen = screenshot(QStringLiteral("chart-program-ramp.png"));
     ASSERT_FALSE(screen.isNull());
-    // Each trace is a line across the plot, far longer than its legend sample.
-    EXPECT_GT(pixelsOf(screen, Hue::Blue), 300);
-    EXPECT_GT(pixelsOf(screen, Hue::Green), 300);
-    EXPECT_GT(pixelsOf(screen, Hue::Red), 300);
-    // No fourth trace: only a few mixed pixels where the blue and green lines cross.
-    EXPECT_LT(pixelsOf(screen, Hue::Cyan), 30);
+    expectThreeTraces(screen);
     EXPECT_TRUE(run.quit()) << run.dialogs().toStdString();
 }
 
@@ -152,9 +157,6 @@ TEST_F(ChartProgram, ColouredAndGarbledLinesAmongTheNumbersAreSkipped)
     pumpFor(1000);
     const QImage screen = screenshot(QStringLiteral("chart-program-mixed.png"));
     ASSERT_FALSE(screen.isNull());
-    EXPECT_GT(pixelsOf(screen, Hue::Blue), 300);
-    EXPECT_GT(pixelsOf(screen, Hue::Green), 300);
-    EXPECT_GT(pixelsOf(screen, Hue::Red), 300);
-    EXPECT_LT(pixelsOf(screen, Hue::Cyan), 30);
+    expectThreeTraces(screen);
     EXPECT_TRUE(run.quit()) << run.dialogs().toStdString();
 }
