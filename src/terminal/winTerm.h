@@ -220,7 +220,8 @@ public:
     int chartFirstTracePoints() const;
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
-    // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
+    // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
+    // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
     void ShowTCPconfigDialog();
 
@@ -232,6 +233,9 @@ public:
     // Sets one setting as the automation request does: only keys the settings text knows.
     bool SetParameter(const QString &name, const QString &value);
     bool LoadSettings(const QString &file, bool defaultsOnly);
+    // Gives the receive buffer a new capacity (at least 1 byte, its newest bytes kept); when the
+    // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
+    qint64 ResizeRXBuffer(qint64 size);
     bool IsATempDocument() const;
     // --- Transmit: the queue, the data thread and its progress window ---
     void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
@@ -266,10 +270,10 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // The name the capture-file-name dialog proposes and returns.
-    QString CustomCaptureName;
-    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
-    void askCaptureFilename();
+    // Shows the capture-file-name dialog as a sheet of the window and waits for its answer in
+    // CustomCaptureName; false when the window went meanwhile (the caller must not touch it).
+    bool askCaptureFilename();
+    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
     // The page the options dialog opens on.
     int LastPrefTab = 0;
 
@@ -345,6 +349,7 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
+    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;

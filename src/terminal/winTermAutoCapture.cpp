@@ -5,11 +5,14 @@
 
 #include "app/App.h"
 #include "app/MyMessageDialog.h"
+#include "options/winCaptureFilename.h"
 #include "terminal/capture/AutoCaptureName.h"
 #include "terminal/settings/SettingsBinding.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -40,9 +43,28 @@ bool askEnterFileName()
 
 } // namespace
 
+bool winTerm::askCaptureFilename()
+{
+    const QPointer<winTerm> self(this);
+    mAskingCaptureName = true;
+    auto *dialog = new winCaptureFilename(this);
+    QEventLoop answered;
+    connect(dialog, &QDialog::finished, &answered, &QEventLoop::quit);
+    connect(dialog, &QObject::destroyed, &answered, &QEventLoop::quit);
+    dialog->open();
+    answered.exec();
+    if (!self)
+        return false;
+    mAskingCaptureName = false;
+    return true;
+}
+
 void winTerm::StartAutoCapture(bool defaultsOnly)
 {
     noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
+    // Data that arrives while the name is asked for starts nothing more.
+    if (mAskingCaptureName)
+        return;
     const QString folder = autoCaptureFolder(*this);
     if (folder.isEmpty()) {
         App::instance()->ErrorMessage(
@@ -66,8 +88,7 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     }
     if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
         CustomCaptureName = name;
-        askCaptureFilename();
-        if (isClosing)
+        if (!askCaptureFilename() || isClosing)
             return;
         if (!CustomCaptureName.isEmpty())
             name = AutoCaptureName::plainName(CustomCaptureName);

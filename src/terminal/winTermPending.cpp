@@ -2,12 +2,6 @@
 // until its owner's work is merged.
 #include "terminal/winTerm.h"
 
-// Stands in until the capture-file-name dialog is built: the proposed name is kept.
-void winTerm::askCaptureFilename()
-{
-    noteHandler(QStringLiteral("winCaptureFilename"), this);
-}
-
 // Stands in until the chart view is built: there is no chart to draw.
 void winTerm::PrintGraph(QPainter *)
 {

@@ -2,6 +2,7 @@
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
+#include "options/winCaptureFilename.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -10,9 +11,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +272,32 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
     EXPECT_TRUE(w->CaptureEnabled);
     EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
+    w->StopCapture();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CaptureWindow, TheAskedNameOfANewFileIsUsed)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    setAutoCapture(w, t.path(""), "ask.txt", false);
+    w->settings().setSettingValue(SettingId::CaptureAskForFilename, true);
+    QString proposed;
+    QTimer::singleShot(0, w, [&] {
+        auto *dialog = w->findChild<winCaptureFilename *>();
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->txtFilename()->text();
+        dialog->txtFilename()->setText("chosen.log");
+        dialog->btnOK()->click();
+    });
+    w->StartAutoCapture(false);
+    EXPECT_TRUE(proposed.startsWith("ask ")) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(".txt"));
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("chosen.log"));
     w->StopCapture();
 }
 
