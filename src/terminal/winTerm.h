@@ -220,6 +220,15 @@ public:
     int chartFirstTracePoints() const;
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
+    // Start a transfer of the files, or into the target, with protocol mode 1 to 4.
+    void SendFiles(const QStringList &files, int mode);
+    void ReceiveFiles(const QString &target, int mode);
+    // The status of the window's current or last transfer (0 when it had none), and whether
+    // one is running now.
+    int FileXferStatus() const;
+    bool FileXferRunning() const;
+    QStringList files;         // the last send's files, for Send Again
+    QString ReceiveFolderitem; // the last receive's target, for Receive Again
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
@@ -422,6 +431,8 @@ public:
     void DisplayPlain(const QByteArray &text);
     void DisplayHex(const QByteArray &text);
     void DisplayRaster(const QByteArray &text);
+    // Rebuilds the chart from the text alone (append false) or adds the text's values to it.
+    void DisplayChart(const QByteArray &text, bool append);
     // Styles the keyword rules' matches in the visible part of the plain text.
     void ApplyKeywordFormatting();
     void AppendTextData(const QByteArray &text);
@@ -572,6 +583,14 @@ public:
     // The plain area's selection as a byte range of the receive buffer.
     void recordTextSelection(NewEditField *area);
 
+    // --- Automation (automation/winTermAutomation.cpp) ---
+    // Redraw the current view, or rebuild the toolbar, once on the next pass of the event loop
+    // however often they are asked for in this pass.
+    void DoRefreshLater();
+    void InitializeToolbarLater();
+    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
+    int DeferToolbarRebuild = 0;
+
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
@@ -717,4 +736,6 @@ private:
     void scheduleReconnect(int delayMs);
     void reportConnectFailure(const QString &message, const QString &explanation);
     std::shared_ptr<SettingsBinding> mSettings; // made on first use
+    bool mRefreshPending = false;
+    bool mToolbarRebuildPending = false;
 };

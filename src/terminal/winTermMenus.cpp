@@ -238,9 +238,13 @@ void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
         return;
     const QList<QAction *> items = menu->actions();
     for (qsizetype i = items.size() - 1; i >= 2; --i) {
-        menu->removeAction(items.at(i));
-        if (items.at(i)->parent() == menu)
-            items.at(i)->deleteLater();
+        QAction *item = items.at(i);
+        menu->removeAction(item);
+        // A submenu of a long macro list belongs to this menu and goes with its entry.
+        if (QMenu *part = item->menu(); part && part->parent() == menu)
+            part->deleteLater();
+        else if (item->parent() == menu)
+            item->deleteLater();
     }
     const App *app = App::instance();
     if (txMacros())

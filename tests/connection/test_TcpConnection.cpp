@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <limits>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -180,6 +183,67 @@ TEST_F(TcpTest, UnansweredConnectTimesOutWithCodeZero)
     EXPECT_FALSE(connection.TCPisConnected());
     EXPECT_EQ(connection.TCPLastErrorCode(), 0);
     EXPECT_EQ(pingTimeouts, QList<int>{1});
+}
+
+// A time-out from a settings file once overflowed its milliseconds and made the wait endless.
+TEST_F(TcpTest, TimeOutIsHeldToItsLimitsBeforeAnyWait)
+{
+    const struct
+    {
+        int given;
+        int kept;
+    } cases[] = {{3000000, 3600}, {std::numeric_limits<int>::max(), 3600}, {0, 1}, {-7, 1},
+                 {5, 5},          {std::numeric_limits<int>::min(), 1}};
+    for (const auto &c : cases) {
+        connection.setConnectionTimeout(c.given);
+        EXPECT_EQ(connection.ConnectionTimeout(), c.kept) << c.given;
+    }
+    LoopbackServer server;
+    connection.setTCPPort(server.port());
+    connection.setConnectionTimeout(3000000);
+    EXPECT_TRUE(connection.Connect());
+    EXPECT_EQ(pingTimeouts, QList<int>{3600});
+}
+
+// While a host keeps the connect waiting, timers and sockets of the rest of the program go on;
+// a second attempt meanwhile is refused, and closing ends the wait.
+TEST_F(TcpTest, ConnectWaitLetsTheEventLoopRun)
+{
+    UnansweringListener listener;
+    connection.setTCPPort(listener.port());
+    connection.setConnectionTimeout(1);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    bool secondAttempt = true;
+    QTimer::singleShot(200, [&] { secondAttempt = connection.Connect(); });
+    EXPECT_FALSE(connection.Connect());
+    EXPECT_GE(ticks, 8);
+    EXPECT_FALSE(secondAttempt);
+    EXPECT_FALSE(connection.TCPisConnecting());
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(100, [&] { connection.Close(); });
+    EXPECT_FALSE(connection.Connect());
+    EXPECT_LT(clock.elapsed(), 800);
+    EXPECT_FALSE(connection.TCPisConnected());
+}
+
+TEST_F(TcpTest, ConnectionDeletedWhileConnectingEndsTheAttempt)
+{
+    UnansweringListener listener;
+    auto *doomed = new DataConnection;
+    doomed->setConnectionType(DataConnection::TCP);
+    doomed->setTCPAddress(QStringLiteral("127.0.0.1"));
+    doomed->setTCPPort(listener.port());
+    doomed->setConnectionTimeout(2);
+    QTimer::singleShot(100, [doomed] { delete doomed; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(doomed->Connect());
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST_F(TcpTest, InvalidEndpointRunsNoCommand)
