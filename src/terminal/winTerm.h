@@ -279,9 +279,8 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // Shows the capture-file-name dialog as a sheet of the window and waits for its answer in
-    // CustomCaptureName; false when the window went meanwhile (the caller must not touch it).
-    bool askCaptureFilename();
+    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
+    void askCaptureFilename();
     bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
     // The page the options dialog opens on.
     int LastPrefTab = 0;

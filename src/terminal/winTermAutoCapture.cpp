@@ -5,12 +5,10 @@
 
 #include "app/App.h"
 #include "app/MyMessageDialog.h"
-#include "options/winCaptureFilename.h"
 #include "terminal/capture/AutoCaptureName.h"
 #include "terminal/settings/SettingsBinding.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -43,22 +41,6 @@ bool askEnterFileName()
 
 } // namespace
 
-bool winTerm::askCaptureFilename()
-{
-    const QPointer<winTerm> self(this);
-    mAskingCaptureName = true;
-    auto *dialog = new winCaptureFilename(this);
-    QEventLoop answered;
-    connect(dialog, &QDialog::finished, &answered, &QEventLoop::quit);
-    connect(dialog, &QObject::destroyed, &answered, &QEventLoop::quit);
-    dialog->open();
-    answered.exec();
-    if (!self)
-        return false;
-    mAskingCaptureName = false;
-    return true;
-}
-
 void winTerm::StartAutoCapture(bool defaultsOnly)
 {
     noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
@@ -88,7 +70,14 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     }
     if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
         CustomCaptureName = name;
-        if (!askCaptureFilename() || isClosing)
+        // The window may close, and go, while the dialog waits for its answer.
+        const QPointer<winTerm> self(this);
+        mAskingCaptureName = true;
+        askCaptureFilename();
+        if (!self)
+            return;
+        mAskingCaptureName = false;
+        if (isClosing)
             return;
         if (!CustomCaptureName.isEmpty())
             name = AutoCaptureName::plainName(CustomCaptureName);

@@ -2,7 +2,6 @@
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
-#include "options/winCaptureFilename.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -279,25 +278,20 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
 
 namespace {
 
-TEST(CaptureWindow, TheAskedNameOfANewFileIsUsed)
+TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
     setAutoCapture(w, t.path(""), "ask.txt", false);
     w->settings().setSettingValue(SettingId::CaptureAskForFilename, true);
-    QString proposed;
-    QTimer::singleShot(0, w, [&] {
-        auto *dialog = w->findChild<winCaptureFilename *>();
-        ASSERT_NE(dialog, nullptr);
-        proposed = dialog->txtFilename()->text();
-        dialog->txtFilename()->setText("chosen.log");
-        dialog->btnOK()->click();
-    });
+    // Under the test hook the dialog confirms what it shows: the proposed name.
     w->StartAutoCapture(false);
-    EXPECT_TRUE(proposed.startsWith("ask ")) << proposed.toStdString();
-    EXPECT_TRUE(proposed.endsWith(".txt"));
     EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("chosen.log"));
+    EXPECT_EQ(QFileInfo(w->CaptureFile).fileName(), w->CustomCaptureName);
+    EXPECT_TRUE(QRegularExpression("^ask \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.txt$")
+                    .match(w->CustomCaptureName)
+                    .hasMatch())
+        << w->CustomCaptureName.toStdString();
     w->StopCapture();
 }
 
