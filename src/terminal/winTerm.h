@@ -357,7 +357,6 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
-    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;
