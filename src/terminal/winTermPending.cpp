@@ -8,33 +8,6 @@ void winTerm::showOptionsPage(const QString &)
     noteHandler(QStringLiteral("showOptionsPage"), this);
 }
 
-// Stands in until file transfer is built: the transfer ends at once, and its end clears the
-// scripted flag as a real one does.
-void winTerm::SendFiles(const QStringList &, int mode)
-{
-    noteHandler(QStringLiteral("SendFiles"), this, mode);
-    ScriptIsRunning = false;
-}
-
-// Stands in until file transfer is built, as SendFiles.
-void winTerm::ReceiveFiles(const QString &, int mode)
-{
-    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
-    ScriptIsRunning = false;
-}
-
-// Stands in until file transfer is built: the status of the transfer in xm.
-int winTerm::FileXferStatus() const
-{
-    return 0;
-}
-
-// Stands in until file transfer is built: whether xm runs.
-bool winTerm::FileXferRunning() const
-{
-    return false;
-}
-
 #include "app/App.h"
 
 #include <QHostAddress>

@@ -16,6 +16,7 @@ public:
     ProgramRun &operator=(const ProgramRun &) = delete;
 
     static QString programPath();
+    qint64 processId() const { return m_process.processId(); }
 
     // Before start: one more variable of the program's environment, or the X display to show
     // its windows on (instead of none).
