@@ -98,14 +98,14 @@ void setDialogResponder(DialogResponder newResponder)
     responder() = std::move(newResponder);
 }
 
-bool dialogsAnsweredHeadless()
+bool dialogsHeadless()
 {
     return qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS") || bool(responder());
 }
 
 int showDialog(const DialogRequest &request)
 {
-    if (dialogsAnsweredHeadless())
+    if (dialogsHeadless())
         return answerHeadless(request);
     return showQtDialog(request);
 }

@@ -30,9 +30,9 @@ struct DialogRequest
 // default button.
 int showDialog(const DialogRequest &request);
 
-// True while dialogs are answered without being shown (the test hook or a responder); forms of
-// their own then put their question through showDialog instead of opening.
-bool dialogsAnsweredHeadless();
+// Whether dialogs are answered by the test hook (the environment's log file or an in-process
+// responder) instead of being shown. Windows that stand in for a dialog follow it too.
+bool dialogsHeadless();
 
 // Tests answer dialogs in-process; the responder returns the index of the button to press.
 using DialogResponder = std::function<int(const DialogRequest &)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
@@ -27,6 +28,8 @@
 class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
+class Figure;
+struct ChartSettings;
 class LED;
 class NewBevelButton;
 class HexView;
@@ -205,9 +208,6 @@ public:
     void PrintPlain(QPainter *g, QPrinter *setup);
     void PrintPlain_New(QPainter *g, QPrinter *setup);
     void PrintHex(QPainter *g, QPrinter *setup);
-    // The chart's own drawing and copying (the chart work's).
-    void PrintGraph(QPainter *g);
-    void DoCopyChartData(bool withTimeStamps);
     // Find opens the find dialog of the view shown; Find Next repeats the search one further.
     bool _FindFind_Action();
     bool _FindFindNext_Action();
@@ -217,8 +217,22 @@ public:
     int FindPos = 0;
     int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
 
-    // --- Charts and file transfer: built later; until then they only record their call ---
-    void ZoomGraph(int kind, bool refresh);
+    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
+    // Rebuilds the chart from the received text, or keeps its traces while paused.
+    void DisplayChart(const QByteArray &text, bool paused);
+    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
+    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    void ZoomGraph(int kind, bool restore);
+    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
+    bool ChartZoomStep(bool xAxis, bool zoomIn);
+    // The chart's points as a TAB-separated table; copied to the clipboard.
+    QString GetChartData(bool withTimeStamps);
+    void DoCopyChartData(bool withTimeStamps);
+    // Draws the chart over the whole page on a white background.
+    void PrintGraph(QPainter *page);
+    ChartSettings chartSettings() const;
+    // The chart control as the chart class (figData is the same control).
+    Figure *chartFigure() const;
     int chartTraceCount() const;
     int chartFirstTracePoints() const;
     // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
@@ -293,10 +307,9 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // The name the capture-file-name dialog proposes and returns.
-    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
+    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
     // The page the options dialog opens on.
     int LastPrefTab = 0;
 
@@ -362,6 +375,16 @@ public:
     double ChartXAxisScaleRatio = 1.0;
     int ChartXDataColumn = 1;
     int ChartNoOfDatapoints = 1;
+    QString ChartTitle;
+    QString ChartXAxisLabel;
+    QString ChartYAxisLabel;
+    int ChartXAxisDataSource = 0;
+    int ChartTimeReference = 0;
+    double ChartXLimitMin = 0.0;
+    double ChartYLimitMin = 0.0;
+    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
+    bool ChartRestrictNoOfDatapoints = false;
+    QList<TraceProperySet> TraceProperties;
     QStringList TXHistory;
     QStringList ForwardTerminals;
 
@@ -377,6 +400,8 @@ public:
     QDateTime ConnectionTime;
     QDateTime DisconnectionTime;
     QDateTime TerminalRunTime;
+    // When the window opened: elapsed chart times count from it until the first connection.
+    QDateTime ChartOpenTime;
     quint64 ByteCountRX = 0;
     quint64 ByteCountTX = 0;
     quint64 DataPointCount = 0;
@@ -444,8 +469,6 @@ public:
     void DisplayPlain(const QByteArray &text);
     void DisplayHex(const QByteArray &text);
     void DisplayRaster(const QByteArray &text);
-    // Rebuilds the chart from the text alone (append false) or adds the text's values to it.
-    void DisplayChart(const QByteArray &text, bool append);
     // Styles the keyword rules' matches in the visible part of the plain text.
     void ApplyKeywordFormatting();
     void AppendTextData(const QByteArray &text);
@@ -663,8 +686,6 @@ public:
     void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
     // Chart
     void figData_Open(QWidget *figure);
-    void figData_MouseMove(QWidget *figure, int x, int y);
-    void figData_MouseDownFigure(QWidget *figure, int x, int y);
     bool figData_MouseDown(QWidget *figure, int x, int y);
     bool figData_KeyDown(QWidget *figure, const QString &key);
     void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
@@ -736,6 +757,7 @@ private:
     void bindMacroSettings(SettingsBinding &binding);
     void bindReceiveSettings(SettingsBinding &binding);
     void bindTransmitSettings(SettingsBinding &binding);
+    void bindChartSettings(SettingsBinding &binding);
     bool startTransfer(int task, const QStringList &items, int mode);
     void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
     void showTransferFailure(multiModem *transfer, const QString &text);

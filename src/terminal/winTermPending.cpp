@@ -2,26 +2,23 @@
 // until its owner's work is merged.
 #include "terminal/winTerm.h"
 
-// Stands in until the chart view is built: there is no chart to draw.
-void winTerm::PrintGraph(QPainter *)
-{
-    noteHandler(QStringLiteral("PrintGraph"), this);
-}
-
-// Stands in until the chart view is built: there is no chart data to copy.
-void winTerm::DoCopyChartData(bool withTimeStamps)
-{
-    noteHandler(QStringLiteral("DoCopyChartData"), this, withTimeStamps ? 1 : 0);
-}
-
 // Stands in until the options dialog is built: no dialog is open to show a page of.
 void winTerm::showOptionsPage(const QString &)
 {
     noteHandler(QStringLiteral("showOptionsPage"), this);
 }
 
-// Stands in until the chart view is built: the chart has nothing to rebuild yet.
-void winTerm::DisplayChart(const QByteArray &, bool append)
+#include "app/App.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+// Stands in until the remote-control code builds the local address.
+QString App::GetLocalIP()
 {
-    noteHandler(QStringLiteral("DisplayChart"), this, append ? 1 : 0);
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }

@@ -128,6 +128,7 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
     b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
     b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
+    bindChartSettings(b);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
     b.bindValue(Id::FileXferMode, &FileXferMode);

@@ -164,7 +164,7 @@ void winFileXferConfig::reject()
 
 void winFileXferConfig::showModalWithin()
 {
-    if (!Platform::dialogsAnsweredHeadless()) {
+    if (!Platform::dialogsHeadless()) {
         setWindowModality(Qt::WindowModal);
         exec();
         return;

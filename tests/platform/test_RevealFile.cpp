@@ -23,7 +23,7 @@ TEST(RevealFile, AsksTheFileManagerToShowTheFile)
         << QString("") << QString("");
     ASSERT_EQ(bus.connection().call(add).type(), QDBusMessage::ReplyMessage);
 
-    UrlCatcher catcher;
+    UrlCatcher catcher("file");
     QTemporaryDir dir;
     const QString file = dir.filePath("capture log.txt");
     Platform::revealFile(file, bus.connection());
@@ -40,7 +40,7 @@ TEST(RevealFile, WithoutAFileManagerOpensTheFolder)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isUp());
-    UrlCatcher catcher;
+    UrlCatcher catcher("file");
     QTemporaryDir dir;
     Platform::revealFile(dir.filePath("x.BrenvaleSettings"), bus.connection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 10000));

@@ -30,6 +30,9 @@ public:
     int exitCode() const;
     // Waits for the program to end by itself; true when it exited normally with code 0.
     bool waitForExit(int timeoutMs = 30000);
+    // Waits for the program to end by itself, whatever its status; false on time-out.
+    bool waitForEnd(int timeoutMs);
+    void sendSignal(int signal);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
     bool quit();

@@ -2,12 +2,18 @@
 
 #include <QDesktopServices>
 
-UrlCatcher::UrlCatcher()
+UrlCatcher::UrlCatcher(const QString &scheme)
+    : m_scheme(scheme)
 {
-    QDesktopServices::setUrlHandler("file", this, "open");
+    QDesktopServices::setUrlHandler(m_scheme, this, "open");
 }
 
 UrlCatcher::~UrlCatcher()
 {
-    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler(m_scheme);
+}
+
+void UrlCatcher::open(const QUrl &url)
+{
+    opened << url;
 }

@@ -2,16 +2,24 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
-// Catches the files the program hands to the desktop to open or show, while it lives.
+// Catches the addresses the program hands to the desktop (browser, file manager, mail program)
+// for one scheme, for the catcher's lifetime; nothing is opened.
 class UrlCatcher : public QObject
 {
     Q_OBJECT
+
 public:
-    UrlCatcher();
+    explicit UrlCatcher(const QString &scheme);
     ~UrlCatcher() override;
+
     QList<QUrl> opened;
+
 public slots:
-    void open(const QUrl &url) { opened << url; }
+    void open(const QUrl &url);
+
+private:
+    QString m_scheme;
 };

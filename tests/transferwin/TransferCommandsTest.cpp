@@ -140,7 +140,7 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
 
 TEST_F(TransferCommands, FailureDialogWritesTheLogIntoThePreferencesFolder)
 {
-    UrlCatcher catcher;
+    UrlCatcher catcher(QStringLiteral("file"));
     multiModem transfer(nullptr, 4, 16, 20);
     transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
     Platform::setDialogResponder([](const Platform::DialogRequest &request) {
