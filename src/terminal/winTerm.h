@@ -53,6 +53,7 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
+class WinConnOptions;
 namespace Platform {
 class CooperativeThread;
 }
@@ -445,7 +446,13 @@ public:
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
     void DoConnect();
+    // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
+    // while a settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
+    // The options dialog on its Fonts page (the views' "Font Settings...").
+    void ShowFontSettings();
+    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
+    int LastPrefTab = 0;                      // the page the options dialog opens on next
     void Connected();
     void DoDisconnect();
     void EnableConnectButton();

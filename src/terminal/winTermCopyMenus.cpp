@@ -168,7 +168,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
     else if (caption == QLatin1String("Save Receive Buffer Contents...") && RXBuffer)
         SaveText(RXBuffer->Data());
     else if (caption == QLatin1String("Font Settings..."))
-        DoOptions(false); // the options dialog opens on its fonts page once it is built
+        ShowFontSettings();
 }
 
 bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
@@ -197,5 +197,5 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
         SaveText(App::hexadecimal(RXBuffer->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
-        DoOptions(false);
+        ShowFontSettings();
 }

@@ -1,0 +1,31 @@
+#include "options/OptionValues.h"
+
+#include "controls/FieldKeyFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace OptionValues {
+
+qint64 clamped(const QString &text, double low, double high)
+{
+    const double value = FieldKeyFilter::leadingNumber(text.trimmed());
+    return qint64(std::trunc(std::clamp(value, low, high)));
+}
+
+qint64 whole(const QString &text)
+{
+    const double value = std::trunc(FieldKeyFilter::leadingNumber(text.trimmed()));
+    if (!(value > -9.2e18 && value < 9.2e18))
+        return value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+int wholeInt(const QString &text)
+{
+    return int(std::clamp<qint64>(whole(text), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+} // namespace OptionValues
