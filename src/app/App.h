@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -22,6 +23,11 @@ class QWidget;
 class TerminalStore;
 class SessionStore;
 class ScriptEngine;
+class ScriptingBus;
+struct ScriptEvent;
+class Remote_Packet;
+class Remote_Socket;
+class BVHTTPServerSocket;
 class EncodingsStore;
 class ErrorReportTarget;
 class winTerm;
@@ -93,45 +99,77 @@ public:
     static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
 
-    // Documents and terminal windows.
+    // Documents and terminal windows. Every document the user opens (File > Open, the toolbar,
+    // Open Recent, the command line, the desktop) comes in through Event_OpenDocument: settings
+    // files open as windows, sessions open their windows, any other file is refused.
     void Event_OpenDocument(const QString &path);
     void LoadItem(const QString &path);
+    // Asks for a settings file and opens it.
+    void DoOpen();
     void DoNew();
     void ClearFirstInstance(QWidget *window);
     void CloseFirstInstance();
+    // Quit by automation: 100 ms later, without any question (QuitApp).
     void DoQuit();
     void QuitApp();
     // Closes every window, last first, as the quitting application; false when one refused.
     bool CloseAllWindows(bool appQuitting);
-    // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
+    // The one quit: closes the windows as the quitting application, then ends the event loop
+    // (which runs Event_Close). A window whose question is answered Cancel keeps it running.
     void Quit();
-    // Runs the start-up document events for the program's arguments (none: a blank window).
+    // Quits when no window of the program is open any more (the last one was closed).
+    void QuitWhenNoWindowIsLeft();
+    // Makes the program quit through Quit when its last window closes; run once by the start-up.
+    void watchLastWindow();
+    // The maker's web site and donation page, opened from the Help menu.
+    static QUrl WebsiteAddress();
+    static QUrl DonationAddress();
 
     // Settings files.
     bool ReadSettings(const QString &path, QString &text);
     QString ReadDefaultSettings();
 
-    // Command servers (built by the remote-control code).
+    // Command servers. Each follows its preferences (on, port, Pref_ServersAllInterfaces)
+    // whenever it is called: at start and after the preferences change.
     void InitializeRemoteSocket();
     void InitializeHTTPSocket();
+    void RemoteSocket_Poll();
+    void RemoteSocketPacketAvailable(const Remote_Packet &packet);
+    void RemoteSocketError(int code, const QString &message);
+    void _RemoteDisconnect_Action();
+    QString HTTPSocketCommandReceived(const QString &command, qint64 id,
+                                      const QStringList &arguments);
+    void HTTPSocketError(int code, const QString &message);
+    Remote_Socket *remoteSocket() const;
+    BVHTTPServerSocket *httpSocket() const;
+    // The address other machines reach this one at; "127.0.0.1" without a network.
+    static QString GetLocalIP();
+
+    // Scripting events: the D-Bus service follows Pref_AppleScriptEnable (on at start and
+    // whenever the preferences change); the handler takes events of class "RBMS" and runs their
+    // operation, true when the event was handled.
+    void InitializeScripting();
+    bool Event_HandleAppleEvent(ScriptEvent *event, const QString &eventClass, const QString &code);
+    bool HandleRBMS(ScriptEvent &event, const QString &code);
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
     void EnableShortCuts();
 
     // Settings files, sessions and recent files (the settings code's side of the application).
+    // The open terminal windows (those not closing), in the platform's order.
+    static QList<winTerm *> TerminalWindows();
     // A new window loaded with the default settings.
     winTerm *NewTerminal();
     // The window that shows the settings file: an open one brought forward, else a new one;
     // nothing for a missing or unreadable file.
     winTerm *ReadFolderItem(const QString &file, bool refresh);
     void OpenRecentDocument(const QString &file);
-    // A document handed to the program: a session file or a settings file of either kind.
-    bool OpenDocument(const QString &file);
     void LoadSession(const QString &file);
     // A blank window; at start-up the last session comes back instead when the preference asks.
     void Event_NewDocument();
-    // The documents named on the command line, or a new document when there are none.
+    // The documents named on the command line, each through Event_OpenDocument, or a new
+    // document when there are none.
     void OpenStartupDocuments(const QStringList &files);
     bool DoSaveSession(bool saveAs);
     void DoLoadSession();
@@ -178,6 +216,8 @@ public:
     QString Pref_UserEmail;
     bool Pref_SkipPortEnumeration = false;
     bool Pref_RemoteSocketUsePollTimer = false;
+    // The command servers listen on 127.0.0.1 unless this is set.
+    bool Pref_ServersAllInterfaces = false;
     int Pref_LastPrefTab = 0; // not stored
 
     // Application-wide state.
@@ -212,6 +252,7 @@ public:
     std::unique_ptr<caffeineDrip> redbull;
     QObject *mRemoteSocket = nullptr;
     QObject *mHTTPSocket = nullptr;
+    ScriptingBus *mScriptingBus = nullptr;
     QTimer *DeviceMonitor = nullptr;
     QTimer *mQuitTimer = nullptr;
     QTimer *mRemoteSocketTimer = nullptr;
@@ -238,6 +279,7 @@ private:
     void buildNonPrintingCharacters();
     void applyRemoteMenuVisibility();
     void startDeviceMonitor();
+    void followRemoteConnection(bool connected);
 
     bool resetPreferences();
     void readPreferenceRows();
@@ -246,6 +288,11 @@ private:
     void writeProxyPassword();
     void askFirstRunQuestion();
 
+    // A server's warning is on screen (one at a time, never nested).
+    bool mRemoteWarningShown = false;
+    bool mHTTPWarningShown = false;
+
     // What the keyring holds for the proxy password, as far as this run knows.
     std::optional<QString> mKeyringProxyPassword;
+    bool mQuitting = false;
 };

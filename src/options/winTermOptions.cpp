@@ -29,12 +29,11 @@ void winTerm::DoOptions(bool modal)
     dialog->exec();
 }
 
-void winTerm::ShowFontSettings()
+void winTerm::showOptionsPage(const QString &pageName)
 {
-    DoOptions(false);
     if (!mWinConnOptions)
         return;
-    const int row = mWinConnOptions->GetPageIndex(QStringLiteral("Fonts"));
+    const int row = mWinConnOptions->GetPageIndex(pageName);
     if (row >= 0)
         mWinConnOptions->lbPages()->setCurrentItem(mWinConnOptions->lbPages()->topLevelItem(row));
 }

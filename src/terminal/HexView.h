@@ -34,7 +34,8 @@ public:
     static constexpr double hexShare = 0.74;
 
     // The texts of a row of bytes: pairs joined by spaces (a trailing space on a short row)
-    // and one character per byte, placeholder below 32.
+    // and one character per byte: the placeholder for control codes (below 32 and 0x7F to
+    // 0x9F), the Latin-1 character for every other byte.
     static QString hexText(QByteArrayView bytes, int perRow);
     static QString charText(QByteArrayView bytes, QChar placeholder);
     // The most bytes a row can hold for column widths in character cells; 0 when none fits.
@@ -45,8 +46,13 @@ public:
 
     // The byte under a point of the viewport, or -1; wide: the space after a pair counts.
     int indexAt(QPoint point, bool wide) const;
+    // The place in a row of the byte whose text lies under x (measured from where the column's
+    // text begins), or -1: column 0 has three cells per byte, column 1 one.
+    static int byteAtX(double x, double cell, int bytesInRow, bool fullRow, int column, bool wide);
     QString rowHexText(int row) const;
     QString rowCharText(int row) const;
+    // Width of the hex column; the character column takes the rest of the viewport.
+    int hexColumnWidth() const;
 
     QChar placeholder = QLatin1Char('.');
 
@@ -64,7 +70,6 @@ private:
     qreal cellWidth() const;
     void recordColumnWidths();
     void drawOnGrid(QPainter &painter, int x, int baseline, const QString &text) const;
-    int hexColumnWidth() const;
     int layoutBytesPerRow() const;
     void relayout();
     void updateScrollRange();

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "menus/Menu.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -108,8 +109,11 @@ void winTerm::DoCopy()
         if (HexCharClicked[0] >= 0)
             clipboard->setText(App::hexadecimal(GetHexSelection()));
         break;
-    case 2:
-        break; // the chart copies its own data
+    case 2: {
+        const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
+        DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        break;
+    }
     default:
         clipboard->setText(txtData()->selectedPlainText());
         break;
@@ -198,4 +202,10 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
         SaveText(App::hexadecimal(RXBuffer->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
         ShowFontSettings();
+}
+
+void winTerm::ShowFontSettings()
+{
+    DoOptions(false);
+    showOptionsPage(QStringLiteral("Fonts"));
 }

@@ -284,10 +284,12 @@ void winTerm::DisplayData(const QByteArray &text)
     if (!DisplayON)
         return;
     if (!PauseDisplay() && RXBuffer && RXBuffer->Overflow() > 0) {
+        // The bytes under the selection moved to the front by as many as were dropped: so does
+        // the selection, in the plain text too, before the redraw remembers it.
         const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
                                                         RXBuffer->Overflow());
-        HexCharClicked = {int(moved.first), int(moved.last)};
         RXBuffer->SetOverflow(0);
+        ApplySelection(int(moved.first), int(moved.last));
     }
     if (PauseDisplay() && ViewerMode != 2)
         return;
@@ -327,8 +329,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
-    QTextCodec *codec = codecFor(PlainTextEncoding);
-    QString shown = codec->toUnicode(state.shownBytes);
+    // The same decoding as the direct display's, so both show the same text for the same bytes.
+    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
     QList<AnsiStyleSpan> spans;
     if (HandleANSIFormatting) {
         AnsiStyler styler;

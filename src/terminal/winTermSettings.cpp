@@ -6,12 +6,15 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "connection/PortObject.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
 #include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/winSendString.h"
 
 #include <QTableWidget>
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <limits>
@@ -22,12 +25,21 @@ namespace {
 class WindowSettingsBinding : public SettingsBinding
 {
 public:
+    explicit WindowSettingsBinding(winTerm *window)
+        : m_window(window)
+    {}
+
+    qint64 resizeReceiveBuffer(qint64 size) override { return m_window->ResizeRXBuffer(size); }
+
     QString defaultPortName() const override
     {
         App *app = App::instance();
         return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
                    : QString();
     }
+
+private:
+    winTerm *m_window;
 };
 
 // The hex list's form gives its first column this share of the width.
@@ -39,7 +51,7 @@ SettingsBinding &winTerm::settings()
 {
     if (mSettings)
         return *mSettings;
-    mSettings = std::make_shared<WindowSettingsBinding>();
+    mSettings = std::make_shared<WindowSettingsBinding>(this);
     SettingsBinding &b = *mSettings;
     using Id = SettingId;
     b.bindValue(Id::Port, &PortName);
@@ -129,12 +141,11 @@ SettingsBinding &winTerm::settings()
             QList<qint64> rates;
             for (int rate : std::as_const(BaudRates))
                 rates.append(rate);
-            return rates.isEmpty() ? SettingsMap::standardBaudRates() : rates;
+            return rates;
         },
         [this](qint64 rate) {
             CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
-            if (!BaudRates.contains(CustomBaudrate))
-                BaudRates.append(CustomBaudrate);
+            GetBaudRates();
         });
     bindMacroSettings(b);
     bindReceiveSettings(b);
@@ -157,15 +168,39 @@ void winTerm::ApplySettings(const QString &text)
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
     ConnectionTimerAction();
-    InitializeToolbar();
+    if (DeferToolbarRebuild > 0)
+        InitializeToolbarLater();
+    else
+        InitializeToolbar();
     if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
         PreferencesNew::ApplyWindowSettings(WinPos, this, true);
         QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
     }
 }
 
+qint64 winTerm::ResizeRXBuffer(qint64 size)
+{
+    if (!RXBuffer)
+        RXBuffer = std::make_shared<CircularStringBuffer>(1);
+    const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
+    if (!RXBuffer->SetSize(qsizetype(wanted))) {
+        App::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
+                                      nullptr, false, 3);
+    }
+    return RXBuffer->Size();
+}
+
 void winTerm::ApplyPreferences()
 {
+    // The send-string windows show their text in this window's font and colours.
+    for (const QPointer<QWidget> &window : std::as_const(SendStringWindows)) {
+        if (auto *sendString = qobject_cast<winSendString *>(window.data()))
+            sendString->ApplyPreferences();
+    }
+    // The macro button's menu shows function-key shortcuts as the preferences say.
+    UpdateMacroButton();
     noteHandler(QStringLiteral("ApplyPreferences"), this);
 }
 
@@ -185,11 +220,15 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
         return false;
     const bool wasRunning = ScriptIsRunning;
     ScriptIsRunning = true;
+    ++DeferToolbarRebuild;
+    const auto restore = qScopeGuard([this, wasRunning] {
+        --DeferToolbarRebuild;
+        ScriptIsRunning = wasRunning;
+    });
     ApplySettings(SettingsText::parameterLine(name, value));
-    ScriptIsRunning = wasRunning;
-    // Automation may call in the middle of other work: the toolbar is rebuilt once more on the
-    // next pass of the event loop.
-    QTimer::singleShot(0, this, &winTerm::InitializeToolbar);
+    // Automation may call in the middle of other work, and many times in a row: the toolbar is
+    // rebuilt once, on the next pass of the event loop.
+    InitializeToolbarLater();
     return true;
 }
 

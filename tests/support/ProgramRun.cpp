@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 ProgramRun::ProgramRun(const QString &configHome)
 {
@@ -36,17 +37,50 @@ QString ProgramRun::programPath()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../brenvale");
 }
 
+void ProgramRun::setEnvironment(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
+void ProgramRun::useDisplay(const QString &display)
+{
+    setEnvironment("QT_QPA_PLATFORM", "xcb");
+    setEnvironment("DISPLAY", display);
+}
+
 bool ProgramRun::start(const QStringList &arguments)
 {
     m_process.start(programPath(), arguments);
     return m_process.waitForStarted(10000);
 }
 
+void ProgramRun::setFileSizeLimit(qint64 bytes)
+{
+    m_process.setChildProcessModifier([bytes] {
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+}
+
+int ProgramRun::exitCode() const
+{
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 bool ProgramRun::quit()
 {
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
-           m_process.exitCode() == 0;
+    return waitForExit();
+}
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+        return false;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 QString ProgramRun::dialogs() const

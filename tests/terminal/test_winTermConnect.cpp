@@ -1,13 +1,19 @@
 #include "ConnectFixture.h"
 
 #include "LoopbackServer.h"
+#include "UnansweringListener.h"
 #include "controls/LED.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <termios.h>
 
 namespace {
@@ -190,6 +196,22 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
     EXPECT_FALSE(window->IsReconnect);
 }
 
+// A device without modem-control lines (a pseudo-terminal answers their calls with ENOTTY) connects
+// and disconnects as any other: the status bar shows no error afterwards.
+TEST_F(ConnectTest, NormalDisconnectOfADeviceWithoutModemLinesShowsNoError)
+{
+    lines->failWith = ENOTTY;
+    connectSerial();
+    window->ConnectionTimerAction();
+    window->CheckLineStates(true);
+    window->ConnectionTimerAction();
+    ASSERT_TRUE(window->PortOpen);
+    window->DoDisconnect();
+    window->ConnectionTimerAction();
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+}
+
 TEST_F(ConnectTest, UserDisconnectStopsRetries)
 {
     auto server = std::make_unique<LoopbackServer>(false);
@@ -257,4 +279,22 @@ TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
     window->DoDisconnect();
     EXPECT_FALSE(window->DisconnectionTime.isValid());
     EXPECT_FALSE(window->PortOpen);
+}
+
+// The connect wait lets the event loop run: the window may be closed meanwhile, and the attempt
+// then ends at once, without a report and without touching the closed window.
+TEST_F(ConnectTest, ClosingTheWindowWhileConnectingEndsTheAttempt)
+{
+    UnansweringListener listener;
+    window->ConnectionTimeout = 3;
+    window->PortName = clientName(listener.port());
+    const QPointer<winTerm> watched(window);
+    QTimer::singleShot(200, window, [this] { window->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    window->DoConnect();
+    EXPECT_LT(clock.elapsed(), 2500);
+    TerminalFactory::flushDeletes();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
