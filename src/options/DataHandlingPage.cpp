@@ -244,11 +244,11 @@ void DataHandlingPage::fill(winTerm &w)
 void DataHandlingPage::apply(winTerm &w)
 {
     w.FormatTABtext = d.chkFormatTABtext()->isChecked();
-    w.FormatTABtextColumnWidth =
-        int(OptionValues::clamped(d.txtFormatTABtextColumnWidth()->text(), 0, 32));
+    w.FormatTABtextColumnWidth = int(OptionValues::clamped(d.txtFormatTABtextColumnWidth()->text(),
+                                                           Id::FormatTABtextColumnWidth));
     w.ReplaceSpacesWithTAB = d.chkReplaceSpacesWithTAB()->isChecked();
-    w.ReplaceSpacesWithTABthreshold =
-        int(OptionValues::clamped(d.txtReplaceSpacesWithTABthreshold()->text(), 0, 32));
+    w.ReplaceSpacesWithTABthreshold = int(OptionValues::clamped(
+        d.txtReplaceSpacesWithTABthreshold()->text(), Id::ReplaceSpacesWithTABthreshold));
     applySwitches(w.settings(), Switches);
     if (d.popTextEncoding()->currentIndex() >= 0)
         w.PlainTextEncoding = d.popTextEncoding()->currentText();

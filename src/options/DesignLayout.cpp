@@ -47,6 +47,11 @@ void DesignLayout::setDesign(QWidget *child, const QRect &rect)
     child->setProperty("designRect", rect);
 }
 
+void DesignLayout::leaveOut(QWidget *child)
+{
+    child->setProperty("designRect", QVariant());
+}
+
 QRect DesignLayout::design(const QWidget *child)
 {
     return child->property("designRect").toRect();

@@ -16,6 +16,8 @@ public:
     // The child's place in its parent, in points of the design.
     static void setDesign(QWidget *child, const QRect &rect);
     static QRect design(const QWidget *child);
+    // Keeps a child out of its parent's grid: it is placed by hand.
+    static void leaveOut(QWidget *child);
 
     // Builds the grid of one container from its direct children that have a design rectangle;
     // `titleHeight` is taken off the top margin where the container draws a title (group boxes).

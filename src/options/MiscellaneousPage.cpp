@@ -56,12 +56,10 @@ void MiscellaneousPage::build(OptionsForm &form)
                               {canvas, {5, 6, 326, 334}, 2});
     buildMisc(form, g);
     buildStatusBar(form, canvas);
-    for (NumberField *field : {d.txtRefreshInterval(), d.txtAutoReconnectDelay()}) {
-        field->LimitRange = true;
-        field->MinVal = 0;
-        field->MaxVal = 10000;
+    OptionValues::limit(d.txtRefreshInterval(), Id::RefreshInterval);
+    OptionValues::limit(d.txtAutoReconnectDelay(), Id::AutoReconnectDelay);
+    for (NumberField *field : {d.txtRefreshInterval(), d.txtAutoReconnectDelay()})
         d.bindFieldKeys(field);
-    }
 }
 
 void MiscellaneousPage::buildMisc(OptionsForm &form, QWidget *g)
@@ -185,7 +183,8 @@ void MiscellaneousPage::apply(winTerm &w)
     applySwitches(s, Connecting);
     w.AutoReconnectDelay = OptionValues::wholeInt(d.txtAutoReconnectDelay()->text());
     applySwitches(s, Errors);
-    w.setRefreshInterval(int(OptionValues::clamped(d.txtRefreshInterval()->text(), 10, 10000)));
+    w.setRefreshInterval(
+        int(OptionValues::clamped(d.txtRefreshInterval()->text(), Id::RefreshInterval)));
     w.SetStatusLabels();
     w.setContentsChanged(true);
     s.setSettingValue(Id::UnpauseOnSend, d.chkUnpauseOnSend()->isChecked());

@@ -1,12 +1,32 @@
 #include "options/OptionValues.h"
 
 #include "controls/FieldKeyFilter.h"
+#include "controls/NumberField.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace OptionValues {
+
+double number(const QString &text)
+{
+    return FieldKeyFilter::leadingNumber(text.trimmed());
+}
+
+void limit(NumberField *field, SettingId id, double unit)
+{
+    const SettingLimits &limits = settingLimits(id);
+    field->LimitRange = true;
+    field->MinVal = std::min(0.0, limits.min / unit);
+    field->MaxVal = limits.max / unit;
+}
+
+qint64 clamped(const QString &text, SettingId id)
+{
+    const SettingLimits &limits = settingLimits(id);
+    return clamped(text, limits.min, limits.max);
+}
 
 qint64 clamped(const QString &text, double low, double high)
 {

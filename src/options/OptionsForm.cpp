@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -201,6 +202,15 @@ QTreeWidget *OptionsForm::list(const QString &name, int columns, const Place &wh
     return place(list, name, where, {});
 }
 
+QPlainTextEdit *OptionsForm::textArea(const QString &name, const Place &where)
+{
+    auto *area = new QPlainTextEdit(where.parent);
+    area->setReadOnly(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumSize(where.rect.size());
+    return place(area, name, where, {});
+}
+
 SmartColorWell *OptionsForm::colorWell(const QString &name, const Place &where, const QString &help)
 {
     auto *well = new SmartColorWell(where.parent);
@@ -226,6 +236,12 @@ void OptionsForm::setRows(QComboBox *popup, const QStringList &rows)
         }
     }
     popup->setCurrentIndex(-1);
+}
+
+void OptionsForm::keepDesignWidth(QComboBox *popup)
+{
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(4);
 }
 
 QStringList OptionsForm::rows(const QComboBox *popup)

@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -54,11 +55,16 @@ public:
     NewBevelButton *bevel(const QString &name, const QString &caption, const Place &place,
                           const QString &help = {});
     QTreeWidget *list(const QString &name, int columns, const Place &place);
+    // A read-only text area of several lines.
+    QPlainTextEdit *textArea(const QString &name, const Place &place);
     SmartColorWell *colorWell(const QString &name, const Place &place, const QString &help = {});
 
     // The rows of a pop-up: an empty text is a divider and "-" a row that cannot be chosen.
     // Nothing is selected afterwards and no change is reported while the rows are replaced.
     static void setRows(QComboBox *popup, const QStringList &rows);
+    // A pop-up whose rows come from outside (font names, macro labels) keeps the width of its
+    // design instead of growing with its longest row.
+    static void keepDesignWidth(QComboBox *popup);
     // The texts of a pop-up's rows, a divider as an empty text.
     static QStringList rows(const QComboBox *popup);
 

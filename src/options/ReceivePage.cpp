@@ -75,9 +75,7 @@ void ReceivePage::build(OptionsForm &form)
                {g, {10, 95, 173, 20}, 3}, BufferHelp);
     NumberField *buffer =
         form.number(QStringLiteral("txtRXBuffer"), {g, {195, 94, 93, 22}, 4}, BufferHelp);
-    buffer->LimitRange = true;
-    buffer->MinVal = 0;
-    buffer->MaxVal = 2147483647.0;
+    OptionValues::limit(buffer, Id::RXBufferSize);
     buildTimeStamps(form, g);
     connectHandlers();
 }

@@ -8,9 +8,9 @@
 #include "controls/NumberField.h"
 #include "options/EventHook.h"
 #include "options/KeywordFormatSet.h"
+#include "options/ListRows.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
-#include "options/OptionsListDelegate.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -151,7 +151,7 @@ void TerminalPage::buildKeywords(OptionsForm &form, QWidget *canvas)
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDefaultDropAction(Qt::MoveAction);
-    list->setItemDelegate(new OptionsListDelegate(list, 1.4));
+    ListRows::spaceRows(list);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->header()->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -219,7 +219,7 @@ void TerminalPage::apply(winTerm &w)
     w.SaveTXHistory = d.chkSaveTXHistory()->isChecked();
     s.setSettingValue(Id::LocalEcho, d.chkEcho()->isChecked());
     s.setSettingValue(Id::ReplaceTAB, d.chkReplaceTAB()->isChecked());
-    w.TABSpaces = int(OptionValues::clamped(d.txtNoOfSpaces()->text(), 0, 32));
+    w.TABSpaces = int(OptionValues::clamped(d.txtNoOfSpaces()->text(), SettingId::TABSpaces));
     if (d.popEnterKeyEmulation()->currentIndex() >= 0)
         s.setSettingValue(Id::EnterKeyEmulation, qint64(d.popEnterKeyEmulation()->currentIndex()));
     s.setSettingValue(Id::EnterKeyEmulationCustomSequence,

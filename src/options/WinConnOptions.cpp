@@ -10,12 +10,17 @@
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
 #include "options/DataHandlingPage.h"
+#include "options/FileCapturePage.h"
+#include "options/FontsPage.h"
+#include "options/ForwardingPage.h"
+#include "options/MacrosPage.h"
 #include "options/MiscellaneousPage.h"
 #include "options/OptionsForm.h"
-#include "options/PageStandIn.h"
 #include "options/ReceivePage.h"
 #include "options/SerialPortPage.h"
 #include "options/TerminalPage.h"
+#include "options/ToolbarPage.h"
+#include "options/TransmitPage.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/winTerm.h"
 
@@ -109,9 +114,14 @@ void WinConnOptions::CreateControls()
     mPages[1] = std::make_unique<TerminalPage>(*this);
     mPages[2] = std::make_unique<DataHandlingPage>(*this);
     mPages[3] = std::make_unique<ReceivePage>(*this);
+    mPages[4] = std::make_unique<FileCapturePage>(*this);
+    mPages[5] = std::make_unique<TransmitPage>(*this);
+    mPages[6] = std::make_unique<ForwardingPage>(*this);
+    mPages[7] = std::make_unique<MacrosPage>(*this);
+    mPages[8] = std::make_unique<FontsPage>(*this);
+    mPages[9] = std::make_unique<ToolbarPage>(*this);
     mPages[10] = std::make_unique<MiscellaneousPage>(*this);
-    for (int n : {4, 5, 6, 7, 8, 9, 11})
-        mPages[n] = std::make_unique<PageStandIn>(*this, n);
+    mPages[11] = std::make_unique<AdvancedPage>(*this);
     OptionsForm form(*this);
     for (int n : {0, 1, 3, 5, 10, 8, 9, 4})
         page(n)->build(form);
@@ -175,7 +185,7 @@ void WinConnOptions::Event_Open()
     const QSize size = QSize(510, 540).expandedTo(minimumSizeHint());
     resize(size);
     setMinimumSize(size);
-    setMaximumSize(size.width() * 3 / 2, size.height() * 3 / 2);
+    setMaximumSize(size * 3 / 2);
     App::AdjustControlHeights(this);
     mWinTerm->mWinConnOptions = this;
     InitializeCanvases();
@@ -386,7 +396,10 @@ void WinConnOptions::UpdateKeywordsList()
     static_cast<TerminalPage *>(page(1))->UpdateKeywordsList();
 }
 
-void WinConnOptions::UpdateMacrosList() {}
+void WinConnOptions::UpdateMacrosList()
+{
+    static_cast<MacrosPage *>(page(7))->UpdateMacrosList();
+}
 
 QWidget *WinConnOptions::ownerWindow() const
 {

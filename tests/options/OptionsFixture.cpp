@@ -6,8 +6,11 @@
 #include "terminal/winTerm.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 void OptionsFixture::SetUp()
 {
@@ -87,4 +90,26 @@ void OptionsFixture::choose(QComboBox *popup, const QString &text)
 void OptionsFixture::click(QWidget *widget, const QPoint &at)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
+}
+
+QStringList OptionsFixture::pickFromMenu(QWidget *button, const QString &text)
+{
+    QStringList items;
+    QTimer::singleShot(0, [&items, text] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *wanted = nullptr;
+        for (QAction *action : menu->actions()) {
+            items << action->text();
+            if (!text.isEmpty() && action->text() == text)
+                wanted = action;
+        }
+        if (wanted)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    click(button);
+    return items;
 }

@@ -34,8 +34,13 @@ protected:
     static void choose(QComboBox *popup, int row);
     static void choose(QComboBox *popup, const QString &text);
     static void click(QWidget *widget, const QPoint &at = QPoint(-1, -1));
+    // Presses a menu button as the user does; in the menu that pops up, clicks the item with
+    // the text (Escape when the text is empty or no item has it). The menu's item texts.
+    static QStringList pickFromMenu(QWidget *button, const QString &text);
 
     TerminalFactory factory;
     winTerm *window = nullptr;
-    const QList<int> rates{300, 1200, 2400, 9600, 19200, 38400, 57600, 115200};
+    // The program's own rate list, which the dialog reads afresh when it opens.
+    const QList<int> rates{300,  600,   1200,  1800,  2400,  3600,  4800,   7200,
+                           9600, 14400, 19200, 28800, 38400, 57600, 115200, 230400};
 };

@@ -2,9 +2,11 @@
 #include "PtyPair.h"
 
 #include "app/App.h"
+#include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
+#include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/winTerm.h"
 
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -77,4 +81,41 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     EXPECT_TRUE(waitFor(
         [this] { return window->txtData()->toPlainText().contains("hello from the device"); }));
     window->DoDisconnect();
+}
+
+// A new toolbar and a new text font chosen in the dialog reach the settings file, and a window
+// opened on that file shows them.
+TEST_F(OptionsBlackBox, ToolbarAndFontReachTheFileAndTheNextWindow)
+{
+    QTemporaryDir documents;
+    const QString settings = documents.filePath("Look.BrenvaleSettings");
+    writeFile(settings, "Port = NULL\nToolbarConfig = New,Open,Save,Help\nTextFontSize = 12\n");
+    ASSERT_TRUE(window->LoadSettings(settings, false));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    WinConnOptions *dialog = window->mWinConnOptions;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTreeWidget *rows = dialog->lToolbarButtons();
+    rows->setCurrentItem(rows->topLevelItem(1)); // "Open"
+    QTest::keyClick(rows, Qt::Key_Delete);
+    rows->clearSelection();
+    pickFromMenu(dialog->btnAdd(), "Print");
+    choose(dialog->popTextSize(), "18");
+    click(dialog->btnOK());
+    EXPECT_EQ(window->ToolbarConfig, "New,Save,Help,Print");
+    ASSERT_TRUE(window->SaveSettings(settings, false, false));
+
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("ToolbarConfig = New,Save,Help,Print")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TextFontSize = 18")) << text.toStdString();
+
+    winTerm *next = factory.open();
+    ASSERT_TRUE(next->LoadSettings(settings, false));
+    EXPECT_EQ(BetterToolBar::itemNames(next->mWinTermToolBar()),
+              QStringList({"New", "Save", "Help", "Print"}));
+    EXPECT_EQ(next->txtData()->font().pointSize(), 18);
 }

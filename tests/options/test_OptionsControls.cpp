@@ -53,7 +53,7 @@ struct Row
     bool enabled = true;
 };
 
-// The controls of the frame and the first four pages, as the form makes them (pop-ups whose
+// Every control of the dialog, as the form makes it (pop-ups whose
 // rows the dialog fills from the terminal are checked elsewhere).
 const Row Rows[] = {
     {"lbPages", -1, "QTreeWidget", -1, ""},
@@ -157,6 +157,101 @@ const Row Rows[] = {
      "Wait for termination string"},
     {"txtRXDataTimeStampTerminationString", -1, "HexField", 3, ""},
     {"chkForwardTimestamps", -1, "QCheckBox", 3, "Include timestamps in forwarded data"},
+    {"GroupCaptureText", -1, "QGroupBox", 4, "Capture File Options"},
+    {"chkCaptureLocalEcho", -1, "QCheckBox", 4, "Capture Transmit Data"},
+    {"chkCaptureFileStaysOpen", -1, "QCheckBox", 4, "Leave File open while capturing"},
+    {"chkCaptureTimeStamp", -1, "QCheckBox", 4, "Add timestamps to captured data"},
+    {"chkCaptureWaitForTerminationStringString", -1, "QCheckBox", 4, "Wait for termination string"},
+    {"LabCaptureTerminationString", -1, "QLabel", 4, "Termination String (Hex):"},
+    {"txtCaptureTerminationString", -1, "HexField", 4, ""},
+    {"labCaptureFormat", -1, "QLabel", 4, "Capture Format:"},
+    {"popCaptureFormat", -1, "QComboBox", 4, "Raw Data|Hexadecimal|Plain Text"},
+    {"popTimeStampFormat", -1, "QComboBox", 4, "Date and Time|Time only|Time + Milliseconds"},
+    {"labTimeStampFormat", -1, "QLabel", 4, "Type:"},
+    {"chkCaptureAutostart", -1, "QCheckBox", 4, "Autostart on open"},
+    {"btnCapturePath", -1, "NewBevelButton", 4, "..."},
+    {"txtCapturePath", -1, "QLineEdit", 4, ""},
+    {"labCapturePath", -1, "QLabel", 4, "Capture File Location:"},
+    {"txtCaptureFilename", -1, "QLineEdit", 4, ""},
+    {"labCaptureFilename", -1, "QLabel", 4, "Auto Capture File Name:"},
+    {"chkCaptureFormatHexData", -1, "QCheckBox", 4, "Format Hexadecimal Data"},
+    {"chkRetainTerminationString", -1, "QCheckBox", 4, "Retain termination string"},
+    {"chkCaptureLabelRXTX", -1, "QCheckBox", 4, "Add RX/TX Labels"},
+    {"chkCaptureAppend", -1, "QCheckBox", 4, "Append to auto capture file"},
+    {"chkAskForFilename", -1, "QCheckBox", 4, "Prompt for File Name"},
+    {"GroupTransmitOptions", -1, "QGroupBox", 5, "Transmit Options"},
+    {"txtTXLineDelayChars", -1, "HexField", 5, ""},
+    {"LabTXLineDelayChars", -1, "QLabel", 5, "Delay characters (hex):"},
+    {"labTXLineDelay", -1, "QLabel", 5, "Delay (ms):"},
+    {"txtTXLineDelay", -1, "NumberField", 5, ""},
+    {"chkTXLineDelayEnabled", -1, "QCheckBox", 5, "Use transmit line delay"},
+    {"labTXCharDelay", -1, "QLabel", 5, "Delay (ms):"},
+    {"txtTXCharDelay", -1, "NumberField", 5, ""},
+    {"txtTXPacketSize", -1, "NumberField", 5, ""},
+    {"labTXPacketSize", -1, "QLabel", 5, "Transmit Packet Size:"},
+    {"chkTXPacketDelayEnabled", -1, "QCheckBox", 5, "Use packet delay"},
+    {"txtTXPacketDelay", -1, "NumberField", 5, ""},
+    {"labTXPacketDelay", -1, "QLabel", 5, "Delay (ms):"},
+    {"chkWaitForRemoteEcho", -1, "QCheckBox", 5, "Wait for remote echo"},
+    {"labRemoteEchoTimeout", -1, "QLabel", 5, "Remote echo timeout (ms):"},
+    {"txtRemoteEchoTimeout", -1, "NumberField", 5, ""},
+    {"chkTXCharDelayEnabled", -1, "QCheckBox", 5, "Use transmit character delay"},
+    {"GroupSendString", -1, "QGroupBox", 5, "Send String Options"},
+    {"chkTerminateSendString", -1, "QCheckBox", 5, "Terminate 'Send String' Data"},
+    {"LabTerminationString", -1, "QLabel", 5, "Termination String (Hex):"},
+    {"txtTerminationString", -1, "HexField", 5, ""},
+    {"chkTXLineDelayMatchAll", -1, "QCheckBox", 5, "Match all characters"},
+    {"GroupSendText", -1, "QGroupBox", 5, "Send File Options"},
+    {"chkSendTextSoundEnable", -1, "QCheckBox", 5, "Notify after sending file"},
+    {"grpForwarding", -1, "QGroupBox", 6, "Data Forwarding"},
+    {"labMode1", -1, "QLabel", 6, "Forward RX/TX data to other terminals:"},
+    {"lTerminals", -1, "QTreeWidget", 6, ""},
+    {"btnDeleteTerm", -1, "NewBevelButton", 6, "Delete", false},
+    {"btnAddTerm", -1, "NewBevelButton", 6, "Add..."},
+    {"chkOpenForwardPorts", -1, "QCheckBox", 6, "Open other ports"},
+    {"labSource", -1, "QLabel", 6, "Source"},
+    {"labDestination", -1, "QLabel", 6, "Destination"},
+    {"labDirection", -1, "QLabel", 6, "<->"},
+    {"GroupTXMacros", -1, "QGroupBox", 7, "Transmit Macro Options"},
+    {"labAutoStartTxMacro", -1, "QLabel", 7, "Automatically run macro on open:"},
+    {"labAutoPrefixTxMacro", -1, "QLabel", 7, "Prefix all transmitted data with macro:"},
+    {"labAutoPostfixTxMacro", -1, "QLabel", 7, "Postfix all transmitted data with macro:"},
+    {"lTxMacros", -1, "QTreeWidget", 7, ""},
+    {"labTxMacros", -1, "QLabel", 7, "Available Transmit Macros"},
+    {"btnManageMacros", -1, "NewBevelButton", 7, "Manage Macros..."},
+    {"gTextViewerSettings", -1, "QGroupBox", 8, "Text Viewer Settings"},
+    {"StaticText4", -1, "QLabel", 8, "Text Color:"},
+    {"StaticText5", -1, "QLabel", 8, "Background Color:"},
+    {"StaticText1", -1, "QLabel", 8, "Font:"},
+    {"labFontSizeTerminal", -1, "QLabel", 8, "Font Size, Terminal:"},
+    {"lSource", -1, "QPlainTextEdit", 8, ""},
+    {"cBackGroundColor", -1, "SmartColorWell", 8, ""},
+    {"cTextColor", -1, "SmartColorWell", 8, ""},
+    {"chkCondenseLines", -1, "QCheckBox", 8, "Condense Line Spacings"},
+    {"labFontSizeInputFields", -1, "QLabel", 8, "Font Size, Input Fields:"},
+    {"chkColorizeLocalEcho", -1, "QCheckBox", 8, "Colorize Local Echo"},
+    {"cLocalEchoColor", -1, "SmartColorWell", 8, ""},
+    {"gHexViewerSettings", -1, "QGroupBox", 8, "Hex Viewer Settings"},
+    {"StaticText2", -1, "QLabel", 8, "Font:"},
+    {"StaticText6", -1, "QLabel", 8, "Size:"},
+    {"lHex", -1, "QTreeWidget", 8, ""},
+    {"groupToolbar", -1, "QGroupBox", 9, "Toolbar Options"},
+    {"lToolbarButtons", -1, "QTreeWidget", 9, ""},
+    {"btnAdd", -1, "NewBevelButton", 9, "Add..."},
+    {"btnDelete", -1, "NewBevelButton", 9, "Delete", false},
+    {"labToolbarButtons", -1, "QLabel", 9, "Toolbar Buttons (drag to reorder):"},
+    {"chkShowToolbar", -1, "QCheckBox", 9, "Show Toolbar"},
+    {"chkShowToolbarButtonLabels", -1, "QCheckBox", 9, "Show Button Labels"},
+    {"GroupMisc", -1, "QGroupBox", 10, "Misc. Options"},
+    {"txtRefreshInterval", -1, "NumberField", 10, ""},
+    {"txtAutoReconnectDelay", -1, "NumberField", 10, ""},
+    {"grpAdvanced", -1, "QGroupBox", 11, "Advanced Settings"},
+    {"chkCaptureStartTriggerEnable", -1, "QCheckBox", 11, "Enable Capture Start Trigger"},
+    {"labCaptureStartTrigger", -1, "QLabel", 11, "Trigger:"},
+    {"txtCaptureStartTrigger", -1, "QLineEdit", 11, ""},
+    {"chkCaptureStopTriggerEnable", -1, "QCheckBox", 11, "Enable Capture Stop Trigger"},
+    {"labCaptureStopTrigger", -1, "QLabel", 11, "Trigger:"},
+    {"txtCaptureStopTrigger", -1, "QLineEdit", 11, ""},
 };
 
 class OptionsControls : public OptionsFixture
@@ -198,7 +293,10 @@ TEST_F(OptionsControls, FieldLimitsAndHelpTexts)
     } fields[] = {{dialog->txtNoOfSpaces(), false, 0},
                   {dialog->txtFormatTABtextColumnWidth(), false, 0},
                   {dialog->txtReplaceSpacesWithTABthreshold(), false, 0},
-                  {dialog->txtRXBuffer(), true, 2147483647.0}};
+                  {dialog->txtRXBuffer(), true, 2147483647.0},
+                  {dialog->txtTXPacketSize(), true, 1048576},
+                  {dialog->txtRefreshInterval(), true, 10000},
+                  {dialog->txtAutoReconnectDelay(), true, 10000}};
     for (const auto &f : fields) {
         SCOPED_TRACE(f.field->objectName().toStdString());
         EXPECT_FALSE(f.field->AllowDecimals);
@@ -303,6 +401,18 @@ TEST_F(OptionsControls, FocusOrderOfEachPage)
                                    d->chkForwardTimestamps()};
     d->ActivateCanvas(3);
     EXPECT_EQ(tabOrder(receive.first(), int(receive.size())), receive);
+    const QList<QWidget *> macros{d->popAutoStartTxMacro(), d->popAutoPrefixTxMacro(),
+                                  d->popAutoPostfixTxMacro(), d->lTxMacros(), d->btnManageMacros()};
+    d->ActivateCanvas(7);
+    EXPECT_EQ(tabOrder(macros.first(), int(macros.size())), macros);
+    const QList<QWidget *> advanced{d->chkCaptureStartTriggerEnable(), d->txtCaptureStartTrigger(),
+                                    d->chkCaptureStopTriggerEnable(), d->txtCaptureStopTrigger()};
+    d->ActivateCanvas(11);
+    EXPECT_EQ(tabOrder(advanced.first(), int(advanced.size())), advanced);
+    const QList<QWidget *> toolbar{d->lToolbarButtons(), d->btnAdd(), d->btnDelete(),
+                                   d->chkShowToolbar(), d->chkShowToolbarButtonLabels()};
+    d->ActivateCanvas(9);
+    EXPECT_EQ(tabOrder(toolbar.first(), int(toolbar.size())), toolbar);
     // The frame: the page list, OK, Cancel, then the pages; Help after the File Capture page.
     EXPECT_EQ(tabOrder(d->lbPages(), 3),
               QList<QWidget *>({d->lbPages(), d->btnOK(), d->btnCancel()}));

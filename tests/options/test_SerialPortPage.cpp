@@ -281,8 +281,10 @@ TEST_F(SerialPortOptions, CustomBaudRate)
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     QComboBox *popup = dialog->PopBaudrate();
-    EXPECT_EQ(rows(popup), QStringList({"300", "1200", "2400", "9600", "19200", "38400", "57600",
-                                        "115200", "-", "Custom..."}));
+    QStringList expected;
+    for (int rate : rates)
+        expected << QString::number(rate);
+    EXPECT_EQ(rows(popup), expected + QStringList({"-", "Custom..."}));
     // The "-" row cannot be chosen.
     auto *model = qobject_cast<QStandardItemModel *>(popup->model());
     ASSERT_NE(model, nullptr);
@@ -297,7 +299,7 @@ TEST_F(SerialPortOptions, CustomBaudRate)
     QTest::keyClicks(custom->txtBaudRate(), "31250");
     click(custom->btnOK());
     EXPECT_EQ(window->CustomBaudrate, 31250);
-    EXPECT_EQ(rows(popup).mid(3, 3), QStringList({"9600", "19200", "31250"}));
+    EXPECT_EQ(rows(popup).mid(10, 3), QStringList({"19200", "28800", "31250"}));
     EXPECT_EQ(popup->currentText(), "31250");
     EXPECT_EQ(dialog->BaudRate, 31250);
 
