@@ -1,5 +1,6 @@
 #include "options/OptionValues.h"
 
+#include "app/App.h"
 #include "controls/FieldKeyFilter.h"
 #include "controls/NumberField.h"
 
@@ -12,6 +13,19 @@ namespace OptionValues {
 double number(const QString &text)
 {
     return FieldKeyFilter::leadingNumber(text.trimmed());
+}
+
+qint64 correctedSize(const QString &text, double maximum, const QString &tooSmall,
+                     const QString &tooLarge)
+{
+    const qint64 size = whole(text);
+    const QString problem = size <= 0 ? tooSmall : double(size) > maximum ? tooLarge : QString();
+    if (!problem.isEmpty()) {
+        if (App *app = App::instance())
+            app->ErrorMessage(QStringLiteral("Brenvale - Warning"), problem,
+                              QStringLiteral("Please select a different size."), nullptr, false, 3);
+    }
+    return size <= 0 ? 1 : double(size) > maximum ? qint64(maximum) : size;
 }
 
 void limit(NumberField *field, SettingId id, double unit)

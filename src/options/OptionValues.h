@@ -19,6 +19,10 @@ qint64 whole(const QString &text);
 // The same, held to the range of an int.
 int wholeInt(const QString &text);
 
+// A size read from a field: at least 1 and at most `maximum`. A value that had to be corrected
+// is told with the warning for it ("Brenvale - Warning", "Please select a different size.").
+qint64 correctedSize(const QString &text, double maximum, const QString &tooSmall,
+                     const QString &tooLarge);
 // Typing into the field keeps within the setting's limits, shown in units of `unit` of the
 // setting (1000 for microseconds shown as milliseconds). The field's floor is never above 0, so
 // a value below the setting's minimum can be typed and is refused when OK reads it.

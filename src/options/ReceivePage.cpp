@@ -46,13 +46,6 @@ const QString DirectHelp = QStringLiteral(
     "Character Handling' as formatting is CPU intensive.\n\nNOTE: This applies to the plain text "
     "display only. This option has no effect on the hex or chart displays.");
 
-void warnAboutSize(const QString &message)
-{
-    if (App *app = App::instance())
-        app->ErrorMessage(QStringLiteral("Brenvale - Warning"), message,
-                          QStringLiteral("Please select a different size."), nullptr, false, 3);
-}
-
 } // namespace
 
 void ReceivePage::build(OptionsForm &form)
@@ -198,17 +191,10 @@ void ReceivePage::fill(winTerm &w)
 
 qint64 ReceivePage::bufferSize(const QString &text, double maximum)
 {
-    const qint64 size = OptionValues::whole(text);
-    if (size <= 0) {
-        warnAboutSize(QStringLiteral("The size of the receive buffer must be larger than zero."));
-        return 1;
-    }
-    if (double(size) > maximum) {
-        warnAboutSize(QStringLiteral(
+    return OptionValues::correctedSize(
+        text, maximum, QStringLiteral("The size of the receive buffer must be larger than zero."),
+        QStringLiteral(
             "The size of the receive buffer must not exceed the maximum of 2,147,483,647."));
-        return qint64(maximum);
-    }
-    return size;
 }
 
 void ReceivePage::apply(winTerm &w)

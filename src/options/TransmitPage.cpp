@@ -63,13 +63,6 @@ constexpr OptionsPage::Switch Switches[] = {
     {"chkTerminateSendString", Id::TerminateSendString},
     {"chkSendTextSoundEnable", Id::SendTextSoundEnable}};
 
-void warnAboutSize(const QString &message)
-{
-    if (App *app = App::instance())
-        app->ErrorMessage(QStringLiteral("Brenvale - Warning"), message,
-                          QStringLiteral("Please select a different size."), nullptr, false, 3);
-}
-
 } // namespace
 
 void TransmitPage::build(OptionsForm &form)
@@ -211,17 +204,9 @@ qint64 TransmitPage::microseconds(const QString &text)
 
 qint64 TransmitPage::packetSize(const QString &text, double maximum)
 {
-    const qint64 size = OptionValues::whole(text);
-    if (size <= 0) {
-        warnAboutSize(QStringLiteral("The transmit packet size must be larger than zero."));
-        return 1;
-    }
-    if (double(size) > maximum) {
-        warnAboutSize(
-            QStringLiteral("The transmit packet size must not exceed the maximum of 1,048,576."));
-        return qint64(maximum);
-    }
-    return size;
+    return OptionValues::correctedSize(
+        text, maximum, QStringLiteral("The transmit packet size must be larger than zero."),
+        QStringLiteral("The transmit packet size must not exceed the maximum of 1,048,576."));
 }
 
 void TransmitPage::fill(winTerm &w)
