@@ -279,6 +279,8 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
+    // The name the capture-file-name dialog proposes and returns.
+    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
     bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
@@ -357,7 +359,6 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
-    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;

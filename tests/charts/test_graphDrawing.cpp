@@ -1,4 +1,5 @@
 // The drawing of a whole graph: margins, box, grids, ticks, labels and the order of the parts.
+#include "TestFiles.h"
 #include "ChartFixture.h"
 #include "RecordingGraphics.h"
 
@@ -157,8 +158,7 @@ TEST(GraphDrawing, TheReferenceGraphDrawsAsRecorded)
     PlacedGraph p;
     buildReference(p);
     const QStringList calls = drawn(p.graph);
-    QFile expected(qEnvironmentVariable("BRENVALE_SOURCE_DIR") +
-                   QStringLiteral("/tests/charts/data/referenceGraph.txt"));
+    QFile expected(TestFiles::sourcePath(QStringLiteral("tests/charts/data/referenceGraph.txt")));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines =
         QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
