@@ -77,7 +77,7 @@ bool SerialPort::open()
     });
     m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] { writePending(); });
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
     m_lastErrno = 0;
     return true;
 }
@@ -99,6 +99,7 @@ void SerialPort::close()
     m_readBuffer.clear();
     m_writeBuffer.clear();
     m_writeOffset = 0;
+    m_wantWritable = false;
     m_hungUp = false;
 }
 
@@ -166,6 +167,37 @@ qint64 SerialPort::write(const QByteArray &data)
     m_writeBuffer.append(data);
     writePending();
     return data.size();
+}
+
+qint64 SerialPort::writeNow(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_hungUp)
+        return -1;
+    if (m_writeOffset < m_writeBuffer.size() || size <= 0)
+        return 0; // what waits here goes first; the notifier says when it has left
+    for (;;) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            hangUp(errno);
+            return -1;
+        }
+        const qint64 taken = qMax<qint64>(n, 0);
+        m_wantWritable = taken < size;
+        updateWriteNotifier();
+        return taken;
+    }
+}
+
+void SerialPort::onWritable()
+{
+    writePending();
+    if (m_fd < 0 || m_hungUp || m_writeOffset < m_writeBuffer.size())
+        return;
+    m_wantWritable = false;
+    updateWriteNotifier();
+    emit readyToWrite();
 }
 
 void SerialPort::poll()
@@ -242,7 +274,7 @@ void SerialPort::writePending()
 void SerialPort::updateWriteNotifier()
 {
     if (m_writeNotifier)
-        m_writeNotifier->setEnabled(m_writeOffset < m_writeBuffer.size());
+        m_writeNotifier->setEnabled(m_writeOffset < m_writeBuffer.size() || m_wantWritable);
 }
 
 void SerialPort::hangUp(int errnoValue)

@@ -92,6 +92,53 @@ TEST_F(SerialConnectionTest, MovesAMegabyteEachWayByteForByte)
     EXPECT_EQ(port.TXBytesLeftToSend(), 0);
 }
 
+// A stream's write takes what the driver has room for and queues nothing: a full device takes
+// nothing until it has room again, which the connection announces; earlier queued output goes
+// first; the order of the bytes never changes.
+TEST_F(SerialConnectionTest, WriteSomeTakesWhatTheDriverHasRoomForAndSaysWhenThereIsMore)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy ready(&port, &DataConnection::ReadyToWrite);
+    const QByteArray data = randomBytes(4 << 20);
+    qint64 sent = 0;
+    while (sent < data.size()) {
+        const qint64 taken = port.WriteSome(data.constData() + sent, data.size() - sent);
+        ASSERT_GE(taken, 0);
+        if (taken == 0)
+            break;
+        sent += taken;
+    }
+    ASSERT_GT(sent, 0);
+    ASSERT_LT(sent, data.size()) << "nobody reads: the device fills up";
+    EXPECT_EQ(port.TXBytesLeftToSend(), 0) << "nothing waits in the connection itself";
+    QByteArray atDevice;
+    while (sent < data.size()) {
+        const int before = ready.count(); // reading pumps events: the signal may come meanwhile
+        atDevice += pty.readMaster(64 * 1024, 100);
+        ASSERT_TRUE(pumpUntil([&] { return ready.count() > before; }, 5000));
+        const qint64 taken = port.WriteSome(data.constData() + sent, data.size() - sent);
+        ASSERT_GE(taken, 0);
+        sent += taken;
+    }
+    atDevice += pty.readMaster(data.size() - atDevice.size(), 20000);
+    EXPECT_TRUE(atDevice == data);
+
+    // Fill the device again, so that a plain write has to wait in the connection.
+    QByteArray full;
+    const QByteArray block(4096, 'f');
+    for (qint64 taken; (taken = port.WriteSome(block.constData(), block.size())) > 0;)
+        full += block.left(taken);
+    port.Write("queued");
+    EXPECT_EQ(port.WriteSome("next", 4), 0) << "queued output leaves first";
+    const QByteArray drained = pty.readMaster(full.size() + 6, 5000);
+    EXPECT_TRUE(drained == full + "queued");
+    bool written = false;
+    ASSERT_TRUE(pumpUntil([&] { return written = written || port.WriteSome("next", 4) == 4; }));
+    EXPECT_EQ(pty.readMaster(4, 5000), "next");
+    port.Close();
+    EXPECT_EQ(port.WriteSome("x", 1), -1);
+}
+
 TEST_F(SerialConnectionTest, LooksAheadReadsFlushesAndCloses)
 {
     ASSERT_TRUE(port.Connect());
