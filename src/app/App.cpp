@@ -106,6 +106,7 @@ void App::Event_Open()
         DisableShortCuts();
     InitializeRemoteSocket();
     InitializeHTTPSocket();
+    InitializeScripting();
     if (Version.StageCode < 3)
         UpdateDockIcon();
     startDeviceMonitor();

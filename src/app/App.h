@@ -23,6 +23,11 @@ class QWidget;
 class TerminalStore;
 class SessionStore;
 class ScriptEngine;
+class ScriptingBus;
+struct ScriptEvent;
+class Remote_Packet;
+class Remote_Socket;
+class BVHTTPServerSocket;
 class EncodingsStore;
 class ErrorReportTarget;
 class winTerm;
@@ -124,9 +129,28 @@ public:
     bool ReadSettings(const QString &path, QString &text);
     QString ReadDefaultSettings();
 
-    // Command servers (built by the remote-control code).
+    // Command servers. Each follows its preferences (on, port, Pref_ServersAllInterfaces)
+    // whenever it is called: at start and after the preferences change.
     void InitializeRemoteSocket();
     void InitializeHTTPSocket();
+    void RemoteSocket_Poll();
+    void RemoteSocketPacketAvailable(const Remote_Packet &packet);
+    void RemoteSocketError(int code, const QString &message);
+    void _RemoteDisconnect_Action();
+    QString HTTPSocketCommandReceived(const QString &command, qint64 id,
+                                      const QStringList &arguments);
+    void HTTPSocketError(int code, const QString &message);
+    Remote_Socket *remoteSocket() const;
+    BVHTTPServerSocket *httpSocket() const;
+    // The address other machines reach this one at; "127.0.0.1" without a network.
+    static QString GetLocalIP();
+
+    // Scripting events: the D-Bus service follows Pref_AppleScriptEnable (on at start and
+    // whenever the preferences change); the handler takes events of class "RBMS" and runs their
+    // operation, true when the event was handled.
+    void InitializeScripting();
+    bool Event_HandleAppleEvent(ScriptEvent *event, const QString &eventClass, const QString &code);
+    bool HandleRBMS(ScriptEvent &event, const QString &code);
 
     // Menu shortcuts (built by the menu code).
     void DisableShortCuts();
@@ -192,6 +216,8 @@ public:
     QString Pref_UserEmail;
     bool Pref_SkipPortEnumeration = false;
     bool Pref_RemoteSocketUsePollTimer = false;
+    // The command servers listen on 127.0.0.1 unless this is set.
+    bool Pref_ServersAllInterfaces = false;
     int Pref_LastPrefTab = 0; // not stored
 
     // Application-wide state.
@@ -226,6 +252,7 @@ public:
     std::unique_ptr<caffeineDrip> redbull;
     QObject *mRemoteSocket = nullptr;
     QObject *mHTTPSocket = nullptr;
+    ScriptingBus *mScriptingBus = nullptr;
     QTimer *DeviceMonitor = nullptr;
     QTimer *mQuitTimer = nullptr;
     QTimer *mRemoteSocketTimer = nullptr;
@@ -252,6 +279,7 @@ private:
     void buildNonPrintingCharacters();
     void applyRemoteMenuVisibility();
     void startDeviceMonitor();
+    void followRemoteConnection(bool connected);
 
     bool resetPreferences();
     void readPreferenceRows();
@@ -259,6 +287,10 @@ private:
     void readProxyPassword();
     void writeProxyPassword();
     void askFirstRunQuestion();
+
+    // A server's warning is on screen (one at a time, never nested).
+    bool mRemoteWarningShown = false;
+    bool mHTTPWarningShown = false;
 
     // What the keyring holds for the proxy password, as far as this run knows.
     std::optional<QString> mKeyringProxyPassword;

@@ -5,12 +5,15 @@
 #include "app/FileChooser.h"
 #include "app/FileTypes.h"
 #include "app/SessionStore.h"
+#include "automation/ScriptNotifier.h"
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -132,6 +135,10 @@ void App::OpenRecentDocument(const QString &file)
 winTerm *App::NewTerminal()
 {
     auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
     window->LoadSettings(QString(), true);
     return window;
 }
@@ -147,6 +154,10 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
         return open;
     }
     auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
     if (!window->LoadSettings(path, false)) {
         // Nothing was loaded: no window of defaults stays behind for a file that failed.
         window->PreventWindowClosure = false;

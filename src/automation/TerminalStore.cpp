@@ -1,5 +1,7 @@
 #include "automation/TerminalStore.h"
 
+#include <QWidget>
+
 namespace {
 constexpr int highestID = 255;
 }
@@ -34,17 +36,45 @@ int TerminalStore::LookupID(const QWidget *window) const
     return index < 0 ? -1 : mID.at(index);
 }
 
-QWidget *TerminalStore::LookupWindow(int id) const
+QWidget *TerminalStore::LookupWindow(qint64 id) const
 {
-    const qsizetype index = mID.indexOf(id);
+    const int index = IndexOfID(id);
     return index < 0 ? nullptr : mWinTerm.at(index);
 }
 
-int TerminalStore::ID(int index) const
+QWidget *TerminalStore::LookupWindow(const QString &name) const
+{
+    for (QWidget *window : mWinTerm) {
+        if (cleanedTitle(window).compare(name, Qt::CaseInsensitive) == 0)
+            return window;
+    }
+    return nullptr;
+}
+
+int TerminalStore::ID(qint64 index) const
 {
     if (index < 0 || index >= mID.size())
         return -1;
     return mID.at(index);
+}
+
+int TerminalStore::IndexOfID(qint64 id) const
+{
+    if (id < 0 || id > highestID)
+        return -1;
+    return int(mID.indexOf(int(id)));
+}
+
+QString TerminalStore::WindowName(qint64 index) const
+{
+    if (index < 0 || index >= mWinTerm.size())
+        return QString();
+    return cleanedTitle(mWinTerm.at(index));
+}
+
+QString TerminalStore::cleanedTitle(const QWidget *window)
+{
+    return window ? window->windowTitle().remove(QLatin1Char('*')).trimmed() : QString();
 }
 
 int TerminalStore::MaxID() const

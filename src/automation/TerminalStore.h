@@ -13,9 +13,18 @@ public:
     int AddWindow(QWidget *window);
     void RemoveWindow(QWidget *window);
     int LookupID(const QWidget *window) const;
-    QWidget *LookupWindow(int id) const;
+    QWidget *LookupWindow(qint64 id) const;
+    // The first window whose name (WindowName) equals the text, letter case ignored; the text
+    // itself is neither trimmed nor cleaned.
+    QWidget *LookupWindow(const QString &name) const;
     int Count() const { return mWinTerm.size(); }
-    int ID(int index) const;
+    int ID(qint64 index) const;
+    int IndexOfID(qint64 id) const;
+    // The window's name for automation: its title without any "*", trimmed; empty outside the
+    // registry.
+    QString WindowName(qint64 index) const;
+
+    static QString cleanedTitle(const QWidget *window);
 
 private:
     int MaxID() const;

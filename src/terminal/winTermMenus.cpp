@@ -74,8 +74,8 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
         {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
-        {"FindFind", run([](winTerm *w) { w->ShowFind(); })},
-        {"FindFindNext", run([](winTerm *w) { w->DoFindNext(); })},
+        {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
+        {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
     };
     return commands;
 }

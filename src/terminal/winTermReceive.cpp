@@ -96,7 +96,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (LoopbackRXData)
         Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    if (CaptureEnabled) {
+    if (captureWatching()) {
         Capture(block,
                 CaptureLabelRXTX
                     ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())

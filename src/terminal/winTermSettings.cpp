@@ -14,6 +14,7 @@
 
 #include <QTableWidget>
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <limits>
@@ -167,7 +168,10 @@ void winTerm::ApplySettings(const QString &text)
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
     ConnectionTimerAction();
-    InitializeToolbar();
+    if (DeferToolbarRebuild > 0)
+        InitializeToolbarLater();
+    else
+        InitializeToolbar();
     if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
         PreferencesNew::ApplyWindowSettings(WinPos, this, true);
         QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
@@ -216,11 +220,15 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
         return false;
     const bool wasRunning = ScriptIsRunning;
     ScriptIsRunning = true;
+    ++DeferToolbarRebuild;
+    const auto restore = qScopeGuard([this, wasRunning] {
+        --DeferToolbarRebuild;
+        ScriptIsRunning = wasRunning;
+    });
     ApplySettings(SettingsText::parameterLine(name, value));
-    ScriptIsRunning = wasRunning;
-    // Automation may call in the middle of other work: the toolbar is rebuilt once more on the
-    // next pass of the event loop.
-    QTimer::singleShot(0, this, &winTerm::InitializeToolbar);
+    // Automation may call in the middle of other work, and many times in a row: the toolbar is
+    // rebuilt once, on the next pass of the event loop.
+    InitializeToolbarLater();
     return true;
 }
 

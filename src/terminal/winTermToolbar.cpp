@@ -124,6 +124,7 @@ void winTerm::InitializeToolButtons()
 
 void winTerm::InitializeToolbar()
 {
+    noteHandler(QStringLiteral("InitializeToolbar"), this);
     QToolBar *toolBar = mWinTermToolBar();
     const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
     BetterToolBar::InitializeButtons(toolBar, ToolbarConfig, ToolBarButtons);

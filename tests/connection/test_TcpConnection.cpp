@@ -3,6 +3,7 @@
 #include "FakeSerialLines.h"
 #include "LoopbackClient.h"
 #include "LoopbackServer.h"
+#include "UnansweringListener.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,12 +12,6 @@
 #include <QTimer>
 
 #include <limits>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,41 +33,6 @@ quint16 freePort()
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-
-// A listener on 127.0.0.1 whose accept queue is full, so further connects get no answer.
-class UnansweringListener
-{
-public:
-    UnansweringListener()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_listener, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        for (int &filler : m_fillers) {
-            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        }
-        ::usleep(50000);
-    }
-    ~UnansweringListener()
-    {
-        for (int filler : m_fillers)
-            ::close(filler);
-        ::close(m_listener);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_fillers[3] = {-1, -1, -1};
-    quint16 m_port = 0;
-};
 
 // Records ping calls instead of running ping; answers as a reachable host unless told otherwise.
 class TcpTest : public ::testing::Test

@@ -216,10 +216,10 @@ TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
 // loop, from whatever the configuration holds by then; an unknown name schedules nothing.
 TEST_F(Toolbar, SetParameterRebuildsTheToolbarOnTheNextPass)
 {
+    // Many settings in a row rebuild the toolbar once, on the next pass.
     ASSERT_TRUE(w->SetParameter(QStringLiteral("ToolbarConfig"), QStringLiteral("Help,Clear")));
-    EXPECT_EQ(shown(), QStringList({"Help", "Clear"}));
-    w->ToolbarConfig = QStringLiteral("Save");
-    EXPECT_EQ(shown(), QStringList({"Help", "Clear"})); // not within the call
+    EXPECT_NE(shown(), QStringList({"Help", "Clear"})); // not within the call
+    ASSERT_TRUE(w->SetParameter(QStringLiteral("ToolbarConfig"), QStringLiteral("Save")));
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList({"Save"}));
 

@@ -1,0 +1,139 @@
+// Operations on a window's port choice, its settings, its capture and its views.
+#include "automation/ScriptEngineFrame.h"
+
+#include "app/App.h"
+#include "automation/ParameterCheck.h"
+#include "terminal/settings/SettingsText.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The settings whose change is applied to the open port at once.
+const QStringList &serialParameters()
+{
+    static const QStringList names = {
+        QStringLiteral("BaudRate"),       QStringLiteral("DataBits"),
+        QStringLiteral("Parity"),         QStringLiteral("StopBits"),
+        QStringLiteral("FlowControlCTS"), QStringLiteral("FlowControlDTR"),
+        QStringLiteral("FlowControlXON"), QStringLiteral("DTRDefaultState"),
+        QStringLiteral("RTSDefaultState")};
+    return names;
+}
+
+} // namespace
+
+qint64 ScriptEngine::GetCurrentSerialPort(qint64 id)
+{
+    return perWindow(id, qint64(-1),
+                     [](winTerm &w) { return qint64(App::instance()->GetPortNumber(w.PortName)); });
+}
+
+bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
+{
+    return perWindow(id, false, [index](winTerm &w) {
+        if (index < 0 || index >= App::instance()->Ports.size() || w.PortOpen)
+            return false;
+        w.PortName = App::instance()->GetPortName(int(index));
+        return true;
+    });
+}
+
+QString ScriptEngine::GetParameter(qint64 id, const QString &name)
+{
+    return perWindow(id, QString(), [&name](winTerm &w) {
+        return SettingsText::parameterValue(w.RetrieveSettings(false, false), name);
+    });
+}
+
+bool ScriptEngine::SetParameter(qint64 id, const QString &name, const QString &value)
+{
+    return perWindow(id, false, [&](winTerm &w) {
+        if (!w.ParameterExists(name) || !ParameterCheck::Convertible(name, value))
+            return false;
+        w.SetParameter(name, value);
+        if (serialParameters().contains(name, Qt::CaseInsensitive))
+            w.SetPortOptions();
+        return true;
+    });
+}
+
+QString ScriptEngine::GetAllParameters(qint64 id)
+{
+    return perWindow(id, QString(), [](winTerm &w) {
+        QString text = w.RetrieveSettings(true, false);
+        return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    });
+}
+
+bool ScriptEngine::CaptureStart(qint64 id, const QString &path)
+{
+    return perWindow(id, false, [&path](winTerm &w) {
+        const QString file = fileReference(path);
+        return !file.isEmpty() && w.StartCapture(file, false);
+    });
+}
+
+bool ScriptEngine::CaptureAppend(qint64 id, const QString &path)
+{
+    return perWindow(id, false, [&path](winTerm &w) {
+        const QString file = fileReference(path);
+        return !file.isEmpty() && w.StartCapture(file, true);
+    });
+}
+
+void ScriptEngine::CaptureStop(qint64 id)
+{
+    perWindow(id, [](winTerm &w) { w.StopCapture(); });
+}
+
+void ScriptEngine::CapturePause(qint64 id)
+{
+    perWindow(id, [](winTerm &w) { w.PauseCapture(); });
+}
+
+void ScriptEngine::CaptureResume(qint64 id)
+{
+    perWindow(id, [](winTerm &w) { w.ResumeCapture(); });
+}
+
+void ScriptEngine::PauseDisplay(qint64 id, bool pause)
+{
+    perWindow(id, [pause](winTerm &w) { w.DoPauseDisplay(pause); });
+}
+
+void ScriptEngine::Receive(qint64 id, const QByteArray &data)
+{
+    perWindow(id, [&data](winTerm &w) { w.Receive(data); });
+}
+
+void ScriptEngine::DisplayAppend(qint64 id, const QByteArray &text)
+{
+    perWindow(id, [&text](winTerm &w) {
+        if (w.ViewerMode != 0)
+            return;
+        w.AppendTextData(text);
+        if (w.UseKeywordFormatting)
+            w.AppendTextData(QByteArray());
+    });
+}
+
+void ScriptEngine::DisplayClear(qint64 id)
+{
+    perWindow(id, [](winTerm &w) {
+        w.DisplayPlain(QByteArray());
+        w.DisplayHex(QByteArray());
+        w.DisplayChart(QByteArray(), false);
+        w.DisplayRaster(QByteArray());
+    });
+}
+
+void ScriptEngine::DisplayOn(qint64 id)
+{
+    perWindow(id, [](winTerm &w) { w.DisplayON = true; });
+}
+
+void ScriptEngine::DisplayOff(qint64 id)
+{
+    perWindow(id, [](winTerm &w) { w.DisplayON = false; });
+}
