@@ -69,6 +69,7 @@ bool SerialPort::open()
     m_lines->setModemLines(fd, LineDTR, m_dtr);
     m_lines->setModemLines(fd, LineRTS, m_rts);
     m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
+    m_linesSupported = true;
     m_lastLines = -1;
     m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
@@ -371,19 +372,35 @@ bool SerialPort::setBreak(bool on)
 bool SerialPort::readLines(int *lines)
 {
     *lines = 0;
+    // The line lamps' poll: a device that has said it has no modem lines is not asked again.
+    return m_linesSupported && askLines(lines);
+}
+
+bool SerialPort::inputLine(int line)
+{
+    // A direct ask always asks the device, and reports a failure every time.
+    int lines = 0;
+    return askLines(&lines) && (lines & line);
+}
+
+bool SerialPort::askLines(int *lines)
+{
     if (m_fd < 0)
         return false;
-    if (int err = m_lines->modemLines(m_fd, lines)) {
+    if (int err = queryLines(lines)) {
         fail(LineOperation, err, true);
         return false;
     }
     return true;
 }
 
-bool SerialPort::inputLine(int line)
+int SerialPort::queryLines(int *lines)
 {
-    int lines = 0;
-    return readLines(&lines) && (lines & line);
+    const int err = m_lines->modemLines(m_fd, lines);
+    // The answer does not change while the device stays open.
+    if (err == ENOTTY || err == EINVAL)
+        m_linesSupported = false;
+    return err;
 }
 
 bool SerialPort::cts()
@@ -424,7 +441,7 @@ void SerialPort::checkLines()
 {
     int lines = 0;
     // Quietly: a device without modem lines would otherwise fail on every poll.
-    if (m_lines->modemLines(m_fd, &lines) != 0)
+    if (!m_linesSupported || queryLines(&lines) != 0)
         return;
     const int changed = m_lastLines < 0 ? 0 : (lines ^ m_lastLines);
     m_lastLines = lines;

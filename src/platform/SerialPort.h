@@ -98,6 +98,8 @@ public:
     bool setBreak(bool on);
 
     // The modem lines now (outputs and inputs); false and a line failure when they cannot be read.
+    // A device that answered it has no modem lines (a pseudo-terminal) is not asked again until
+    // it is opened anew: false, without a failure.
     bool readLines(int *lines);
     bool cts();
     bool dsr();
@@ -124,6 +126,8 @@ private:
     void onWritable();
     void checkErrorCounts();
     void checkLines();
+    bool askLines(int *lines);
+    int queryLines(int *lines);
     void fail(Operation operation, int errnoValue, bool signal);
     void hangUp(int errnoValue);
     void updateWriteNotifier();
@@ -144,6 +148,9 @@ private:
     bool m_wantWritable = false; // a writeNow() was cut short: say when the driver has room
     SerialErrorCounts m_counts;
     bool m_countsSupported = true;
+    // Cleared when the device answers a modem-line query with "no such request" (a
+    // pseudo-terminal): it is then not asked again until the next open.
+    bool m_linesSupported = true;
     bool m_hungUp = false;
     bool m_watchLines = false;
     int m_lastLines = -1;

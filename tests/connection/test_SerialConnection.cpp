@@ -378,6 +378,51 @@ TEST_F(FakeLinesTest, LineChangesAreReportedWhenAsked)
     EXPECT_EQ(changes.at(0).at(0).toInt(), int(Platform::LineDSR));
 }
 
+// The lamps' poll asks the modem lines on every tick. A device that answers it has none (a
+// pseudo-terminal: ENOTTY) is told once and then left alone until it is opened anew; a device that
+// fails for another reason, or answers, is asked every time; direct asks always reach the device.
+TEST_F(FakeLinesTest, PollStopsAskingADeviceWithoutModemLinesUntilItOpensAgain)
+{
+    const struct
+    {
+        int failWith;
+        int asks;   // modem-line calls made by five lamp reads and five polls
+        int errors; // failures reported by them (the poll itself reports none)
+    } cases[] = {{ENOTTY, 1, 1}, {EINVAL, 1, 1}, {EIO, 10, 5}, {0, 10, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failWith);
+        lines->failWith = c.failWith;
+        ASSERT_TRUE(port.Connect());
+        port.RequestLineChangeNotification(true);
+        QSignalSpy errors(&port, &DataConnection::Error);
+        lines->calls.clear();
+        for (int i = 0; i < 5; ++i) {
+            int state = -1;
+            EXPECT_EQ(port.readLines(&state), c.failWith == 0);
+            if (c.failWith) {
+                EXPECT_EQ(state, 0);
+            }
+            port.Poll();
+        }
+        EXPECT_EQ(lines->calls.count(QStringLiteral("modemLines")), c.asks);
+        EXPECT_EQ(errors.count(), c.errors);
+        lines->calls.clear();
+        EXPECT_FALSE(port.GetCTS());
+        EXPECT_EQ(lines->calls.count(QStringLiteral("modemLines")), 1) << "a direct ask";
+        port.Close();
+    }
+    lines->failWith = ENOTTY;
+    ASSERT_TRUE(port.Connect());
+    int state = 0;
+    port.readLines(&state);
+    port.Close();
+    lines->failWith = 0;
+    lines->inputs = Platform::LineCTS;
+    ASSERT_TRUE(port.Connect());
+    EXPECT_TRUE(port.readLines(&state)) << "opened anew, the device is asked again";
+    EXPECT_TRUE(state & Platform::LineCTS);
+}
+
 TEST_F(FakeLinesTest, BreakOnAndOffOnlyOnSerial)
 {
     ASSERT_TRUE(port.Connect());
