@@ -13,8 +13,8 @@ namespace Platform {
 namespace {
 
 constexpr qsizetype ReadChunk = 64 * 1024;
-// Reads per wake-up before the event loop gets its turn back, so a flood cannot starve it.
-constexpr int ReadsPerWakeUp = 64;
+// Bytes read per wake-up before the event loop gets its turn back, so a flood cannot starve it.
+constexpr qsizetype ReadPerWakeUp = 256 * 1024;
 
 } // namespace
 
@@ -218,17 +218,17 @@ bool SerialPort::readAvailable()
 {
     if (m_fd < 0 || !m_readNotifier || !m_readNotifier->isEnabled())
         return false;
-    // A short read means the driver is empty for now: the level-triggered notifier brings us back
-    // for more, which costs less than a read that only finds EAGAIN. Full reads go on, bounded.
-    static thread_local char chunk[ReadChunk];
-    bool got = false;
-    for (int i = 0; i < ReadsPerWakeUp; ++i) {
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+    // Reads until the driver is empty (a pseudo-terminal hands over at most a page per read),
+    // straight into the buffer's free tail, so each byte is copied once on its way in. The bound
+    // gives the event loop its turn back under a flood.
+    qsizetype taken = 0;
+    while (taken < ReadPerWakeUp) {
+        const qsizetype size = m_readBuffer.size();
+        m_readBuffer.resize(size + ReadChunk);
+        const ssize_t n = ::read(m_fd, m_readBuffer.data() + size, ReadChunk);
+        m_readBuffer.resize(size + qMax<qsizetype>(n, 0));
         if (n > 0) {
-            m_readBuffer.append(chunk, n);
-            got = true;
-            if (n < ReadChunk)
-                break;
+            taken += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -239,7 +239,7 @@ bool SerialPort::readAvailable()
         break;
     }
     checkErrorCounts();
-    return got;
+    return taken > 0;
 }
 
 void SerialPort::writePending()
