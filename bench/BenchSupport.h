@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -228,6 +230,33 @@ private:
     QTemporaryDir mHome;
     std::unique_ptr<App> mApp;
 };
+
+// The text after --name on the command line, or fallback when it is not given.
+inline QString option(const QString &name, const QString &fallback = QString())
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--") + name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+}
+
+inline qint64 numberOption(const QString &name, qint64 fallback)
+{
+    const QString text = option(name);
+    return text.isEmpty() ? fallback : text.toLongLong();
+}
+
+inline bool flagOption(const QString &name)
+{
+    return QCoreApplication::arguments().contains(QStringLiteral("--") + name);
+}
+
+// Lets the program run its event loop for ms, as it does when nothing happens.
+inline void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 inline void useDefaultPlatform()
 {

@@ -179,7 +179,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     }
     QWidget *keyTarget = w->ViewerMode == 1 ? static_cast<QWidget *>(w->listData())
                                             : static_cast<QWidget *>(w->txtDataWrap());
-    Bench::runUntil([] { return false; }, 300);
+    Bench::idle(300);
     if (residentBefore)
         *residentBefore = Bench::residentBytes();
     const quint64 rx0 = w->ByteCountRX;
@@ -202,14 +202,14 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         elapsed = secondsSince(t0);
         typing = false;
         typist.join();
-        Bench::runUntil([] { return false; }, 200);
+        Bench::idle(200);
         r.keyMs = flood.longestAnswerMs();
         r.keys = flood.answered();
     }
     r.mbps = size / elapsed / 1e6;
     r.lost = size - qint64(w->ByteCountRX - rx0);
     if (residentAfter) {
-        Bench::runUntil([] { return false; }, 1000);
+        Bench::idle(1000);
         *residentAfter = Bench::residentBytes();
     }
     w->DoDisconnect();
@@ -223,22 +223,11 @@ int main(int argc, char **argv)
 {
     Bench::useDefaultPlatform();
     QApplication qapp(argc, argv);
-    int runs = 5;
-    qint64 size = 20 << 20;
-    QStringList modes{QStringLiteral("plain"), QStringLiteral("direct"), QStringLiteral("hex")};
-    bool memory = false;
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        if (args.at(i) == QLatin1String("--runs"))
-            runs = next.toInt(), ++i;
-        else if (args.at(i) == QLatin1String("--mb"))
-            size = next.toLongLong() << 20, ++i;
-        else if (args.at(i) == QLatin1String("--modes"))
-            modes = next.split(QLatin1Char(',')), ++i;
-        else if (args.at(i) == QLatin1String("--memory"))
-            memory = true;
-    }
+    const int runs = int(Bench::numberOption(QStringLiteral("runs"), 5));
+    const qint64 size = Bench::numberOption(QStringLiteral("mb"), 20) << 20;
+    const QStringList modes =
+        Bench::option(QStringLiteral("modes"), QStringLiteral("plain,direct,hex")).split(u',');
+    const bool memory = Bench::flagOption(QStringLiteral("memory"));
     if (memory) {
         qint64 before = 0, after = 0;
         const Run r = viaWindow(100 << 20, QStringLiteral("memory"), &before, &after);

@@ -8,24 +8,8 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
-
-void idle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
 
 // System calls that read or wrote, from the kernel's count for this process.
 qint64 ioCalls()
@@ -41,14 +25,14 @@ qint64 ioCalls()
     return calls;
 }
 
-struct Figure
+struct IdleCost
 {
     double percent = 0;
     double ioPerSecond = 0;
     bool connected = false;
 };
 
-Figure measure(int windows, int seconds)
+IdleCost measure(int windows, int seconds)
 {
     Bench::AppSetup setup;
     setup.app().Pref_AutoRefreshSerialPorts = true;
@@ -60,7 +44,7 @@ Figure measure(int windows, int seconds)
     }
     setup.listPorts(paths);
     QList<winTerm *> opened;
-    Figure f;
+    IdleCost f;
     f.connected = true;
     for (int i = 0; i < windows; ++i) {
         winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i),
@@ -74,11 +58,11 @@ Figure measure(int windows, int seconds)
         f.connected = f.connected && w->PortOpen;
         opened << w;
     }
-    idle(1000); // settle after opening
-    const double cpu0 = processCpuSeconds();
+    Bench::idle(1000); // settle after opening
+    const double cpu0 = Bench::processCpuSeconds();
     const qint64 io0 = ioCalls();
-    idle(seconds * 1000);
-    f.percent = (processCpuSeconds() - cpu0) / seconds * 100.0;
+    Bench::idle(seconds * 1000);
+    f.percent = (Bench::processCpuSeconds() - cpu0) / seconds * 100.0;
     f.ioPerSecond = double(ioCalls() - io0) / seconds;
     for (winTerm *w : opened) {
         w->DoDisconnect();
@@ -93,21 +77,14 @@ int main(int argc, char **argv)
 {
     Bench::useDefaultPlatform();
     QApplication qapp(argc, argv);
-    int seconds = 30;
-    QList<int> counts{1, 10};
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--seconds"))
-            seconds = args.at(i + 1).toInt();
-        if (args.at(i) == QLatin1String("--windows")) {
-            counts.clear();
-            for (const QString &n : args.at(i + 1).split(QLatin1Char(',')))
-                counts << n.toInt();
-        }
-    }
+    const int seconds = int(Bench::numberOption(QStringLiteral("seconds"), 30));
+    QList<int> counts;
+    for (const QString &n :
+         Bench::option(QStringLiteral("windows"), QStringLiteral("1,10")).split(u','))
+        counts << n.toInt();
     bool ok = true;
     for (int n : counts) {
-        const Figure f = measure(n, seconds);
+        const IdleCost f = measure(n, seconds);
         ok = ok && f.connected;
         std::printf("%d idle pty window(s), %d s: %.3f%% of one core, %.0f read/write calls a "
                     "second%s\n",

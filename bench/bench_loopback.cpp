@@ -177,15 +177,8 @@ int main(int argc, char **argv)
 {
     Bench::useDefaultPlatform();
     QApplication qapp(argc, argv);
-    int runs = 5;
-    qint64 size = 4 << 20;
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--runs"))
-            runs = args.at(i + 1).toInt();
-        if (args.at(i) == QLatin1String("--mb"))
-            size = args.at(i + 1).toLongLong() << 20;
-    }
+    const int runs = int(Bench::numberOption(QStringLiteral("runs"), 5));
+    const qint64 size = Bench::numberOption(QStringLiteral("mb"), 4) << 20;
     QByteArray data(size, Qt::Uninitialized);
     QRandomGenerator random(27);
     random.fillRange(reinterpret_cast<quint32 *>(data.data()), size / 4);
