@@ -22,6 +22,8 @@ constexpr int InvalidAddressCode = 103;
 constexpr int InvalidPortCode = 107;
 // Bounds how long Flush() waits for room in the serial driver.
 constexpr int FlushWaitMs = 1000;
+// What a stream may leave queued in a socket beyond the system's own buffer.
+constexpr qint64 SocketStreamQueue = 512 * 1024;
 
 DataConnection::PingRunner &pingRunner()
 {
@@ -53,6 +55,7 @@ DataConnection::DataConnection(QObject *parent)
     connect(this, &Platform::SerialPort::readyRead, this, &DataConnection::DataReceived);
     connect(this, &Platform::SerialPort::failed, this, &DataConnection::onSerialFailure);
     connect(this, &Platform::SerialPort::lineStateChanged, this, &DataConnection::LineStateChanged);
+    connect(this, &Platform::SerialPort::readyToWrite, this, &DataConnection::ReadyToWrite);
 }
 
 DataConnection::~DataConnection()
@@ -224,6 +227,7 @@ void DataConnection::adoptSocket(QTcpSocket *socket)
     connect(socket, &QTcpSocket::readyRead, this, &DataConnection::DataReceived);
     connect(socket, &QTcpSocket::errorOccurred, this, &DataConnection::onSocketError);
     connect(socket, &QTcpSocket::connected, this, &DataConnection::Connected);
+    connect(socket, &QTcpSocket::bytesWritten, this, &DataConnection::ReadyToWrite);
 }
 
 void DataConnection::dropSocket()
@@ -330,6 +334,23 @@ void DataConnection::Write(const QByteArray &data)
     case Null:
         break;
     }
+}
+
+qint64 DataConnection::WriteSome(const char *data, qint64 size)
+{
+    switch (m_type) {
+    case Serial:
+        return writeNow(data, size);
+    case TCP: {
+        if (!m_socket || !m_socket->isOpen())
+            return -1;
+        const qint64 room = qMin(size, SocketStreamQueue - m_socket->bytesToWrite());
+        return room > 0 ? m_socket->write(data, room) : 0;
+    }
+    case Null:
+        break;
+    }
+    return size;
 }
 
 void DataConnection::Flush()

@@ -73,6 +73,11 @@ public:
     QByteArray ReadAll();
     QByteArray LookAhead() const;
     void Write(const QByteArray &data);
+    // A stream's write: hands over as much of data as the connection takes without holding more
+    // than a short queue of its own (serial: what the driver takes now; TCP: what fits the socket's
+    // queue bound). The bytes taken; 0 when it is full, and ReadyToWrite() follows when it has
+    // room; -1 when it cannot be written. A null connection takes everything.
+    qint64 WriteSome(const char *data, qint64 size);
     // Hands queued bytes on: to the serial driver (waiting up to a second for room) or the socket.
     void Flush();
     // Serial: reads and writes what it can now, raising the events at once. TCP: flushes the
@@ -111,6 +116,8 @@ signals:
     void Error(int code);
     void Connected();
     void LineStateChanged(int changedLines);
+    // Output has moved on: a WriteSome() that found the connection full may try again.
+    void ReadyToWrite();
 
 private:
     bool connectClient();

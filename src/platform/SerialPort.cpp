@@ -13,8 +13,8 @@ namespace Platform {
 namespace {
 
 constexpr qsizetype ReadChunk = 64 * 1024;
-// Reads per wake-up before the event loop gets its turn back, so a flood cannot starve it.
-constexpr int ReadsPerWakeUp = 64;
+// Bytes read per wake-up before the event loop gets its turn back, so a flood cannot starve it.
+constexpr qsizetype ReadPerWakeUp = 256 * 1024;
 
 } // namespace
 
@@ -69,6 +69,7 @@ bool SerialPort::open()
     m_lines->setModemLines(fd, LineDTR, m_dtr);
     m_lines->setModemLines(fd, LineRTS, m_rts);
     m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
+    m_linesSupported = true;
     m_lastLines = -1;
     m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
@@ -77,7 +78,7 @@ bool SerialPort::open()
     });
     m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] { writePending(); });
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
     m_lastErrno = 0;
     return true;
 }
@@ -99,6 +100,7 @@ void SerialPort::close()
     m_readBuffer.clear();
     m_writeBuffer.clear();
     m_writeOffset = 0;
+    m_wantWritable = false;
     m_hungUp = false;
 }
 
@@ -168,6 +170,37 @@ qint64 SerialPort::write(const QByteArray &data)
     return data.size();
 }
 
+qint64 SerialPort::writeNow(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_hungUp)
+        return -1;
+    if (m_writeOffset < m_writeBuffer.size() || size <= 0)
+        return 0; // what waits here goes first; the notifier says when it has left
+    for (;;) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            hangUp(errno);
+            return -1;
+        }
+        const qint64 taken = qMax<qint64>(n, 0);
+        m_wantWritable = taken < size;
+        updateWriteNotifier();
+        return taken;
+    }
+}
+
+void SerialPort::onWritable()
+{
+    writePending();
+    if (m_fd < 0 || m_hungUp || m_writeOffset < m_writeBuffer.size())
+        return;
+    m_wantWritable = false;
+    updateWriteNotifier();
+    emit readyToWrite();
+}
+
 void SerialPort::poll()
 {
     if (m_fd < 0)
@@ -185,17 +218,17 @@ bool SerialPort::readAvailable()
 {
     if (m_fd < 0 || !m_readNotifier || !m_readNotifier->isEnabled())
         return false;
-    // A short read means the driver is empty for now: the level-triggered notifier brings us back
-    // for more, which costs less than a read that only finds EAGAIN. Full reads go on, bounded.
-    static thread_local char chunk[ReadChunk];
-    bool got = false;
-    for (int i = 0; i < ReadsPerWakeUp; ++i) {
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+    // Reads until the driver is empty (a pseudo-terminal hands over at most a page per read),
+    // straight into the buffer's free tail, so each byte is copied once on its way in. The bound
+    // gives the event loop its turn back under a flood.
+    qsizetype taken = 0;
+    while (taken < ReadPerWakeUp) {
+        const qsizetype size = m_readBuffer.size();
+        m_readBuffer.resize(size + ReadChunk);
+        const ssize_t n = ::read(m_fd, m_readBuffer.data() + size, ReadChunk);
+        m_readBuffer.resize(size + qMax<qsizetype>(n, 0));
         if (n > 0) {
-            m_readBuffer.append(chunk, n);
-            got = true;
-            if (n < ReadChunk)
-                break;
+            taken += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -206,7 +239,7 @@ bool SerialPort::readAvailable()
         break;
     }
     checkErrorCounts();
-    return got;
+    return taken > 0;
 }
 
 void SerialPort::writePending()
@@ -242,7 +275,7 @@ void SerialPort::writePending()
 void SerialPort::updateWriteNotifier()
 {
     if (m_writeNotifier)
-        m_writeNotifier->setEnabled(m_writeOffset < m_writeBuffer.size());
+        m_writeNotifier->setEnabled(m_writeOffset < m_writeBuffer.size() || m_wantWritable);
 }
 
 void SerialPort::hangUp(int errnoValue)
@@ -339,19 +372,35 @@ bool SerialPort::setBreak(bool on)
 bool SerialPort::readLines(int *lines)
 {
     *lines = 0;
+    // The line lamps' poll: a device that has said it has no modem lines is not asked again.
+    return m_linesSupported && askLines(lines);
+}
+
+bool SerialPort::inputLine(int line)
+{
+    // A direct ask always asks the device, and reports a failure every time.
+    int lines = 0;
+    return askLines(&lines) && (lines & line);
+}
+
+bool SerialPort::askLines(int *lines)
+{
     if (m_fd < 0)
         return false;
-    if (int err = m_lines->modemLines(m_fd, lines)) {
+    if (int err = queryLines(lines)) {
         fail(LineOperation, err, true);
         return false;
     }
     return true;
 }
 
-bool SerialPort::inputLine(int line)
+int SerialPort::queryLines(int *lines)
 {
-    int lines = 0;
-    return readLines(&lines) && (lines & line);
+    const int err = m_lines->modemLines(m_fd, lines);
+    // The answer does not change while the device stays open.
+    if (err == ENOTTY || err == EINVAL)
+        m_linesSupported = false;
+    return err;
 }
 
 bool SerialPort::cts()
@@ -392,7 +441,7 @@ void SerialPort::checkLines()
 {
     int lines = 0;
     // Quietly: a device without modem lines would otherwise fail on every poll.
-    if (m_lines->modemLines(m_fd, &lines) != 0)
+    if (!m_linesSupported || queryLines(&lines) != 0)
         return;
     const int changed = m_lastLines < 0 ? 0 : (lines ^ m_lastLines);
     m_lastLines = lines;

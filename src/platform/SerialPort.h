@@ -83,6 +83,10 @@ public:
     QByteArray readAll();
     QByteArray peekAll() const { return m_readBuffer; }
     qint64 write(const QByteArray &data);
+    // Hands the driver as much of data as it takes now, queueing nothing: the bytes taken, 0 when
+    // it is full or earlier output still waits here (readyToWrite() follows when it has room),
+    // -1 when the port is closed or gone.
+    qint64 writeNow(const char *data, qint64 size);
     // Reads what the device holds, writes what is queued and looks at the error counts now.
     void poll();
     // Discards unread input and unsent output, in the driver and here.
@@ -94,6 +98,8 @@ public:
     bool setBreak(bool on);
 
     // The modem lines now (outputs and inputs); false and a line failure when they cannot be read.
+    // A device that answered it has no modem lines (a pseudo-terminal) is not asked again until
+    // it is opened anew: false, without a failure.
     bool readLines(int *lines);
     bool cts();
     bool dsr();
@@ -107,6 +113,9 @@ public:
 
 signals:
     void readyRead();
+    // Output queued here has gone to the driver, or the driver took a writeNow() only in part and
+    // has room again.
+    void readyToWrite();
     void failed(Platform::SerialPort::Operation operation, int errnoValue);
     void lineStateChanged(int changedLines);
 
@@ -114,8 +123,11 @@ private:
     bool applyOutputs();
     bool readAvailable();
     void writePending();
+    void onWritable();
     void checkErrorCounts();
     void checkLines();
+    bool askLines(int *lines);
+    int queryLines(int *lines);
     void fail(Operation operation, int errnoValue, bool signal);
     void hangUp(int errnoValue);
     void updateWriteNotifier();
@@ -133,8 +145,12 @@ private:
     QByteArray m_readBuffer;
     QByteArray m_writeBuffer;
     qsizetype m_writeOffset = 0;
+    bool m_wantWritable = false; // a writeNow() was cut short: say when the driver has room
     SerialErrorCounts m_counts;
     bool m_countsSupported = true;
+    // Cleared when the device answers a modem-line query with "no such request" (a
+    // pseudo-terminal): it is then not asked again until the next open.
+    bool m_linesSupported = true;
     bool m_hungUp = false;
     bool m_watchLines = false;
     int m_lastLines = -1;

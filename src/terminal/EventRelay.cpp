@@ -50,7 +50,10 @@ bool EventRelay::eventFilter(QObject *watched, QEvent *event)
         const QPoint at = wheel->position().toPoint();
         return mouseWheel(at.x(), at.y(), steps.x(), steps.y());
     }
+    // Every step of a drag: a text view's own check of the moving drag would refuse a file
+    // offered only as a list of addresses.
     case QEvent::DragEnter:
+    case QEvent::DragMove:
     case QEvent::Drop:
         return watched == m_surface && handleDrop(event);
     case QEvent::ContextMenu:

@@ -28,9 +28,11 @@ void swapCaption(const QString &from, const QString &to)
         item->setText(to);
 }
 
+// In UTC: the status bar subtracts these on every tick, and local times would consult the
+// system's time zone each time.
 QDateTime fromSeconds(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds);
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
 } // namespace
@@ -41,7 +43,7 @@ void winTerm::Connected()
     IsReconnect = false;
     PortOpen = true;
     DisableConnectButton();
-    ConnectionTime = QDateTime::currentDateTime();
+    ConnectionTime = QDateTime::currentDateTimeUtc();
     if (!TerminalRunTime.isValid())
         TerminalRunTime = ConnectionTime;
     if (ResetStatisticsWhenPortOpens) {

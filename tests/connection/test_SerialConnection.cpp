@@ -92,6 +92,53 @@ TEST_F(SerialConnectionTest, MovesAMegabyteEachWayByteForByte)
     EXPECT_EQ(port.TXBytesLeftToSend(), 0);
 }
 
+// A stream's write takes what the driver has room for and queues nothing: a full device takes
+// nothing until it has room again, which the connection announces; earlier queued output goes
+// first; the order of the bytes never changes.
+TEST_F(SerialConnectionTest, WriteSomeTakesWhatTheDriverHasRoomForAndSaysWhenThereIsMore)
+{
+    ASSERT_TRUE(port.Connect());
+    QSignalSpy ready(&port, &DataConnection::ReadyToWrite);
+    const QByteArray data = randomBytes(4 << 20);
+    qint64 sent = 0;
+    while (sent < data.size()) {
+        const qint64 taken = port.WriteSome(data.constData() + sent, data.size() - sent);
+        ASSERT_GE(taken, 0);
+        if (taken == 0)
+            break;
+        sent += taken;
+    }
+    ASSERT_GT(sent, 0);
+    ASSERT_LT(sent, data.size()) << "nobody reads: the device fills up";
+    EXPECT_EQ(port.TXBytesLeftToSend(), 0) << "nothing waits in the connection itself";
+    QByteArray atDevice;
+    while (sent < data.size()) {
+        const int before = ready.count(); // reading pumps events: the signal may come meanwhile
+        atDevice += pty.readMaster(64 * 1024, 100);
+        ASSERT_TRUE(pumpUntil([&] { return ready.count() > before; }, 5000));
+        const qint64 taken = port.WriteSome(data.constData() + sent, data.size() - sent);
+        ASSERT_GE(taken, 0);
+        sent += taken;
+    }
+    atDevice += pty.readMaster(data.size() - atDevice.size(), 20000);
+    EXPECT_TRUE(atDevice == data);
+
+    // Fill the device again, so that a plain write has to wait in the connection.
+    QByteArray full;
+    const QByteArray block(4096, 'f');
+    for (qint64 taken; (taken = port.WriteSome(block.constData(), block.size())) > 0;)
+        full += block.left(taken);
+    port.Write("queued");
+    EXPECT_EQ(port.WriteSome("next", 4), 0) << "queued output leaves first";
+    const QByteArray drained = pty.readMaster(full.size() + 6, 5000);
+    EXPECT_TRUE(drained == full + "queued");
+    bool written = false;
+    ASSERT_TRUE(pumpUntil([&] { return written = written || port.WriteSome("next", 4) == 4; }));
+    EXPECT_EQ(pty.readMaster(4, 5000), "next");
+    port.Close();
+    EXPECT_EQ(port.WriteSome("x", 1), -1);
+}
+
 TEST_F(SerialConnectionTest, LooksAheadReadsFlushesAndCloses)
 {
     ASSERT_TRUE(port.Connect());
@@ -329,6 +376,51 @@ TEST_F(FakeLinesTest, LineChangesAreReportedWhenAsked)
     port.Poll();
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toInt(), int(Platform::LineDSR));
+}
+
+// The lamps' poll asks the modem lines on every tick. A device that answers it has none (a
+// pseudo-terminal: ENOTTY) is told once and then left alone until it is opened anew; a device that
+// fails for another reason, or answers, is asked every time; direct asks always reach the device.
+TEST_F(FakeLinesTest, PollStopsAskingADeviceWithoutModemLinesUntilItOpensAgain)
+{
+    const struct
+    {
+        int failWith;
+        int asks;   // modem-line calls made by five lamp reads and five polls
+        int errors; // failures reported by them (the poll itself reports none)
+    } cases[] = {{ENOTTY, 1, 1}, {EINVAL, 1, 1}, {EIO, 10, 5}, {0, 10, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failWith);
+        lines->failWith = c.failWith;
+        ASSERT_TRUE(port.Connect());
+        port.RequestLineChangeNotification(true);
+        QSignalSpy errors(&port, &DataConnection::Error);
+        lines->calls.clear();
+        for (int i = 0; i < 5; ++i) {
+            int state = -1;
+            EXPECT_EQ(port.readLines(&state), c.failWith == 0);
+            if (c.failWith) {
+                EXPECT_EQ(state, 0);
+            }
+            port.Poll();
+        }
+        EXPECT_EQ(lines->calls.count(QStringLiteral("modemLines")), c.asks);
+        EXPECT_EQ(errors.count(), c.errors);
+        lines->calls.clear();
+        EXPECT_FALSE(port.GetCTS());
+        EXPECT_EQ(lines->calls.count(QStringLiteral("modemLines")), 1) << "a direct ask";
+        port.Close();
+    }
+    lines->failWith = ENOTTY;
+    ASSERT_TRUE(port.Connect());
+    int state = 0;
+    port.readLines(&state);
+    port.Close();
+    lines->failWith = 0;
+    lines->inputs = Platform::LineCTS;
+    ASSERT_TRUE(port.Connect());
+    EXPECT_TRUE(port.readLines(&state)) << "opened anew, the device is asked again";
+    EXPECT_TRUE(state & Platform::LineCTS);
 }
 
 TEST_F(FakeLinesTest, BreakOnAndOffOnlyOnSerial)

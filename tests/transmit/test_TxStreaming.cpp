@@ -34,40 +34,28 @@ TEST(TxStreamingTest, OnlyRunsWithoutAnyPacingStream)
     }
 }
 
-TEST(TxStreamingTest, BudgetIsAShortStretchOfLineTimeBoundedByPacketAndCeiling)
+TEST(TxStreamingTest, AWriteCountsThePacketsItReachesAPartOneIncluded)
 {
-    struct Case
-    {
-        int packetSize;
-        double symbolTime; // µs per character
-        qint64 budget;
-    } cases[] = {
-        {256, 86.8, 256},         // 115200 baud: 230 bytes of line time, one packet at least
-        {64, 86.8, 230},          // ... or the line time when that is more
-        {256, 2.75, 7272},        // 4 Mbaud
-        {256, 0.01, 512 * 1024},  // a socket: the ceiling
-        {256, 0.0, 512 * 1024},   // no line time known
-        {1 << 20, 0.01, 1 << 20}, // a packet larger than the ceiling still goes whole
-        {0, 1000.0, 20},          // a size below 1 reads as 1
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TxPacer::streamBudget(c.packetSize, c.symbolTime), c.budget)
-            << c.packetSize << " " << c.symbolTime;
-}
-
-TEST(TxStreamingTest, SlicesAreWholePacketsAtLeastOneNeverPastTheEnd)
-{
-    TxPacer pacer(1000, 100); // ten packets
+    TxPacer pacer(1050, 100); // ten whole packets and one of 50 bytes
     struct Case
     {
         qsizetype first;
-        qint64 room;
+        qint64 taken;
         qsizetype packets;
-    } cases[] = {{0, 350, 3},  {0, 99, 1},  {0, 0, 1},       {0, -5, 1},
-                 {8, 1000, 2}, {9, 100, 1}, {0, 1 << 30, 10}};
-    for (const Case &c : cases)
-        EXPECT_EQ(pacer.packetsInSlice(c.first, c.room), c.packets) << c.first << " " << c.room;
-    EXPECT_EQ(TxPacer(0, 100).packetsInSlice(0, 1000), 0);
+        qsizetype end;
+    } cases[] = {
+        {0, 100, 1, 100},  {0, 101, 2, 200},      {0, 1, 1, 100},
+        {3, 350, 4, 700},  {0, 0, 0, 0},          {0, -1, 0, 0},
+        {10, 50, 1, 1050}, {9, 1 << 20, 2, 1050}, {0, 1050, 11, 1050},
+    };
+    for (const Case &c : cases) {
+        const qsizetype n = pacer.packetsReached(c.first, c.taken);
+        EXPECT_EQ(n, c.packets) << c.first << " " << c.taken;
+        if (n > 0) {
+            EXPECT_EQ(pacer.endOfPackets(c.first, n), c.end) << c.first << " " << c.taken;
+        }
+    }
+    EXPECT_EQ(TxPacer(0, 100).packetsReached(0, 1000), 0);
 }
 
 TEST(TxStreamingTest, DeadlinesFollowOnUnlessAChunkLeftMuchLater)

@@ -1,10 +1,13 @@
 #include "TxWindowFixture.h"
 
+#include "controls/NewEditField.h"
 #include "menus/Menu.h"
 #include "terminal/transmit/WinSendProgress.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QDragMoveEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -73,6 +76,40 @@ TEST_F(TxPasteAndFiles, AMegabyteTextFileArrivesWholeAndIsAnnounced)
     EXPECT_EQ(progressWindows, 1);
     EXPECT_EQ(announced, QStringList{QStringLiteral("data.txt")});
     EXPECT_TRUE(sender().CurrentSendFile.isEmpty());
+}
+
+// A file dragged onto the data view and let go sends it, whether the drag offers the file only
+// as an address list or as text too, as file managers do either way.
+TEST_F(TxPasteAndFiles, AFileDraggedOntoTheViewIsSentWhateverFormatsTheDragOffers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("dropped file\n");
+    file.close();
+    QWidget *surface = window->txtDataWrap()->viewport();
+    for (const bool withText : {false, true}) {
+        SCOPED_TRACE(withText);
+        QMimeData drag;
+        drag.setUrls({QUrl::fromLocalFile(path)});
+        if (withText)
+            drag.setText(QUrl::fromLocalFile(path).toString());
+        const QPoint at(10, 10);
+        // As the desktop's drag does: an event counts as taken only when a handler takes it.
+        QDragEnterEvent enter(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(surface, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+        move.ignore();
+        QApplication::sendEvent(surface, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &drop);
+        EXPECT_EQ(peer.read(13, 5000), "dropped file\n");
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    }
 }
 
 TEST_F(TxPasteAndFiles, DropsOfSeveralFilesOrWhileClosedSendNothing)

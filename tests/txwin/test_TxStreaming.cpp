@@ -13,6 +13,8 @@
 // Unpaced sends: whole packets leave in slices as the device drains, not one per turn.
 using TxStreaming = TxWindowFixture;
 
+// Also at a slow line rate: the device's queue alone paces a stream, and a packet the device
+// takes in part still ends up captured whole under its own label.
 TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
 {
     struct Captured
@@ -30,21 +32,28 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
     sender().settings.CaptureLabelRXTX = true;
     sender().settings.LocalEcho = true;
     sender().settings.TXPacketSize = 1000;
-    const QByteArray data = textOfSize(50 * 1000 + 240);
-    window->Send(data, true, false, true);
-    EXPECT_EQ(peer.read(data.size(), 10000), data);
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    const QByteArray data = textOfSize(300 * 1000 + 240);
+    for (const char *rate : {"4000000", "115200"}) {
+        SCOPED_TRACE(rate);
+        window->SetParameter(QStringLiteral("BaudRate"), QString::fromLatin1(rate));
+        captured.clear();
+        echoed.clear();
+        window->ByteCountTX = 0;
+        window->Send(data, true, false, true);
+        EXPECT_TRUE(peer.read(data.size(), 10000) == data);
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
 
-    ASSERT_EQ(captured.size(), 51);
-    QByteArray joined;
-    for (qsizetype i = 0; i < captured.size(); ++i) {
-        joined += captured[i].bytes;
-        EXPECT_EQ(captured[i].label, i < 50 ? "Sent 1000 Bytes:" : "Sent 240 Bytes:") << i;
+        ASSERT_EQ(captured.size(), 301);
+        QByteArray joined;
+        for (qsizetype i = 0; i < captured.size(); ++i) {
+            joined += captured[i].bytes;
+            EXPECT_EQ(captured[i].label, i < 300 ? "Sent 1000 Bytes:" : "Sent 240 Bytes:") << i;
+        }
+        EXPECT_TRUE(joined == data);
+        EXPECT_TRUE(echoed == data);
+        EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
+        EXPECT_EQ(window->BytesLeftToSend, 0);
     }
-    EXPECT_EQ(joined, data);
-    EXPECT_EQ(echoed, data);
-    EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
-    EXPECT_EQ(window->BytesLeftToSend, 0);
 }
 
 TEST_F(TxStreaming, FlowHaltStopsTheStreamAndReleaseResumesItWithNothingLostOrDoubled)

@@ -108,19 +108,17 @@ bool TxPacer::streams(const TxPacingSettings &settings, bool xmitWaitEnable)
     return !perCharacter(settings) && !settings.packetDelayEnabled && !xmitWaitEnable;
 }
 
-qint64 TxPacer::streamBudget(int packetSize, double symbolTime)
+qsizetype TxPacer::packetsReached(qsizetype first, qint64 taken) const
 {
-    constexpr qint64 WindowUs = 20000;      // line time that may be under way
-    constexpr qint64 MaxBytes = 512 * 1024; // bound for fast lines, sockets and pty pairs
-    const qint64 packet = effectivePacketSize(packetSize);
-    const qint64 lineBytes = symbolTime > 0 ? qint64(double(WindowUs) / symbolTime) : MaxBytes;
-    return qMax(packet, qMin(lineBytes, MaxBytes));
+    const qsizetype left = qMax<qsizetype>(0, packets() - first);
+    if (taken <= 0)
+        return 0;
+    return qMin<qsizetype>(left, qsizetype((taken + mPacketSize - 1) / mPacketSize));
 }
 
-qsizetype TxPacer::packetsInSlice(qsizetype first, qint64 room) const
+qsizetype TxPacer::endOfPackets(qsizetype first, qsizetype n) const
 {
-    const qsizetype left = packets() - first;
-    return qBound<qsizetype>(qMin<qsizetype>(1, left), qsizetype(room / mPacketSize), left);
+    return qMin<qsizetype>(mCount, (first + n) * qsizetype(mPacketSize));
 }
 
 qint64 TxPacer::nextStart(qint64 previousDeadline, qint64 previousDelay, qint64 now)

@@ -54,14 +54,14 @@ public:
     // delay plus the time the chunk takes on the line, truncated to whole microseconds
     static qint64 withTransmitTime(qint64 delay, qsizetype chunkBytes, double symbolTime);
 
-    // Streaming: without any delay, echo wait or driver wait, whole packets are handed to the
-    // connection in slices as its queue drains instead of one packet per turn.
+    // Streaming: without any delay, echo wait or driver wait, the connection takes what it has
+    // room for in each write instead of one packet per turn.
     static bool streams(const TxPacingSettings &settings, bool xmitWaitEnable);
-    // Bytes the connection may hold unsent while streaming: what the line sends in a short time,
-    // at least one packet, so that a halt or cancel leaves little under way.
-    static qint64 streamBudget(int packetSize, double symbolTime);
-    // Packets from packet first on that fit into room bytes: at least one, never past the end.
-    qsizetype packetsInSlice(qsizetype first, qint64 room) const;
+    // The packets from packet first on that a write of taken bytes reaches into, a packet taken in
+    // part included: at least one when anything was taken, never past the end.
+    qsizetype packetsReached(qsizetype first, qint64 taken) const;
+    // The byte just after packet first + n - 1 (the end of the data for the last packet).
+    qsizetype endOfPackets(qsizetype first, qsizetype n) const;
 
     // The time base of a chunk's delay. Deadlines follow on from the previous one, so the small
     // cost of each turn does not add up over a run; a chunk that leaves much later than its

@@ -22,6 +22,10 @@ qint64 nowMicroseconds()
 constexpr qint64 WaitSliceUs = 5000;
 // The stretch before a deadline that a delay waits by turns of the event loop.
 constexpr qint64 FinalTurnsUs = 200;
+// The most one write of a stream offers; the connection takes what it has room for.
+constexpr qsizetype StreamWriteMax = 1 << 20;
+// How long a stream waiting for room goes without looking at cancel, halts and the connection.
+constexpr int StreamWaitMs = 20;
 
 } // namespace
 
@@ -278,9 +282,9 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
         if (TxPacer::streams(settings.pacing, settings.XmitWaitEnable)) {
             streamed = true;
             deadline = -1;
+            // It ends in a wait for the connection, or with everything handed over.
             if (!co_await streamPackets(thread, pacer, i, prog))
                 co_return;
-            co_await thread.yield();
             continue;
         }
         if (prog) {
@@ -306,55 +310,64 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
         co_await finalDrain(thread);
 }
 
-// One step of a stream: when the connection's queue has drained to half its budget, the next
-// whole packets that fit go over in one write; otherwise the thread waits a little for it.
+// One step of a stream: writes hand the connection all it takes (serial: what the driver has
+// room for; a socket: up to its queue bound), so the output queue alone sets the pace; when it
+// takes no more the thread sleeps until it has room again. Whole packets are counted as handed
+// over: the rest of a packet taken in part waits in the connection's own queue.
 QCoro::Task<bool> TxSender::streamPackets(Platform::CooperativeThread &thread, TxPacer &pacer,
                                           qsizetype &next, WinSendProgress *p)
 {
     QPointer<WinSendProgress> prog = p;
-    if (!portUsable())
-        co_return false;
-    const qint64 budget = TxPacer::streamBudget(pacer.packetSize(), lineSymbolTime());
-    const qint64 queued = mWindow.tPort()->TXBytesLeftToSend();
-    if (queued > budget / 2) {
-        co_await deviceWait(thread, budget / 2);
-        if (mThread.Cancel) {
-            mWindow.tPort()->Reset();
+    const QByteArray &data = mThread.Data;
+    while (next < pacer.packets()) {
+        if (!portUsable() || mThread.Cancel)
+            co_return false;
+        DataConnection *port = mWindow.tPort();
+        const qsizetype from = next * pacer.packetSize();
+        const qint64 taken = port->WriteSome(data.constData() + from,
+                                             qMin<qsizetype>(data.size() - from, StreamWriteMax));
+        if (taken < 0) {
+            if (port->ConnectionType() == DataConnection::Serial && !port->isOpen() && processError)
+                processError();
             co_return false;
         }
-        co_return portUsable();
+        if (taken == 0)
+            break;
+        const qsizetype n = pacer.packetsReached(next, taken);
+        const qsizetype end = pacer.endOfPackets(next, n);
+        if (end > from + taken)
+            port->Write(data.sliced(from + taken, end - from - taken));
+        noteHandedOver(data, pacer, next, n);
+        next += n;
+        if (prog) {
+            prog->ProgVal = TxPacer::packetProgressValue(next - 1, pacer.packets());
+            prog->ProgText = TxPacer::packetProgressText(next - 1, pacer.packets());
+        }
+        mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
     }
-    const qsizetype n = pacer.packetsInSlice(next, budget - queued);
-    if (!handOver(mThread.Data, pacer, next, n))
-        co_return false;
-    next += n;
-    if (prog) {
-        prog->ProgVal = TxPacer::packetProgressValue(next - 1, pacer.packets());
-        prog->ProgText = TxPacer::packetProgressText(next - 1, pacer.packets());
-    }
-    mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
-    co_return true;
+    if (next >= pacer.packets())
+        co_return true;
+    co_await thread.waitFor(mWindow.tPort(), &DataConnection::ReadyToWrite, StreamWaitMs);
+    if (mThread.Cancel && portUsable())
+        mWindow.tPort()->Reset();
+    co_return portUsable() && !mThread.Cancel;
 }
 
-// What Xmit does before its waits, for n whole packets at once: each packet is still captured
+// What Xmit does around its write, for n whole packets at once: each packet is still captured
 // under its own label, so the capture reads as if they had left one by one.
-bool TxSender::handOver(const QByteArray &data, const TxPacer &pacer, qsizetype first, qsizetype n)
+void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsizetype first,
+                              qsizetype n)
 {
-    if (!portUsable())
-        return false;
     mWindow.mLEDTX = flowHalted() ? 20 : 0;
     if (flowHalted())
         mWindow.TxDataWaiting = true;
-    if (mThread.Cancel)
-        return false;
     const qsizetype from = first * pacer.packetSize();
     const qsizetype bytes = qMin(n * pacer.packetSize(), data.size() - from);
-    // A copy of its own: a socket may hold on to what it is given beyond this run.
-    const QByteArray slice = data.sliced(from, bytes);
     mWindow.ByteCountTX += quint64(bytes);
+    const bool echo = settings.LocalEcho && mThread.LocalEchoAllowed && localEcho;
     if (settings.CaptureLocalEcho && capture) {
         if (!settings.CaptureLabelRXTX) {
-            capture(slice, QString(), false);
+            capture(data.sliced(from, bytes), QString(), false);
         } else {
             for (qsizetype i = first; i < first + n; ++i) {
                 const QByteArray packet = pacer.packet(data, i);
@@ -362,22 +375,13 @@ bool TxSender::handOver(const QByteArray &data, const TxPacer &pacer, qsizetype 
             }
         }
     }
-    if (settings.LocalEcho && mThread.LocalEchoAllowed && localEcho)
-        localEcho(slice);
+    if (echo)
+        localEcho(data.sliced(from, bytes));
     mWindow.WaitingForRemoteEcho = false;
-    DataConnection *port = mWindow.tPort();
-    port->Write(slice);
-    if (port->ConnectionType() == DataConnection::Serial && !port->isOpen()) {
-        if (processError)
-            processError();
-        return false;
-    }
-    return true;
 }
 
 // A short wait while the connection works off its queue down to target bytes: about the time
-// the line needs for the excess, within bounds. The connection writes on its own meanwhile and
-// the queue left at the target keeps the line busy, so the thread sleeps rather than spins.
+// the line needs for the excess, within bounds, so the thread sleeps rather than spins.
 QCoro::Task<> TxSender::deviceWait(Platform::CooperativeThread &thread, qint64 target)
 {
     const qint64 excess = mWindow.tPort()->TXBytesLeftToSend() - target;

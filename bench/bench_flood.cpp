@@ -1,0 +1,264 @@
+// Receiving a flood through a pseudo-terminal into a window, against `cat` draining the same kind
+// of pair, in alternating runs. A writer thread pushes the flood into the pty's master side as
+// fast as the reader takes it; the rate is the flood's size over the time until the reader has
+// all of it. During a window's run another thread types a key into the window every 50 ms (a
+// posted key event, as the desktop delivers it) and times how long until its byte comes out of
+// the pty: the longest of these is the key's answer time. Bytes lost: flood bytes the window did
+// not count as received.
+//
+// Modes: plain (default display), direct (direct display), hex. --memory floods 100 MB with direct
+// display and a 10 KB receive limit and reports the resident size before and after.
+//
+// Options: --runs N (5), --mb N (20), --modes plain,direct,hex, --memory
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QInputDevice>
+#include <QKeyEvent>
+
+#include "controls/NewEditField.h"
+#include "terminal/HexView.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Writes size bytes of text into fd as fast as it is taken; reads fd back meanwhile and notes
+// when each typed key's byte ('\x01') arrives.
+class Flooder
+{
+public:
+    Flooder(int fd, qint64 size)
+        : mFd(fd)
+        , mSize(size)
+    {
+        mThread = std::thread([this] { run(); });
+    }
+    ~Flooder()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    bool done() const { return mDone; }
+    // Called when a key is typed: its byte's arrival is awaited.
+    void typed(Clock::time_point at)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mTyped.push_back(at);
+    }
+    double longestAnswerMs()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        double longest = mLongestMs;
+        for (const Clock::time_point &t : mTyped) // never answered
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        return longest;
+    }
+    int answered() const { return mAnswered; }
+
+private:
+    void run()
+    {
+        const QByteArray text = Bench::textPayload(64 * 1024);
+        qint64 sent = 0;
+        while (!mStop) {
+            pollfd p{mFd, short(POLLIN | (sent < mSize ? POLLOUT : 0)), 0};
+            ::poll(&p, 1, 5);
+            if (p.revents & POLLIN)
+                readBack();
+            if (sent < mSize && (p.revents & POLLOUT)) {
+                const qint64 n =
+                    ::write(mFd, text.constData() + sent % text.size(),
+                            size_t(qMin<qint64>(text.size() - sent % text.size(), mSize - sent)));
+                if (n > 0)
+                    sent += n;
+            }
+            if (sent >= mSize)
+                mDone = true;
+        }
+    }
+    void readBack()
+    {
+        char buffer[4096];
+        const ssize_t n = ::read(mFd, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] != '\x01')
+                continue;
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mTyped.empty())
+                continue;
+            mLongestMs = std::max(
+                mLongestMs,
+                std::chrono::duration<double, std::milli>(Clock::now() - mTyped.front()).count());
+            mTyped.erase(mTyped.begin());
+            ++mAnswered;
+        }
+    }
+
+    int mFd;
+    qint64 mSize;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mDone{false};
+    std::atomic<int> mAnswered{0};
+    std::mutex mMutex;
+    std::vector<Clock::time_point> mTyped;
+    double mLongestMs = 0;
+    std::thread mThread;
+};
+
+struct Run
+{
+    double mbps = 0;
+    qint64 lost = 0;
+    double keyMs = 0;
+    int keys = 0;
+};
+
+Run viaCat(qint64 size)
+{
+    Bench::Pty pty;
+    Run r;
+    const int slave = ::open(pty.path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
+    Bench::Child cat({"cat"}, slave, -1);
+    ::close(slave);
+    const auto t0 = Clock::now();
+    {
+        Flooder flood(pty.master, size);
+        while (!flood.done())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The last bytes are out of the writer when the pty's queue towards cat is empty.
+        int queued = 1;
+        while (ioctl(pty.master, TIOCOUTQ, &queued) == 0 && queued > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    r.mbps = size / secondsSince(t0) / 1e6;
+    return r;
+}
+
+QStringList settingsFor(const QString &port, const QString &mode)
+{
+    QStringList lines{QStringLiteral("Port = ") + port};
+    if (mode == QLatin1String("hex"))
+        lines << QStringLiteral("ViewerMode = Hex");
+    if (mode == QLatin1String("direct") || mode == QLatin1String("memory"))
+        lines << QStringLiteral("DirectRXtoTextDisplay = True");
+    if (mode == QLatin1String("memory"))
+        lines << QStringLiteral("RXBufferSize = 10000");
+    return lines;
+}
+
+Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr,
+              qint64 *residentAfter = nullptr)
+{
+    Bench::AppSetup setup;
+    Bench::Pty pty;
+    setup.listPorts({pty.path});
+    winTerm *w = setup.openSettings(QStringLiteral("flood"), settingsFor(pty.path, mode));
+    Run r;
+    r.lost = size;
+    if (!w)
+        return r;
+    w->show();
+    w->DoConnect();
+    if (!w->PortOpen) {
+        Bench::AppSetup::closeWindow(w);
+        return r;
+    }
+    QWidget *keyTarget = w->ViewerMode == 1 ? static_cast<QWidget *>(w->listData())
+                                            : static_cast<QWidget *>(w->txtDataWrap());
+    Bench::idle(300);
+    if (residentBefore)
+        *residentBefore = Bench::residentBytes();
+    const quint64 rx0 = w->ByteCountRX;
+    const auto t0 = Clock::now();
+    double elapsed = 0;
+    {
+        Flooder flood(pty.master, size);
+        std::atomic<bool> typing{true};
+        const QInputDevice *keyboard = QInputDevice::primaryKeyboard(); // made here, not there
+        std::thread typist([&] {
+            while (typing) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                flood.typed(Clock::now());
+                QCoreApplication::postEvent(
+                    keyTarget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 0, 0,
+                                             0, QString(QChar(1)), false, 1, keyboard));
+            }
+        });
+        Bench::runUntil([&] { return w->ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
+        elapsed = secondsSince(t0);
+        typing = false;
+        typist.join();
+        Bench::idle(200);
+        r.keyMs = flood.longestAnswerMs();
+        r.keys = flood.answered();
+    }
+    r.mbps = size / elapsed / 1e6;
+    r.lost = size - qint64(w->ByteCountRX - rx0);
+    if (residentAfter) {
+        Bench::idle(1000);
+        *residentAfter = Bench::residentBytes();
+    }
+    w->DoDisconnect();
+    Bench::AppSetup::closeWindow(w);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::useDefaultPlatform();
+    QApplication qapp(argc, argv);
+    const int runs = int(Bench::numberOption(QStringLiteral("runs"), 5));
+    const qint64 size = Bench::numberOption(QStringLiteral("mb"), 20) << 20;
+    const QStringList modes =
+        Bench::option(QStringLiteral("modes"), QStringLiteral("plain,direct,hex")).split(u',');
+    const bool memory = Bench::flagOption(QStringLiteral("memory"));
+    if (memory) {
+        qint64 before = 0, after = 0;
+        const Run r = viaWindow(100 << 20, QStringLiteral("memory"), &before, &after);
+        std::printf("100 MB flood, direct display, 10 KB limit: resident %.1f MB before, %.1f MB "
+                    "after (+%.1f MB), %.1f MB/s, lost %lld\n",
+                    before / 1e6, after / 1e6, (after - before) / 1e6, r.mbps, r.lost);
+        return r.lost == 0 ? 0 : 1;
+    }
+    bool ok = true;
+    for (const QString &mode : modes) {
+        std::vector<double> window, reference, ratios, keys;
+        qint64 lost = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Run a = viaWindow(size, mode);
+            const Run b = viaCat(size);
+            window.push_back(a.mbps);
+            reference.push_back(b.mbps);
+            ratios.push_back(a.mbps / b.mbps);
+            keys.push_back(a.keyMs);
+            lost += a.lost;
+            std::printf("%s run %d: window %.1f MB/s (lost %lld, key answered within %.0f ms, %d "
+                        "keys), cat %.1f MB/s\n",
+                        qPrintable(mode), i + 1, a.mbps, a.lost, a.keyMs, a.keys, b.mbps);
+            std::fflush(stdout);
+        }
+        std::printf("%s, %lld MB: window %.1f MB/s, cat %.1f MB/s, median ratio %.2f, bytes lost "
+                    "%lld, longest key answer (median of runs) %.0f ms, worst %.0f ms\n",
+                    qPrintable(mode), size >> 20, Bench::median(window), Bench::median(reference),
+                    Bench::median(ratios), lost, Bench::median(keys),
+                    *std::max_element(keys.begin(), keys.end()));
+        ok = ok && lost == 0;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+// What idle windows cost: windows connected to pseudo-terminals nobody writes to, shown as on a
+// desktop, at the program's default settings (the application's port watch included). Reported
+// as the share of one core over the idle stretch, for one window and for ten, with the system
+// calls the process made meanwhile (from /proc: reads and writes; opens are counted by strace
+// when it is asked for).
+//
+// Options: --seconds N (30), --windows N,M (1,10)
+#include "BenchSupport.h"
+
+#include <QApplication>
+
+namespace {
+
+// System calls that read or wrote, from the kernel's count for this process.
+qint64 ioCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 calls = 0;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:") || line.startsWith("syscw:"))
+            calls += line.mid(6).trimmed().toLongLong();
+    }
+    return calls;
+}
+
+struct IdleCost
+{
+    double percent = 0;
+    double ioPerSecond = 0;
+    bool connected = false;
+};
+
+IdleCost measure(int windows, int seconds)
+{
+    Bench::AppSetup setup;
+    setup.app().Pref_AutoRefreshSerialPorts = true;
+    std::vector<std::unique_ptr<Bench::Pty>> ptys;
+    QStringList paths;
+    for (int i = 0; i < windows; ++i) {
+        ptys.push_back(std::make_unique<Bench::Pty>());
+        paths << ptys.back()->path;
+    }
+    setup.listPorts(paths);
+    QList<winTerm *> opened;
+    IdleCost f;
+    f.connected = true;
+    for (int i = 0; i < windows; ++i) {
+        winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i),
+                                        {QStringLiteral("Port = ") + paths.at(i)});
+        if (!w) {
+            f.connected = false;
+            continue;
+        }
+        w->show();
+        w->DoConnect();
+        f.connected = f.connected && w->PortOpen;
+        opened << w;
+    }
+    Bench::idle(1000); // settle after opening
+    const double cpu0 = Bench::processCpuSeconds();
+    const qint64 io0 = ioCalls();
+    Bench::idle(seconds * 1000);
+    f.percent = (Bench::processCpuSeconds() - cpu0) / seconds * 100.0;
+    f.ioPerSecond = double(ioCalls() - io0) / seconds;
+    for (winTerm *w : opened) {
+        w->DoDisconnect();
+        Bench::AppSetup::closeWindow(w);
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::useDefaultPlatform();
+    QApplication qapp(argc, argv);
+    const int seconds = int(Bench::numberOption(QStringLiteral("seconds"), 30));
+    QList<int> counts;
+    for (const QString &n :
+         Bench::option(QStringLiteral("windows"), QStringLiteral("1,10")).split(u','))
+        counts << n.toInt();
+    bool ok = true;
+    for (int n : counts) {
+        const IdleCost f = measure(n, seconds);
+        ok = ok && f.connected;
+        std::printf("%d idle pty window(s), %d s: %.3f%% of one core, %.0f read/write calls a "
+                    "second%s\n",
+                    n, seconds, f.percent, f.ioPerSecond, f.connected ? "" : " (NOT CONNECTED)");
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
+}
