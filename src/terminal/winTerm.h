@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <array>
 #include <memory>
@@ -57,6 +58,8 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
+class WinFileXferProgress;
+class multiModem;
 namespace Platform {
 class CooperativeThread;
 }
@@ -232,18 +235,28 @@ public:
     Figure *chartFigure() const;
     int chartTraceCount() const;
     int chartFirstTracePoints() const;
-    // --- File transfer: built later; until then it only records its call ---
+    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
+    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
-    // Start a transfer of the files, or into the target, with protocol mode 1 to 4.
-    void SendFiles(const QStringList &files, int mode);
-    void ReceiveFiles(const QString &target, int mode);
+    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
+    // 3, a folder for YMODEM). False when a transfer runs in this window already.
+    bool SendFiles(const QStringList &sendFiles, int mode);
+    bool ReceiveFiles(const QString &target, int mode);
+    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
+    // From a transfer's start until its run has returned, the connection is the transfer's.
+    bool transferActive() const;
     // The status of the window's current or last transfer (0 when it had none), and whether
     // one is running now.
     int FileXferStatus() const;
-    bool FileXferRunning() const;
-    QStringList files;         // the last send's files, for Send Again
+    bool FileXferRunning() const { return transferActive(); }
+    int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
+    bool FileXferAbort = false;
+    QStringList files;         // the last send, for Send Again
     QString ReceiveFolderitem; // the last receive's target, for Receive Again
+    QString LastReceiveFolder;
+    QPointer<multiModem> xm; // the running transfer, or the last one
+    QPointer<WinFileXferProgress> mWinFileXferProgress;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
@@ -294,10 +307,9 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // The name the capture-file-name dialog proposes and returns.
-    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
+    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
     // The page the options dialog opens on.
     int LastPrefTab = 0;
 
@@ -746,6 +758,9 @@ private:
     void bindReceiveSettings(SettingsBinding &binding);
     void bindTransmitSettings(SettingsBinding &binding);
     void bindChartSettings(SettingsBinding &binding);
+    bool startTransfer(int task, const QStringList &items, int mode);
+    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
+    void showTransferFailure(multiModem *transfer, const QString &text);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

@@ -174,6 +174,8 @@ TerminalMenuState winTerm::menuState() const
     s.flowControlCTS = FlowControlCTS;
     s.flowControlDTR = FlowControlDTR;
     s.breakIsSet = BreakIsSet;
+    s.sentFiles = files;
+    s.receiveFolder = ReceiveFolderitem;
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = CaptureStream != nullptr;

@@ -8,29 +8,17 @@ void winTerm::showOptionsPage(const QString &)
     noteHandler(QStringLiteral("showOptionsPage"), this);
 }
 
-// Stands in until file transfer is built: the transfer ends at once, and its end clears the
-// scripted flag as a real one does.
-void winTerm::SendFiles(const QStringList &, int mode)
-{
-    noteHandler(QStringLiteral("SendFiles"), this, mode);
-    ScriptIsRunning = false;
-}
+#include "app/App.h"
 
-// Stands in until file transfer is built, as SendFiles.
-void winTerm::ReceiveFiles(const QString &, int mode)
-{
-    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
-    ScriptIsRunning = false;
-}
+#include <QHostAddress>
+#include <QNetworkInterface>
 
-// Stands in until file transfer is built: the status of the transfer in xm.
-int winTerm::FileXferStatus() const
+// Stands in until the remote-control code builds the local address.
+QString App::GetLocalIP()
 {
-    return 0;
-}
-
-// Stands in until file transfer is built: whether xm runs.
-bool winTerm::FileXferRunning() const
-{
-    return false;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }

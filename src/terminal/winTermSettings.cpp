@@ -131,6 +131,7 @@ SettingsBinding &winTerm::settings()
     bindChartSettings(b);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
+    b.bindValue(Id::FileXferMode, &FileXferMode);
     b.bind(
         Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
         [this](const QVariant &v) {
