@@ -307,6 +307,8 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
+    // The name the capture-file-name dialog proposes and returns.
+    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
     bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
