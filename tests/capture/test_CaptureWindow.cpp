@@ -10,12 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,10 +270,6 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
     w->StopCapture();
 }
-
-} // namespace
-
-namespace {
 
 TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
 {
