@@ -60,6 +60,7 @@ class TxMacroSession;
 class TxSender;
 class WinFileXferProgress;
 class multiModem;
+class WinConnOptions;
 namespace Platform {
 class CooperativeThread;
 }
@@ -519,7 +520,10 @@ public:
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
     void DoConnect();
+    // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
+    // while a settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
+    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     void Connected();
     void DoDisconnect();
     void EnableConnectButton();

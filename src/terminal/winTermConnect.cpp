@@ -181,11 +181,3 @@ void winTerm::scheduleReconnect(int delayMs)
     }
     mReconnectTimer->start(qMax(0, delayMs));
 }
-
-void winTerm::DoOptions(bool modal)
-{
-    const Qt::KeyboardModifiers keys = App::keyboardModifiers();
-    ExpertMode = keys.testFlag(Qt::AltModifier) || keys.testFlag(Qt::MetaModifier);
-    // The connection-options dialog is built with the options work.
-    noteHandler(QStringLiteral("DoOptions"), this, modal ? 1 : 0);
-}

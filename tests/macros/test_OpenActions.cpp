@@ -3,6 +3,9 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
+#include "controls/NumberField.h"
+#include "options/WinConnOptions.h"
+#include "options/winTCPconfig.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
@@ -11,12 +14,16 @@
 #include "terminal/transmit/TxSender.h"
 #include "terminal/winTerm.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,35 @@ void writeFile(const QString &path, const QString &text)
 QString loopbackPort(const LoopbackServer &server)
 {
     return QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+}
+
+// What a user does in the open options dialog: choose "TCP Connection...", enter the server and
+// press OK in both dialogs.
+void chooseTcpPort(winTerm *window, const LoopbackServer &server)
+{
+    WinConnOptions *dialog = window->mWinConnOptions;
+    ASSERT_NE(dialog, nullptr);
+    dialog->PopPort()->setCurrentIndex(dialog->PopPort()->findText("TCP Connection..."));
+    auto *tcp = dialog->findChild<winTCPconfig *>();
+    ASSERT_NE(tcp, nullptr);
+    tcp->txtIP()->setText(QStringLiteral("127.0.0.1"));
+    tcp->txtPort()->setText(QString::number(server.port()));
+    tcp->btnOK()->click();
+    dialog->btnOK()->click();
+}
+
+// A modal options dialog left as it stands: the user presses Cancel.
+void cancelOptions(winTerm *window)
+{
+    QObject::connect(window, &winTerm::handlerCalled, window,
+                     [window](const QString &name, QObject *, int modal) {
+                         if (name != QLatin1String("DoOptions") || modal != 1)
+                             return;
+                         QTimer::singleShot(0, window, [window] {
+                             if (window->mWinConnOptions)
+                                 window->mWinConnOptions->btnCancel()->click();
+                         });
+                     });
 }
 
 // The names of the window's handler calls, in order, with their index.
@@ -249,6 +285,7 @@ TEST_F(OpenActions, MissingPortAnswersReachTheOptionsDialogOrChangeThePort)
             settingsFile(QStringLiteral("Port = %1\nAutoConnect = true\n").arg(c.port));
         winTerm *window = factory.open();
         HandlerLog log(window);
+        cancelOptions(window);
         ASSERT_TRUE(window->LoadSettings(file, false));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(log.indexesOf("DoOptions"), c.optionsCalls);
@@ -267,13 +304,11 @@ TEST_F(OpenActions, APortAppliedInTheOptionsDialogIsConnectedAtOnce)
     Platform::setDialogResponder([](const Platform::DialogRequest &) { return 0; }); // "Yes"
     const QString file = settingsFile(QStringLiteral("Port = \nAutoConnect = true\n"));
     winTerm *window = factory.open();
-    // The options dialog stands in: the user picks the loopback server and applies.
+    // In the options dialog the user enters the loopback server as a TCP endpoint and applies.
     QObject::connect(window, &winTerm::handlerCalled, window,
                      [&](const QString &name, QObject *, int modal) {
-                         if (name == QLatin1String("DoOptions") && modal == 1) {
-                             window->PortName = loopbackPort(server);
-                             window->setContentsChanged(true);
-                         }
+                         if (name == QLatin1String("DoOptions") && modal == 1)
+                             QTimer::singleShot(0, window, [&] { chooseTcpPort(window, server); });
                      });
     ASSERT_TRUE(window->LoadSettings(file, false));
     EXPECT_FALSE(window->LostPort);

@@ -1,4 +1,5 @@
 #include "DialogLog.h"
+#include "Gone.h"
 #include "StandInOwner.h"
 
 #include "controls/NumberField.h"
@@ -115,13 +116,13 @@ TEST_F(CustomValues, OkHandsBackTheWholeNumberAndCancelMinusOne)
     QTest::keyClicks(baud->txtBaudRate(), "250000");
     QTest::keyClick(baud->txtBaudRate(), Qt::Key_Return); // Return presses OK
     EXPECT_EQ(owner.customBaudRate, 250000);
-    QTRY_VERIFY(baud.isNull());
+    EXPECT_TRUE(gone(baud));
 
     baud = openOn<winBaudRate>(owner, 9600);
     QTest::keyClicks(baud->txtBaudRate(), "31250");
     QTest::keyClick(baud->txtBaudRate(), Qt::Key_Escape); // Escape is Cancel, whatever was typed
     EXPECT_EQ(owner.customBaudRate, -1);
-    QTRY_VERIFY(baud.isNull());
+    EXPECT_TRUE(gone(baud));
 
     QPointer<winFontSize> font = openOn<winFontSize>(owner, 12);
     QTest::keyClicks(font->txtFontSize(), "17");

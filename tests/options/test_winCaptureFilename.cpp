@@ -1,4 +1,5 @@
 #include "DialogLog.h"
+#include "Gone.h"
 #include "StandInOwner.h"
 #include "TerminalFactory.h"
 
@@ -70,7 +71,7 @@ TEST_F(CaptureFilename, OpensOnTheProposedNameSelectedAndOkWritesItBack)
     QTest::keyClicks(dialog->txtFilename(), " run 7.log"); // typing replaces the whole name
     QTest::keyClick(dialog->txtFilename(), Qt::Key_Return);
     EXPECT_EQ(window->CustomCaptureName, " run 7.log"); // as typed, not trimmed
-    QTRY_VERIFY(dialog.isNull());
+    EXPECT_TRUE(gone(dialog));
 
     dialog = open();
     dialog->txtFilename()->clear();

@@ -1,4 +1,5 @@
 #include "DialogLog.h"
+#include "Gone.h"
 #include "StandInOwner.h"
 #include "TerminalFactory.h"
 
@@ -80,7 +81,7 @@ TEST(winCustomPort, OkStoresThePathTrimmedAndCancelEmptiesIt)
             retype(dialog->txtPort(), c.typed);
             QTest::keyClick(dialog->txtPort(), c.ok ? Qt::Key_Return : Qt::Key_Escape);
             EXPECT_EQ(owner.customPort, c.stored) << c.typed.toStdString();
-            QTRY_VERIFY(dialog.isNull());
+            EXPECT_TRUE(gone(dialog));
         }
     }
     EXPECT_TRUE(dialogs.entries().isEmpty());
@@ -104,7 +105,7 @@ TEST(winCustomPort, QuickMenuMakesThePathTheWindowsPort)
     EXPECT_EQ(window->CustomPortName, "/dev/pts/42");
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Serial);
     EXPECT_TRUE(window->ContentsChanged());
-    QTRY_VERIFY(dialog.isNull());
+    EXPECT_TRUE(gone(dialog));
 
     // Cancel keeps the port; the custom name falls back to it.
     window->PortName = "ttyS1";

@@ -1,4 +1,5 @@
 #include "DialogLog.h"
+#include "Gone.h"
 #include "StandInOwner.h"
 #include "TabOrder.h"
 
@@ -125,7 +126,7 @@ TEST_F(KeywordEditor, PreviewFollowsTextColourAndStyles)
     EXPECT_EQ(rule->Text, "ERROR");
     EXPECT_TRUE(rule->Bold);
     QTest::keyClick(editor->txtText(), Qt::Key_Escape);
-    QTRY_VERIFY(editor.isNull());
+    EXPECT_TRUE(gone(editor));
     EXPECT_EQ(rule->TextColor, QColor(200, 0, 0));
     EXPECT_FALSE(rule->Italic);
     EXPECT_TRUE(owner.calls.isEmpty());
@@ -148,7 +149,7 @@ TEST_F(KeywordEditor, OkWritesEveryFieldIntoTheSharedRule)
     expected.Italic = expected.Underline = expected.CaseSensitive = true;
     EXPECT_EQ(*rule, expected);
     EXPECT_EQ(owner.calls, QStringList{"UpdateKeywordsList"});
-    QTRY_VERIFY(editor.isNull());
+    EXPECT_TRUE(gone(editor));
 
     editor = open();
     editor->txtText()->clear();

@@ -1,4 +1,5 @@
 #include "DialogLog.h"
+#include "Gone.h"
 #include "StandInOwner.h"
 #include "TabOrder.h"
 #include "TerminalFactory.h"
@@ -194,7 +195,7 @@ TEST(winTCPconfig, OkAndCancelWithAnOptionsOwner)
     fill(dialog, false, " 10.0.0.5 ", "23");
     QTest::keyClick(dialog->txtPort(), Qt::Key_Return);
     EXPECT_EQ(owner.tcp, "TCP:10.0.0.5:23");
-    QTRY_VERIFY(dialog.isNull());
+    EXPECT_TRUE(gone(dialog));
 
     dialog = openOn(owner);
     fill(dialog, true, "10.0.0.5", "502");
@@ -204,7 +205,7 @@ TEST(winTCPconfig, OkAndCancelWithAnOptionsOwner)
     dialog = openOn(owner);
     QTest::keyClick(dialog->txtPort(), Qt::Key_Escape); // Cancel empties the options' text
     EXPECT_EQ(owner.tcp, "");
-    QTRY_VERIFY(dialog.isNull());
+    EXPECT_TRUE(gone(dialog));
     EXPECT_TRUE(dialogs.entries().isEmpty());
 }
 

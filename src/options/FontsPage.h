@@ -1,0 +1,49 @@
+#pragma once
+
+#include "options/OptionsPage.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class SmartColorWell;
+
+// The "Fonts" page: fonts, sizes and colours of the text views, the input fields and the hex
+// view, with a preview of each; OK re-styles the window at once.
+class FontsPage : public OptionsPage
+{
+public:
+    using OptionsPage::OptionsPage;
+
+    void build(OptionsForm &form) override;
+    void fill(winTerm &terminal) override;
+    void apply(winTerm &terminal) override;
+
+    // The installed font families with "SmallSystem" and "System", sorted.
+    static QStringList fontNames();
+    // The hex preview's rows: address, sixteen bytes, sixteen characters.
+    static QList<QStringList> hexRows(const QString &nonPrintChar);
+    // The size a size pop-up's row stands for: its leading number, cut to a whole one.
+    static int rowSize(const QComboBox *popup);
+
+    // Which size pop-up: text view, input fields, hex view.
+    enum SizeMenu { TextSize, InputSize, HexSize };
+    void sizeChange(SizeMenu menu);
+    void chkCondenseLines_Action();
+
+private:
+    void buildText(OptionsForm &form, QWidget *group);
+    void buildHex(OptionsForm &form, QWidget *canvas);
+    void connectHandlers();
+    void lSource_Open();
+    void lHex_Open();
+    QComboBox *sizeMenu(SizeMenu menu) const;
+    int storedSize(SizeMenu menu) const;
+    int &customSize(SizeMenu menu) const;
+    void GetFontSizes(QComboBox *popup);
+    void selectSize(QComboBox *popup, int size);
+    void afterCustomSize(SizeMenu menu);
+    void previewSize(SizeMenu menu);
+    bool wellClickRefused(const SmartColorWell *otherPicker) const;
+};

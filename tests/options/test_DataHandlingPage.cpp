@@ -1,0 +1,151 @@
+#include "OptionsFixture.h"
+
+#include "controls/NumberField.h"
+#include "options/OptionsForm.h"
+#include "options/WinConnOptions.h"
+#include "terminal/winTerm.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Switch
+{
+    const char *control;
+    bool winTerm::*setting;
+};
+
+const Switch Switches[] = {
+    {"chkFilterASCIIescapes", &winTerm::FilterASCIIescapeSequences},
+    {"chkEscHome", &winTerm::HandleEscHome},
+    {"chkEscClear", &winTerm::HandleEscClear},
+    {"chkEscEnd", &winTerm::HandleEscEnd},
+    {"chkHandleANSIFormatting", &winTerm::HandleANSIFormatting},
+    {"chkConvertESCD", &winTerm::ConvertESCD},
+    {"chkConvertNonPrint", &winTerm::ConvertNonPrint},
+    {"chkRemoveHighBit", &winTerm::RemoveHighBit},
+    {"chkEnableBackspace", &winTerm::EnableBackspace},
+    {"chkBell", &winTerm::EnableBell},
+    {"chkFF", &winTerm::EnableFormFeed},
+    {"chkEOT", &winTerm::EnableEOT},
+    {"chkETX", &winTerm::EnableETX},
+    {"chkLF", &winTerm::IgnoreLineFeed},
+    {"chkCR", &winTerm::CombineCR},
+    {"chkUseRealCR", &winTerm::UseRealCR},
+    {"chkFormatTABtext", &winTerm::FormatTABtext},
+    {"chkReplaceSpacesWithTAB", &winTerm::ReplaceSpacesWithTAB},
+};
+
+class DataHandlingOptions : public OptionsFixture
+{
+};
+
+} // namespace
+
+// Each switch shows its own setting: set one at a time, each box alone is checked, and OK stores
+// each box into its own setting.
+TEST_F(DataHandlingOptions, EverySwitchRoundTrips)
+{
+    for (const Switch &on : Switches) {
+        SCOPED_TRACE(on.control);
+        for (const Switch &s : Switches)
+            window->*s.setting = &s == &on;
+        WinConnOptions *dialog = openOptions();
+        ASSERT_NE(dialog, nullptr);
+        for (const Switch &s : Switches)
+            EXPECT_EQ(dialog->control<QCheckBox>(s.control)->isChecked(), &s == &on) << s.control;
+        // Flip every box: the one that was on goes off, all others come on.
+        for (const Switch &s : Switches)
+            dialog->control<QCheckBox>(s.control)->toggle();
+        click(dialog->btnOK());
+        for (const Switch &s : Switches)
+            EXPECT_EQ(window->*s.setting, &s != &on) << s.control;
+    }
+}
+
+TEST_F(DataHandlingOptions, ColumnWidthAndThresholdAreHeldTo32)
+{
+    window->FormatTABtextColumnWidth = 40;
+    window->ReplaceSpacesWithTABthreshold = 3;
+    WinConnOptions *dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtFormatTABtextColumnWidth()->text(), "40");
+    EXPECT_EQ(dialog->txtReplaceSpacesWithTABthreshold()->text(), "3");
+    click(dialog->btnOK());
+    EXPECT_EQ(window->FormatTABtextColumnWidth, 32);
+    EXPECT_EQ(window->ReplaceSpacesWithTABthreshold, 3);
+    const struct
+    {
+        QString text;
+        int stored;
+    } cases[] = {{"", 0}, {"8", 8}, {"-5", 0}, {"99", 32}};
+    for (const auto &c : cases) {
+        dialog = openOptions();
+        ASSERT_NE(dialog, nullptr);
+        dialog->txtFormatTABtextColumnWidth()->setText(c.text);
+        dialog->txtReplaceSpacesWithTABthreshold()->setText(c.text);
+        click(dialog->btnOK());
+        EXPECT_EQ(window->FormatTABtextColumnWidth, c.stored) << c.text.toStdString();
+        EXPECT_EQ(window->ReplaceSpacesWithTABthreshold, c.stored) << c.text.toStdString();
+    }
+}
+
+TEST_F(DataHandlingOptions, EncodingRows)
+{
+    const struct
+    {
+        QString stored;
+        int row;
+        QString written;
+    } cases[] = {{"UTF8", 3, "UTF8"},
+                 {"ASCII", 4, "ASCII"},
+                 {"DOSArabic", 6, "DOSArabic"},
+                 {"macroman", 1, "MacRoman"},
+                 {"NoSuchEncoding", 0, "SystemDefault"},
+                 {"", 0, "SystemDefault"}};
+    for (const auto &c : cases) {
+        window->PlainTextEncoding = c.stored;
+        WinConnOptions *dialog = openOptions();
+        ASSERT_NE(dialog, nullptr);
+        const QStringList rows = OptionsForm::rows(dialog->popTextEncoding());
+        EXPECT_EQ(rows.size(), 97);
+        EXPECT_EQ(rows.at(5), "");
+        EXPECT_EQ(dialog->popTextEncoding()->currentIndex(), c.row) << c.stored.toStdString();
+        click(dialog->btnOK());
+        EXPECT_EQ(window->PlainTextEncoding, c.written);
+    }
+    WinConnOptions *dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog->popTextEncoding(), "KOI8_R");
+    click(dialog->btnOK());
+    EXPECT_EQ(window->PlainTextEncoding, "KOI8_R");
+}
+
+// The filling touches the page, so OK always takes a paused display out of its pause; typing into
+// the number fields counts as a change too.
+TEST_F(DataHandlingOptions, OkEndsAPausedDisplay)
+{
+    window->setPauseDisplay(true);
+    WinConnOptions *dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->DisplayRefreshRequired);
+    click(dialog->btnOK());
+    EXPECT_FALSE(window->PauseDisplay());
+
+    window->setPauseDisplay(true);
+    dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    dialog->DisplayRefreshRequired = false;
+    QTest::keyClick(dialog->txtReplaceSpacesWithTABthreshold(), Qt::Key_Right);
+    EXPECT_TRUE(dialog->DisplayRefreshRequired);
+    dialog->DisplayRefreshRequired = false;
+    dialog->chkBell()->toggle();
+    dialog->chkBell()->toggle(); // back as it was: still a change
+    EXPECT_TRUE(dialog->DisplayRefreshRequired);
+    dialog->btnCancel_Action();
+    EXPECT_TRUE(window->PauseDisplay()); // Cancel leaves the pause
+}
