@@ -1,7 +1,8 @@
 // Chart view speed: one rebuild of the chart from a full 1 MB receive buffer of lines of three
 // numbers (target under 50 ms; reference: the plain view's redraw of the same buffer), and a
 // window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
-// settings (target under 25% of one core, no event-loop stall over 100 ms).
+// settings (target under 25% of one core, no event-loop stall over 100 ms; reference: the same
+// feed into the plain view).
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "charts/ChartDataExtractor.h"
@@ -98,7 +99,8 @@ double cpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A shown window in chart mode with its own tick, fed through a pty.
+// A shown window with its own tick, fed through a pty: in chart mode (argument 2) and, as the
+// reference on the same loaded machine, in the plain view (argument 0).
 void BM_ChartPtyFeed(benchmark::State &state)
 {
     App::instance()->Pref_SkipPortEnumeration = true;
@@ -118,7 +120,7 @@ void BM_ChartPtyFeed(benchmark::State &state)
         auto *w = new winTerm;
         w->resize(900, 700);
         w->show();
-        w->SwitchViewerMode(2);
+        w->SwitchViewerMode(int(state.range(0)));
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
         w->PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
@@ -129,6 +131,17 @@ void BM_ChartPtyFeed(benchmark::State &state)
             w->GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
+        // The window's first show (layout, fonts, the empty chart) is timed on its own: the
+        // stalls below are those of the feed.
+        QElapsedTimer show;
+        show.start();
+        qint64 firstShow = 0;
+        while (show.elapsed() < 300) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            firstShow = qMax(firstShow, pass.elapsed());
+        }
         qint64 written = 0;
         qint64 longestGap = 0;
         int line = 0;
@@ -158,12 +171,13 @@ void BM_ChartPtyFeed(benchmark::State &state)
         state.counters["chart_points"] = double(w->chartFirstTracePoints());
         state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
         state.counters["longest_stall_ms"] = double(longestGap);
+        state.counters["first_show_ms"] = double(firstShow);
         delete w;
         ::close(master);
         ::close(slave);
     }
 }
-BENCHMARK(BM_ChartPtyFeed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChartPtyFeed)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
