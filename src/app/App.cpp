@@ -247,3 +247,17 @@ void App::AssociateFileTypes()
 }
 
 void App::AssociateFileType() {}
+
+QUrl App::WebsiteAddress()
+{
+    return QUrl(QStringLiteral("https://www.brenvale.org/"));
+}
+
+QUrl App::DonationAddress()
+{
+    // The item name is the product name with its blanks escaped, then " Development".
+    const QString item = QStringLiteral("Brenvale").replace(QLatin1Char(' '), "%20") +
+                         QStringLiteral("%20Development");
+    return QUrl(QStringLiteral("https://www.brenvale.org/donate?item_name=") + item +
+                QStringLiteral("&currency_code=USD"));
+}

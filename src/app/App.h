@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -98,19 +99,31 @@ public:
     static std::optional<TCPconfig> GetTCPconfig(const QString &name);
     void DeviceMonitorAction();
 
-    // Documents and terminal windows.
+    // Documents and terminal windows. Every document the user opens (File > Open, the toolbar,
+    // Open Recent, the command line, the desktop) comes in through Event_OpenDocument: settings
+    // files open as windows, sessions open their windows, any other file is refused.
     void Event_OpenDocument(const QString &path);
     void LoadItem(const QString &path);
+    // Asks for a settings file and opens it.
+    void DoOpen();
     void DoNew();
     void ClearFirstInstance(QWidget *window);
     void CloseFirstInstance();
+    // Quit by automation: 100 ms later, without any question (QuitApp).
     void DoQuit();
     void QuitApp();
     // Closes every window, last first, as the quitting application; false when one refused.
     bool CloseAllWindows(bool appQuitting);
-    // The platform's quit: closes the windows, then ends the event loop (which runs Event_Close).
+    // The one quit: closes the windows as the quitting application, then ends the event loop
+    // (which runs Event_Close). A window whose question is answered Cancel keeps it running.
     void Quit();
-    // Runs the start-up document events for the program's arguments (none: a blank window).
+    // Quits when no window of the program is open any more (the last one was closed).
+    void QuitWhenNoWindowIsLeft();
+    // Makes the program quit through Quit when its last window closes; run once by the start-up.
+    void watchLastWindow();
+    // The maker's web site and donation page, opened from the Help menu.
+    static QUrl WebsiteAddress();
+    static QUrl DonationAddress();
 
     // Settings files.
     bool ReadSettings(const QString &path, QString &text);
@@ -144,18 +157,19 @@ public:
     void EnableShortCuts();
 
     // Settings files, sessions and recent files (the settings code's side of the application).
+    // The open terminal windows (those not closing), in the platform's order.
+    static QList<winTerm *> TerminalWindows();
     // A new window loaded with the default settings.
     winTerm *NewTerminal();
     // The window that shows the settings file: an open one brought forward, else a new one;
     // nothing for a missing or unreadable file.
     winTerm *ReadFolderItem(const QString &file, bool refresh);
     void OpenRecentDocument(const QString &file);
-    // A document handed to the program: a session file or a settings file of either kind.
-    bool OpenDocument(const QString &file);
     void LoadSession(const QString &file);
     // A blank window; at start-up the last session comes back instead when the preference asks.
     void Event_NewDocument();
-    // The documents named on the command line, or a new document when there are none.
+    // The documents named on the command line, each through Event_OpenDocument, or a new
+    // document when there are none.
     void OpenStartupDocuments(const QStringList &files);
     bool DoSaveSession(bool saveAs);
     void DoLoadSession();
@@ -280,4 +294,5 @@ private:
 
     // What the keyring holds for the proxy password, as far as this run knows.
     std::optional<QString> mKeyringProxyPassword;
+    bool mQuitting = false;
 };

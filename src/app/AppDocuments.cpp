@@ -1,18 +1,23 @@
-// Documents and terminal windows: the start-up window, opening settings files as windows, the
-// untouched first window, and quitting in order.
+// Documents and terminal windows: the one way a document is opened (menu, toolbar, Open Recent,
+// command line and desktop alike), the start-up window and the untouched first window.
 #include "app/App.h"
 
+#include "app/FileChooser.h"
 #include "app/FileTypes.h"
 #include "app/SessionStore.h"
+#include "automation/ScriptNotifier.h"
+#include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QTimer>
+
+#include <optional>
 
 namespace {
 
-// A document's type by its extension; settings files in either form, or sessions.
+// A document's type by its extension: settings files in either form, or sessions.
 enum class DocumentKind { Settings, Session, Other };
 
 DocumentKind kindOf(const QString &path)
@@ -28,15 +33,63 @@ DocumentKind kindOf(const QString &path)
     return DocumentKind::Other;
 }
 
+winTerm *windowShowing(const QString &path)
+{
+    for (winTerm *window : App::TerminalWindows()) {
+        if (!window->Document.isEmpty() && window->Document == path)
+            return window;
+    }
+    return nullptr;
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The blank window that start-up opened gives way to the first file opened while untouched.
+void closeUntouchedFirstWindow(winTerm *opened)
+{
+    App *app = App::instance();
+    auto *first = qobject_cast<winTerm *>(app->FirstInstance.data());
+    app->FirstInstance = nullptr;
+    if (first && first != opened && first->Document.isEmpty() && !first->ContentsChanged() &&
+        !first->PortOpen)
+        first->close();
+}
+
 } // namespace
+
+QList<winTerm *> App::TerminalWindows()
+{
+    QList<winTerm *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<winTerm *>(widget);
+        if (window && !window->isClosing)
+            windows.append(window);
+    }
+    return windows;
+}
 
 void App::Event_OpenDocument(const QString &path)
 {
     if (path.isEmpty())
         return;
-    // Sessions open through the session store once the settings code provides it.
-    if (kindOf(path) == DocumentKind::Settings)
+    switch (kindOf(path)) {
+    case DocumentKind::Settings:
         LoadItem(path);
+        return;
+    case DocumentKind::Session:
+        LoadSession(path);
+        return;
+    case DocumentKind::Other:
+        // A foreign file is never read as settings: it would open as a window of defaults.
+        ErrorMessage(QStringLiteral("Brenvale - Warning"),
+                     QStringLiteral("Error opening settings file."),
+                     nativePath(path) + QStringLiteral(" is not a settings or session file."),
+                     nullptr, false, 3);
+        return;
+    }
 }
 
 void App::LoadItem(const QString &path)
@@ -50,9 +103,98 @@ void App::LoadItem(const QString &path)
     if (QCoreApplication::arguments().size() >= 2) {
         ErrorMessage(QStringLiteral("Brenvale - Warning"),
                      QStringLiteral("Error opening settings file."),
-                     QFileInfo(path).absoluteFilePath() + QStringLiteral(" does not exist."),
-                     nullptr, false, 3);
+                     nativePath(path) + QStringLiteral(" does not exist."), nullptr, false, 3);
     }
+}
+
+void App::DoOpen()
+{
+    const QString filter = joinFileTypes({FileTypes::Settings(), FileTypes::Connection()});
+    const QString chosen = FileChooser::open(nullptr, QStringLiteral("Open Connection Options"),
+                                             LastSettingsFolder, filter);
+    if (chosen.isEmpty())
+        return;
+    LastSettingsFolder = QFileInfo(chosen).absolutePath();
+    Event_OpenDocument(chosen);
+}
+
+void App::OpenRecentDocument(const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)) {
+        Event_OpenDocument(file);
+        return;
+    }
+    ErrorMessage(QStringLiteral("Brenvale - Warning"),
+                 QStringLiteral("Error opening settings file."),
+                 QDir::toNativeSeparators(file) + QStringLiteral(" could not be located."), nullptr,
+                 false, 3);
+}
+
+winTerm *App::NewTerminal()
+{
+    auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
+    window->LoadSettings(QString(), true);
+    return window;
+}
+
+winTerm *App::ReadFolderItem(const QString &file, bool refresh)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return nullptr;
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (winTerm *open = windowShowing(path)) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto *window = new winTerm;
+    std::optional<ScriptNotifier> scripted;
+    if (ScriptIsRunning)
+        scripted.emplace(window);
+    if (!window->LoadSettings(path, false)) {
+        // Nothing was loaded: no window of defaults stays behind for a file that failed.
+        window->PreventWindowClosure = false;
+        window->isClosing = true;
+        window->close();
+        window->deleteLater();
+        return nullptr;
+    }
+    if (refresh)
+        window->DoRefresh();
+    closeUntouchedFirstWindow(window);
+    if (!window->IsATempDocument() && RecentFiles::application())
+        RecentFiles::application()->Add(path);
+    return window;
+}
+
+void App::Event_NewDocument()
+{
+    const bool starting = AppIsStarting;
+    AppIsStarting = false;
+    if (starting && Pref_RestoreLastSession && mSessionStore) {
+        const qsizetype before = TerminalWindows().size();
+        // A last session that brings no window back gets the blank window instead.
+        if (mSessionStore->LoadLastSession() && TerminalWindows().size() > before)
+            return;
+    }
+    winTerm *window = NewTerminal();
+    if (starting)
+        FirstInstance = window;
+}
+
+void App::OpenStartupDocuments(const QStringList &files)
+{
+    // Only the New-document event ends the start.
+    for (const QString &file : files)
+        Event_OpenDocument(file);
+    if (files.isEmpty())
+        Event_NewDocument();
 }
 
 void App::DoNew()
@@ -77,45 +219,3 @@ void App::CloseFirstInstance()
     else if (first)
         first->close();
 }
-
-void App::DoQuit()
-{
-    delete mQuitTimer;
-    mQuitTimer = new QTimer(this);
-    mQuitTimer->setSingleShot(true);
-    mQuitTimer->setInterval(100);
-    connect(mQuitTimer, &QTimer::timeout, this, &App::QuitApp);
-    mQuitTimer->start();
-}
-
-void App::QuitApp()
-{
-    SuppressDialogs = true;
-    Quit();
-}
-
-bool App::CloseAllWindows(bool appQuitting)
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        QWidget *widget = windows.at(i);
-        if (!widget->isVisible())
-            continue;
-        if (auto *window = qobject_cast<winTerm *>(widget)) {
-            if (!window->isClosing && !window->Close(appQuitting))
-                return false;
-        } else if (!widget->close()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void App::Quit()
-{
-    // A window that refuses to close (its question answered Cancel) keeps the program running.
-    if (!CloseAllWindows(true))
-        return;
-    QCoreApplication::quit();
-}
-

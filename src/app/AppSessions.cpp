@@ -1,5 +1,5 @@
-// The application's side of settings files: opening them as windows, the recent-files list,
-// the session commands and the window opener of the last session.
+// The application's side of sessions: the session commands, the window opener of the last
+// session and the recent-files list's wiring.
 #include "app/App.h"
 
 #include "app/FileChooser.h"
@@ -7,7 +7,6 @@
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
 #include "app/SessionStore.h"
-#include "automation/ScriptNotifier.h"
 #include "platform/MessageDialog.h"
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/settings/SettingsFile.h"
@@ -17,111 +16,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <optional>
-
 namespace {
 
-QList<winTerm *> terminalWindows()
+// Opens one line of a session: a restored temporary file keeps its old title and no document.
+bool openSessionEntry(const SessionStore::Entry &entry)
 {
-    QList<winTerm *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = qobject_cast<winTerm *>(widget);
-        if (window && !window->isClosing)
-            windows.append(window);
+    winTerm *window = App::instance()->ReadFolderItem(entry.path, false);
+    if (window && entry.isTemporary) {
+        window->Document.clear();
+        window->setWindowTitle(entry.title);
     }
-    return windows;
-}
-
-winTerm *windowShowing(const QString &path)
-{
-    for (winTerm *window : terminalWindows()) {
-        if (!window->Document.isEmpty() && window->Document == path)
-            return window;
-    }
-    return nullptr;
-}
-
-bool isSessionFile(const QString &path)
-{
-    return path.endsWith(SettingsFile::sessionExtension, Qt::CaseInsensitive);
-}
-
-// The blank window that start-up opened gives way to the first file opened while untouched.
-void closeUntouchedFirstWindow(winTerm *opened)
-{
-    App *app = App::instance();
-    auto *first = qobject_cast<winTerm *>(app->FirstInstance.data());
-    app->FirstInstance = nullptr;
-    if (first && first != opened && first->Document.isEmpty() && !first->ContentsChanged() &&
-        !first->PortOpen)
-        first->close();
+    return window != nullptr;
 }
 
 } // namespace
-
-winTerm *App::NewTerminal()
-{
-    auto *window = new winTerm;
-    // Opened for a script: the new window asks nothing while its settings load.
-    std::optional<ScriptNotifier> scripted;
-    if (ScriptIsRunning)
-        scripted.emplace(window);
-    window->LoadSettings(QString(), true);
-    return window;
-}
-
-winTerm *App::ReadFolderItem(const QString &file, bool refresh)
-{
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return nullptr;
-    const QString path = QFileInfo(file).absoluteFilePath();
-    if (winTerm *open = windowShowing(path)) {
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
-    auto *window = new winTerm;
-    // Opened for a script: the new window asks nothing while its settings load.
-    std::optional<ScriptNotifier> scripted;
-    if (ScriptIsRunning)
-        scripted.emplace(window);
-    if (!window->LoadSettings(path, false)) {
-        window->PreventWindowClosure = false;
-        window->isClosing = true;
-        window->close();
-        window->deleteLater();
-        return nullptr;
-    }
-    if (refresh)
-        window->DoRefresh();
-    closeUntouchedFirstWindow(window);
-    if (!window->IsATempDocument() && RecentFiles::application())
-        RecentFiles::application()->Add(path);
-    return window;
-}
-
-void App::OpenRecentDocument(const QString &file)
-{
-    if (file.isEmpty())
-        return;
-    if (QFileInfo::exists(file)) {
-        ReadFolderItem(file, false);
-        return;
-    }
-    ErrorMessage(QStringLiteral("Brenvale - Warning"),
-                 QStringLiteral("Error opening settings file."),
-                 QDir::toNativeSeparators(file) + QStringLiteral(" could not be located."), nullptr,
-                 false, 3);
-}
-
-bool App::OpenDocument(const QString &file)
-{
-    if (isSessionFile(file)) {
-        LoadSession(file);
-        return true;
-    }
-    return ReadFolderItem(file, false) != nullptr;
-}
 
 void App::LoadSession(const QString &file)
 {
@@ -129,9 +37,7 @@ void App::LoadSession(const QString &file)
         return;
     SessionDocument = file;
     SessionStore store;
-    store.setWindowOpener([this](const SessionStore::Entry &entry) {
-        return ReadFolderItem(entry.path, false) != nullptr;
-    });
+    store.setWindowOpener(openSessionEntry);
     const QString title = QStringLiteral("Brenvale - Warning");
     if (!store.LoadSession(file)) {
         Globals::MsgBoxNew(QStringLiteral("The session could not be loaded.\n\n") +
@@ -144,33 +50,12 @@ void App::LoadSession(const QString &file)
     }
 }
 
-void App::Event_NewDocument()
-{
-    const bool starting = AppIsStarting;
-    AppIsStarting = false;
-    if (starting && Pref_RestoreLastSession && mSessionStore && mSessionStore->LoadLastSession())
-        return;
-    winTerm *window = NewTerminal();
-    if (starting)
-        FirstInstance = window;
-}
-
-void App::OpenStartupDocuments(const QStringList &files)
-{
-    // Only the New-document event ends the start.
-    bool opened = false;
-    for (const QString &file : files)
-        opened = OpenDocument(file) || opened;
-    if (!opened)
-        Event_NewDocument();
-}
-
 bool App::DoSaveSession(bool saveAs)
 {
     const QString offered = SessionDocument.isEmpty() ? QStringLiteral("CurrentSession")
                                                       : QFileInfo(SessionDocument).fileName();
     QList<winTerm *> unsaved;
-    for (winTerm *window : terminalWindows()) {
+    for (winTerm *window : App::TerminalWindows()) {
         if (window->Document.isEmpty())
             unsaved.append(window);
     }
@@ -193,7 +78,7 @@ bool App::DoSaveSession(bool saveAs)
         }
     }
     SessionStore store;
-    for (winTerm *window : terminalWindows()) {
+    for (winTerm *window : App::TerminalWindows()) {
         if (!window->Document.isEmpty())
             store.AddSession(window->windowTitle(), window->Document);
     }
@@ -252,15 +137,7 @@ void App::installSettingsHooks()
         if (RecentFiles *recent = RecentFiles::application())
             QObject::connect(recent, &RecentFiles::MenuItemSelected, app, &App::OpenRecentDocument,
                              Qt::UniqueConnection);
-        if (app->mSessionStore) {
-            app->mSessionStore->setWindowOpener([app](const SessionStore::Entry &entry) {
-                winTerm *window = app->ReadFolderItem(entry.path, false);
-                if (window && entry.isTemporary) {
-                    window->Document.clear();
-                    window->setWindowTitle(entry.title);
-                }
-                return window != nullptr;
-            });
-        }
+        if (app->mSessionStore)
+            app->mSessionStore->setWindowOpener(openSessionEntry);
     };
 }

@@ -2,59 +2,44 @@
 #include "app/App.h"
 
 #include "platform/Folders.h"
+#include "terminal/settings/SettingsFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-QString firstExisting(const QStringList &folders)
-{
-    for (const QString &folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        for (const char *name : {"default.BrenvaleSettings", "default.stc"}) {
-            const QString path = QDir(folder).filePath(QString::fromLatin1(name));
-            if (QFileInfo(path).isFile())
-                return path;
-        }
-    }
-    return QString();
-}
-
-} // namespace
 
 bool App::ReadSettings(const QString &path, QString &text)
 {
-    QFile file(path);
-    const auto fail = [&](const QString &detail) {
-        if (ScriptIsRunning)
-            return false;
-        QString explanation = QFileInfo(path).absoluteFilePath() + detail;
-        const int number = int(file.error());
-        if (number != 0)
-            explanation += QStringLiteral("\nError: ") + QString::number(number);
-        ErrorMessage(QStringLiteral("Brenvale - Warning"),
-                     QStringLiteral("Error reading settings file."), explanation, nullptr, false,
-                     3);
+    const SettingsFile::Result read = SettingsFile::read(path);
+    if (read.ok()) {
+        text = (text + QLatin1Char('\n') + read.text).trimmed();
+        return true;
+    }
+    if (ScriptIsRunning)
         return false;
-    };
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fail(QStringLiteral(" could not be opened."));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral(" could not be read."));
-    text = (text + QLatin1Char('\n') + QString::fromUtf8(bytes)).trimmed();
-    return true;
+    const bool opening = read.status == SettingsFile::Status::NotFound ||
+                         read.status == SettingsFile::Status::OpenFailed;
+    QString explanation =
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+        (opening ? QStringLiteral(" could not be opened.") : QStringLiteral(" could not be read."));
+    if (read.errorNumber != 0)
+        explanation += QStringLiteral("\nError: ") + QString::number(read.errorNumber);
+    ErrorMessage(QStringLiteral("Brenvale - Warning"),
+                 QStringLiteral("Error reading settings file."), explanation, nullptr, false, 3);
+    return false;
 }
 
 QString App::ReadDefaultSettings()
 {
-    const QString path = firstExisting({Platform::programFolder(), Pref ? Pref->Dir() : QString()});
-    if (path.isEmpty())
-        return QString();
-    QString text;
-    ReadSettings(path, text);
-    return text;
+    // Without a preferences store yet, its folder is the application data folder all the same.
+    const QString preferences = Pref ? Pref->Dir() : Platform::applicationDataFolder();
+    for (const QString &path :
+         SettingsFile::defaultSettingsCandidates(Platform::programFolder(), preferences)) {
+        if (!QFileInfo::exists(path))
+            continue;
+        // A found file that cannot be read gives empty text; the next candidate is not tried.
+        QString text;
+        ReadSettings(path, text);
+        return text;
+    }
+    return QString();
 }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
+#include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
 #include "terminal/settings/RecentFiles.h"
 
@@ -23,12 +24,17 @@ int runEventLoop(QApplication &qtApp)
     _EarlyStartup();
     _LateStartup();
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, application, &App::Quit);
+    // SIGTERM quits at once: as Quit, with no question asked.
+    QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
     App::installSettingsHooks();
     QTimer::singleShot(0, application, [&qtApp] {
         application->Event_Open();
         application->OpenStartupDocuments(qtApp.arguments().mid(1));
+        // Documents that all failed to open leave no window: the program ends as if the last
+        // one had closed.
+        application->watchLastWindow();
+        application->QuitWhenNoWindowIsLeft();
     });
     return qtApp.exec();
 }
@@ -69,6 +75,9 @@ App *_NewAppInstance()
                                             .arg(created->Version.MinorVersion)
                                             .arg(created->Version.BugVersion));
     QApplication::setOrganizationName(created->MakerName);
+    // Every window shows the program's icon: it is the application's default window icon.
+    if (const PictureRef icon = AboutIcon())
+        QApplication::setWindowIcon(icon->toIcon());
     Menu::instance();
     return created;
 }

@@ -41,9 +41,19 @@ bool TCPconfig::isValidHost(const QString &host)
     return true;
 }
 
+// "TCP:[v6 address]:port": an IPv6 host stands in brackets, its colons inside them.
+QStringList TCPconfig::endpointFields(const QString &name)
+{
+    static const QRegularExpression bracketed(QStringLiteral("^([^:]*):\\[([^\\]]*)\\]:([^:]*)$"));
+    const QRegularExpressionMatch match = bracketed.match(name);
+    if (match.hasMatch())
+        return {match.captured(1), match.captured(2), match.captured(3)};
+    return name.split(QLatin1Char(':'));
+}
+
 std::optional<TCPconfig> TCPconfig::GetTCPconfig(const QString &name)
 {
-    const QStringList fields = name.split(QLatin1Char(':'));
+    const QStringList fields = endpointFields(name);
     TCPconfig config;
     if (fields.size() == 2 &&
         fields[0].compare(QLatin1String("TCPSERVER"), Qt::CaseInsensitive) == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     static bool isValidHost(const QString &host);
 
 private:
+    static QStringList endpointFields(const QString &name);
+
     QString mAddress;
     int mPort = 0;
     bool misServer = false;

@@ -3,11 +3,13 @@
 #include "app/Globals.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
+#include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 #include "windows/AboutModule.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -46,6 +48,8 @@ void enableRemote(Menu &bar, const App &app)
 void enableApplicationItems(Menu &bar)
 {
     const App *app = App::instance();
+    if (RecentFiles *recent = RecentFiles::application())
+        recent->GenerateMenu(bar.menu(QStringLiteral("FileOpenRecent")));
     bar.item(QStringLiteral("FileOpenRecent"))
         ->setEnabled(!bar.menu(QStringLiteral("FileOpenRecent"))->isEmpty());
     if (!bar.windowsFrontToBack().isEmpty())
@@ -94,10 +98,11 @@ void _ApplicationAddMenuHandlers()
         });
     };
     bind("FileNewTerm", [] { App::instance()->DoNew(); });
-    // The open dialog for a settings file comes with the application's document commands.
-    bind("FileOpen", [] {});
-    bind("FileQuit", [] { QApplication::closeAllWindows(); });
+    bind("FileOpen", [] { App::instance()->DoOpen(); });
+    bind("FileQuit", [] { App::instance()->Quit(); });
     bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
+    bind("HelpDonate", [] { QDesktopServices::openUrl(App::DonationAddress()); });
+    bind("HelpVisitWebsite", [] { QDesktopServices::openUrl(App::WebsiteAddress()); });
     bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
     bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
     bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });

@@ -7,7 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace {
@@ -16,6 +19,27 @@ const QString windowItemKey = QStringLiteral("wNon");
 bool isWindowItemName(const QString &name)
 {
     return name == QLatin1String("wNon") || name == QLatin1String("wCycle");
+}
+
+// The toolkit's own answer to an edit item that the front window leaves to the focused control.
+template<class Field>
+bool editField(QWidget *focus, bool selectAll)
+{
+    auto *field = qobject_cast<Field *>(focus);
+    if (!field)
+        return false;
+    selectAll ? field->selectAll() : field->undo();
+    return true;
+}
+
+bool standardEditAction(const QString &name)
+{
+    const bool selectAll = name == QLatin1String("EditSelectAll");
+    if (!selectAll && name != QLatin1String("EditUndo"))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    return editField<QLineEdit>(focus, selectAll) || editField<QTextEdit>(focus, selectAll) ||
+           editField<QPlainTextEdit>(focus, selectAll);
 }
 
 bool isOrdinaryWindow(QWidget *widget)
@@ -224,10 +248,10 @@ bool Menu::dispatch(const QString &name)
     }
     if (auto *client = dynamic_cast<MenuClient *>(frontClientWindow())) {
         if (client->HandlesMenuItem(name))
-            return client->MenuItemAction(name);
+            return client->MenuItemAction(name) || standardEditAction(name);
     }
     const Handler handler = mAppHandlers.value(name);
-    return handler ? handler() : false;
+    return handler ? handler() : standardEditAction(name);
 }
 
 bool Menu::runApplicationItem(const QString &name)

@@ -143,7 +143,7 @@ QStringList EncodingsStore::Names() const
 int EncodingsStore::GetIndexFromName(const QString &name) const
 {
     for (int i = 0; i < mEntries.size(); ++i) {
-        if (mEntries.at(i).name == name)
+        if (mEntries.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return 0;
@@ -160,5 +160,6 @@ QTextCodec *EncodingsStore::GetEncodingFromName(const QString &name) const
 bool EncodingsStore::isAvailable(const QString &name) const
 {
     const int i = GetIndexFromName(name);
-    return mEntries.at(i).name == name && mEntries.at(i).codec != nullptr;
+    return mEntries.at(i).name.compare(name, Qt::CaseInsensitive) == 0 &&
+           mEntries.at(i).codec != nullptr;
 }

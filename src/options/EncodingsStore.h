@@ -16,7 +16,7 @@ public:
 
     // Every name, in the table's order.
     QStringList Names() const;
-    // The index of a name; 0 when the table does not hold it.
+    // The index of a name, letter case ignored; 0 when the table does not hold it.
     int GetIndexFromName(const QString &name) const;
     // The codec of a name; an unknown or unavailable name gives the first entry's codec.
     QTextCodec *GetEncodingFromName(const QString &name) const;

@@ -42,8 +42,12 @@ QString HexView::charText(QByteArrayView bytes, QChar placeholder)
 {
     QString out;
     out.reserve(bytes.size());
-    for (char c : bytes)
-        out += quint8(c) < 32 ? placeholder : QChar::fromLatin1(c);
+    // Control codes (below 32, DEL and the C1 codes 0x80 to 0x9F) have no glyph: the placeholder
+    // stands for them. Every other byte shows as its Latin-1 character.
+    for (char c : bytes) {
+        const quint8 byte = quint8(c);
+        out += byte < 32 || (byte >= 0x7F && byte <= 0x9F) ? placeholder : QChar::fromLatin1(c);
+    }
     return out;
 }
 

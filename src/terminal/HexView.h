@@ -34,7 +34,8 @@ public:
     static constexpr double hexShare = 0.74;
 
     // The texts of a row of bytes: pairs joined by spaces (a trailing space on a short row)
-    // and one character per byte, placeholder below 32.
+    // and one character per byte: the placeholder for control codes (below 32 and 0x7F to
+    // 0x9F), the Latin-1 character for every other byte.
     static QString hexText(QByteArrayView bytes, int perRow);
     static QString charText(QByteArrayView bytes, QChar placeholder);
     // The most bytes a row can hold for column widths in character cells; 0 when none fits.

@@ -214,7 +214,8 @@ public:
     bool FileXferRunning() const;
     QStringList files;         // the last send's files, for Send Again
     QString ReceiveFolderitem; // the last receive's target, for Receive Again
-    // The quick menu's connection dialogs (custom port, TCP endpoint), built with the options.
+    // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
+    // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
     void ShowTCPconfigDialog();
 
@@ -226,6 +227,9 @@ public:
     // Sets one setting as the automation request does: only keys the settings text knows.
     bool SetParameter(const QString &name, const QString &value);
     bool LoadSettings(const QString &file, bool defaultsOnly);
+    // Gives the receive buffer a new capacity (at least 1 byte, its newest bytes kept); when the
+    // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
+    qint64 ResizeRXBuffer(qint64 size);
     bool IsATempDocument() const;
     // --- Transmit: the queue, the data thread and its progress window ---
     void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
@@ -333,6 +337,7 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
+    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;

@@ -2,6 +2,8 @@
 // handlers of the connection's events. The events only record what happened; the tick acts.
 #include "terminal/winTerm.h"
 
+#include "app/App.h"
+#include "connection/BaudRateList.h"
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
@@ -105,6 +107,8 @@ void winTerm::Disconnected(bool lost)
 
 void winTerm::DoDisconnect()
 {
+    // The user ended the connection: the status shows no fault of it.
+    LastConnectionErrorMessage.clear();
     Disconnected(false);
 }
 
@@ -161,5 +165,9 @@ void winTerm::tPort_Connected(DataConnection *connection)
 
 void winTerm::GetBaudRates()
 {
+    // The application reads "baudrates.ini" again, so a changed file reaches this window now.
+    App *app = App::instance();
+    app->GetBaudrates();
+    BaudRates = BaudRateList::windowRates(app->BaudRates, CustomBaudrate);
     noteHandler(QStringLiteral("GetBaudRates"), this);
 }

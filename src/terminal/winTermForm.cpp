@@ -4,6 +4,7 @@
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "controls/LabelElider.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
@@ -344,6 +345,8 @@ void winTerm::createStatusLabel(int index)
     label->setFixedHeight(16);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A narrow window shows the start of the text and an ellipsis, not a cut-off word.
+    LabelElider::attach(label);
     if (index == 2) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QPalette colours = label->palette();

@@ -2,8 +2,8 @@
 #include "terminal/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "menus/Menu.h"
 
-#include <QApplication>
 #include <QSet>
 
 namespace {
@@ -16,14 +16,25 @@ QSet<const winTerm *> &forwardingChain()
     return chain;
 }
 
-QList<winTerm *> terminalWindows()
+// The open terminal windows, front-most first.
+QList<winTerm *> windowsFrontToBack()
 {
     QList<winTerm *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
+    for (QWidget *widget : Menu::instance()->windowsFrontToBack()) {
         if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing)
             windows.append(window);
     }
     return windows;
+}
+
+// A closed destination is connected first when the source asks for it, quietly, as an
+// automation request would.
+void openForDelivery(winTerm *target)
+{
+    const bool wasScripted = target->ScriptIsRunning;
+    target->ScriptIsRunning = true;
+    target->DoConnect();
+    target->ScriptIsRunning = wasScripted;
 }
 
 class ChainEntry
@@ -58,11 +69,12 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
         const bool asSent = how.contains(QLatin1Char('T'), Qt::CaseInsensitive);
         if (!asReceived && !asSent)
             continue;
-        for (winTerm *target : terminalWindows()) {
+        for (winTerm *target : windowsFrontToBack()) {
             if (target->WindowTitle() != ForwardTerminals.at(i) ||
                 forwardingChain().contains(target))
                 continue;
-            // Opening a closed destination belongs to the connection work (OpenForwardPorts).
+            if (!target->PortOpen && OpenForwardPorts)
+                openForDelivery(target);
             if (!target->PortOpen)
                 continue;
             if (asReceived)

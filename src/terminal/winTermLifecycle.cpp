@@ -3,8 +3,11 @@
 
 #include "app/App.h"
 #include "automation/TerminalStore.h"
+#include "connection/DataConnection.h"
+#include "platform/CooperativeThread.h"
 #include "platform/MessageDialog.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/toolbar/BetterToolBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,9 +64,11 @@ CloseAnswer askUnsavedSettings(winTerm *window)
 void winTerm::Event_Open()
 {
     InitializeToolButtons();
-    // Toolbar button refresh with labels shown belongs to the toolbar; it has no buttons yet.
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
     const int id = App::instance()->mTerminalStore->AddWindow(this);
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
+    // Modem-line changes reach the line-state handler from the connection's polls.
+    tPort()->RequestLineChangeNotification(true);
     GetBaudRates();
     ApplySettings(QString());
     setContentsChanged(false);
@@ -120,7 +125,11 @@ void winTerm::Event_Close()
 {
     isClosing = true;
     DeviceMonitor()->stop();
-    // The macro thread is stopped here once the transmit threads exist.
+    // A running macro would go on sending into a window that is gone.
+    if (Platform::CooperativeThread *macros = macroThread(); macros && macros->isRunning()) {
+        AbortMacro();
+        macros->kill();
+    }
     Disconnected(false);
     for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
         if (QWidget *sendString = SendStringWindows.at(i))

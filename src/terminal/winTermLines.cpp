@@ -121,8 +121,7 @@ double winTerm::SymbolTime() const
     DataConnection *port = tPort();
     switch (port ? port->ConnectionType() : DataConnection::Serial) {
     case DataConnection::Serial: {
-        const bool listed = BaudRates.isEmpty() || BaudRates.contains(BaudRate);
-        const int baud = (listed && BaudRate > 0) ? BaudRate : 9600;
+        const int baud = (BaudRates.contains(BaudRate) && BaudRate > 0) ? BaudRate : 9600;
         return 1.0e6 * bits / baud;
     }
     case DataConnection::TCP:

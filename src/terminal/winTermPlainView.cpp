@@ -284,10 +284,12 @@ void winTerm::DisplayData(const QByteArray &text)
     if (!DisplayON)
         return;
     if (!PauseDisplay() && RXBuffer && RXBuffer->Overflow() > 0) {
+        // The bytes under the selection moved to the front by as many as were dropped: so does
+        // the selection, in the plain text too, before the redraw remembers it.
         const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
                                                         RXBuffer->Overflow());
-        HexCharClicked = {int(moved.first), int(moved.last)};
         RXBuffer->SetOverflow(0);
+        ApplySelection(int(moved.first), int(moved.last));
     }
     if (PauseDisplay() && ViewerMode != 2)
         return;

@@ -54,7 +54,9 @@ void winTerm::ProcessError()
     QString text;
     if (kind == DataConnection::Serial) {
         text = ErrorUtilities::GetSerialError(code);
-        LastConnectionErrorMessage = text;
+        // A device without modem-control lines (a pseudo-terminal) is no fault to show.
+        if (code != IoctlUnsupported)
+            LastConnectionErrorMessage = text;
         if (code == BreakCondition || code == FramingError)
             GotRXerrStamp = monotonicMs();
         if ((code == BreakCondition && IgnoreBreakCondition) ||

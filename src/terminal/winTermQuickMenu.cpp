@@ -129,18 +129,6 @@ bool runCommand(winTerm *w, const QString &text)
 
 } // namespace
 
-// The custom-port and TCP dialogs come with the connection options; until then choosing them only
-// records the choice. The TCP dialog changes the connection type itself, on its OK only.
-void winTerm::ShowCustomPortDialog()
-{
-    noteHandler(QStringLiteral("ShowCustomPortDialog"), this);
-}
-
-void winTerm::ShowTCPconfigDialog()
-{
-    noteHandler(QStringLiteral("ShowTCPconfigDialog"), this);
-}
-
 QMenu *winTerm::buildQuickMenu()
 {
     if (!tPort())

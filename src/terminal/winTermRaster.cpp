@@ -3,10 +3,11 @@
 #include "terminal/winTerm.h"
 
 #include "terminal/ReceiveState.h"
+#include "terminal/ViewFont.h"
 #include "terminal/receive/RasterLayout.h"
 #include "terminal/receive/SpecialCharacterRules.h"
 
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -23,13 +24,13 @@ void winTerm::DisplayRaster(const QByteArray &text)
     QImage &picture = receiveState().pData;
     if (picture.size() != size)
         picture = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
-    QFont font =
-        TextFont.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(TextFont);
-    font.setPointSizeF((TextFontSize > 0 ? TextFontSize : 12) * scale);
+    const QFont font = viewFont(TextFont, (TextFontSize > 0 ? TextFontSize : 12) * scale);
     QPainter g(&picture);
     g.setFont(font);
     const QFontMetrics metrics = g.fontMetrics();
-    const int charWidth = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")) / 10;
+    // The real width, not a whole pixel less per character: lines fill the canvas.
+    const qreal charWidth =
+        QFontMetricsF(font, &picture).horizontalAdvance(QStringLiteral("WWWWWWWWWW")) / 10;
     const int cols =
         WrapPlainText ? RasterLayout::wrapColumns(canvas->width(), scale, charWidth) : 0;
     const int lineHeight = metrics.height();

@@ -6,9 +6,11 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "connection/PortObject.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
 #include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/winSendString.h"
 
 #include <QTableWidget>
 
@@ -23,12 +25,21 @@ namespace {
 class WindowSettingsBinding : public SettingsBinding
 {
 public:
+    explicit WindowSettingsBinding(winTerm *window)
+        : m_window(window)
+    {}
+
+    qint64 resizeReceiveBuffer(qint64 size) override { return m_window->ResizeRXBuffer(size); }
+
     QString defaultPortName() const override
     {
         App *app = App::instance();
         return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
                    : QString();
     }
+
+private:
+    winTerm *m_window;
 };
 
 // The hex list's form gives its first column this share of the width.
@@ -40,7 +51,7 @@ SettingsBinding &winTerm::settings()
 {
     if (mSettings)
         return *mSettings;
-    mSettings = std::make_shared<WindowSettingsBinding>();
+    mSettings = std::make_shared<WindowSettingsBinding>(this);
     SettingsBinding &b = *mSettings;
     using Id = SettingId;
     b.bindValue(Id::Port, &PortName);
@@ -130,12 +141,11 @@ SettingsBinding &winTerm::settings()
             QList<qint64> rates;
             for (int rate : std::as_const(BaudRates))
                 rates.append(rate);
-            return rates.isEmpty() ? SettingsMap::standardBaudRates() : rates;
+            return rates;
         },
         [this](qint64 rate) {
             CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
-            if (!BaudRates.contains(CustomBaudrate))
-                BaudRates.append(CustomBaudrate);
+            GetBaudRates();
         });
     bindMacroSettings(b);
     bindReceiveSettings(b);
@@ -168,8 +178,29 @@ void winTerm::ApplySettings(const QString &text)
     }
 }
 
+qint64 winTerm::ResizeRXBuffer(qint64 size)
+{
+    if (!RXBuffer)
+        RXBuffer = std::make_shared<CircularStringBuffer>(1);
+    const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
+    if (!RXBuffer->SetSize(qsizetype(wanted))) {
+        App::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
+                                      nullptr, false, 3);
+    }
+    return RXBuffer->Size();
+}
+
 void winTerm::ApplyPreferences()
 {
+    // The send-string windows show their text in this window's font and colours.
+    for (const QPointer<QWidget> &window : std::as_const(SendStringWindows)) {
+        if (auto *sendString = qobject_cast<winSendString *>(window.data()))
+            sendString->ApplyPreferences();
+    }
+    // The macro button's menu shows function-key shortcuts as the preferences say.
+    UpdateMacroButton();
     noteHandler(QStringLiteral("ApplyPreferences"), this);
 }
 

@@ -45,16 +45,6 @@ void warn(const QString &title, const QString &message, const QString &explanati
         app->ErrorMessage(title, message, explanation, nullptr, false, 3);
 }
 
-void warnUnreadable(const QString &path, const SettingsFile::Result &result)
-{
-    const bool opening = result.status == SettingsFile::Status::NotFound ||
-                         result.status == SettingsFile::Status::OpenFailed;
-    const QString what =
-        opening ? QStringLiteral(" could not be opened.") : QStringLiteral(" could not be read.");
-    warn(QStringLiteral("Brenvale - Warning"), QStringLiteral("Error reading settings file."),
-         withErrorNumber(QDir::toNativeSeparators(path) + what, result.errorNumber));
-}
-
 QString askForSaveFile(winTerm *window, const QString &suggested)
 {
     QString start = suggested;
@@ -80,21 +70,15 @@ bool winTerm::IsATempDocument() const
 
 bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
 {
-    QString failedDefaults;
-    const QString defaults = SettingsFile::readDefaultSettings(
-        Platform::programFolder(), preferencesFolder(), &failedDefaults);
-    if (!failedDefaults.isEmpty() && !ScriptIsRunning)
-        warnUnreadable(failedDefaults,
-                       SettingsFile::Result{SettingsFile::Status::ReadFailed, QString(), 0});
+    // The application reads the files and says what could not be read.
+    App *app = App::instance();
+    const QString defaults = app->ReadDefaultSettings();
     QString text = defaults;
     if (!defaultsOnly) {
-        const SettingsFile::Result read = SettingsFile::read(file);
-        if (!read.ok()) {
-            if (!ScriptIsRunning)
-                warnUnreadable(file, read);
+        QString fileText;
+        if (!app->ReadSettings(file, fileText))
             return false;
-        }
-        text = SettingsText::layerOnDefaults(defaults, read.text);
+        text = SettingsText::layerOnDefaults(defaults, fileText);
     }
     ApplySettings(text);
     setContentsChanged(false);

@@ -116,7 +116,6 @@ void winTerm::InitializeToolButtons()
         connect(macros, &TxMacroSession::macroStateChanged, this,
                 [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
     }
-    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
     new AppearanceWatch(this);
     // Applying the settings fills the toolbar again from the window's configuration; until then
     // it shows the built-in one.

@@ -5,7 +5,6 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
-#include "menus/Menu.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 
 #include <QAction>
@@ -33,7 +32,7 @@ const QHash<QString, Click> &buttonClicks()
 {
     static const QHash<QString, Click> clicks = {
         {"New", [](winTerm *, bool) { App::instance()->DoNew(); }},
-        {"Open", [](winTerm *, bool) { Menu::instance()->dispatch(QStringLiteral("FileOpen")); }},
+        {"Open", [](winTerm *, bool) { App::instance()->DoOpen(); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
         {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
         {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},

@@ -11,6 +11,7 @@
 
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
+#include "terminal/ViewFont.h"
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,19 +21,6 @@
 #include <QTextDocument>
 
 namespace {
-
-// A font of the settings; a family the machine lacks is shown in the system's fixed-width font
-// while the settings keep its name. Size 0 is the font's default size.
-QFont viewFont(const QString &family, int size)
-{
-    QFont font = !family.isEmpty() && Globals::FontAvailable(family)
-                     ? QFont(family)
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    if (size > 0)
-        font.setPointSize(size);
-    return font;
-}
 
 void setColours(QWidget *widget, const QColor &text, const QColor &background)
 {

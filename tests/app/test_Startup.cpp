@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Startup.h"
 #include "app/caffeineDrip.h"
 #include "menus/Menu.h"
 
@@ -9,6 +10,7 @@
 #include "TempConfigHome.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -251,6 +254,17 @@ TEST(Program, WithoutSerialPortsWarnsAndKeepsRunning)
     EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - Warning");
     EXPECT_EQ(lines[0]["message"].toString(), "No Serial Ports found.");
     EXPECT_EQ(lines[0]["explanation"].toString(), noPortsExplanation);
+}
+
+// Every window, terminal or not, shows the program's icon.
+TEST(Startup, EveryWindowCarriesTheProgramsIcon)
+{
+    std::unique_ptr<App> app(Startup::_NewAppInstance());
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    QWidget window;
+    const QList<QSize> sizes = window.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(64, 64)));
+    EXPECT_TRUE(sizes.contains(QSize(128, 128)));
 }
 
 TEST(OpenEvent, DiskImageFolderTable)

@@ -4,6 +4,9 @@
 #include "DialogLog.h"
 #include "TempConfigHome.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,8 +71,17 @@ TEST_F(AppWiring, NoPortsWarnsThroughErrorMessage)
 TEST_F(AppWiring, BaudRatesAndEndpoints)
 {
     app.GetBaudrates();
-    EXPECT_EQ(app.BaudRates, BaudRateList::GetBaudrates());
-    EXPECT_GE(app.BaudRates.size(), 16);
+    EXPECT_EQ(app.BaudRates, BaudRateList::builtInRates());
+    // "baudrates.ini" in the preferences folder adds its rates, read again at each rebuild.
+    QDir().mkpath(home.appFolder());
+    QFile file(home.appFolder() + "/baudrates.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("76800\r\n9600\nword\n");
+    file.close();
+    app.GetBaudrates();
+    ASSERT_EQ(app.BaudRates.size(), 18);
+    EXPECT_EQ(app.BaudRates.mid(8, 2), QList<int>({9600, 9600}));
+    EXPECT_EQ(app.BaudRates.indexOf(76800), app.BaudRates.indexOf(57600) + 1);
     const auto endpoint = App::GetTCPconfig(QStringLiteral("TCP:127.0.0.1:23"));
     ASSERT_TRUE(endpoint.has_value());
     EXPECT_EQ(endpoint->Port(), 23);

@@ -61,9 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"TCP:a:b:23", false, "", 0, false},
         EndpointCase{"UDP:host:23", false, "", 0, false}, EndpointCase{"NULL", false, "", 0, false},
         EndpointCase{"ttyUSB0", false, "", 0, false},
-        // An IPv6 literal holds ':' and so splits into too many fields.
+        // An IPv6 literal holds ':': bare it splits into too many fields, in brackets it is one.
         EndpointCase{"TCP:::1:23", false, "", 0, false},
-        EndpointCase{"TCP:[::1]:23", false, "", 0, false},
+        EndpointCase{"TCP:[::1]:23", true, "::1", 23, false},
+        EndpointCase{"TCP:[::1]:0", false, "", 0, false},
+        EndpointCase{"TCP:[]:23", false, "", 0, false},
+        EndpointCase{"TCP:[::1;x]:23", false, "", 0, false},
         // A host must be a host name or an IP literal: nothing a shell would read.
         EndpointCase{"TCP::23", false, "", 0, false},
         EndpointCase{"TCP:host;reboot:23", false, "", 0, false},

@@ -103,6 +103,23 @@ protected:
 
 } // namespace
 
+// The cell being edited is a framed field with its caret after the text, nothing selected.
+TEST_F(MacroManager, CellEditorShowsAFrameAndTheCaret)
+{
+    WinMacros *manager = openManager({"ATZ\\r\tReset"});
+    ASSERT_NE(manager, nullptr);
+    QTreeWidget *list = manager->lMacros();
+    doubleClick(list->viewport(), cell(manager, 0, 1).center());
+    auto *editor = qobject_cast<QLineEdit *>(list->indexWidget(list->model()->index(0, 1)));
+    ASSERT_NE(editor, nullptr);
+    QTest::qWait(0);
+    EXPECT_TRUE(editor->hasFrame());
+    EXPECT_TRUE(editor->autoFillBackground());
+    EXPECT_EQ(editor->text(), "Reset");
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), 5);
+}
+
 TEST_F(MacroManager, FormHasItsControlsCaptionsAndTitle)
 {
     WinMacros *manager = openManager({});

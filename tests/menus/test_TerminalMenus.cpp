@@ -14,7 +14,9 @@
 
 #include "terminal/HexView.h"
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -368,6 +370,28 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
     w->ViewerMode = 1;
     EXPECT_TRUE(choose("EditSelectAll"));
     EXPECT_EQ(w->HexCharClicked[0], 0);
+}
+
+// Outside the hex view Select All is left to the focused text control: the plain-text area or
+// the line-entry field selects all of its text.
+TEST_F(TerminalCommands, SelectAllOutsideTheHexViewSelectsTheFocusedText)
+{
+    w->SwitchViewerMode(0);
+    w->txtData()->setPlainText(QStringLiteral("first line\nsecond line"));
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    w->txtData()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtData());
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("EditSelectAll")));
+    EXPECT_EQ(w->txtData()->textCursor().selectedText(),
+              QStringLiteral("first line") + QChar::ParagraphSeparator + "second line");
+
+    w->SetTerminalMode(1); // line mode: the line-entry field takes the keys
+    w->txtLine()->setText(QStringLiteral("AT+GMR"));
+    w->txtLine()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtLine());
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("EditSelectAll")));
+    EXPECT_EQ(w->txtLine()->selectedText(), QStringLiteral("AT+GMR"));
 }
 
 TEST_F(TerminalCommands, EnablingThroughTheWindowReadsItsState)

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,9 +11,14 @@
 
 namespace {
 
+QString sourceFile(const QString &relative)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + relative;
+}
+
 QString packagingFile(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../packaging/" + name;
+    return sourceFile("packaging/" + name);
 }
 
 // MIME type -> its globs and comment, as the XML declares them.
@@ -97,6 +103,19 @@ TEST(Packaging, DesktopFileOpensEveryDeclaredType)
     EXPECT_EQ(entry.value("Exec"), "brenvale %F");
     EXPECT_EQ(joined(entry.value("MimeType").split(';', Qt::SkipEmptyParts)),
               joined(declaredTypes().keys()));
+}
+
+// The icon the desktop file names ships beside it, and it is the program's own window icon.
+TEST(Packaging, DesktopIconShipsAsTheProgramsIcon)
+{
+    const QString name = desktopEntry().value("Icon");
+    ASSERT_FALSE(name.isEmpty());
+    const QImage shipped(packagingFile(name + ".png"));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_EQ(shipped.size(), QSize(128, 128));
+    const QImage own(sourceFile("resources/pictures/AboutIcon@2x.png"));
+    EXPECT_EQ(shipped.convertToFormat(QImage::Format_ARGB32),
+              own.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(Packaging, MimeDatabaseToolAcceptsTheXml)

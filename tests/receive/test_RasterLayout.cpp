@@ -27,6 +27,7 @@ TEST(RasterLayout, ColumnsAndRows)
     EXPECT_EQ(RasterLayout::wrapColumns(110, 2.0, 20), 10); // same count at scale 2
     EXPECT_EQ(RasterLayout::wrapColumns(110, 1.0, 0), 100);
     EXPECT_LE(RasterLayout::wrapColumns(4, 1.0, 7), 0);
+    EXPECT_EQ(RasterLayout::wrapColumns(110, 1.0, 7.8), 12); // 100 / 7.8, not 100 / 7
     EXPECT_EQ(RasterLayout::rowsFor(300, 10), 30);
     EXPECT_EQ(RasterLayout::rowsFor(300, 0), 0);
     EXPECT_EQ(RasterLayout::rowsFor(-5, 10), 0);

@@ -1,7 +1,10 @@
 #include "TerminalFactory.h"
 
+#include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/winTerm.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,45 @@ TEST(Forwarding, CyclesTerminate)
     y->Receive("q");
     EXPECT_EQ(x->RXBuffer->Data(), QByteArray("q"));
     EXPECT_EQ(y->RXBuffer->Data(), QByteArray("q"));
+}
+
+// With OpenForwardPorts a closed destination is connected quietly and then gets the data; the
+// destinations are visited front-most first.
+TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
+{
+    TerminalFactory factory;
+    winTerm *a = openTitled(factory, "A");
+    QStringList connected;
+    QObject listening; // ends the recording with the test
+    QList<winTerm *> destinations;
+    for (const char *name : {"back", "front"}) {
+        winTerm *b = openTitled(factory, "B");
+        b->PortOpen = false;
+        b->PortName = QStringLiteral("NULL");
+        QObject::connect(b, &winTerm::handlerCalled, &listening,
+                         [&connected, name](const QString &call) {
+                             if (call == QLatin1String("Connected"))
+                                 connected << QLatin1String(name);
+                         });
+        QApplication::setActiveWindow(b);
+        b->txtData()->setFocus();
+        destinations << b;
+    }
+    forwardTo(a, "B");
+    a->Receive("one"); // OpenForwardPorts off: closed windows get nothing
+    for (winTerm *b : destinations) {
+        EXPECT_FALSE(b->PortOpen);
+        EXPECT_EQ(b->RXBuffer->DataLength(), 0);
+    }
+    a->OpenForwardPorts = true;
+    a->Receive("two");
+    EXPECT_EQ(connected, QStringList({"front", "back"}));
+    for (winTerm *b : destinations) {
+        EXPECT_TRUE(b->PortOpen);
+        EXPECT_EQ(b->RXBuffer->Data(), QByteArray("two"));
+        EXPECT_FALSE(b->ScriptIsRunning);
+    }
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
 
 TEST(Forwarding, StampedOrUnstampedByTheSetting)

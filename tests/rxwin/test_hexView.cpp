@@ -19,6 +19,22 @@ TEST(HexView, RowTextsFollowTheRowFormat)
     EXPECT_EQ(HexView::hexText("ab", 0), "6162"); // no room: one row without spaces
 }
 
+// One visible character per byte: a lone byte above 127 is no UTF-8, so it is shown as its
+// Latin-1 character, and the codes without a glyph as the placeholder.
+TEST(HexView, CharacterColumnShowsEveryByteAsOneVisibleCharacter)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString shown = HexView::charText(all, QLatin1Char('.'));
+    ASSERT_EQ(shown.size(), 256);
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 32 || (b >= 0x7F && b <= 0x9F);
+        EXPECT_EQ(shown.at(b), control ? QChar(u'.') : QChar(char16_t(b))) << b;
+        EXPECT_TRUE(shown.at(b).isPrint() || b == 0xAD) << b; // soft hyphen prints as a hyphen
+    }
+}
+
 TEST(HexView, BytesFittingTheColumns)
 {
     struct Case

@@ -66,6 +66,23 @@ TEST(ViewerModes, OverflowMovesTheSelectionBack)
     EXPECT_EQ(w->RXBuffer->Overflow(), 0);
 }
 
+// In the plain view the selected text stays the same text while the buffer drops its oldest bytes.
+TEST(ViewerModes, OverflowShiftsThePlainSelectionWithTheText)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ApplySettings(QStringLiteral("RXBufferSize = 20"));
+    w->SwitchViewerMode(0);
+    w->Receive("0123456789abcdefghij");
+    w->ApplySelection(10, 14);
+    ASSERT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
+    w->Receive("KLMNOP"); // six bytes dropped from the front
+    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{4, 8}));
+    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
+    w->Receive("0123456789"); // the selection's bytes are gone: no selection
+    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
+}
+
 TEST(ViewerModes, RasterDrawsTheNewestLines)
 {
     ReceiveWindowHarness h;
@@ -96,6 +113,33 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
     w->cvData()->resize(1, 1); // too narrow for one character
     w->DisplayRaster("a long line that cannot wrap");
     EXPECT_FALSE(w->receiveState().pData.isNull());
+}
+
+// A stored font the machine lacks draws in the fixed-width font, and wrapped lines of narrow and
+// wide letters alike reach across the whole canvas.
+TEST(ViewerModes, RasterOfAMissingFontIsFixedWidthAndWrapsAtTheCanvasEdge)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(700, 480);
+    w->TextFont = QStringLiteral("Monaco");
+    w->TextBackgroundColor = QColor(255, 255, 255);
+    w->TextFontColor = QColor(0, 0, 0);
+    w->WrapPlainText = true;
+    w->SwitchViewerMode(3);
+    for (char letter : {'i', 'W'}) {
+        w->DisplayRaster(QByteArray(3000, letter));
+        const QImage &picture = w->receiveState().pData;
+        int right = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = right; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) != QColor(255, 255, 255))
+                    right = x;
+        const qreal scale = w->cvData()->devicePixelRatioF();
+        const int textWidth = int((w->cvData()->width() - 10) * scale);
+        EXPECT_GT(right, int(5 * scale) + textWidth * 9 / 10) << letter;
+        EXPECT_LT(right, int(5 * scale) + textWidth + 2) << letter;
+    }
 }
 
 } // namespace

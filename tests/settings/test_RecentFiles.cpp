@@ -4,8 +4,11 @@
 
 #include "TempConfigHome.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,7 +73,35 @@ TEST_F(RecentFilesTest, PathsCompareExactly)
     recent.Add(lower);
     recent.Add(upper);
     EXPECT_EQ(recent.entries(), QStringList({upper, lower}));
-    EXPECT_EQ(recent.captions(), QStringList({"Port.BrenvaleSettings", "port.BrenvaleSettings"}));
+}
+
+TEST_F(RecentFilesTest, MenuListsTheEntriesThenASeparatorAndClearList)
+{
+    RecentFiles recent(prefs.path());
+    QMenu menu;
+    recent.GenerateMenu(&menu);
+    EXPECT_TRUE(menu.isEmpty());
+    const QString a = make("a & b.BrenvaleSettings");
+    recent.Add(a);
+    recent.Add(make("Port.stc"));
+    recent.GenerateMenu(&menu);
+    QStringList shown;
+    for (QAction *item : menu.actions())
+        shown << item->objectName() + "|" + item->text();
+    EXPECT_EQ(shown, QStringList({"FileOpenRecentItem|Port.stc",
+                                  "FileOpenRecentItem|a && b.BrenvaleSettings",
+                                  "FileOpenRecentSeparator|", "FileOpenRecentClear|Clear List"}));
+
+    QSignalSpy chosen(&recent, &RecentFiles::MenuItemSelected);
+    menu.actions().at(1)->trigger();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), a);
+
+    menu.actions().last()->trigger(); // Clear List
+    EXPECT_FALSE(recent.HasItems());
+    recent.GenerateMenu(&menu);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isEmpty());
 }
 
 TEST_F(RecentFilesTest, SaveAndLoadRoundTripInUtf8)
@@ -89,19 +120,21 @@ TEST_F(RecentFilesTest, SaveAndLoadRoundTripInUtf8)
     EXPECT_TRUE(loaded.HasItems());
 }
 
-TEST_F(RecentFilesTest, EmptyListIsWrittenAsAnEmptyFile)
+TEST_F(RecentFilesTest, ClearListLeavesTheFileUntilTheNextSaveWritesItEmpty)
 {
     RecentFiles recent(prefs.path());
     recent.Add(make("a.BrenvaleSettings"));
     recent.Save();
-    recent.clear(); // "Clear List" leaves the file until the next save
+    QMenu menu;
+    recent.GenerateMenu(&menu);
+    menu.actions().last()->trigger(); // Clear List
     EXPECT_FALSE(iniBytes().isEmpty());
     EXPECT_FALSE(recent.HasItems());
     ASSERT_TRUE(recent.Save());
     EXPECT_EQ(iniBytes(), QByteArray());
 }
 
-TEST_F(RecentFilesTest, LoadSkipsMissingFilesAndAcceptsAnyLineEnd)
+TEST_F(RecentFilesTest, LoadStopsAtAMissingFileAndAcceptsAnyLineEnd)
 {
     const QString a = make("a.BrenvaleSettings");
     const QString b = make("b.BrenvaleSettings");
@@ -112,9 +145,10 @@ TEST_F(RecentFilesTest, LoadSkipsMissingFilesAndAcceptsAnyLineEnd)
         QStringList expected;
     };
     const Case cases[] = {
-        {(a + "\r\n" + gone + "\r\n" + b).toUtf8(), {a, b}},
+        {(a + "\r\n" + gone + "\r\n" + b).toUtf8(), {a}}, // the entries after it go too
         {(a + "\r" + b + "\r").toUtf8(), {a, b}},
-        {("\n\n  " + a + "\n" + a + "\n\n").toUtf8(), {a, a}}, // duplicates on reading stay
+        {(a + "\n" + b).toUtf8(), {a, b}},
+        {("\n\n  " + a + "\n" + a + "\n" + b + "\n\n").toUtf8(), {a, b}}, // each path once
         {"", {}},
         {" \n\t\r\n ", {}},
         {QByteArray("\xff\xfe\x00garbage", 10), {}},
@@ -127,18 +161,27 @@ TEST_F(RecentFilesTest, LoadSkipsMissingFilesAndAcceptsAnyLineEnd)
     }
 }
 
-TEST_F(RecentFilesTest, FifteenLoadedEntriesAreTrimmedByTheNextAdd)
+TEST_F(RecentFilesTest, AHugeOrRepetitiveFileLoadsAtMostTenEntriesAndSavesThemOnly)
 {
-    QStringList lines;
+    QStringList paths;
     for (int i = 0; i < 15; ++i)
-        lines.append(make(QStringLiteral("g%1").arg(i)));
+        paths.append(make(QStringLiteral("g%1").arg(i)));
+    // 200,000 lines: the fifteen files over and over, newest first.
+    QStringList lines;
+    for (int i = 0; i < 200000; ++i)
+        lines.append(paths.at(i % 15));
     writeIni(lines.join('\n').toUtf8());
     RecentFiles recent(prefs.path());
     recent.Load();
-    EXPECT_EQ(recent.entries().size(), 15);
+    EXPECT_EQ(recent.entries(), paths.mid(0, RecentFiles::maxEntries));
+    ASSERT_TRUE(recent.Save());
+    EXPECT_EQ(iniBytes(), paths.mid(0, RecentFiles::maxEntries).join('\n').toUtf8());
+
+    writeIni((paths.at(3) + "\n" + paths.at(3) + "\n" + paths.at(3)).toUtf8());
+    recent.Load();
+    EXPECT_EQ(recent.entries(), QStringList{paths.at(3)});
     recent.Add(make("new"));
-    EXPECT_EQ(recent.entries().size(), 10);
-    EXPECT_EQ(recent.entries().first(), files.filePath("new"));
+    EXPECT_EQ(recent.entries(), QStringList({files.filePath("new"), paths.at(3)}));
 }
 
 TEST_F(RecentFilesTest, MissingFolderIsCreatedAndDeleteRemovesTheFile)
@@ -153,20 +196,6 @@ TEST_F(RecentFilesTest, MissingFolderIsCreatedAndDeleteRemovesTheFile)
     EXPECT_FALSE(QFile::exists(home.appFolder() + "/RecentFiles.ini"));
     recent.Load(); // no file: an empty list
     EXPECT_FALSE(recent.HasItems());
-}
-
-TEST_F(RecentFilesTest, ChoosingAnEntryRaisesItsPath)
-{
-    RecentFiles recent(prefs.path());
-    const QString a = make("a");
-    const QString b = make("b");
-    recent.Add(a);
-    recent.Add(b);
-    QSignalSpy spy(&recent, &RecentFiles::MenuItemSelected);
-    recent.selectEntry(1);
-    recent.selectEntry(7);
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toString(), a);
 }
 
 TEST_F(RecentFilesTest, ApplicationHookKeepsTheListAcrossRuns)

@@ -102,11 +102,22 @@ TEST_F(SessionStoreTest, LinesAreReadWithAnyLineEndAndMalformedLinesAreSkipped)
               "Error loading: " + failing + "\nNot found: " + missing + "\nNot found: plain-name");
 }
 
-TEST_F(SessionStoreTest, MissingSessionFileGivesFalse)
+TEST_F(SessionStoreTest, MissingEmptyOrBinarySessionFileGivesFalse)
 {
     SessionStore s = store();
     EXPECT_FALSE(s.LoadSession(files.filePath("none")));
     EXPECT_FALSE(s.LoadSession(QString()));
+    const QString a = make(files.path(), "a");
+    const QList<QByteArray> notSessions = {"", "\n\r\n  \n", "no tab at all",
+                                           QByteArray("\x7f"
+                                                      "ELF\x02\x01\0\0A\t",
+                                                      10) +
+                                               a.toUtf8()};
+    for (const QByteArray &bytes : notSessions) {
+        const QString session = make(files.path(), "x.BrenvaleSession", bytes);
+        EXPECT_FALSE(s.LoadSession(session)) << bytes.toHex().constData();
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(SessionStoreTest, RelativePathsStartAtTheSessionFolder)

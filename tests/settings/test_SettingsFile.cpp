@@ -135,15 +135,6 @@ TEST(SettingsFile, DefaultSettingsComeFromTheProgramFolderFirst)
         SettingsFile::defaultSettingsCandidates(program.path(), prefs.path()),
         QStringList({program.filePath("default.BrenvaleSettings"), program.filePath("default.stc"),
                      prefs.filePath("default.BrenvaleSettings"), prefs.filePath("default.stc")}));
-    EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "");
     EXPECT_EQ(SettingsFile::defaultSettingsPath(prefs.path()),
               prefs.filePath("default.BrenvaleSettings"));
-    put(prefs.filePath("default.stc"), "BaudRate = 300\n");
-    EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 300");
-    put(prefs.filePath("default.BrenvaleSettings"), "  BaudRate = 600  ");
-    EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 600");
-    put(program.filePath("default.stc"), "BaudRate = 1200");
-    EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 1200");
-    put(program.filePath("default.BrenvaleSettings"), "BaudRate = 2400");
-    EXPECT_EQ(SettingsFile::readDefaultSettings(program.path(), prefs.path()), "BaudRate = 2400");
 }

@@ -120,7 +120,8 @@ TEST(SettingsFuzz, SessionAndRecentFilesNeverCrashOrHang)
         SessionStore store(dir.path());
         int opened = 0;
         store.setWindowOpener([&](const SessionStore::Entry &) { return ++opened > 0; });
-        EXPECT_TRUE(store.LoadSession(dir.filePath("s.BrenvaleSession")));
+        // Refused, or read with every line failing: no window either way.
+        store.LoadSession(dir.filePath("s.BrenvaleSession"));
         EXPECT_EQ(opened, 0);
         RecentFiles recent(dir.path());
         recent.Load();

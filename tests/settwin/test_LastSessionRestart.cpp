@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,22 +18,6 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 // Keeps the event loop turning until every server has seen count clients.
 bool waitForClients(const QList<LoopbackServer *> &servers, int count, int timeoutMs)
 {
@@ -45,17 +30,6 @@ bool waitForClients(const QList<LoopbackServer *> &servers, int count, int timeo
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return done();
-}
-
-// Preferences in config that restore the last session and skip the port scan; returns their
-// folder.
-QString restoringPreferences(const QString &config)
-{
-    const QString folder = config + "/Brenvale";
-    writeFile(folder + "/Brenvale_Prefs.plist",
-              "<key>Pref_RestoreLastSession</key><string>True</string>"
-              "<key>SkipPortEnumeration</key><string>True</string>");
-    return folder;
 }
 
 QByteArray loopbackSettings(const LoopbackServer &server)
@@ -73,13 +47,13 @@ TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
         << ProgramRun::programPath().toStdString();
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
-    const QString prefsFolder = restoringPreferences(config);
+    const QString prefsFolder = TestFiles::restoringPreferences(config);
     LoopbackServer first(false);
     LoopbackServer second(false);
     const QString a = dir.filePath("First.BrenvaleSettings");
     const QString b = dir.filePath("Second.BrenvaleSettings");
-    writeFile(a, loopbackSettings(first));
-    writeFile(b, loopbackSettings(second));
+    TestFiles::write(a, loopbackSettings(first));
+    TestFiles::write(b, loopbackSettings(second));
     const QString lastSession = prefsFolder + "/LastSession.ini";
     const QString backup = prefsFolder + "/LastSession.bak";
 
@@ -91,7 +65,7 @@ TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
         ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
     }
     // Both windows were stored with their titles and files, in either order.
-    const QStringList stored = readFile(lastSession).split('\n');
+    const QStringList stored = TestFiles::read(lastSession).split('\n');
     EXPECT_EQ(stored.size(), 2);
     EXPECT_TRUE(stored.contains("First.BrenvaleSettings\t" + QFileInfo(a).absoluteFilePath()));
     EXPECT_TRUE(stored.contains("Second.BrenvaleSettings\t" + QFileInfo(b).absoluteFilePath()));
@@ -111,7 +85,7 @@ TEST(LastSessionRestart, WindowsOpenAtQuitComeBackAtTheNextStart)
         EXPECT_FALSE(run.dialogs().contains("No serial port specified."));
     }
     // The second quit stores the same two windows again and drops the backup.
-    QStringList again = readFile(lastSession).split('\n');
+    QStringList again = TestFiles::read(lastSession).split('\n');
     std::sort(again.begin(), again.end());
     QStringList expected = stored;
     std::sort(expected.begin(), expected.end());
@@ -123,10 +97,10 @@ TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFil
 {
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
-    const QString prefsFolder = restoringPreferences(config);
+    const QString prefsFolder = TestFiles::restoringPreferences(config);
     LoopbackServer server(false);
     // The blank window of the start takes the default settings.
-    writeFile(prefsFolder + "/default.BrenvaleSettings", loopbackSettings(server));
+    TestFiles::write(prefsFolder + "/default.BrenvaleSettings", loopbackSettings(server));
     const QString lastSession = prefsFolder + "/LastSession.ini";
 
     {
@@ -135,7 +109,7 @@ TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFil
         ASSERT_TRUE(waitForClients({&server}, 1, 30000));
         ASSERT_TRUE(run.quit()) << run.dialogs().toStdString();
     }
-    const QStringList first = readFile(lastSession).split('\t');
+    const QStringList first = TestFiles::read(lastSession).split('\t');
     ASSERT_EQ(first.size(), 2);
     const QString title = first.at(0);
     EXPECT_FALSE(title.isEmpty());
@@ -151,7 +125,7 @@ TEST(LastSessionRestart, ANeverSavedWindowComesBackWithItsTitleFromATemporaryFil
     }
     // Restored under its old title, it is stored again in a new temporary file; the old one is
     // cleaned away.
-    const QStringList second = readFile(lastSession).split('\t');
+    const QStringList second = TestFiles::read(lastSession).split('\t');
     ASSERT_EQ(second.size(), 2);
     EXPECT_EQ(second.at(0), title);
     EXPECT_NE(second.at(1), first.at(1));

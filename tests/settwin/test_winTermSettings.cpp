@@ -3,8 +3,10 @@
 
 #include "app/App.h"
 #include "app/FileChooser.h"
+#include "app/FileTypes.h"
 #include "app/SessionStore.h"
 #include "platform/Folders.h"
+#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
 #include "terminal/winTerm.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -285,13 +289,14 @@ TEST_F(WindowSettings, AutoConnectFileConnectsToALoopbackServer)
 
 TEST_F(WindowSettings, SessionFileOpensEachWindowWithItsTitle)
 {
+    _InitFileTypes(); // as the start-up does: documents are known by their type
     const QString first = settingsFile("First.BrenvaleSettings", "Port = NULL\nBaudRate = 300");
     const QString second = settingsFile("Second.BrenvaleSettings", "Port = NULL\nBaudRate = 600");
     const QString session = tempPath("Pair.BrenvaleSession");
     writeFile(session, ("First.BrenvaleSettings\t" + first + "\nSecond.BrenvaleSettings\t" +
                         second + "\nbroken line\n")
                            .toUtf8());
-    ASSERT_TRUE(factory.app().OpenDocument(session));
+    factory.app().Event_OpenDocument(session);
     EXPECT_EQ(factory.app().SessionDocument, session);
     QStringList titles;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -336,6 +341,47 @@ TEST_F(WindowSettings, HostileFilesLoadWhatTheyCanIntoAWindow)
         EXPECT_GT(window->RXBufferSize, 0);
         window->close();
     }
+}
+
+TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestBytes)
+{
+    const QString path =
+        settingsFile("Small.BrenvaleSettings", "Port = NULL\nRXBufferSize = 100\n");
+    winTerm *window = factory.app().ReadFolderItem(path, false);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->RXBuffer);
+    EXPECT_EQ(window->RXBuffer->Size(), 100);
+    EXPECT_EQ(window->RXBufferSize, 100);
+
+    window->RXBuffer->Append("0123456789abcdef");
+    struct Case
+    {
+        const char *line;
+        int size;
+        QByteArray held;
+    };
+    const Case cases[] = {
+        {"RXBufferSize = 6", 6, "abcdef"},
+        {"RXBufferSize = 0", 1, "f"},
+        {"RXBufferSize = -5", 1, "f"},
+        {"RXBufferSize = 5000", 5000, "f"},
+    };
+    for (const Case &c : cases) {
+        window->ApplySettings(c.line);
+        EXPECT_EQ(window->RXBuffer->Size(), c.size) << c.line;
+        EXPECT_EQ(window->RXBufferSize, c.size) << c.line;
+        EXPECT_EQ(window->RXBuffer->Data(), c.held) << c.line;
+    }
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+
+    // Memory that cannot be had: one warning, and the buffer as it was.
+    window->RXBuffer->Append("xyz");
+    EXPECT_EQ(window->ResizeRXBuffer(std::numeric_limits<qint64>::max()), 5000);
+    EXPECT_EQ(window->RXBuffer->Data(), "fxyz");
+    const auto shown = factory.dialogs().entries();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).value("title").toString(), "Brenvale - Warning");
+    EXPECT_EQ(shown.at(0).value("message").toString(), "Out of Memory.");
 }
 
 TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)

@@ -43,6 +43,12 @@ void ProgramRun::setEnvironment(const QString &name, const QString &value)
     m_process.setProcessEnvironment(environment);
 }
 
+void ProgramRun::useDisplay(const QString &display)
+{
+    setEnvironment("QT_QPA_PLATFORM", "xcb");
+    setEnvironment("DISPLAY", display);
+}
+
 bool ProgramRun::start(const QStringList &arguments)
 {
     m_process.start(programPath(), arguments);
@@ -52,8 +58,14 @@ bool ProgramRun::start(const QStringList &arguments)
 bool ProgramRun::quit()
 {
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
-           m_process.exitCode() == 0;
+    return waitForExit();
+}
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+        return false;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 QString ProgramRun::dialogs() const

@@ -17,9 +17,14 @@ public:
 
     static QString programPath();
 
-    // An environment variable for the program, set before start (a private desktop bus).
+    // Before start: one more variable of the program's environment, or the X display to show
+    // its windows on (instead of none).
     void setEnvironment(const QString &name, const QString &value);
+    void useDisplay(const QString &display);
+
     bool start(const QStringList &arguments);
+    // Waits for the program to end by itself; true when it exited normally with code 0.
+    bool waitForExit(int timeoutMs = 30000);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
     bool quit();

@@ -5,6 +5,7 @@
 #include "app/FileTypes.h"
 #include "app/PreferencesNew.h"
 #include "automation/TerminalStore.h"
+#include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 
 #include <QDir>
@@ -109,10 +110,18 @@ TEST_F(AppDocumentsTest, MissingAndForeignDocumentsOpenNothing)
 {
     App &app = factory.app();
     EXPECT_EQ(app.ReadFolderItem(folder.filePath("absent.BrenvaleSettings"), false), nullptr);
-    writeFile(folder.filePath("notes.txt"), "x");
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+    // A foreign file is refused by name, not read as settings into a window of defaults.
+    writeFile(folder.filePath("notes.txt"), "BaudRate = 300\n");
     app.Event_OpenDocument(folder.filePath("notes.txt"));
     EXPECT_EQ(app.mTerminalStore->Count(), 0);
-    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+    const QList<QJsonObject> shown = factory.dialogs().entries();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).value("message").toString(), "Error opening settings file.");
+    EXPECT_EQ(shown.at(0).value("explanation").toString(),
+              folder.filePath("notes.txt") + " is not a settings or session file.");
+    EXPECT_TRUE(RecentFiles::application() == nullptr ||
+                RecentFiles::application()->entries().isEmpty());
 }
 
 TEST_F(AppDocumentsTest, ReadSettingsAppendsTrimmedTextOrReports)
@@ -167,7 +176,20 @@ TEST_F(AppDocumentsTest, DefaultSettingsBesideTheProgramWinOverThePreferencesFol
     const QString beside = QCoreApplication::applicationDirPath() + "/default.stc";
     writeFile(beside, "From = program stc");
     EXPECT_EQ(app.ReadDefaultSettings(), "From = program stc");
+    const QString besideNew = QCoreApplication::applicationDirPath() + "/default.BrenvaleSettings";
+    writeFile(besideNew, "  From = program  \n");
+    EXPECT_EQ(app.ReadDefaultSettings(), "From = program");
+    QFile::remove(besideNew);
     QFile::remove(beside);
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+
+    // A found file that cannot be read is reported, and the next one is not tried instead.
+    QFile::remove(app.Pref->Dir() + "/default.BrenvaleSettings");
+    QDir(app.Pref->Dir()).mkdir("default.BrenvaleSettings");
+    EXPECT_EQ(app.ReadDefaultSettings(), "");
+    ASSERT_EQ(factory.dialogs().entries().size(), 1);
+    EXPECT_EQ(factory.dialogs().entries().at(0).value("message").toString(),
+              "Error reading settings file.");
 }
 
 TEST_F(AppDocumentsTest, QuitClosesEveryWindow)

@@ -4,10 +4,12 @@
 #include "controls/LED.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <termios.h>
 
 namespace {
@@ -188,6 +190,22 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
             .arg(QRegularExpression::escape(window->WindowTitle())));
     EXPECT_TRUE(line.match(receivedText()).hasMatch()) << receivedText().toStdString();
     EXPECT_FALSE(window->IsReconnect);
+}
+
+// A device without modem-control lines (a pseudo-terminal answers their calls with ENOTTY) connects
+// and disconnects as any other: the status bar shows no error afterwards.
+TEST_F(ConnectTest, NormalDisconnectOfADeviceWithoutModemLinesShowsNoError)
+{
+    lines->failWith = ENOTTY;
+    connectSerial();
+    window->ConnectionTimerAction();
+    window->CheckLineStates(true);
+    window->ConnectionTimerAction();
+    ASSERT_TRUE(window->PortOpen);
+    window->DoDisconnect();
+    window->ConnectionTimerAction();
+    EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
 
 TEST_F(ConnectTest, UserDisconnectStopsRetries)

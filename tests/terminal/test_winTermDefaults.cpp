@@ -1,5 +1,7 @@
 #include "TerminalFactory.h"
 
+#include "app/App.h"
+#include "connection/BaudRateList.h"
 #include "terminal/winTerm.h"
 
 #include <QVariant>
@@ -114,7 +116,7 @@ TEST(winTermDefaults, NewWindowValues)
         EXPECT_EQ(d.read(*window), d.expected) << d.name;
 }
 
-TEST(winTermDefaults, ArraysAndPositionStartEmptyOrZero)
+TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
@@ -127,7 +129,9 @@ TEST(winTermDefaults, ArraysAndPositionStartEmptyOrZero)
     EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{-1, -1}));
     EXPECT_EQ(window->WinPos, (PreferencesNew::WindowSettings{0, 0, 0, 0}));
     EXPECT_TRUE(window->TXHistory.isEmpty());
-    EXPECT_TRUE(window->BaudRates.isEmpty());
+    // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".
+    EXPECT_EQ(window->BaudRates, BaudRateList::builtInRates());
+    EXPECT_EQ(window->BaudRates, factory.app().BaudRates);
     EXPECT_TRUE(window->SendStringWindows.isEmpty());
     EXPECT_TRUE(window->ForwardTerminals.isEmpty());
     EXPECT_FALSE(window->ConnectionTime.isValid());

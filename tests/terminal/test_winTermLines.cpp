@@ -71,6 +71,20 @@ TEST_F(ConnectTest, LineLampsAndLabelsFollowTheLines)
     EXPECT_FALSE(window->labTX()->font().bold());
 }
 
+// An opened window has asked its connection to report modem-line changes.
+TEST_F(ConnectTest, OpenedWindowHearsOfModemLineChanges)
+{
+    connectSerial();
+    QStringList calls;
+    QObject listening;
+    QObject::connect(window, &winTerm::handlerCalled, &listening,
+                     [&calls](const QString &name) { calls << name; });
+    window->tPort()->Poll();
+    lines->inputs = Platform::LineDSR;
+    window->tPort()->Poll();
+    EXPECT_EQ(calls.count("tPort_LineStateChanged"), 1);
+}
+
 TEST_F(ConnectTest, FramingErrorKeepsTheRxLampRedForOneSecond)
 {
     connectSerial();

@@ -11,6 +11,7 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -101,7 +102,14 @@ TEST(StatusTexts, StateLabel)
              in.connectedSeconds = 25 * 3600;
              in.showCounts = false;
          },
-         "Connected 25:00:00", black},
+         "Connected 01:00:00", black}, // the time of day of that many seconds: days not shown
+        {"days later",
+         [](StatusInputs &in) {
+             in.portOpen = true;
+             in.connectedSeconds = 3 * 86400 + 23 * 3600 + 59 * 60 + 59;
+             in.showCounts = false;
+         },
+         "Connected 23:59:59", black},
         {"listening",
          [](StatusInputs &in) {
              in.portOpen = in.tcpListening = true;
@@ -189,7 +197,19 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     port.Name = "ttyS9";
     factory.app().Ports = {port};
     w->PortName = "ttyS9";
-    w->BaudRates = {9600, 19200};
+    // The rate as a settings file gives it: a listed rate, a custom one (which joins the
+    // window's list), and one set by hand that the list lacks (shown as 9600, as it connects).
+    const QList<QPair<QString, QString>> rates = {{"BaudRate = 115200", "115200"},
+                                                  {"BaudRate = 31250", "31250"}};
+    for (const auto &[line, shown] : rates) {
+        w->ApplySettings(line);
+        w->SetStatusLabels();
+        EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / " + shown + " 8-N-1") << qPrintable(line);
+    }
+    EXPECT_TRUE(w->BaudRates.contains(31250));
+    w->BaudRate = 12345;
+    w->SetStatusLabels();
+    EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 9600 8-N-1");
     w->BaudRate = 19200;
     w->setPauseDisplay(true);
     w->SetStatusLabels();
@@ -208,6 +228,35 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     EXPECT_EQ(w->LEDStat(0)->State(), 0);
     w->SetLED(0, false, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 1);
+}
+
+// A label narrower than its text shows the start and an ellipsis, and still holds the whole text.
+TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
+{
+    const auto painted = [](QLabel *label) {
+        QImage image(label->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QString whole = "ttyUSB0 / 115200 8-N-1 (USB Serial Converter, FTDI, 12 Mbit/s)";
+    QLabel *label = w->labStatus(0);
+    label->setText(whole);
+    label->resize(90, label->height());
+    QLabel reference;
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAlignment(label->alignment());
+    reference.resize(label->size());
+    reference.setText(
+        label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+    ASSERT_TRUE(reference.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(painted(label), painted(&reference));
+    EXPECT_EQ(label->text(), whole);
+    // Text that fits is painted as it stands.
+    label->setText("COM1");
+    reference.setText("COM1");
+    EXPECT_EQ(painted(label), painted(&reference));
 }
 
 class StatusClicks : public ConnectTest
@@ -264,7 +313,6 @@ TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 
 TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
 {
-    w->BaudRates = {9600, 115200};
     w->BaudRate = 9600;
     std::unique_ptr<QMenu> menu(w->buildQuickMenu());
     ASSERT_TRUE(menu);
@@ -272,9 +320,13 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
     for (QAction *a : menu->actions())
         top << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(top, QStringList({"Connect", "-", "Port", "-", "Baudrates"}));
+    // The window's own list: the application's sixteen rates.
     QMenu *rates = menu->actions().last()->menu();
-    EXPECT_TRUE(rates->actions().at(0)->isChecked());
-    w->quickMenuChosen(rates->actions().at(1));
+    ASSERT_EQ(rates->actions().size(), 16);
+    EXPECT_EQ(rates->actions().at(0)->text(), "300");
+    EXPECT_TRUE(rates->actions().at(8)->isChecked()); // 9600
+    EXPECT_EQ(rates->actions().at(14)->text(), "115200");
+    w->quickMenuChosen(rates->actions().at(14));
     EXPECT_EQ(w->BaudRate, 115200);
 
     QMenu *ports = menu->actions().at(2)->menu();

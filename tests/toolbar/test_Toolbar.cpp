@@ -11,10 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,9 @@ TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
          {"Help", "Separator1", "SendFiles", "Space5", "FlexSpace6"}},
         {"", {}},
         {"PauseToggle,Separator,Separator", {"PauseToggle", "Separator1", "Separator2"}},
+        // Names and spacers in any letter case; blanks are part of an element.
+        {"connect,separator,SENDFILE,flexspace,CONNECT, Help",
+         {"Connect", "Separator1", "SendFiles", "FlexSpace3"}},
     };
     for (const auto &c : cases) {
         w->ToolbarConfig = QLatin1String(c.config);
@@ -257,4 +262,20 @@ TEST_F(Toolbar, PaletteChangeAloneRestylesTheWindow)
                 << i << look.dark;
     }
     QApplication::setPalette(light);
+}
+
+// The View button's drop-down took the mouse while it was open: once it closes away from the
+// button, the button is no longer drawn as under the mouse.
+TEST_F(Toolbar, ViewButtonDropsItsHighlightWhenItsMenuCloses)
+{
+    auto *widget =
+        qobject_cast<QToolButton *>(w->mWinTermToolBar()->widgetForAction(button("ViewMenu")));
+    ASSERT_NE(widget, nullptr);
+    QCursor::setPos(widget->mapToGlobal(QPoint(-50, -50)));
+    widget->setAttribute(Qt::WA_UnderMouse, true);
+    QMenu *menu = button("ViewMenu")->menu();
+    menu->popup(widget->mapToGlobal(QPoint(0, widget->height())));
+    menu->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->testAttribute(Qt::WA_UnderMouse));
 }

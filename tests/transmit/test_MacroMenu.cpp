@@ -1,7 +1,10 @@
 #include "PrintQt.h"
+#include "menus/MenuShortcut.h"
 #include "terminal/transmit/MacroCursor.h"
 #include "terminal/transmit/MacroManagerRows.h"
 #include "terminal/transmit/MacroMenuModel.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -86,14 +89,42 @@ TEST(MacroMenuModelTest, ShortcutsByPosition)
     EXPECT_TRUE(none[0].shortcut.isEmpty());
 }
 
-TEST(MacroMenuModelTest, CommandShortcutsLeavePlainCtrlToTheDevice)
+// Each macro has a key of its own: the written shortcuts map as every menu shortcut does
+// (Cmd is Ctrl+Shift, Cmd+Option is Ctrl+Alt, Cmd+Control is Ctrl+Shift+Meta, Cmd+Shift+Option is
+// Ctrl+Shift+Alt+Meta), so plain Ctrl+key stays free for the device.
+TEST(MacroMenuModelTest, EveryMacroGetsItsOwnKeysAndPlainCtrlStaysWithTheDevice)
 {
-    EXPECT_EQ(MacroMenuModel::keySequence("CMD-3"), QKeySequence("Ctrl+Shift+3"));
-    EXPECT_EQ(MacroMenuModel::keySequence("CMD-ALT-0"), QKeySequence("Ctrl+Shift+Alt+0"));
-    EXPECT_EQ(MacroMenuModel::keySequence("CMD-CTRL-5"), QKeySequence("Ctrl+Shift+Meta+5"));
-    EXPECT_EQ(MacroMenuModel::keySequence("ALT-SHIFT-F2"), QKeySequence("Alt+Shift+F2"));
-    EXPECT_EQ(MacroMenuModel::keySequence("F7"), QKeySequence(Qt::Key_F7));
-    EXPECT_TRUE(MacroMenuModel::keySequence("").isEmpty());
+    const struct
+    {
+        int index;
+        bool fkeys;
+        QKeySequence keys;
+    } cases[] = {
+        {3, false, QKeySequence("Ctrl+Shift+3")},
+        {10, false, QKeySequence("Ctrl+Alt+0")},
+        {25, false, QKeySequence("Ctrl+Shift+Meta+5")},
+        {30, false, QKeySequence("Ctrl+Shift+Alt+Meta+0")},
+        {6, true, QKeySequence(Qt::Key_F7)},
+        {13, true, QKeySequence("Alt+F2")},
+        {37, true, QKeySequence("Alt+Shift+F2")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(
+            MenuShortcut::toKeySequence(MacroMenuModel::shortcutText(c.index, c.fkeys, false)),
+            c.keys)
+            << c.index;
+    }
+    for (bool fkeys : {false, true}) {
+        QSet<QKeySequence> seen;
+        for (int i = 0; i < (fkeys ? 48 : 40); ++i) {
+            const QKeySequence keys =
+                MenuShortcut::toKeySequence(MacroMenuModel::shortcutText(i, fkeys, false));
+            EXPECT_FALSE(keys.isEmpty()) << i;
+            EXPECT_FALSE(seen.contains(keys)) << i << " " << keys.toString().toStdString();
+            EXPECT_FALSE(keys[0].keyboardModifiers() == Qt::ControlModifier) << i;
+            seen.insert(keys);
+        }
+    }
 }
 
 TEST(MacroMenuModelTest, LongLabelsAreShortenedInTheMiddle)
@@ -108,8 +139,6 @@ TEST(MacroMenuModelTest, LongLabelsAreShortenedInTheMiddle)
         MacroMenuModel::build({macro}, true, false, true, true, false);
     EXPECT_EQ(items[0].caption.size(), 43);
     EXPECT_EQ(items[0].macro, macro);
-    EXPECT_TRUE(MacroMenuModel::isAbortCaption("ABORT current Macro"));
-    EXPECT_FALSE(MacroMenuModel::isAbortCaption("Abort"));
 }
 
 TEST(MacroManagerRowsTest, OpeningShowsMacroAndLabel)

@@ -176,7 +176,7 @@ TEST(SendStringUndoTest, UndoAfterTypingShowsTheTextBeforeTheLastKey)
     EXPECT_TRUE(undo.entries().isEmpty());
 }
 
-TEST(HexPasteTest, OnlyHexIsDecodedAndOtherTextIsRefused)
+TEST(HexPasteTest, HexIsDecodedOrdinaryTextSentAndMistypedHexRefused)
 {
     using K = HexPaste::Kind;
     const struct
@@ -189,11 +189,14 @@ TEST(HexPasteTest, OnlyHexIsDecodedAndOtherTextIsRefused)
         {"41 42\r\n43\t44", K::Bytes, "ABCD"},
         {"0d0A", K::Bytes, "\r\n"},
         {"414", K::Text, "414"},
-        {"zz", K::Refused, ""},
-        {"hi", K::Refused, ""},
-        {"hello", K::Refused, ""},
-        {"0x41", K::Refused, ""},
-        {QString::fromUtf8("41\xc3\xa4"), K::Refused, ""},
+        {"zz", K::Text, "zz"},
+        {"hi", K::Text, "hi"},
+        {"Hello, world\r\n", K::Text, "Hello, world\r\n"},
+        {"0x41", K::Text, "0x41"},
+        {QString::fromUtf8("41\xc3\xa4"), K::Text, "41\xc3\xa4"},
+        {"41 4G 43", K::Refused, ""},
+        {"4G", K::Refused, ""},
+        {"41 42 4", K::Text, "41 42 4"},
         {"", K::Nothing, ""},
         {"  \n", K::Nothing, ""},
     };
@@ -211,7 +214,7 @@ TEST(HexPasteTest, OtherViewsSendTheTextUnchanged)
     EXPECT_EQ(text.kind, HexPaste::Kind::Text);
     EXPECT_EQ(text.bytes, "zz\r\n41");
     EXPECT_EQ(HexPaste::forView("", false).kind, HexPaste::Kind::Nothing);
-    EXPECT_EQ(HexPaste::forView("zz", true).kind, HexPaste::Kind::Refused);
+    EXPECT_EQ(HexPaste::forView("zz", true).kind, HexPaste::Kind::Text);
 }
 
 } // namespace

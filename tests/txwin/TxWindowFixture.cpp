@@ -36,7 +36,8 @@ void TxWindowFixture::SetUp()
 {
     ASSERT_TRUE(pty.isValid());
     window = factory.open();
-    window->BaudRate = 4000000; // short transmit times: no drain sleeps in whole ms
+    // Short transmit times, no drain sleeps in whole ms; the rate joins the list as a custom one.
+    window->SetParameter(QStringLiteral("BaudRate"), QStringLiteral("4000000"));
     DataConnection *port = window->tPort();
     port->setConnectionType(DataConnection::Serial);
     port->setDevice(pty.slavePath());

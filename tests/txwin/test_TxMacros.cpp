@@ -1,6 +1,7 @@
 #include "FakeSerialLines.h"
 #include "TxWindowFixture.h"
 
+#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "terminal/transmit/TxMacroSession.h"
 
@@ -20,7 +21,7 @@ protected:
         lines = std::make_shared<FakeSerialLines>();
         ASSERT_TRUE(pty.isValid());
         window = factory.open();
-        window->BaudRate = 4000000;
+        window->SetParameter(QStringLiteral("BaudRate"), QStringLiteral("4000000"));
         DataConnection *port = window->tPort();
         port->setLineDriver(lines);
         port->setConnectionType(DataConnection::Serial);
@@ -100,6 +101,18 @@ TEST_F(TxMacros, AbortEndsADelayAtOnce)
     ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(peer.read(1, 100).isEmpty());
+}
+
+// The window's close stops its macro: it neither waits for a connection that will not come back
+// nor sends anything more.
+TEST_F(TxMacros, ClosingTheWindowStopsItsMacro)
+{
+    window->DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
+    EXPECT_EQ(peer.read(1, 3000), "a");
+    factory.app().SuppressDialogs = true; // no question about the open connection
+    ASSERT_TRUE(window->Close());
+    EXPECT_FALSE(window->txMacroThread()->isRunning());
+    EXPECT_TRUE(peer.read(1, 200).isEmpty());
 }
 
 TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)

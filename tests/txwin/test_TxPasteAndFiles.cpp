@@ -1,5 +1,6 @@
 #include "TxWindowFixture.h"
 
+#include "menus/Menu.h"
 #include "terminal/transmit/WinSendProgress.h"
 
 #include <QClipboard>
@@ -25,13 +26,14 @@ TEST_F(TxPasteAndFiles, PasteSendsTextOrHexBytesAndRefusesGarbage)
         {"plain view", 0, QStringLiteral("AT\r\nZ"), "AT\r\nZ"},
         {"hex pairs", 1, QStringLiteral("41 42 43"), "ABC"},
         {"odd digits as text", 1, QStringLiteral("414"), "414"},
-        {"not hex", 1, QStringLiteral("zz"), ""},
+        {"ordinary text in the hex view", 1, QStringLiteral("Hello OK\r"), "Hello OK\r"},
+        {"mistyped hex", 1, QStringLiteral("41 4G 43"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        window->ViewerMode = c.viewerMode;
+        window->SwitchViewerMode(c.viewerMode);
         QGuiApplication::clipboard()->setText(c.clipboard);
-        window->PasteText();
+        Menu::instance()->dispatch(QStringLiteral("EditPaste")); // Edit > Paste
         if (c.wire.isEmpty())
             EXPECT_TRUE(peer.read(1, 60).isEmpty());
         else

@@ -1,8 +1,11 @@
 #include "TxWindowFixture.h"
 
+#include "menus/Menu.h"
 #include "terminal/transmit/WinSendProgress.h"
 #include "terminal/transmit/winSendString.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,4 +129,54 @@ TEST_F(SendString, OpensFloatingOnlyWhileATerminalIsKeptOnTop)
         WinSendProgress progress(window, QStringLiteral("T"), {});
         EXPECT_EQ(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
     }
+}
+
+// Preferences taken over reach every send-string window of the terminal.
+TEST_F(SendString, ApplyPreferencesGivesEverySendStringWindowTheTerminalsLook)
+{
+    winSendString second(window);
+    second.show();
+    window->TextFont = QStringLiteral("DejaVu Sans Mono");
+    window->InputFontSize = 17;
+    window->TextFontColor = QColor(1, 2, 3);
+    window->TextBackgroundColor = QColor(200, 201, 202);
+    window->ApplyPreferences();
+    for (winSendString *sendString : {form.data(), &second}) {
+        const QTextEdit *area = sendString->txtSendData();
+        EXPECT_EQ(area->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(area->font().pointSize(), 17);
+        EXPECT_EQ(area->palette().color(QPalette::Text), QColor(1, 2, 3));
+        EXPECT_EQ(area->palette().color(QPalette::Base), QColor(200, 201, 202));
+    }
+}
+
+// The window answers the menu bar's Undo and Close Window; in hex format Undo (from the menu or
+// the text area's own key) steps back through the window's history, which the re-formatting of
+// every change leaves intact.
+TEST_F(SendString, MenuUndoAndCloseWindowReachTheWindow)
+{
+    QApplication::setActiveWindow(form);
+    form->txtSendData()->setFocus();
+    toHex();
+    typeKeys(QStringLiteral("123"));
+    ASSERT_EQ(text(), QStringLiteral("12 3"));
+    QTest::keyClick(form->txtSendData(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("12"));
+    typeKeys(QStringLiteral("AB"));
+    ASSERT_EQ(text(), QStringLiteral("12 AB"));
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("EditUndo")));
+    EXPECT_EQ(text(), QStringLiteral("12 A"));
+
+    toPlain();
+    typeKeys(QStringLiteral("xy"));
+    const QString typed = text();
+    Menu::instance()->dispatch(QStringLiteral("EditUndo")); // the text area's own undo
+    EXPECT_NE(text(), typed);
+
+    Menu::instance()->updateItems();
+    EXPECT_TRUE(Menu::instance()->item(QStringLiteral("FileCloseWindow"))->isEnabled());
+    EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("FileCloseWindow")));
+    TxTestPeer::pump(10);
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_FALSE(window->SendStringWindows.contains(QPointer<QWidget>(form.data())));
 }

@@ -1,5 +1,7 @@
 #include "RasterLayout.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 QStringList RasterLayout::splitLines(const QString &text)
@@ -10,10 +12,10 @@ QStringList RasterLayout::splitLines(const QString &text)
     return normalised.split(u'\n');
 }
 
-int RasterLayout::wrapColumns(int canvasWidth, qreal scale, int charWidth)
+int RasterLayout::wrapColumns(int canvasWidth, qreal scale, qreal charWidth)
 {
     const int width = int((canvasWidth - 5 - 5) * scale);
-    return charWidth == 0 ? width : width / charWidth;
+    return charWidth <= 0 ? width : int(std::floor(width / charWidth));
 }
 
 QStringList RasterLayout::wrapLine(const QString &line, int cols)

@@ -13,9 +13,9 @@ public:
     static QStringList splitLines(const QString &text);
 
     // Characters per wrapped line for a canvas width in points at a scale factor, with margins
-    // of 5 points each side and charWidth the average character width in pixels. The result
-    // is left undivided when charWidth is 0.
-    static int wrapColumns(int canvasWidth, qreal scale, int charWidth);
+    // of 5 points each side and charWidth the average character width in pixels (fractions
+    // count). The result is left undivided when charWidth is 0.
+    static int wrapColumns(int canvasWidth, qreal scale, qreal charWidth);
 
     // Lines of cols characters and a last piece of 1 to cols characters. Below 1 column there
     // is nothing to wrap to, and the lines stay whole (cut at the canvas edge when drawn).

@@ -5,9 +5,12 @@
 #include "app/App.h"
 #include "platform/Folders.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSet>
 
 #include <memory>
 
@@ -66,10 +69,19 @@ void RecentFiles::ParseList(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
+    // A list written by another program may be huge or repeat itself: reading stops once the
+    // list is full, and a path already read is passed over without looking at the disk.
+    QSet<QString> seen(m_entries.cbegin(), m_entries.cend());
     for (const QString &line : SettingsText::splitLines(trimmed)) {
-        // A file that has gone since is skipped; the entries after it stay.
-        if (!line.isEmpty() && QFileInfo::exists(line))
-            m_entries.append(nativeAbsolute(line));
+        if (m_entries.size() >= maxEntries)
+            return;
+        if (line.isEmpty() || !QFileInfo::exists(line))
+            return; // a file that has gone ends the list
+        const QString entry = nativeAbsolute(line);
+        if (seen.contains(entry))
+            continue;
+        seen.insert(entry);
+        m_entries.append(entry);
     }
 }
 
@@ -93,18 +105,43 @@ void RecentFiles::Delete()
     QFile::remove(filePath());
 }
 
-QStringList RecentFiles::captions() const
+void RecentFiles::GenerateMenu(QMenu *menu)
 {
-    QStringList names;
-    for (const QString &entry : m_entries)
-        names.append(QFileInfo(entry).fileName());
-    return names;
+    if (!menu || (menu == m_menu && m_entries == m_menuEntries))
+        return;
+    m_menu = menu;
+    m_menuEntries = m_entries;
+    const QList<QAction *> old = menu->actions();
+    for (qsizetype i = old.size() - 1; i >= 0; --i) {
+        menu->removeAction(old.at(i));
+        old.at(i)->deleteLater();
+    }
+    if (m_entries.isEmpty())
+        return;
+    menu->setEnabled(true);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        // A "&" in a file name is shown, not taken as the item's access key.
+        QString caption = QFileInfo(m_entries.at(i)).fileName();
+        QAction *item = menu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setObjectName(QStringLiteral("FileOpenRecentItem"));
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i] { OpenRecentItemAction(i); });
+    }
+    menu->addSeparator()->setObjectName(QStringLiteral("FileOpenRecentSeparator"));
+    QAction *clear = menu->addAction(QStringLiteral("Clear List"));
+    clear->setObjectName(QStringLiteral("FileOpenRecentClear"));
+    connect(clear, &QAction::triggered, this, &RecentFiles::OpenRecentClearAction);
 }
 
-void RecentFiles::selectEntry(int index)
+void RecentFiles::OpenRecentItemAction(int index)
 {
-    if (index >= 0 && index < m_entries.size())
-        emit MenuItemSelected(m_entries.at(index));
+    if (index >= 0 && index < m_menuEntries.size())
+        emit MenuItemSelected(m_menuEntries.at(index));
+}
+
+void RecentFiles::OpenRecentClearAction()
+{
+    m_entries.clear();
 }
 
 RecentFiles *RecentFiles::application()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 // The recently opened or saved settings files, newest first, kept across runs in
 // "RecentFiles.ini" in the preferences folder. The Open Recent submenu is built from entries().
+class QMenu;
+
 class RecentFiles : public QObject
 {
     Q_OBJECT
@@ -29,15 +32,14 @@ public:
     bool HasItems() const { return !m_entries.isEmpty(); }
 
     QStringList entries() const { return m_entries; }
-    // The submenu's captions: each entry's file name, extension included.
-    QStringList captions() const;
 
-    // The chosen entry of the submenu: raises MenuItemSelected with it.
-    void selectEntry(int index);
-    // "Clear List": empties the list; the file keeps its lines until the next Save.
-    void clear() { m_entries.clear(); }
+    // Fills the Open Recent submenu: one item per entry (its file name, newest first), a
+    // separator and "Clear List"; nothing when the list is empty. Choosing an entry raises
+    // MenuItemSelected with it. Rebuilt only when the list changed since the last call.
+    void GenerateMenu(QMenu *menu);
 
-    // The file's text for the current list, and the entries a file's text names.
+    // The file's text for the current list, and the entries a file's text names: read in order
+    // up to the first line that names no existing file, each path once, at most maxEntries.
     QString FileList() const;
     void ParseList(const QString &text);
 
@@ -53,7 +55,12 @@ signals:
 
 private:
     QString folder() const;
+    void OpenRecentItemAction(int index);
+    // "Clear List": empties the list; the file keeps its lines until the next Save.
+    void OpenRecentClearAction();
 
     QString m_folder;
     QStringList m_entries;
+    QPointer<QMenu> m_menu;
+    QStringList m_menuEntries; // what m_menu shows
 };

@@ -134,10 +134,14 @@ bool SessionStore::LoadSession(const QString &path)
     const SettingsFile::Result file = SettingsFile::read(path);
     if (!file.ok())
         return false;
+    // An empty or binary file names no window: it is no session, and the caller says so.
+    const QList<QPair<QString, QString>> lines = parseSession(file.text);
+    if (lines.isEmpty() || file.text.contains(QChar(0)))
+        return false;
     m_tempFilenames.clear();
     m_errorLog.clear();
     const QString sessionFolder = QFileInfo(path).absolutePath();
-    for (const auto &[title, written] : parseSession(file.text)) {
+    for (const auto &[title, written] : lines) {
         const bool relative = written.startsWith(u'.') || written.startsWith(u'~');
         const QString resolved = resolvePath(written, sessionFolder);
         const QString shown = relative && !resolved.isEmpty() ? resolved : written;

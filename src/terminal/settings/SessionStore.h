@@ -36,8 +36,8 @@ public:
     // Writes the pairs; with no pairs nothing is written and the result is true. False for no
     // path or a failed write (errorText tells why).
     bool SaveSession(const QString &path, QString *errorText = nullptr);
-    // Opens every window the file names; false when the file cannot be read. Lines that fail
-    // are reported in errorLog().
+    // Opens every window the file names; false when the file cannot be read or names no window
+    // (empty or binary). Lines that fail are reported in errorLog().
     bool LoadSession(const QString &path);
 
     // A closing window joins the last session: by its settings file when it has one, else by a

@@ -18,11 +18,6 @@ bool SettingsAccess::pathExists(const QString &path) const
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-qint64 SettingsAccess::resizeReceiveBuffer(qint64 size)
-{
-    return qMax<qint64>(1, size);
-}
-
 QString SettingsAccess::defaultPortName() const
 {
     return QString();

@@ -44,7 +44,7 @@ public:
     virtual bool fontAvailable(const QString &name) const;
     virtual bool pathExists(const QString &path) const;
     // Resizes the receive buffer and returns the size it really has (at least 1).
-    virtual qint64 resizeReceiveBuffer(qint64 size);
+    virtual qint64 resizeReceiveBuffer(qint64 size) = 0;
 
     // Typed reads of settingValue(), for code that uses single settings.
     bool flag(SettingId id) const { return settingValue(id).toBool(); }

@@ -118,17 +118,3 @@ QStringList SettingsFile::defaultSettingsCandidates(const QString &programFolder
     }
     return candidates;
 }
-
-QString SettingsFile::readDefaultSettings(const QString &programFolder,
-                                          const QString &preferencesFolder, QString *failedPath)
-{
-    for (const QString &path : defaultSettingsCandidates(programFolder, preferencesFolder)) {
-        if (!QFileInfo::exists(path))
-            continue;
-        const Result result = read(path);
-        if (!result.ok() && failedPath)
-            *failedPath = path;
-        return result.text.trimmed();
-    }
-    return QString();
-}

@@ -47,9 +47,4 @@ public:
     // preferences folder, ".BrenvaleSettings" before ".stc".
     static QStringList defaultSettingsCandidates(const QString &programFolder,
                                                  const QString &preferencesFolder);
-    // The first candidate that exists, read and trimmed; empty text when none exists. A file
-    // that exists but cannot be read is reported in failedPath (and gives empty text).
-    static QString readDefaultSettings(const QString &programFolder,
-                                       const QString &preferencesFolder,
-                                       QString *failedPath = nullptr);
 };

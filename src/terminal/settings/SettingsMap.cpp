@@ -1,5 +1,7 @@
 #include "SettingsMap.h"
 
+#include "connection/BaudRateList.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -14,8 +16,8 @@ SettingsMap::SettingsMap()
 
 QList<qint64> SettingsMap::standardBaudRates()
 {
-    return {300,   600,   1200,  1800,  2400,  4800,   7200,   9600,
-            14400, 19200, 28800, 38400, 57600, 115200, 128000, 230400};
+    const QList<int> &builtIn = BaudRateList::builtInRates();
+    return QList<qint64>(builtIn.cbegin(), builtIn.cend());
 }
 
 QVariant SettingsMap::settingValue(SettingId id) const

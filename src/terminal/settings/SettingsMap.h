@@ -16,6 +16,8 @@ public:
     void setTraceEntry(int index, const QString &text) override;
     QList<qint64> baudRates() const override { return m_baudRates; }
     void addCustomBaudRate(qint64 rate) override;
+    // No buffer here: the size is kept as the number a buffer would take, at least 1.
+    qint64 resizeReceiveBuffer(qint64 size) override { return qMax<qint64>(1, size); }
     QString defaultPortName() const override { return m_defaultPortName; }
     QString defaultCapturePath() const override { return m_defaultCapturePath; }
 

@@ -144,8 +144,9 @@ StatusTexts StatusTexts::compose(const StatusInputs &in)
 QString StatusTexts::elapsed(qint64 seconds)
 {
     seconds = std::max<qint64>(seconds, 0);
+    // Shown as a time of day: whole days drop out.
     return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

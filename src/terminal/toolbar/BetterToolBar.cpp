@@ -3,18 +3,51 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
 
-BetterToolbarButton::Style spacingStyle(const QString &entry)
+// Configuration elements and button names compare without regard to letter case.
+bool sameName(const QString &a, const QString &b)
 {
-    if (entry == QLatin1String("Separator"))
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The spacer an element stands for, and its name's stem; an empty stem for any other element.
+QString spacerStem(const QString &entry)
+{
+    for (const char *stem : {"Separator", "Space", "FlexSpace"}) {
+        if (sameName(entry, QLatin1String(stem)))
+            return QLatin1String(stem);
+    }
+    return QString();
+}
+
+BetterToolbarButton::Style spacingStyle(const QString &stem)
+{
+    if (stem == QLatin1String("Separator"))
         return BetterToolbarButton::Separator;
-    if (entry == QLatin1String("Space"))
+    if (stem == QLatin1String("Space"))
         return BetterToolbarButton::Space;
     return BetterToolbarButton::FlexSpace;
+}
+
+// The menu of a drop-down button takes the mouse while it is open, so the button never hears that
+// the mouse left it: once the menu has closed away from it, it drops its highlight.
+void leaveHover(QToolButton *widget)
+{
+    if (widget->rect().contains(widget->mapFromGlobal(QCursor::pos())))
+        return;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    widget->update();
 }
 
 void place(QToolBar *toolBar, BetterToolbarButton *button)
@@ -22,8 +55,14 @@ void place(QToolBar *toolBar, BetterToolbarButton *button)
     toolBar->addAction(button);
     if (button->style() != BetterToolbarButton::DropDownMenu)
         return;
-    if (auto *widget = qobject_cast<QToolButton *>(toolBar->widgetForAction(button)))
-        widget->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *widget = qobject_cast<QToolButton *>(toolBar->widgetForAction(button));
+    if (!widget)
+        return;
+    widget->setPopupMode(QToolButton::MenuButtonPopup);
+    if (button->menu())
+        QObject::connect(button->menu(), &QMenu::aboutToHide, widget, [widget] {
+            QTimer::singleShot(0, widget, [widget] { leaveHover(widget); });
+        });
 }
 
 } // namespace
@@ -41,12 +80,11 @@ void BetterToolBar::InitializeButtons(QToolBar *toolBar, const QString &config,
     for (int i = 0; i < entries.size(); ++i) {
         QString entry = entries.at(i);
         BetterToolbarButton *button = nullptr;
-        if (entry == QLatin1String("Separator") || entry == QLatin1String("Space") ||
-            entry == QLatin1String("FlexSpace")) {
+        if (const QString stem = spacerStem(entry); !stem.isEmpty()) {
             button =
-                new BetterToolbarButton(entry + QString::number(i), spacingStyle(entry), toolBar);
+                new BetterToolbarButton(stem + QString::number(i), spacingStyle(stem), toolBar);
         } else {
-            if (entry == QLatin1String("SendFile"))
+            if (sameName(entry, QLatin1String("SendFile")))
                 entry = QStringLiteral("SendFiles");
             button = BetterToolBarModule::GetToolButton(entry, buttons);
         }
@@ -58,7 +96,7 @@ void BetterToolBar::InitializeButtons(QToolBar *toolBar, const QString &config,
 bool BetterToolBar::HasButton(const QToolBar *toolBar, const BetterToolbarButton *button)
 {
     for (const QAction *item : toolBar->actions()) {
-        if (item->objectName() == button->objectName())
+        if (sameName(item->objectName(), button->objectName()))
             return true;
     }
     return false;
@@ -85,7 +123,7 @@ BetterToolbarButton *BetterToolBarModule::GetToolButton(const QString &name,
                                                         const QList<BetterToolbarButton *> &buttons)
 {
     for (BetterToolbarButton *button : buttons) {
-        if (button->objectName() == name)
+        if (sameName(button->objectName(), name))
             return button;
     }
     return nullptr;

@@ -4,8 +4,9 @@
 #include <QString>
 
 // What a paste into the hex view sends. Hex digit pairs (separated by any white space) are sent
-// as the bytes they spell; an odd number of digits is sent as the text itself; text that holds
-// anything but hex digits and white space is refused, so that no garbage bytes reach the device.
+// as the bytes they spell; an odd number of digits is sent as the text itself, and so is ordinary
+// text. Text written as hex pairs that holds a character that is no hex digit ("41 4G") is
+// refused, so that no garbage bytes reach the device.
 struct HexPaste
 {
     enum class Kind { Nothing, Bytes, Text, Refused };

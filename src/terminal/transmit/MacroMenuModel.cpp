@@ -73,29 +73,3 @@ QString MacroMenuModel::shortcutText(int index, bool useFkeys, bool disableShort
         return QString();
     return digitShortcut(index);
 }
-
-QKeySequence MacroMenuModel::keySequence(const QString &shortcutText)
-{
-    if (shortcutText.isEmpty())
-        return QKeySequence();
-    QString portable;
-    const QStringList parts = shortcutText.split(QLatin1Char('-'));
-    for (const QString &part : parts) {
-        if (part == QLatin1String("CMD"))
-            portable += QStringLiteral("Ctrl+Shift+");
-        else if (part == QLatin1String("CTRL"))
-            portable += QStringLiteral("Meta+");
-        else if (part == QLatin1String("ALT"))
-            portable += QStringLiteral("Alt+");
-        else if (part == QLatin1String("SHIFT"))
-            portable += QStringLiteral("Shift+");
-        else
-            portable += part;
-    }
-    return QKeySequence(portable, QKeySequence::PortableText);
-}
-
-bool MacroMenuModel::isAbortCaption(const QString &caption)
-{
-    return caption.compare(abortCaption, Qt::CaseInsensitive) == 0;
-}

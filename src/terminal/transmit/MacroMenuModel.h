@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,10 +26,7 @@ public:
 
     // A label over 40 characters shows its first 20, "..." and its last 20.
     static QString caption(const QString &label);
+    // The written shortcut ("CMD-ALT-4"); the menu code maps it to this platform's keys as it
+    // maps every menu shortcut (MenuShortcut::toKeySequence).
     static QString shortcutText(int index, bool useFkeys, bool disableShortCuts);
-    // The shortcut on this platform: CMD is Ctrl+Shift (so that Ctrl+key reaches the device)
-    // and CTRL is the Meta key.
-    static QKeySequence keySequence(const QString &shortcutText);
-    // Choosing an item with this caption aborts the running macro instead of running one.
-    static bool isAbortCaption(const QString &caption);
 };

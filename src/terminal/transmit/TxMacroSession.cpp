@@ -6,6 +6,7 @@
 #include "TxSender.h"
 
 #include "connection/DataConnection.h"
+#include "menus/MenuShortcut.h"
 #include "terminal/winTerm.h"
 
 #include <QAction>
@@ -106,7 +107,7 @@ void TxMacroSession::fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool use
         QAction *action = menu->addAction(item.caption);
         action->setEnabled(item.enabled);
         if (!item.shortcut.isEmpty())
-            action->setShortcut(MacroMenuModel::keySequence(item.shortcut));
+            action->setShortcut(MenuShortcut::toKeySequence(item.shortcut));
         if (item.kind == MacroMenuItem::Kind::Abort) {
             connect(action, &QAction::triggered, this, &TxMacroSession::AbortMacro);
         } else if (item.kind == MacroMenuItem::Kind::Macro) {

@@ -12,16 +12,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// Rows a little taller than the style's, so that the macro text reads comfortably.
+// Rows a little taller than the style's, so that the macro text reads comfortably. The cell
+// being edited shows a framed field with the caret at the end of its text, so that it stands out
+// from the selected row it lies in.
 class TallRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -31,6 +35,18 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(int(size.height() * 1.4));
         return size;
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *field = qobject_cast<QLineEdit *>(editor)) {
+            field->setFrame(true);
+            field->setAutoFillBackground(true);
+            // The view selects the whole text once the field is made; the caret goes after it.
+            QTimer::singleShot(0, field, [field] { field->end(false); });
+        }
+        return editor;
     }
 };
 

@@ -5,8 +5,11 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "menus/Menu.h"
+#include "terminal/ViewFont.h"
 #include "terminal/winTerm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -72,6 +75,7 @@ void winSendString::buildForm()
     mTimer->start(100);
 
     auto *grid = new QGridLayout(this);
+    grid->setMenuBar(Menu::instance()->barFor(this));
     grid->setContentsMargins(20, 20, 20, 20);
     grid->addWidget(mRadio[0], 0, 0);
     grid->addWidget(mRadio[1], 0, 1);
@@ -106,11 +110,9 @@ void winSendString::ApplyPreferences()
 {
     if (!mTerm)
         return;
-    QFont font = mText->font();
-    if (!mTerm->TextFont.isEmpty())
-        font.setFamily(mTerm->TextFont);
-    if (mTerm->InputFontSize > 0)
-        font.setPointSize(mTerm->InputFontSize);
+    QFont font = viewFont(mTerm->TextFont, mTerm->InputFontSize);
+    if (mTerm->InputFontSize <= 0)
+        font.setPointSizeF(mText->font().pointSizeF());
     mText->setFont(font);
     QPalette colours = mText->palette();
     colours.setColor(QPalette::Text, mTerm->TextFontColor);
@@ -201,7 +203,34 @@ bool winSendString::_EditUndo_Action()
         return true;
     }
     mText->setPlainText(*previous);
+    // Typing goes on after the text, as it did before the change that was undone.
+    mText->moveCursor(QTextCursor::End);
     return true;
+}
+
+bool winSendString::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+bool winSendString::HandlesMenuItem(const QString &name) const
+{
+    return name == QLatin1String("FileCloseWindow") || name == QLatin1String("EditUndo");
+}
+
+bool winSendString::MenuItemAction(const QString &name)
+{
+    if (name == QLatin1String("FileCloseWindow"))
+        return _FileCloseWindow_Action();
+    return name == QLatin1String("EditUndo") && _EditUndo_Action();
+}
+
+void winSendString::EnableMenuItems(Menu &bar)
+{
+    bar.item(QStringLiteral("FileCloseWindow"))->setEnabled(true);
+    // Undo works on the text area in both formats.
+    bar.item(QStringLiteral("EditUndo"))->setEnabled(true);
 }
 
 void winSendString::closeEvent(QCloseEvent *event)
@@ -215,6 +244,9 @@ bool winSendString::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mText && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // The text area's own undo would find nothing after a re-format in hex format.
+        if (key->matches(QKeySequence::Undo) && hexFormat())
+            return _EditUndo_Action();
         // Ctrl+key are the window's shortcuts (copy, paste, undo): not filtered here.
         if (!key->modifiers().testFlag(Qt::ControlModifier)) {
             const QString text = KeyText::fromEvent(key);

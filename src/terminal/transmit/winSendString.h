@@ -2,6 +2,8 @@
 
 #include "SendStringUndo.h"
 
+#include "menus/MenuClient.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,8 +14,9 @@ class QTimer;
 class winTerm;
 
 // A small window that sends a typed string, plain or as hex byte values, through its terminal.
-// It stays open and keeps its text, so the same string can be sent again.
-class winSendString : public QWidget
+// It stays open and keeps its text, so the same string can be sent again. Of the menu bar it
+// answers Close Window and Undo.
+class winSendString : public QWidget, public MenuClient
 {
     Q_OBJECT
 
@@ -38,7 +41,14 @@ public:
     void radioStringFormat_Action(int index);
     bool txtSendData_KeyDown(const QString &key);
     void txtSendData_TextChange();
+    // Hex format: steps back through the window's own history (the text area's own history is
+    // lost to the re-formatting); plain format: false, the text area's own undo applies.
     bool _EditUndo_Action();
+    bool _FileCloseWindow_Action();
+
+    bool HandlesMenuItem(const QString &name) const override;
+    bool MenuItemAction(const QString &name) override;
+    void EnableMenuItems(Menu &bar) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,71 @@
+// Quitting: the Quit command, SIGTERM, automation and the last window closed all end the program
+// through Quit, which closes the windows as the quitting application and then runs Event_Close.
+#include "app/App.h"
+
+#include "menus/Menu.h"
+#include "terminal/winTerm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+void App::DoQuit()
+{
+    delete mQuitTimer;
+    mQuitTimer = new QTimer(this);
+    mQuitTimer->setSingleShot(true);
+    mQuitTimer->setInterval(100);
+    connect(mQuitTimer, &QTimer::timeout, this, &App::QuitApp);
+    mQuitTimer->start();
+}
+
+void App::QuitApp()
+{
+    SuppressDialogs = true;
+    Quit();
+}
+
+bool App::CloseAllWindows(bool appQuitting)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QWidget *widget = windows.at(i);
+        if (!widget->isVisible())
+            continue;
+        if (auto *window = qobject_cast<winTerm *>(widget)) {
+            if (!window->isClosing && !window->Close(appQuitting))
+                return false;
+        } else if (!widget->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void App::Quit()
+{
+    if (mQuitting)
+        return;
+    mQuitting = true;
+    // A window that refuses to close (its question answered Cancel) keeps the program running.
+    const bool closed = CloseAllWindows(true);
+    mQuitting = false;
+    if (!closed)
+        return;
+    mQuitting = true;
+    QCoreApplication::quit();
+}
+
+void App::QuitWhenNoWindowIsLeft()
+{
+    if (mQuitting || !Menu::instance()->windowsFrontToBack().isEmpty())
+        return;
+    Quit();
+}
+
+void App::watchLastWindow()
+{
+    // Qt's own quit on the last window would skip Event_Close's order and also fire when a
+    // message box shown before the first window closes; this runs the program's own quit.
+    connect(qApp, &QGuiApplication::lastWindowClosed, this,
+            [this] { QTimer::singleShot(0, this, &App::QuitWhenNoWindowIsLeft); });
+}

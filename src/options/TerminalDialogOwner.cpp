@@ -1,0 +1,50 @@
+#include "options/TerminalDialogOwner.h"
+
+#include "terminal/winTerm.h"
+
+TerminalDialogOwner::TerminalDialogOwner(winTerm *terminal)
+    : mTerminal(terminal)
+{}
+
+QWidget *TerminalDialogOwner::ownerWindow() const
+{
+    return mTerminal;
+}
+
+QString TerminalDialogOwner::terminalTitle() const
+{
+    return mTerminal ? mTerminal->WindowTitle() : QString();
+}
+
+QString TerminalDialogOwner::TCPconfigStr() const
+{
+    return mTerminal ? mTerminal->PortName : QString();
+}
+
+void TerminalDialogOwner::setTCPconfigStr(const QString &text)
+{
+    if (mTerminal)
+        mTerminal->PortName = text;
+}
+
+QString TerminalDialogOwner::CustomPortName() const
+{
+    return mTerminal ? mTerminal->CustomPortName : QString();
+}
+
+void TerminalDialogOwner::setCustomPortName(const QString &path)
+{
+    if (mTerminal)
+        mTerminal->CustomPortName = path;
+}
+
+QString TerminalDialogOwner::CustomCaptureName() const
+{
+    return mTerminal ? mTerminal->CustomCaptureName : QString();
+}
+
+void TerminalDialogOwner::setCustomCaptureName(const QString &name)
+{
+    if (mTerminal)
+        mTerminal->CustomCaptureName = name;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "options/DialogOwner.h"
+
+#include <QPointer>
+
+class winTerm;
+
+// A terminal window as the owner of a value dialog: the TCP endpoint is its PortName, the custom
+// port and the capture name its fields of the same name.
+class TerminalDialogOwner : public DialogOwner
+{
+public:
+    explicit TerminalDialogOwner(winTerm *terminal);
+
+    Kind ownerKind() const override { return Kind::Terminal; }
+    QWidget *ownerWindow() const override;
+    QString terminalTitle() const override;
+    QString TCPconfigStr() const override;
+    void setTCPconfigStr(const QString &text) override;
+    QString CustomPortName() const override;
+    void setCustomPortName(const QString &path) override;
+    QString CustomCaptureName() const override;
+    void setCustomCaptureName(const QString &name) override;
+
+private:
+    QPointer<winTerm> mTerminal;
+};
