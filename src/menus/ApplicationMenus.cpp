@@ -88,6 +88,11 @@ void App::EnableShortCuts()
     refreshMacroMenus(true);
 }
 
+void RefreshRemoteMenu()
+{
+    enableRemote(*Menu::instance(), *App::instance());
+}
+
 void _ApplicationAddMenuHandlers()
 {
     Menu *bar = Menu::instance();
@@ -108,7 +113,8 @@ void _ApplicationAddMenuHandlers()
     bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });
     bind("HelpCheckforUpdate", [] { AboutModule::CheckUpdate(false); });
     bind("FileCloseAll", [] { closeAll(); });
-    bind("RemoteStatus", [] {});
+    bind("RemoteStatus", [] { App::instance()->_RemoteStatus_Action(); });
+    bind("RemoteDisconnect", [] { App::instance()->_RemoteDisconnect_Action(); });
     bind("SessionShowSessionLocation", [] {
         if (!App::instance()->SessionDocument.isEmpty())
             Globals::Reveal(App::instance()->SessionDocument);
