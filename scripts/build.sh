@@ -14,6 +14,9 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$sources" ]; then
   find "$build" -maxdepth 4 -name ParseCache.txt -delete
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BRENVALE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# BRENVALE_CMAKE_OPTIONS: further options, such as -DBRENVALE_SANITIZE=ON (scripts/test.sh sets it).
+# shellcheck disable=SC2086
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BRENVALE_BUILD_TYPE:-RelWithDebInfo}" \
+  ${BRENVALE_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "$sources" > "$stamp"

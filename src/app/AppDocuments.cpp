@@ -154,6 +154,7 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
         return open;
     }
     auto *window = new winTerm;
+    // Opened for a script: the new window asks nothing while its settings load.
     std::optional<ScriptNotifier> scripted;
     if (ScriptIsRunning)
         scripted.emplace(window);

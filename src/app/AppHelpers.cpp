@@ -53,10 +53,30 @@ QString sqlDateTime(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString localeForm(const QDateTime &time, bool withDate, QLocale::FormatType timeStyle)
+// The locale's medium time form: the long form (hours, minutes, seconds) less its time zone.
+// The short form would lose the seconds, which a time stamp needs.
+QString mediumTimeFormat(const QLocale &locale)
+{
+    const QString longForm = locale.timeFormat(QLocale::LongFormat);
+    QString form;
+    bool quoted = false;
+    for (const QChar c : longForm) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            form += c;
+    }
+    return form.trimmed();
+}
+
+enum class TimeStyle { Long, Medium };
+
+QString localeForm(const QDateTime &time, bool withDate, TimeStyle style)
 {
     const QLocale locale;
-    QString text = locale.toString(time.time(), timeStyle);
+    QString text = style == TimeStyle::Long
+                       ? locale.toString(time.time(), QLocale::LongFormat)
+                       : locale.toString(time.time(), mediumTimeFormat(locale));
     if (withDate)
         text = locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') + text;
     return asciiOnly(text);
@@ -68,9 +88,9 @@ QString dateTimeStamp(const QDateTime &time, int kind)
     case 0:
         return sqlDateTime(time);
     case 1:
-        return localeForm(time, true, QLocale::LongFormat);
+        return localeForm(time, true, TimeStyle::Long);
     case 2:
-        return localeForm(time, true, QLocale::ShortFormat);
+        return localeForm(time, true, TimeStyle::Medium);
     default:
         return QString();
     }
@@ -82,9 +102,9 @@ QString timeStamp(const QDateTime &time, int kind)
     case 0:
         return sqlDateTime(time).mid(10).trimmed();
     case 1:
-        return localeForm(time, false, QLocale::LongFormat);
+        return localeForm(time, false, TimeStyle::Long);
     case 2:
-        return localeForm(time, false, QLocale::ShortFormat);
+        return localeForm(time, false, TimeStyle::Medium);
     default:
         return QString();
     }

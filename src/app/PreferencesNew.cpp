@@ -1,13 +1,13 @@
 #include "app/PreferencesNew.h"
 
 #include "app/Globals.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -41,16 +41,6 @@ qint64 integerOf(const QVariant &value)
     return ok ? number : -1;
 }
 
-bool makeOwnerOnlyFolder(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return true;
-    if (!QDir().mkpath(path))
-        return false;
-    QFile::setPermissions(path, ownerOnly | QFileDevice::ExeOwner);
-    return true;
-}
-
 } // namespace
 
 PreferencesNew::PreferencesNew(const QString &name)
@@ -59,7 +49,7 @@ PreferencesNew::PreferencesNew(const QString &name)
     Clear();
     const QString dataFolder = Platform::configHome();
     const QString folder = dataFolder + QLatin1Char('/') + name;
-    if (name.isEmpty() || !makeOwnerOnlyFolder(folder)) {
+    if (name.isEmpty() || !Platform::makePrivateFolder(folder)) {
         Globals::MsgBoxNew(QStringLiteral("Error accessing ") + name + QStringLiteral(" in ") +
                                dataFolder + paragraph() +
                                QStringLiteral("Please make sure this directory exists and is "
@@ -72,36 +62,39 @@ PreferencesNew::PreferencesNew(const QString &name)
     mPagePrefsFile = folder + QLatin1Char('/') + name + QStringLiteral("_PagePrefs.plist");
 }
 
-int PreferencesNew::indexOf(const QString &key) const
+qsizetype PreferencesNew::indexOf(const QString &key) const
 {
-    for (int i = 0; i < mDict.size(); ++i) {
-        if (mDict.at(i).first == key)
-            return i;
-    }
-    return -1;
+    return mIndex.value(key, -1);
+}
+
+void PreferencesNew::append(const QString &key, const QVariant &value)
+{
+    mIndex.insert(key, mDict.size());
+    mDict.append({key, value});
 }
 
 QVariant PreferencesNew::Get(const QString &key, const QVariant &defaultValue)
 {
-    const int index = indexOf(key);
+    const qsizetype index = indexOf(key);
     if (index >= 0)
         return mDict.at(index).second;
-    mDict.append({key, defaultValue});
+    append(key, defaultValue);
     return defaultValue;
 }
 
 void PreferencesNew::Put(const QString &key, const QVariant &value)
 {
-    const int index = indexOf(key);
+    const qsizetype index = indexOf(key);
     if (index >= 0)
         mDict[index].second = value;
     else
-        mDict.append({key, value});
+        append(key, value);
 }
 
 void PreferencesNew::Clear()
 {
     mDict.clear();
+    mIndex.clear();
 }
 
 bool PreferencesNew::contains(const QString &key) const
@@ -244,17 +237,12 @@ bool PreferencesNew::WriteFile()
         return false;
     }
     // Written aside and renamed over the old file, so a failed write leaves that one whole.
-    QSaveFile file(mPrefsFile);
-    bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly);
-    written = written && file.write(text) == text.size();
-    written = written && file.commit();
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        Globals::MsgBoxNew(headline + QStringLiteral("Error: ") + reason, 0,
+    const AtomicFile::Result written = AtomicFile::write(mPrefsFile, text, true);
+    if (!written.ok) {
+        Globals::MsgBoxNew(headline + QStringLiteral("Error: ") + written.reason, 0,
                            QStringLiteral("Warning"));
     }
-    return written;
+    return written.ok;
 }
 
 void PreferencesNew::SetupAppData()
@@ -301,23 +289,29 @@ void PreferencesNew::ApplyWindowSettings(const WindowSettings &settings, QWidget
 {
     if (!window)
         return;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
+    const QScreen *target = nullptr;
+    for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         const bool onScreen =
             area.left() <= settings.Left && settings.Left < qint64(area.left()) + area.width() &&
             area.top() <= settings.Top && settings.Top < qint64(area.top()) + area.height();
         if (onScreen) {
             window->move(toInt(settings.Left), toInt(settings.Top));
+            target = screen;
             break;
         }
     }
-    qint64 width = settings.Width;
-    qint64 height = settings.Height;
-    if (limitSize) {
-        width = qMin<qint64>(qMax<qint64>(width, window->minimumWidth()), window->maximumWidth());
-        height =
-            qMin<qint64>(qMax<qint64>(height, window->minimumHeight()), window->maximumHeight());
-    }
+    if (!target)
+        target = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // Stored sizes come from files: never larger than the screen the window is on, so that a
+    // damaged or hostile value cannot make a window of gigabytes.
+    const QSize room = target ? target->availableGeometry().size() : QSize(1, 1);
+    const qint64 minWidth = limitSize ? window->minimumWidth() : 1;
+    const qint64 minHeight = limitSize ? window->minimumHeight() : 1;
+    const qint64 maxWidth = limitSize ? qMin(window->maximumWidth(), room.width()) : room.width();
+    const qint64 maxHeight =
+        limitSize ? qMin(window->maximumHeight(), room.height()) : room.height();
+    const qint64 width = qMax(minWidth, qMin<qint64>(settings.Width, maxWidth));
+    const qint64 height = qMax(minHeight, qMin<qint64>(settings.Height, maxHeight));
     window->resize(toInt(width), toInt(height));
 }

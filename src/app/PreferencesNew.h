@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -62,10 +63,12 @@ public:
 
 private:
     QList<QPair<QString, QVariant>> mDict; // in insertion order, each key once
+    QHash<QString, qsizetype> mIndex;      // key to its place in mDict: files may hold many keys
     QString mPrefsFile;
     QString mDir;
     QString mPagePrefsFile;
     QString mName;
 
-    int indexOf(const QString &key) const;
+    qsizetype indexOf(const QString &key) const;
+    void append(const QString &key, const QVariant &value);
 };

@@ -5,6 +5,7 @@
 #include "app/TerminationSignal.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
+#include "platform/AtomicFile.h"
 #include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int runEventLoop(QApplication &qtApp)
 {
     _EarlyStartup();
     _LateStartup();
+    AtomicFile::ignoreFileSizeSignal();
     TerminationSignal termination;
     // SIGTERM quits at once: as Quit, with no question asked.
     QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);

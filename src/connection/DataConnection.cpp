@@ -4,11 +4,16 @@
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
+#include "terminal/settings/SettingsKeyTable.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -22,6 +27,22 @@ DataConnection::PingRunner &pingRunner()
 {
     static DataConnection::PingRunner runner = DataConnection::defaultPingRunner();
     return runner;
+}
+
+// Runs the event loop, user input held back, until something quits the loop or the time passes:
+// a slow host must not freeze the program, and no click may start a second attempt meanwhile.
+void runEventsFor(QEventLoop &loop, qint64 ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(qBound<qint64>(0, ms, qint64(std::numeric_limits<int>::max()))));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+qint64 milliseconds(int seconds)
+{
+    return qint64(seconds) * 1000;
 }
 
 } // namespace
@@ -88,6 +109,8 @@ bool DataConnection::Connect()
         m_serialError = serialErrorCode(lastErrorOperation(), lastErrno());
         return false;
     case TCP:
+        if (m_connecting)
+            return false; // one attempt at a time
         return m_isServer ? listen() : connectClient();
     case Null:
         break;
@@ -145,15 +168,23 @@ bool DataConnection::connectClient()
         return false;
     }
     // The ping's verdict does not stop the attempt: a host may drop pings and still take
-    // connections; the connect wait below decides.
+    // connections; the connect wait below decides. Both waits let the event loop run, so the
+    // connection may be closed or deleted meanwhile.
+    QPointer<DataConnection> self(this);
+    m_connecting = true;
     Ping(m_address, m_timeout);
+    if (!self || !m_connecting)
+        return false; // deleted or closed while the ping ran
     auto *socket = new QTcpSocket(this);
     adoptSocket(socket);
-    m_connecting = true;
     socket->connectToHost(m_address, quint16(m_port));
-    const bool connected = socket->waitForConnected(qMax(0, m_timeout) * 1000);
+    const bool connected = waitForConnected(socket);
+    if (!self)
+        return false;
     m_connecting = false;
-    if (connected && socket->state() == QAbstractSocket::ConnectedState)
+    if (m_socket != socket)
+        return false; // closed while connecting
+    if (connected)
         return true;
     const QAbstractSocket::SocketError error = socket->error();
     // A time-out keeps the code 0: the owner words it as "Connection timed out".
@@ -163,6 +194,27 @@ bool DataConnection::connectClient()
     socket->disconnect(this);
     socket->abort();
     return false;
+}
+
+bool DataConnection::waitForConnected(QTcpSocket *socket)
+{
+    QPointer<QTcpSocket> watched(socket);
+    QEventLoop loop;
+    connect(socket, &QAbstractSocket::stateChanged, &loop, [&loop](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::ConnectedState || s == QAbstractSocket::UnconnectedState)
+            loop.quit();
+    });
+    connect(socket, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (socket->state() != QAbstractSocket::UnconnectedState &&
+        socket->state() != QAbstractSocket::ConnectedState)
+        runEventsFor(loop, milliseconds(m_timeout));
+    return watched && watched->state() == QAbstractSocket::ConnectedState;
+}
+
+void DataConnection::setConnectionTimeout(int seconds)
+{
+    // Held to the setting's limits: seconds become milliseconds, which must not overflow.
+    m_timeout = int(settingLimits(SettingId::ConnectionTimeout).clamp(qint64(seconds)));
 }
 
 void DataConnection::adoptSocket(QTcpSocket *socket)
@@ -180,6 +232,11 @@ void DataConnection::dropSocket()
         return;
     QTcpSocket *socket = std::exchange(m_socket, nullptr);
     socket->disconnect(this);
+    // A socket still connecting has nothing queued to deliver: it stops at once (a plain
+    // disconnect would wait for the connection to come first).
+    const QAbstractSocket::SocketState state = socket->state();
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState)
+        socket->abort();
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         socket->deleteLater();
         return;
@@ -210,6 +267,7 @@ void DataConnection::Close()
         close();
         break;
     case TCP:
+        m_connecting = false;
         dropSocket();
         if (m_server)
             m_server->close();
@@ -382,7 +440,8 @@ int DataConnection::Ping(const QString &host, int timeoutSeconds)
     // Only a host name or an IP literal ever reaches the command line, as one argument.
     if (!TCPconfig::isValidHost(host))
         return -1;
-    const int deadline = qMax(1, timeoutSeconds);
+    const int deadline =
+        int(settingLimits(SettingId::ConnectionTimeout).clamp(qint64(timeoutSeconds)));
     const QStringList arguments{QStringLiteral("-c"), QStringLiteral("1"),
                                 QStringLiteral("-w"), QString::number(deadline),
                                 QStringLiteral("--"), host};
@@ -399,10 +458,14 @@ DataConnection::PingRunner DataConnection::defaultPingRunner()
     return [](const QStringList &arguments, int timeoutSeconds) {
         QProcess ping;
         ping.setProcessChannelMode(QProcess::MergedChannels);
+        QEventLoop loop;
+        QObject::connect(&ping, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&ping, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
         ping.start(QStringLiteral("ping"), arguments);
-        if (!ping.waitForStarted(2000))
-            return QString();
-        if (!ping.waitForFinished((timeoutSeconds + 2) * 1000)) {
+        // ping keeps its own deadline; two seconds more are for starting and reporting.
+        if (ping.state() != QProcess::NotRunning)
+            runEventsFor(loop, milliseconds(timeoutSeconds) + 2000);
+        if (ping.state() != QProcess::NotRunning) {
             ping.kill();
             ping.waitForFinished(1000);
         }

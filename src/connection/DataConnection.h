@@ -33,9 +33,10 @@ public:
     // Setting the kind opens, closes and reconfigures nothing.
     ConnectionTypes ConnectionType() const { return m_type; }
     void setConnectionType(ConnectionTypes type) { m_type = type; }
-    // Seconds; a TCP client's ping deadline and the limit of its connect wait.
+    // Seconds; a TCP client's ping deadline and the limit of its connect wait, held to the limits
+    // of the ConnectionTimeout setting.
     int ConnectionTimeout() const { return m_timeout; }
-    void setConnectionTimeout(int seconds) { m_timeout = seconds; }
+    void setConnectionTimeout(int seconds);
 
     QString TCPAddress() const { return m_address; }
     void setTCPAddress(const QString &address) { m_address = address; }
@@ -60,9 +61,13 @@ public:
     // Serial: opens Device; false with SerialErrorCode() on failure. TCP server: listens (false
     // with TCPLastErrorCode() when the port cannot be had). TCP client: pings, connects and waits
     // at most ConnectionTimeout() seconds; the outcome is TCPisConnected() and TCPLastErrorCode(),
-    // the result says the same; the caller is blocked (no event loop runs) for up to the ping's
-    // deadline plus the connect wait. Null: succeeds.
+    // the result says the same. The call returns after the ping's deadline plus the connect wait
+    // at most; meanwhile the event loop runs without user input (timers, sockets, repaints), so
+    // the connection may be closed or even deleted before it returns: callers guard for that.
+    // While one attempt runs, another Connect() fails at once. Null: succeeds.
     bool Connect();
+    // A TCP client attempt is under way (a nested Connect() is running).
+    bool TCPisConnecting() const { return m_connecting; }
     void Close();
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
@@ -109,6 +114,7 @@ signals:
 
 private:
     bool connectClient();
+    bool waitForConnected(QTcpSocket *socket);
     bool listen();
     void adoptSocket(QTcpSocket *socket);
     void dropSocket();

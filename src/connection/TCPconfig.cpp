@@ -22,13 +22,31 @@ int portFromField(const QString &field)
 
 } // namespace
 
-bool TCPconfig::isValidHost(const QString &host)
+namespace {
+
+// Only characters that a host name or an IP literal can hold (':' and '%' for IPv6 and its zone):
+// no blank, no control character, nothing a parser might stop at or skip.
+bool hasOnlyHostCharacters(const QString &host)
 {
-    if (host.isEmpty() || host.size() > 253)
-        return false;
+    for (const QChar c : host) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || u == '.' || u == '-' || u == '_' || u == ':' ||
+                        u == '%';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool isIpLiteral(const QString &host)
+{
     QHostAddress address;
-    if (address.setAddress(host))
-        return true;
+    return address.setAddress(host);
+}
+
+bool isHostName(const QString &host)
+{
     static const QRegularExpression label(
         QStringLiteral("^[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?$"));
     QStringList labels = host.split(QLatin1Char('.'));
@@ -39,6 +57,15 @@ bool TCPconfig::isValidHost(const QString &host)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool TCPconfig::isValidHost(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253 || !hasOnlyHostCharacters(host))
+        return false;
+    return isIpLiteral(host) || isHostName(host);
 }
 
 // "TCP:[v6 address]:port": an IPv6 host stands in brackets, its colons inside them.

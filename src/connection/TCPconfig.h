@@ -20,7 +20,8 @@ public:
     // number of fields, a port outside 1 to 65535, or a client host that is neither a host name
     // nor an IP literal.
     static std::optional<TCPconfig> GetTCPconfig(const QString &name);
-    // A host name (letters, digits, '-', '_' in dot-separated labels) or an IP literal.
+    // The whole text is a host name (letters, digits, '-', '_' in dot-separated labels) or an IP
+    // literal: no blank, control character or NUL anywhere, not even at the ends.
     static bool isValidHost(const QString &host);
 
 private:

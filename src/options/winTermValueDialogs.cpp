@@ -1,9 +1,12 @@
-// The terminal window's own openers of the custom-port and TCP endpoint dialogs (quick menu).
+// The terminal window's own openers of the custom-port, TCP endpoint and capture-name dialogs.
 #include "terminal/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "options/winCaptureFilename.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
+
+#include <QPointer>
 
 void winTerm::ShowCustomPortDialog()
 {
@@ -36,4 +39,16 @@ void winTerm::ShowTCPconfigDialog()
         setContentsChanged(true);
     });
     dialog->open();
+}
+
+// The automatic capture waits for the name, so the dialog runs modally over the window. With the
+// test dialog hook set nobody could answer it: the name is confirmed as OK would, unchanged.
+void winTerm::askCaptureFilename()
+{
+    QPointer<winCaptureFilename> dialog = new winCaptureFilename(this);
+    if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS")) {
+        delete dialog;
+        return;
+    }
+    dialog->exec();
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Platform {
 
@@ -17,10 +18,20 @@ QString configHome()
 QString applicationDataFolder()
 {
     const QString path = configHome() + QStringLiteral("/Brenvale");
-    QDir dir(path);
-    if (!dir.exists() && QDir().mkpath(path))
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makePrivateFolder(path);
     return path;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfoList files =
+        QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &file : files)
+        QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 QString legacyPreferencesPath()

@@ -8,8 +8,13 @@ namespace Platform {
 QString configHome();
 
 // The program's own folder in the user's application data ($XDG_CONFIG_HOME/Brenvale),
-// created with mode 0700 when missing. Returns the path even when it cannot be created.
+// made private (makePrivateFolder). Returns the path even when it cannot be created.
 QString applicationDataFolder();
+
+// Creates the folder when missing and keeps it private: the folder 0700 and every file directly
+// in it 0600, also when an older version or the user left them open to others. False when the
+// folder cannot be had.
+bool makePrivateFolder(const QString &path);
 
 // Where an older installation kept its preferences file, for the one-time copy.
 QString legacyPreferencesPath();

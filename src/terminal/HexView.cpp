@@ -223,6 +223,18 @@ void HexView::paintSelection(QPainter &painter, int row, int y)
         QRectF(hexColumnWidth() + Inset + a * cell, y, (1 + b - a) * cell, rowHeight()), highlight);
 }
 
+int HexView::byteAtX(double x, double cell, int bytesInRow, bool fullRow, int column, bool wide)
+{
+    if (x < 0 || cell <= 0)
+        return -1;
+    const int cellIndex = int(x / cell);
+    int place = column == 0 ? cellIndex / 3 : cellIndex;
+    // The blank after a pair belongs to its byte only when asked; a full row ends in no blank.
+    if (column == 0 && cellIndex % 3 == 2 && (!wide || (fullRow && place == bytesInRow - 1)))
+        return -1;
+    return place < bytesInRow ? place : -1;
+}
+
 int HexView::indexAt(QPoint point, bool wide) const
 {
     if (m_data.isEmpty() || point.y() < 0)
@@ -230,26 +242,15 @@ int HexView::indexAt(QPoint point, bool wide) const
     const int row = verticalScrollBar()->value() + point.y() / rowHeight();
     if (row >= rowCount())
         return -1;
-    const qreal cell = cellWidth();
-    int place = -1;
-    if (point.x() < hexColumnWidth()) {
-        const int x = point.x() - Inset;
-        if (x < 0)
-            return -1;
-        const int column = int(x / cell);
-        place = column / 3;
-        if (column % 3 == 2 && !wide)
-            return -1; // the space between two pairs
-    } else {
-        const int x = point.x() - hexColumnWidth() - Inset;
-        if (x < 0)
-            return -1;
-        place = int(x / cell);
-    }
-    if (m_perRow > 0 && place >= m_perRow)
-        return -1;
-    const qint64 index = qint64(row) * qMax(m_perRow, 0) + place;
-    return index < m_data.size() ? int(index) : -1;
+    const qint64 rowStart = qint64(row) * qMax(m_perRow, 0);
+    const int inRow =
+        int(m_perRow > 0 ? qMin<qint64>(m_perRow, m_data.size() - rowStart) : m_data.size());
+    const bool fullRow = m_perRow > 0 && inRow == m_perRow;
+    const bool hexColumn = point.x() < hexColumnWidth();
+    const int left = (hexColumn ? 0 : hexColumnWidth()) + Inset;
+    const int place =
+        byteAtX(point.x() - left, cellWidth(), inRow, fullRow, hexColumn ? 0 : 1, wide);
+    return place < 0 ? -1 : int(rowStart + place);
 }
 
 void HexView::mousePressEvent(QMouseEvent *event)

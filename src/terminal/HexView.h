@@ -46,8 +46,13 @@ public:
 
     // The byte under a point of the viewport, or -1; wide: the space after a pair counts.
     int indexAt(QPoint point, bool wide) const;
+    // The place in a row of the byte whose text lies under x (measured from where the column's
+    // text begins), or -1: column 0 has three cells per byte, column 1 one.
+    static int byteAtX(double x, double cell, int bytesInRow, bool fullRow, int column, bool wide);
     QString rowHexText(int row) const;
     QString rowCharText(int row) const;
+    // Width of the hex column; the character column takes the rest of the viewport.
+    int hexColumnWidth() const;
 
     QChar placeholder = QLatin1Char('.');
 
@@ -65,7 +70,6 @@ private:
     qreal cellWidth() const;
     void recordColumnWidths();
     void drawOnGrid(QPainter &painter, int x, int baseline, const QString &text) const;
-    int hexColumnWidth() const;
     int layoutBytesPerRow() const;
     void relayout();
     void updateScrollRange();

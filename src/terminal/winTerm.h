@@ -40,6 +40,7 @@ class QLineEdit;
 class QMenu;
 class QMimeData;
 class QPainter;
+class QPrinter;
 class QScrollBar;
 class QTextEdit;
 class ReceiveState;
@@ -191,13 +192,27 @@ public:
         "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
     bool ShowCaptureFileName = false;
 
-    // --- Printing and find: built with their windows; until then they only record their call
-    // (handlerCalled) ---
-    // Prints the current view; false when no printer could be opened.
+    // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
+    // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
+    // the print dialog are asked first. False when cancelled or no printer could be opened.
     bool DoPrint(bool showDialog);
-    void DoPageSetup();
-    void ShowFind();
-    void DoFindNext();
+    // Edits the page setup that every window of the run prints with.
+    bool DoPageSetup();
+    // Page graphics (a painter on a paged device) and the page setup, which may be absent.
+    void PrintPlain(QPainter *g, QPrinter *setup);
+    void PrintPlain_New(QPainter *g, QPrinter *setup);
+    void PrintHex(QPainter *g, QPrinter *setup);
+    // The chart's own drawing and copying (the chart work's).
+    void PrintGraph(QPainter *g);
+    void DoCopyChartData(bool withTimeStamps);
+    // Find opens the find dialog of the view shown; Find Next repeats the search one further.
+    bool _FindFind_Action();
+    bool _FindFindNext_Action();
+    // One search step in the view shown: selects the match, or beeps.
+    void DoFind();
+    QString SearchString;
+    int FindPos = 0;
+    int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
 
     // --- Charts and file transfer: built later; until then they only record their call ---
     void ZoomGraph(int kind, bool refresh);
@@ -264,6 +279,12 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
+    // The name the capture-file-name dialog proposes and returns.
+    QString CustomCaptureName;
+    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
+    void askCaptureFilename();
+    // The page the options dialog opens on.
+    int LastPrefTab = 0;
 
     // --- Settings (stored in the settings file) ---
     QString PortName;
@@ -337,7 +358,6 @@ public:
     bool LostPort = false;
     int PortCount = 0;
     QString CustomPortName;
-    QString CustomCaptureName; // the automatic capture's file name, as its dialog hands it back
     int CustomBaudrate = -1;
     QList<int> BaudRates;
     QDateTime ConnectionTime;
@@ -506,6 +526,10 @@ public:
     // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
     // winTermViews.cpp) ---
     void Capture(const QByteArray &data, const QString &label, bool immediate);
+    // The transmit path's way in: what would open a dialog waits until the transmit step ends.
+    void CaptureSent(const QByteArray &data, const QString &label, bool immediate);
+    // Whether received chunks must pass the capture: it is enabled or waits for its start text.
+    bool captureWatching();
     // Opens the capture file (appending or created anew) and starts capturing into it.
     bool StartCapture(const QString &file, bool append);
     void PauseCapture();
@@ -524,6 +548,12 @@ public:
     std::shared_ptr<CaptureWriter> mCaptureWriter;
     std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
     void setCaptureDevice(std::shared_ptr<QIODevice> device);
+    void writeCapture(const QByteArray &data, const QString &label, bool immediate);
+    void failCapture();
+    void reportCaptureError(const QString &title, const QString &explanation);
+    bool mCapturingSent = false; // inside a call from the transmit path
+    // The millisecond digits of capture file names: a monotonic counter.
+    static qint64 captureCounterMs();
     // The encoding the plain view reads received bytes in.
     QTextCodec *plainTextCodec() const;
     QByteArray GetHexSelection() const;
@@ -539,6 +569,10 @@ public:
     void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
     bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
     void HexViewContextMenuAction(HexView *list, QAction *chosen);
+    // "Font Settings...": the options dialog, not modal, on its Fonts page.
+    void ShowFontSettings();
+    // Shows the page of the open options dialog that has this name, when it has one.
+    void showOptionsPage(const QString &pageName);
     void ApplyTextSize();
     QString HexFont() const;
     int HexFontSize() const;
@@ -676,6 +710,9 @@ private:
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
     void noteHandler(const QString &name, QObject *sender, int index = -1);
+    void findBeep();
+    void findInPlainView();
+    void findInHexView();
     void moveViewCycleShortcut(int mode);
     // Settings files
     bool AutoConnect();

@@ -6,6 +6,9 @@
 #include "app/FileChooser.h"
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
+#include "terminal/capture/AutoCaptureName.h"
+#include "terminal/capture/CaptureFileStream.h"
+#include "terminal/capture/CaptureTrigger.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/settings/SettingsBinding.h"
 
@@ -13,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -31,13 +35,40 @@ CaptureOptions captureOptions(winTerm &w)
     return o;
 }
 
-std::shared_ptr<QIODevice> openCaptureFile(const QString &path, bool append)
+CaptureTrigger::Settings captureTriggers(winTerm &w)
 {
-    auto file = std::make_shared<QFile>(path);
-    const QIODevice::OpenMode mode =
-        append && file->exists() ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!file->open(mode))
+    SettingsBinding &s = w.settings();
+    CaptureTrigger::Settings t;
+    t.CaptureStartTriggerEnable = s.settingValue(SettingId::CaptureStartTriggerEnable).toBool();
+    t.CaptureStartTrigger = s.settingValue(SettingId::CaptureStartTrigger).toString().toUtf8();
+    t.CaptureStopTriggerEnable = s.settingValue(SettingId::CaptureStopTriggerEnable).toBool();
+    t.CaptureStopTrigger = s.settingValue(SettingId::CaptureStopTrigger).toString().toUtf8();
+    return t;
+}
+
+bool writeAll(QIODevice *stream, const QByteArray &bytes)
+{
+    if (auto *file = qobject_cast<CaptureFileStream *>(stream))
+        return file->writeChunk(bytes);
+    return stream && stream->isOpen() && (bytes.isEmpty() || stream->write(bytes) == bytes.size());
+}
+
+bool flushed(QIODevice *stream)
+{
+    auto *file = qobject_cast<CaptureFileStream *>(stream);
+    return !file || file->flushNow();
+}
+
+std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool append)
+{
+    auto file = std::make_shared<CaptureFileStream>(path);
+    if (!file->openFor(append))
         return nullptr;
+    // A write that fails after the call that made it ends the capture as the call's own would.
+    QObject::connect(file.get(), &CaptureFileStream::failed, &w, [&w, stream = file.get()] {
+        if (w.CaptureStream == stream)
+            w.failCapture();
+    });
     return file;
 }
 
@@ -69,47 +100,103 @@ void winTerm::Capture(const QString &text, const QString &label, bool now)
     Capture(text.toUtf8(), label, now);
 }
 
+void winTerm::CaptureSent(const QByteArray &data, const QString &label, bool immediate)
+{
+    const bool before = mCapturingSent;
+    mCapturingSent = true;
+    Capture(data, label, immediate);
+    mCapturingSent = before;
+}
+
 void winTerm::Capture(const QByteArray &data, const QString &label, bool immediate)
 {
-    if (data.isEmpty() || !CaptureEnabled || !CaptureStream)
+    if (data.isEmpty())
         return;
+    const CaptureTrigger::Cut cut =
+        CaptureTrigger::apply(data, CaptureEnabled, captureTriggers(*this));
+    if (cut.action == CaptureTrigger::Action::Start && mCapturingSent) {
+        // The automatic start may ask the user; that waits for the transmit step to end.
+        QTimer::singleShot(0, this, [this, rest = cut.data, label, immediate] {
+            StartAutoCapture(false);
+            if (CaptureEnabled && CaptureStream)
+                writeCapture(rest, label, immediate);
+        });
+        return;
+    }
+    if (cut.action == CaptureTrigger::Action::Start)
+        StartAutoCapture(false);
+    if (CaptureEnabled && CaptureStream)
+        writeCapture(cut.data, label, immediate);
+    if (cut.action == CaptureTrigger::Action::Stop)
+        StopCapture();
+}
+
+void winTerm::writeCapture(const QByteArray &data, const QString &label, bool immediate)
+{
     const bool staysOpen = CaptureFileStaysOpen;
     if (!staysOpen) {
         CaptureStream->close();
-        setCaptureDevice(openCaptureFile(CaptureFile, true));
+        setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
+    }
+    if (!CaptureStream) {
+        failCapture();
+        return;
     }
     const QByteArray out = captureWriter().write(data, label, immediate, captureOptions(*this));
     ByteCount = captureWriter().ByteCount;
-    const bool written =
-        CaptureStream && (out.isEmpty() || CaptureStream->write(out) == out.size());
-    if (!written) {
-        // A capture that cannot write any more ends instead of losing data unnoticed.
-        StopCapture();
+    // A file that closes again after each call gets its bytes at once.
+    if (!writeAll(CaptureStream, out) || (!staysOpen && !flushed(CaptureStream))) {
+        failCapture();
         return;
     }
     if (!staysOpen)
         CaptureStream->close();
 }
 
+// A capture that cannot write any more ends, and says so, instead of losing data unnoticed.
+void winTerm::failCapture()
+{
+    StopCapture();
+    if (ScriptIsRunning)
+        return;
+    reportCaptureError(QStringLiteral("Capture to Text File (") + WindowTitle() + QLatin1Char(')'),
+                       QStringLiteral("The capture data could not be written. Capturing will be "
+                                      "stopped."));
+}
+
+void winTerm::reportCaptureError(const QString &title, const QString &explanation)
+{
+    auto show = [title, explanation] {
+        if (App *app = App::instance())
+            app->ErrorMessage(title, QStringLiteral("An error occured."), explanation, nullptr,
+                              false, 3);
+    };
+    // A message box must not run its own event loop inside a transmit step.
+    if (mCapturingSent)
+        QTimer::singleShot(0, this, show);
+    else
+        show();
+}
+
 bool winTerm::StartCapture(const QString &file, bool append)
 {
     if (file.isEmpty())
         return false;
-    std::shared_ptr<QIODevice> stream = openCaptureFile(file, append);
+    std::shared_ptr<QIODevice> stream = openCaptureFile(*this, file, append);
     if (!stream) {
         if (!ScriptIsRunning) {
             const QString title = (append ? QStringLiteral("Append to Text File (")
                                           : QStringLiteral("Capture to Text File (")) +
                                   WindowTitle() + QLatin1Char(')');
-            const QString explanation =
-                append ? QStringLiteral("The capture file could not be opened.")
-                       : QStringLiteral("The capture file could not be created.");
-            if (App *app = App::instance())
-                app->ErrorMessage(title, QStringLiteral("An error occured."), explanation, nullptr,
-                                  false, 3);
+            reportCaptureError(title,
+                               append ? QStringLiteral("The capture file could not be opened.")
+                                      : QStringLiteral("The capture file could not be created."));
         }
         return false;
     }
+    // The file of a capture already open is closed; its pending rest is not written.
+    if (CaptureStream)
+        CaptureStream->close();
     setCaptureDevice(stream);
     CaptureFile = file;
     if (!CaptureFileStaysOpen)
@@ -125,12 +212,12 @@ void winTerm::StopCapture()
 {
     noteHandler(QStringLiteral("StopCapture"), this);
     if (CaptureStream) {
+        // The pending rest goes in as a last line; a file that cannot take it is closed anyway.
         const QByteArray rest = captureWriter().flushRemainder(captureOptions(*this));
         if (!rest.isEmpty()) {
             if (!CaptureStream->isOpen())
-                setCaptureDevice(openCaptureFile(CaptureFile, true));
-            if (CaptureStream)
-                CaptureStream->write(rest);
+                setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
+            writeAll(CaptureStream, rest);
         }
         if (CaptureStream)
             CaptureStream->close();
@@ -141,13 +228,17 @@ void winTerm::StopCapture()
     emit captureStateChanged();
 }
 
+qint64 winTerm::captureCounterMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
 QString winTerm::proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs)
 {
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    const QString millis = QStringLiteral("%1").arg(clockMs % 1000, 3, 10, QLatin1Char('0'));
-    return QStringLiteral("Brenvale Capture (") +
-           QString(title).remove(QLatin1Char('*')).trimmed() + QStringLiteral(") ") + stamp +
-           QLatin1Char('-') + millis + QStringLiteral(".txt");
+    return AutoCaptureName::proposed(title, AutoCaptureName::dateTime(now, clockMs));
 }
 
 namespace {
@@ -173,11 +264,7 @@ const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)")
 
 void winTerm::DoStartCapture()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    const QString name =
-        proposedCaptureName(windowTitle(), QDateTime::currentDateTime(), clock.elapsed());
+    const QString name = proposedCaptureName(windowTitle(), App::now(), captureCounterMs());
     const QString folder = captureStartFolder(*this);
     const QString file =
         FileChooser::save(this, QStringLiteral("Capture to Text File"),
@@ -213,4 +300,9 @@ void winTerm::ResumeCapture()
 int winTerm::GetMaxNumHexChars() const
 {
     return HexView::bytesFitting(listData()->font(), HexColumnWidths[0], HexColumnWidths[1]);
+}
+
+bool winTerm::captureWatching()
+{
+    return CaptureEnabled || settings().settingValue(SettingId::CaptureStartTriggerEnable).toBool();
 }

@@ -10,6 +10,8 @@
 #include "connection/TCPconfig.h"
 #include "terminal/WindowErrorTarget.h"
 
+#include <QPointer>
+
 namespace {
 
 QString warningTitle(const winTerm *window)
@@ -112,12 +114,20 @@ bool winTerm::SetupSerialPort()
 void winTerm::DoConnect()
 {
     DataConnection *port = tPort();
-    if (!port || !SetupSerialPort())
+    // A TCP attempt lets the event loop run: a timer or a script may ask again meanwhile.
+    if (!port || port->TCPisConnecting() || !SetupSerialPort())
         return;
     App::instance()->ClearFirstInstance(this);
     LastConnectionErrorMessage.clear();
     LastSerialConnectionError = 0;
+    const QPointer<winTerm> self(this);
     const bool ok = port->Connect();
+    if (!self)
+        return; // closed and deleted while connecting
+    if (isClosing) {
+        port->Close();
+        return;
+    }
     if (port->ConnectionType() == DataConnection::Serial && !ok) {
         const int n = port->SerialErrorCode();
         LastConnectionErrorMessage = ErrorUtilities::GetSerialError(n);

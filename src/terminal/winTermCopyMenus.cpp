@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "menus/Menu.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -108,8 +109,11 @@ void winTerm::DoCopy()
         if (HexCharClicked[0] >= 0)
             clipboard->setText(App::hexadecimal(GetHexSelection()));
         break;
-    case 2:
-        break; // the chart copies its own data
+    case 2: {
+        const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
+        DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        break;
+    }
     default:
         clipboard->setText(txtData()->selectedPlainText());
         break;
@@ -168,7 +172,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
     else if (caption == QLatin1String("Save Receive Buffer Contents...") && RXBuffer)
         SaveText(RXBuffer->Data());
     else if (caption == QLatin1String("Font Settings..."))
-        DoOptions(false); // the options dialog opens on its fonts page once it is built
+        ShowFontSettings();
 }
 
 bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
@@ -197,5 +201,11 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
         SaveText(App::hexadecimal(RXBuffer->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
-        DoOptions(false);
+        ShowFontSettings();
+}
+
+void winTerm::ShowFontSettings()
+{
+    DoOptions(false);
+    showOptionsPage(QStringLiteral("Fonts"));
 }

@@ -131,6 +131,9 @@ void winTerm::Event_Close()
         macros->kill();
     }
     Disconnected(false);
+    // The capture file is closed with the window, however the window was closed.
+    if (CaptureStream || CaptureEnabled)
+        StopCapture();
     for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
         if (QWidget *sendString = SendStringWindows.at(i))
             sendString->close();

@@ -74,8 +74,8 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
         {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
-        {"FindFind", run([](winTerm *w) { w->ShowFind(); })},
-        {"FindFindNext", run([](winTerm *w) { w->DoFindNext(); })},
+        {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
+        {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
     };
     return commands;
 }
@@ -238,9 +238,13 @@ void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
         return;
     const QList<QAction *> items = menu->actions();
     for (qsizetype i = items.size() - 1; i >= 2; --i) {
-        menu->removeAction(items.at(i));
-        if (items.at(i)->parent() == menu)
-            items.at(i)->deleteLater();
+        QAction *item = items.at(i);
+        menu->removeAction(item);
+        // A submenu of a long macro list belongs to this menu and goes with its entry.
+        if (QMenu *part = item->menu(); part && part->parent() == menu)
+            part->deleteLater();
+        else if (item->parent() == menu)
+            item->deleteLater();
     }
     const App *app = App::instance();
     if (txMacros())

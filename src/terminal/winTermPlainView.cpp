@@ -329,8 +329,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
-    QTextCodec *codec = codecFor(PlainTextEncoding);
-    QString shown = codec->toUnicode(state.shownBytes);
+    // The same decoding as the direct display's, so both show the same text for the same bytes.
+    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
     QList<AnsiStyleSpan> spans;
     if (HandleANSIFormatting) {
         AnsiStyler styler;

@@ -33,6 +33,25 @@ qint64 clockMs()
     return clock.elapsed();
 }
 
+// The window's stamper with the window's settings of this moment: received data and the local
+// echo stamp alike, with the time-stamp format and the application's date-time preference read
+// when the stamp is made.
+RxTimeStamper &currentStamper(winTerm &w)
+{
+    RxTimeStamper &stamper = w.receiveState().stamper;
+    stamper.RXDataTimeStamp = w.RXDataTimeStamp;
+    // The separator holds bytes, one per character, as the settings file gives them.
+    stamper.RXDataTimeStampSeparator = w.RXDataTimeStampSeparator.toLatin1();
+    stamper.maxHeldBytes = qMax<qsizetype>(1, w.RXBufferSize);
+    if (!stamper.timeStamp) {
+        stamper.timeStamp = [&w] {
+            const App *app = App::instance();
+            return App::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+        };
+    }
+    return stamper;
+}
+
 } // namespace
 
 ReceiveState &winTerm::receiveState()
@@ -77,7 +96,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (LoopbackRXData)
         Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    if (CaptureEnabled) {
+    if (captureWatching()) {
         Capture(block,
                 CaptureLabelRXTX
                     ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
@@ -89,12 +108,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    RxTimeStamper &stamper = receiveState().stamper;
-    stamper.RXDataTimeStamp = RXDataTimeStamp;
-    stamper.RXDataTimeStampSeparator = RXDataTimeStampSeparator.toUtf8();
-    if (!stamper.timeStamp)
-        stamper.timeStamp = [this] { return App::GetTimeStamp(RXDataTimeStampFormat, 0); };
-    stamper.DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
+    currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
     ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
     const bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
@@ -182,7 +196,7 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         DoEscClear(data, FormFeed, false);
     if (HandleEscClear)
         DoEscClear(data, EscClear, false);
-    receiveState().stamper.DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
+    currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
     const bool home = ReceiveRules::homesDisplay(data, EnableETX, HandleEscHome);
     const bool lone = EnableBackspace && data == QByteArray(1, '\b');
     if (ColorizeLocalEcho && HandleANSIFormatting && !LocalEchoIsActive && !lone) {

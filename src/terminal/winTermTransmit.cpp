@@ -29,7 +29,7 @@ void winTerm::createTransmitThread(const QString &name)
         mTxSender->symbolTime = [this] { return SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
-            Capture(data, label, now);
+            CaptureSent(data, label, now);
         };
         mTxSender->forward = [this](const QByteArray &data) {
             ForwardData(data, QStringLiteral("T"));

@@ -36,6 +36,25 @@ void applyHexFont(QWidget *list, const QFont &font)
         list->setFont(font);
 }
 
+// The characters first to last, either way round; nothing for -1.
+void selectPlainRange(NewEditField *area, int first, int last)
+{
+    QTextCursor cursor = area->textCursor();
+    if (first >= 0 && last >= 0) {
+        const int length = area->document()->characterCount() - 1;
+        cursor.setPosition(qMin(qMin(first, last), length));
+        cursor.setPosition(qMin(qMax(first, last) + 1, length), QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    } else if (cursor.hasSelection()) {
+        // The caret stays where it is, and so does the view.
+        QScrollBar *bar = area->verticalScrollBar();
+        const int top = bar->value();
+        cursor.clearSelection();
+        area->setTextCursor(cursor);
+        bar->setValue(top);
+    }
+}
+
 } // namespace
 
 QString winTerm::HexFont() const
@@ -112,18 +131,10 @@ void winTerm::moveViewCycleShortcut(int mode)
 
 void winTerm::ApplySelection(int first, int last)
 {
+    if (ViewerMode == 0)
+        selectPlainRange(txtData(), first, last);
+    // After the text view, whose own selection change would record its range instead.
     HexCharClicked = {first, last};
-    if (ViewerMode != 0)
-        return;
-    QTextCursor cursor(txtData()->document());
-    if (first >= 0 && last >= 0) {
-        const int length = txtData()->document()->characterCount() - 1;
-        cursor.setPosition(qMin(first, length));
-        cursor.setPosition(qMin(last + 1, length), QTextCursor::KeepAnchor);
-    } else {
-        cursor.movePosition(QTextCursor::End);
-    }
-    txtData()->setTextCursor(cursor);
 }
 
 void winTerm::SetRefreshInterval(int interval)

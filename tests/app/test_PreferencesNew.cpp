@@ -4,11 +4,14 @@
 #include "TempConfigHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -254,8 +257,33 @@ TEST_F(PreferencesFile, FailedWriteLeavesTheOldFileWhole)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]["title"].toString(), "Warning");
     EXPECT_EQ(entries[0]["message"].toString(), "Error creating preferences file.");
-    EXPECT_TRUE(entries[0]["explanation"].toString().startsWith("Error: "));
+    // The system's own words, not "Unknown error".
+    EXPECT_EQ(entries[0]["explanation"].toString(),
+              "Error: " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(QDir(pref.Dir()).entryList(QDir::Files), QStringList{"Brenvale_Prefs.plist"});
+}
+
+// Finding a key takes the same time however many the file holds.
+TEST_F(PreferencesFile, ManyKeysLoadInLinearTime)
+{
+    QByteArray text = header + "<dict>";
+    for (int i = 0; i < 300000; ++i)
+        text += "<key>k" + QByteArray::number(i) + "</key><string>" + QByteArray::number(i) +
+                "</string>";
+    writeAll(pref.PrefsFile(), text + "</dict></plist>");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(pref.ReadFile());
+    EXPECT_EQ(pref.count(), 300000);
+    EXPECT_EQ(pref.Get("k123456", -1).toString(), "123456");
+    EXPECT_EQ(pref.Get("new", 7).toInt(), 7);
+    pref.Put("k5", "five");
+    EXPECT_EQ(pref.Get("k5", 0).toString(), "five");
+    EXPECT_EQ(pref.count(), 300001);
+    EXPECT_EQ(pref.keys().at(300000), "new");
+    pref.Clear();
+    EXPECT_FALSE(pref.contains("k5"));
+    EXPECT_LT(clock.elapsed(), 60000); // generous: only a hang fails it
 }
 
 TEST_F(PreferencesFile, DeletingRemovesOnlyThePreferencesFile)

@@ -69,41 +69,79 @@ TEST_F(TimeStamps, MillisecondsAreTruncatedAndMidnightIsZero)
     EXPECT_EQ(App::GetTimeStamp(2, 0, almostTen), "23:59:59.009");
 }
 
-TEST_F(TimeStamps, LocaleFormsTable)
+namespace {
+
+QString asciiLike(const QString &raw)
 {
-    // Kinds 1 and 2 are the locale's short date with its long or short time, date left out for
-    // type 1, every character outside ASCII (and every "?") turned into one blank.
-    const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
-                                    QLocale(QLocale::Russian),
-                                    QLocale(QLocale::Arabic, QLocale::Egypt),
-                                    QLocale(QLocale::Chinese), QLocale(QLocale::German)};
+    QString text = raw;
+    for (QChar &c : text) {
+        if (c.unicode() > 127 || c == QLatin1Char('?'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+const QList<QLocale> &someLocales()
+{
+    static const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::Russian),
+                                           QLocale(QLocale::Arabic, QLocale::Egypt),
+                                           QLocale(QLocale::Chinese), QLocale(QLocale::German)};
+    return locales;
+}
+
+} // namespace
+
+TEST_F(TimeStamps, LongLocaleFormsTable)
+{
+    // Kind 1 is the locale's short date with its long time, date left out for type 1, every
+    // character outside ASCII (and every "?") turned into one blank.
+    for (const QLocale &locale : someLocales()) {
+        QLocale::setDefault(locale);
+        for (const int type : {0, 1}) {
+            QString raw = locale.toString(sample().time(), QLocale::LongFormat);
+            if (type == 0)
+                raw = locale.toString(sample().date(), QLocale::ShortFormat) + " " + raw;
+            const QString text = App::GetTimeStamp(type, 1, sample());
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(type));
+            EXPECT_TRUE(isAscii(text)) << text.toStdString();
+            EXPECT_EQ(text, asciiLike(raw));
+        }
+    }
+}
+
+// Kind 2 is the medium time form: hours, minutes and seconds without the time zone.
+TEST_F(TimeStamps, MediumLocaleFormsKeepTheSeconds)
+{
     struct Case
     {
+        QLocale locale;
         int type;
-        int kind;
-        bool withDate;
-        QLocale::FormatType timeStyle;
+        QString expected;
     };
-    const QList<Case> cases = {{0, 1, true, QLocale::LongFormat},
-                               {0, 2, true, QLocale::ShortFormat},
-                               {1, 1, false, QLocale::LongFormat},
-                               {1, 2, false, QLocale::ShortFormat}};
-    for (const QLocale &locale : locales) {
+    const QList<Case> cases = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), 1, "7:08:09 AM"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, "3/5/24 7:08:09 AM"},
+        {QLocale(QLocale::German), 1, "07:08:09"},
+        {QLocale(QLocale::German), 0, "05.03.24 07:08:09"},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(App::GetTimeStamp(c.type, 2, sample()), c.expected)
+            << c.locale.name().toStdString() << " " << c.type;
+    }
+    for (const QLocale &locale : someLocales()) {
         QLocale::setDefault(locale);
-        for (const Case &c : cases) {
-            QString raw = locale.toString(sample().time(), c.timeStyle);
-            if (c.withDate)
-                raw = locale.toString(sample().date(), QLocale::ShortFormat) + " " + raw;
-            const QString text = App::GetTimeStamp(c.type, c.kind, sample());
-            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.type) + "," +
-                         std::to_string(c.kind));
-            ASSERT_EQ(text.size(), raw.size());
-            EXPECT_TRUE(isAscii(text)) << text.toStdString();
-            for (qsizetype i = 0; i < raw.size(); ++i) {
-                const bool replaced = raw.at(i).unicode() > 127 || raw.at(i) == QLatin1Char('?');
-                EXPECT_EQ(text.at(i), replaced ? QLatin1Char(' ') : raw.at(i));
-            }
+        const QString text = App::GetTimeStamp(1, 2, sample());
+        SCOPED_TRACE(locale.name().toStdString() + ": " + text.toStdString());
+        EXPECT_TRUE(isAscii(text));
+        EXPECT_TRUE(text.contains(asciiLike(locale.toString(sample().time(), "ss"))));
+        const QString zone = asciiLike(locale.toString(sample().time(), "t")).trimmed();
+        if (!zone.isEmpty()) {
+            EXPECT_FALSE(text.contains(zone));
         }
+        EXPECT_EQ(App::GetTimeStamp(0, 2, sample()),
+                  asciiLike(locale.toString(sample().date(), QLocale::ShortFormat)) + " " + text);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using WindowSettings = PreferencesNew::WindowSettings;
 
 TEST(WindowGeometry, StoredUnderFourKeysAndReadBack)
@@ -77,4 +79,34 @@ TEST(WindowGeometry, TakenFromAWindow)
     window.move(30, 40);
     window.resize(320, 240);
     EXPECT_EQ(PreferencesNew::CreateWindowSettings(&window), WindowSettings({40, 30, 320, 240}));
+}
+
+// Stored sizes come from files: a window is never made larger than the screen it is on.
+TEST(WindowGeometry, StoredSizeIsHeldToTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const qint64 huge = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char *name;
+        WindowSettings saved;
+        bool limitSize;
+        QSize size;
+    };
+    const QList<Case> cases = {
+        {"huge", {area.top(), area.left(), huge, huge}, true, area.size()},
+        {"huge without the window's limits",
+         {area.top(), area.left(), huge, huge},
+         false,
+         area.size()},
+        {"beyond 64 bits of sense", {-1, -1, qint64(1) << 62, qint64(1) << 62}, true, area.size()},
+        {"negative", {area.top(), area.left(), -500, -9}, false, {1, 1}},
+        {"wider only", {area.top(), area.left(), huge, 200}, true, {area.width(), 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        PreferencesNew::ApplyWindowSettings(c.saved, &window, c.limitSize);
+        EXPECT_EQ(window.size(), c.size);
+    }
 }

@@ -89,6 +89,39 @@ TEST(TCPconfig, HostValidationAcceptsLiteralsAndNamesOnly)
     EXPECT_FALSE(TCPconfig::isValidHost(QStringLiteral("x.") + QString(253, QLatin1Char('a'))));
 }
 
+// The whole text must be the host: an address parser that stops at a NUL or skips blanks must
+// not let anything ride along to the ping command line or the socket.
+TEST(TCPconfig, HostWithHiddenCharactersIsRefused)
+{
+    const QString hostile[] = {
+        QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("$(reboot)"),
+        QStringLiteral("127.0.0.1") + QChar(0),
+        QStringLiteral("127.0.0.1\n"),
+        QStringLiteral("127.0.0.1\r"),
+        QStringLiteral(" 127.0.0.1 "),
+        QStringLiteral(" 127.0.0.1"),
+        QStringLiteral("127.0.0.1 "),
+        QStringLiteral("\t::1"),
+        QStringLiteral("local\x01host"),
+        QStringLiteral("localhost\x7f"),
+        QStringLiteral("host\u00e9"),
+        QStringLiteral("127.0.0.1/8"),
+        QStringLiteral("[::1]"),
+        QStringLiteral("-w1"),
+        QStringLiteral("%"),
+    };
+    for (const QString &host : hostile)
+        EXPECT_FALSE(TCPconfig::isValidHost(host)) << host.toStdString();
+    EXPECT_TRUE(TCPconfig::isValidHost(QStringLiteral("fe80::1%lo")));
+    EXPECT_TRUE(TCPconfig::isValidHost(QStringLiteral("host-1.example.org.")));
+    // The configuration's own reading trims the host field before it is checked.
+    const auto config = TCPconfig::GetTCPconfig(QStringLiteral("TCP: 127.0.0.1 :23"));
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->Address(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(
+        TCPconfig::GetTCPconfig(QStringLiteral("TCP:1.2.3.4") + QChar(0) + QStringLiteral("x:23")));
+}
+
 TEST(PortNames, KindFollowsPrefixIgnoringCase)
 {
     const struct

@@ -3,17 +3,15 @@
 #include "FakeSerialLines.h"
 #include "LoopbackClient.h"
 #include "LoopbackServer.h"
+#include "UnansweringListener.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -35,41 +33,6 @@ quint16 freePort()
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-
-// A listener on 127.0.0.1 whose accept queue is full, so further connects get no answer.
-class UnansweringListener
-{
-public:
-    UnansweringListener()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_listener, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        for (int &filler : m_fillers) {
-            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        }
-        ::usleep(50000);
-    }
-    ~UnansweringListener()
-    {
-        for (int filler : m_fillers)
-            ::close(filler);
-        ::close(m_listener);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_fillers[3] = {-1, -1, -1};
-    quint16 m_port = 0;
-};
 
 // Records ping calls instead of running ping; answers as a reachable host unless told otherwise.
 class TcpTest : public ::testing::Test
@@ -180,6 +143,67 @@ TEST_F(TcpTest, UnansweredConnectTimesOutWithCodeZero)
     EXPECT_FALSE(connection.TCPisConnected());
     EXPECT_EQ(connection.TCPLastErrorCode(), 0);
     EXPECT_EQ(pingTimeouts, QList<int>{1});
+}
+
+// A time-out from a settings file once overflowed its milliseconds and made the wait endless.
+TEST_F(TcpTest, TimeOutIsHeldToItsLimitsBeforeAnyWait)
+{
+    const struct
+    {
+        int given;
+        int kept;
+    } cases[] = {{3000000, 3600}, {std::numeric_limits<int>::max(), 3600}, {0, 1}, {-7, 1},
+                 {5, 5},          {std::numeric_limits<int>::min(), 1}};
+    for (const auto &c : cases) {
+        connection.setConnectionTimeout(c.given);
+        EXPECT_EQ(connection.ConnectionTimeout(), c.kept) << c.given;
+    }
+    LoopbackServer server;
+    connection.setTCPPort(server.port());
+    connection.setConnectionTimeout(3000000);
+    EXPECT_TRUE(connection.Connect());
+    EXPECT_EQ(pingTimeouts, QList<int>{3600});
+}
+
+// While a host keeps the connect waiting, timers and sockets of the rest of the program go on;
+// a second attempt meanwhile is refused, and closing ends the wait.
+TEST_F(TcpTest, ConnectWaitLetsTheEventLoopRun)
+{
+    UnansweringListener listener;
+    connection.setTCPPort(listener.port());
+    connection.setConnectionTimeout(1);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    bool secondAttempt = true;
+    QTimer::singleShot(200, [&] { secondAttempt = connection.Connect(); });
+    EXPECT_FALSE(connection.Connect());
+    EXPECT_GE(ticks, 8);
+    EXPECT_FALSE(secondAttempt);
+    EXPECT_FALSE(connection.TCPisConnecting());
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(100, [&] { connection.Close(); });
+    EXPECT_FALSE(connection.Connect());
+    EXPECT_LT(clock.elapsed(), 800);
+    EXPECT_FALSE(connection.TCPisConnected());
+}
+
+TEST_F(TcpTest, ConnectionDeletedWhileConnectingEndsTheAttempt)
+{
+    UnansweringListener listener;
+    auto *doomed = new DataConnection;
+    doomed->setConnectionType(DataConnection::TCP);
+    doomed->setTCPAddress(QStringLiteral("127.0.0.1"));
+    doomed->setTCPPort(listener.port());
+    doomed->setConnectionTimeout(2);
+    QTimer::singleShot(100, [doomed] { delete doomed; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(doomed->Connect());
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST_F(TcpTest, InvalidEndpointRunsNoCommand)

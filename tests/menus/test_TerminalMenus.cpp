@@ -278,8 +278,8 @@ TEST_F(TerminalCommands, OperationsOfOtherPartsAreReached)
     } rows[] = {
         {"FilePrint", "DoPrint"},
         {"FilePageSetup", "DoPageSetup"},
-        {"FindFind", "ShowFind"},
-        {"FindFindNext", "DoFindNext"},
+        {"FindFind", "_FindFind_Action"},
+        {"FindFindNext", "_FindFindNext_Action"},
         {"ConnectionOptions", "DoOptions"},
         {"ConnectionSendFiles", "DoSendFiles"},
         {"ConnectionReceiveAgain", "DoReceiveFiles"},

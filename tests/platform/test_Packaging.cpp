@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace {
 
 QString sourceFile(const QString &relative)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + relative;
+    return TestFiles::sourcePath(relative);
 }
 
 QString packagingFile(const QString &name)

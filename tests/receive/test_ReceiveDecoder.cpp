@@ -64,3 +64,43 @@ TEST(ReceiveDecoder, NamedEncodings)
     got += japanese.decode(kana.mid(3));
     EXPECT_EQ(got, QString::fromUtf8("\u3042\u3044"));
 }
+
+// Where the reads were cut never changes the text: a byte that breaks an unfinished character
+// is decoded itself, and every broken sequence is one replacement character.
+TEST(ReceiveDecoder, BrokenSequencesDecodeAlikeWhereverTheReadsAreCut)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString whole;
+    };
+    const QString r(QChar(0xFFFD));
+    const Case cases[] = {
+        {"AB\xF0OK\r\n", "AB" + r + "OK\r\n"},
+        {"\xE2\x82x", r + "x"},
+        {"\xF0\x9F\x98", ""}, // unfinished: held back, nothing shown yet
+        {"\xF0\x9F\x98\x80", QString::fromUtf8("\U0001F600")},
+        {"\xC0\x80", r + r},                 // overlong
+        {"\xED\xA0\x80", r + r + r},         // a surrogate's bytes
+        {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+        {"\x80\xBF", r + r},                 // continuation bytes alone
+        {"\xE2\xF0\x9F\x98\x80", r + QString::fromUtf8("\U0001F600")},
+        {"\xFF\xFEz", r + r + "z"},
+        {"a\xC3", "a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
+        EXPECT_EQ(ReceiveDecoder().decode(c.bytes), c.whole);
+        for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+            ReceiveDecoder split;
+            QString got = split.decode(c.bytes.first(cut));
+            got += split.decode(c.bytes.sliced(cut));
+            EXPECT_EQ(got, c.whole) << "cut at " << cut;
+        }
+        ReceiveDecoder drip;
+        QString dripped;
+        for (const char byte : c.bytes)
+            dripped += drip.decode(QByteArrayView(&byte, 1));
+        EXPECT_EQ(dripped, c.whole);
+    }
+}

@@ -1,5 +1,7 @@
 #include "terminal/receive/RxTimeStamper.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,4 +116,52 @@ TEST(RxTimeStamper, DripMatchesWholeWhenWaiting)
             EXPECT_EQ(got, expected);
         EXPECT_EQ(drip.RXDataRemainder, whole.RXDataRemainder);
     }
+}
+
+// A termination string that never comes: past maxHeldBytes what is held goes on as one stamped
+// line (without the string, which never came), keeping only an end that may begin the string.
+TEST(RxTimeStamper, HeldRestIsBoundedAndFlushedAsOneLine)
+{
+    struct Case
+    {
+        const char *terminator;
+        bool retain;
+        QList<QByteArray> blocks;
+        QByteArray shown; // all output, block after block
+        QByteArray held;
+    };
+    const Case cases[] = {
+        {"#", false, {"abcd", "efgh", "ij"}, "[2] abcdefgh\n", "ij"},
+        {"#", true, {"abcdefghij#"}, "[1] abcdefghij#\n", ""},
+        {"END", false, {"abcdefEN", "D!"}, "[1] abcdef\n[2] \n", "!"},
+        {"END", true, {"abcdefghE", "ND"}, "[1] abcdefg\n[2] hEND\n", ""},
+        {"#", false, {"abcdefghijklmnopqrstuvwxyz"}, "[1] abcdefghijklmnopqrstuvwxyz\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.terminator);
+        RxTimeStamper stamper = makeStamper();
+        stamper.RXDataTimeStampWaitForTerminationString = true;
+        stamper.RXDataTimeStampTerminationString = c.terminator;
+        stamper.RXDataTimeStampRetainTerminationString = c.retain;
+        stamper.maxHeldBytes = 7;
+        QByteArray shown;
+        for (const QByteArray &block : c.blocks)
+            shown += stamp(stamper, block);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(stamper.RXDataRemainder, c.held);
+    }
+}
+
+// Each block is searched only where a termination string can end in it: a string split over
+// many blocks is still found, and held bytes are never searched twice from the start.
+TEST(RxTimeStamper, TerminatorSplitOverBlocksIsFound)
+{
+    RxTimeStamper stamper = makeStamper();
+    stamper.RXDataTimeStampWaitForTerminationString = true;
+    stamper.RXDataTimeStampTerminationString = "<END>";
+    QByteArray shown;
+    for (const char *block : {"one<", "E", "N", "D", "><E", "ND", ">tw", "o<END", ">"})
+        shown += stamp(stamper, block);
+    EXPECT_EQ(shown, "[5] one\n[7] \n[9] two\n");
+    EXPECT_TRUE(stamper.RXDataRemainder.isEmpty());
 }

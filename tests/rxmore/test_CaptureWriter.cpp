@@ -104,8 +104,11 @@ TEST(CaptureWriter, ByteCountAndRemainder)
     EXPECT_TRUE(writer.write("1.5\r\nT=2", QString(), false, stamped).startsWith("12:00:01.250"));
     EXPECT_EQ(writer.ByteCount, 8u);
     EXPECT_EQ(writer.CaptureRemainder, "T=2");
-    EXPECT_TRUE(writer.write(QByteArray(), "ignored", false, stamped).isEmpty());
-    EXPECT_TRUE(writer.LastCaptureLabel.isEmpty());
+    // A chunk that a trigger cut to nothing still brings its label block (the window drops
+    // chunks that arrive empty before they reach the writer).
+    EXPECT_EQ(writer.write(QByteArray(), "cut", false, stamped), "\n-----> cut\n");
+    EXPECT_EQ(writer.LastCaptureLabel, "cut");
+    EXPECT_EQ(writer.CaptureRemainder, "T=2");
     // Stopping writes the pending rest as one stamped line, once.
     EXPECT_EQ(writer.flushRemainder(stamped), "12:00:01.250\tT=2\n");
     EXPECT_TRUE(writer.flushRemainder(stamped).isEmpty());

@@ -110,7 +110,7 @@ TEST(SettingsReader, ValueFormsAndTheirFallbacks)
         {"FlowControlCTS = yes", SettingId::FlowControlCTS, false},
         {"FlowControlCTS = TRUE", SettingId::FlowControlCTS, true},
         {"TextFontSize = 12.9", SettingId::TextFontSize, qint64(12)},
-        {"TXCharDelay = -3.7", SettingId::TXCharDelay, qint64(-3)},
+        {"TXCharDelay = 3.7", SettingId::TXCharDelay, qint64(3)},
         {"TABSpaces = abc", SettingId::TABSpaces, qint64(0)},
         {"ChartXLimitMax = 2.5e1", SettingId::ChartXLimitMax, 25.0},
         {"ViewerMode = graph", SettingId::ViewerMode, qint64(2)},
@@ -157,7 +157,7 @@ TEST(SettingsReader, OlderKeysAreRead)
          SettingId::IgnoreBreakCondition, false},
         {"ReduceRefreshRate = true", SettingId::RefreshInterval, qint64(1000)},
         {"RefreshInterval = 50\nReduceRefreshRate = false", SettingId::RefreshInterval, qint64(50)},
-        {"UseMaxRefreshRate = true", SettingId::RefreshInterval, qint64(1)},
+        {"UseMaxRefreshRate = true", SettingId::RefreshInterval, qint64(10)}, // its limit
         {"UseMaxRefreshRate = true\nRefreshInterval = 50", SettingId::RefreshInterval, qint64(50)},
     };
     for (const Case &c : cases)
@@ -181,7 +181,7 @@ TEST(SettingsReader, ReceiveBufferKeepsTheSizeItReallyHas)
     SettingsReader::apply("RXBufferSize = 5000", s);
     SettingsReader::apply("RXBufferSize = 2147483648", s); // more than the buffer can have
     EXPECT_EQ(s.settingValue(SettingId::RXBufferSize).toLongLong(), 5000);
-    EXPECT_EQ(s.resizes.last(), 2147483648LL);
+    EXPECT_EQ(s.resizes.last(), 2147483647LL); // held to the field's limit first
 }
 
 TEST(SettingsReader, TraceLinesFillTheirIndex)

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "terminal/settings/SettingsKeyTable.h"
 #include "terminal/settings/SettingsMap.h"
 #include "terminal/settings/SettingsReader.h"
@@ -22,8 +23,8 @@ SettingsMap freshSettings()
 
 QString golden()
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-               QStringLiteral("/data/factory.BrenvaleSettings"));
+    QFile file(
+        TestFiles::sourcePath(QStringLiteral("tests/settings/data/factory.BrenvaleSettings")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
 }
@@ -134,7 +135,7 @@ TEST(SettingsText, ComposeAndApplyRoundTripEveryKey)
     source.setSettingValue(SettingId::ForwardSources, QStringList{"RT", "T"});
     source.setSettingValue(SettingId::ForwardDestinations, QStringList{"R", "T"});
     source.setSettingValue(SettingId::WindowPosition, QRect(10, 20, 300, 200));
-    source.setSettingValue(SettingId::RXBufferSize, qint64(2147483648LL));
+    source.setSettingValue(SettingId::RXBufferSize, qint64(2147483647LL)); // its largest
     source.appendSettingEntry(SettingId::TxMacro, "héllo\tLabel");
     source.setTraceEntry(0, "Label=T1\tColor=&h00FF0000");
 

@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "TerminalFactory.h"
+#include "TestFiles.h"
 
 #include "app/App.h"
 #include "app/FileChooser.h"
@@ -44,8 +45,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // no Port or WindowPosition line, and the capture folder of this machine.
 QStringList goldenDefaultLines()
 {
-    const QString golden = readFile(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                                    QStringLiteral("/../settings/data/factory.BrenvaleSettings"));
+    const QString golden = readFile(
+        TestFiles::sourcePath(QStringLiteral("tests/settings/data/factory.BrenvaleSettings")));
     QStringList lines;
     for (const QString &line : golden.split(u'\n')) {
         if (line.startsWith("Port = ") || line.startsWith("WindowPosition = "))

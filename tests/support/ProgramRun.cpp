@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 ProgramRun::ProgramRun(const QString &configHome)
 {
@@ -53,6 +54,20 @@ bool ProgramRun::start(const QStringList &arguments)
 {
     m_process.start(programPath(), arguments);
     return m_process.waitForStarted(10000);
+}
+
+void ProgramRun::setFileSizeLimit(qint64 bytes)
+{
+    m_process.setChildProcessModifier([bytes] {
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+}
+
+int ProgramRun::exitCode() const
+{
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
 bool ProgramRun::quit()

@@ -23,6 +23,10 @@ public:
     void useDisplay(const QString &display);
 
     bool start(const QStringList &arguments);
+    // Runs the program under a file-size limit (RLIMIT_FSIZE) of that many bytes.
+    void setFileSizeLimit(qint64 bytes);
+    // The exit code, or -1 when a signal ended the program.
+    int exitCode() const;
     // Waits for the program to end by itself; true when it exited normally with code 0.
     bool waitForExit(int timeoutMs = 30000);
     bool running() const { return m_process.state() == QProcess::Running; }

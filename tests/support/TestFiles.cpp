@@ -28,3 +28,8 @@ QString TestFiles::restoringPreferences(const QString &config)
           "<key>SkipPortEnumeration</key><string>True</string>");
     return folder;
 }
+
+QString TestFiles::sourcePath(const QString &relative)
+{
+    return QStringLiteral(BRENVALE_SOURCE_ROOT "/") + relative;
+}

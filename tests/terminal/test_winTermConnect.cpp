@@ -1,10 +1,14 @@
 #include "ConnectFixture.h"
 
 #include "LoopbackServer.h"
+#include "UnansweringListener.h"
 #include "controls/LED.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -275,4 +279,22 @@ TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
     window->DoDisconnect();
     EXPECT_FALSE(window->DisconnectionTime.isValid());
     EXPECT_FALSE(window->PortOpen);
+}
+
+// The connect wait lets the event loop run: the window may be closed meanwhile, and the attempt
+// then ends at once, without a report and without touching the closed window.
+TEST_F(ConnectTest, ClosingTheWindowWhileConnectingEndsTheAttempt)
+{
+    UnansweringListener listener;
+    window->ConnectionTimeout = 3;
+    window->PortName = clientName(listener.port());
+    const QPointer<winTerm> watched(window);
+    QTimer::singleShot(200, window, [this] { window->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    window->DoConnect();
+    EXPECT_LT(clock.elapsed(), 2500);
+    TerminalFactory::flushDeletes();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }

@@ -176,3 +176,49 @@ TEST_F(TxMacros, MenuListsMacrosWithShortcutsOrTheAbortItem)
     EXPECT_TRUE(hasAbort);
     EXPECT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
 }
+
+// A long list goes into submenus of a fixed size, filled only when one opens: a settings file
+// with hundreds of thousands of macros builds its menu in linear time.
+TEST_F(TxMacros, LongMacroListsGoIntoSubmenusFilledWhenOpened)
+{
+    QStringList list;
+    for (int i = 0; i < 2500; ++i)
+        list << QStringLiteral("m%1\tM%1").arg(i);
+    sender().settings.TxMacros = list;
+    QMenu menu;
+    macros().fillMacrosMenu(&menu, true, true, false);
+    const QList<QAction *> items = menu.actions();
+    ASSERT_EQ(items.size(), 1002);
+    EXPECT_EQ(items.at(999)->text(), QStringLiteral("M999"));
+    EXPECT_EQ(items.at(1000)->text(), QStringLiteral("Macros 1001-2000"));
+    EXPECT_EQ(items.at(1001)->text(), QStringLiteral("Macros 2001-2500"));
+    QMenu *part = items.at(1001)->menu();
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->isEmpty());
+    emit part->aboutToShow();
+    emit part->aboutToShow(); // a second opening adds nothing
+    ASSERT_EQ(part->actions().size(), 500);
+    EXPECT_EQ(part->actions().at(0)->text(), QStringLiteral("M2000"));
+    EXPECT_TRUE(part->actions().at(0)->shortcut().isEmpty());
+    part->actions().at(7)->trigger();
+    EXPECT_EQ(peer.read(5, 3000), "m2007");
+    EXPECT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
+}
+
+TEST_F(TxMacros, SettingsWithManyMacrosBuildTheMenuWithoutHanging)
+{
+    QString text;
+    for (int i = 0; i < 300000; ++i)
+        text += QStringLiteral("TxMacro = x%1\n").arg(i);
+    QElapsedTimer clock;
+    clock.start();
+    window->ApplySettings(text);
+    ASSERT_EQ(window->TxMacros().size(), 300000);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Manage Macros..."));
+    menu.addSeparator();
+    window->BuildMacrosMenu(&menu, true);
+    window->BuildMacrosMenu(&menu, true); // rebuilt as the menus are enabled again
+    EXPECT_EQ(menu.actions().size(), 2 + 1000 + 299);
+    EXPECT_LT(clock.elapsed(), 60000); // generous: only a hang fails it
+}

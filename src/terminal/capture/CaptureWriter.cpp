@@ -1,14 +1,32 @@
 #include "terminal/capture/CaptureWriter.h"
 
-#include "app/App.h"
-
 const QByteArray CaptureWriter::LineEnd("\n");
 
 namespace {
 
-QByteArray hex(const QByteArray &bytes)
+// Appends the text App::hexadecimal gives ("0A FF") for the bytes.
+void appendHex(QByteArray &out, QByteArrayView bytes)
 {
-    return App::hexadecimal(bytes).toLatin1();
+    static const char digits[] = "0123456789ABCDEF";
+    if (bytes.isEmpty())
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size() * 3 - 1);
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < bytes.size(); ++i, to += 3) {
+        const auto byte = quint8(bytes[i]);
+        to[0] = digits[byte >> 4];
+        to[1] = digits[byte & 15];
+        if (i + 1 < bytes.size())
+            to[2] = ' ';
+    }
+}
+
+QByteArray hex(QByteArrayView bytes)
+{
+    QByteArray out;
+    appendHex(out, bytes);
+    return out;
 }
 
 } // namespace
@@ -41,30 +59,42 @@ QByteArray CaptureWriter::prefix() const
     return (timeStamp ? timeStamp() : QString()).toUtf8() + '\t';
 }
 
-QList<QByteArray> CaptureWriter::takePieces(const QByteArray &data, const CaptureOptions &options)
+// Only the new bytes (and the tail of the held rest that a split termination string may begin
+// in) are searched, so a peer that never ends its line costs nothing per chunk for what is held.
+QList<CaptureWriter::Piece> CaptureWriter::takePieces(const QByteArray &data,
+                                                      const CaptureOptions &options)
 {
-    const QByteArray joined = CaptureRemainder + data;
-    CaptureRemainder.clear();
     const QByteArray &code = options.CaptureTerminationString;
-    // Without a termination string every chunk counts as one finished piece, so nothing is
-    // held back for ever.
-    if (code.isEmpty())
-        return {joined};
-    QList<QByteArray> pieces;
+    const qsizetype held = CaptureRemainder.size();
+    // Room grows by doubling, so that a long wait costs each byte one copy on average.
+    if (CaptureRemainder.capacity() < held + data.size())
+        CaptureRemainder.reserve(qMax(2 * CaptureRemainder.capacity(), held + data.size()));
+    CaptureRemainder.append(data);
+    QList<Piece> pieces;
+    // Without a termination string every chunk counts as one finished piece.
+    if (code.isEmpty()) {
+        pieces.append({CaptureRemainder, true});
+        CaptureRemainder.clear();
+        return pieces;
+    }
     qsizetype from = 0;
-    for (qsizetype at = joined.indexOf(code); at >= 0; at = joined.indexOf(code, from)) {
-        pieces << joined.mid(from, at - from);
+    qsizetype at = CaptureRemainder.indexOf(code, qMax<qsizetype>(0, held - code.size() + 1));
+    for (; at >= 0; at = CaptureRemainder.indexOf(code, from)) {
+        pieces.append({CaptureRemainder.mid(from, at - from), true});
         from = at + code.size();
     }
-    CaptureRemainder = joined.mid(from);
+    if (from > 0)
+        CaptureRemainder.remove(0, from);
+    if (CaptureRemainder.size() > RemainderLimit) {
+        pieces.append({CaptureRemainder, false});
+        CaptureRemainder.clear();
+    }
     return pieces;
 }
 
 QByteArray CaptureWriter::write(const QByteArray &data, const QString &label, bool immediate,
                                 const CaptureOptions &options)
 {
-    if (data.isEmpty())
-        return {};
     ByteCount += quint64(data.size());
     QByteArray out;
     if (!label.isEmpty() && label != LastCaptureLabel) {
@@ -87,9 +117,9 @@ QByteArray CaptureWriter::writeText(const QByteArray &data, bool immediate,
     if (!options.CaptureWaitForTerminationString || immediate)
         return stamp ? stampText + convert(data, options) + LineEnd : convert(data, options);
     QByteArray out;
-    for (const QByteArray &piece : takePieces(data, options)) {
-        out += stampText + convert(piece, options);
-        if (options.CaptureRetainTerminationString)
+    for (const Piece &piece : takePieces(data, options)) {
+        out += stampText + convert(piece.bytes, options);
+        if (options.CaptureRetainTerminationString && piece.terminated)
             out += options.CaptureTerminationString;
         if (stamp)
             out += LineEnd;
@@ -103,38 +133,48 @@ QByteArray CaptureWriter::writeHex(const QByteArray &data, const CaptureOptions 
         return writeHexLines(data, options);
     const bool stamp = options.CaptureTimeStamp;
     const QByteArray stampText = stamp ? prefix() : QByteArray();
-    if (!options.CaptureWaitForTerminationString)
-        return stamp ? stampText + hex(data) + LineEnd : hex(data) + ' ';
+    if (!options.CaptureWaitForTerminationString) {
+        if (stamp)
+            return stampText + hex(data) + LineEnd;
+        return data.isEmpty() ? QByteArray() : hex(data) + ' ';
+    }
     QByteArray out;
-    for (const QByteArray &piece : takePieces(data, options)) {
-        QByteArray line = stampText + hex(piece);
-        if (options.CaptureRetainTerminationString)
+    for (const Piece &piece : takePieces(data, options)) {
+        QByteArray line = stampText + hex(piece.bytes);
+        if (options.CaptureRetainTerminationString && piece.terminated)
             line += ' ' + hex(options.CaptureTerminationString);
         out += line + (stamp ? LineEnd : QByteArray(" "));
     }
     return out;
 }
 
-QByteArray CaptureWriter::writeHexLines(QByteArray data, const CaptureOptions &options)
+QByteArray CaptureWriter::writeHexLines(QByteArrayView data, const CaptureOptions &options)
 {
     const bool stamp = options.CaptureTimeStamp;
     const QByteArray stampText = stamp ? prefix() : QByteArray();
     QByteArray out;
+    out.reserve((data.size() / HexBytesPerLine + 2) * (stampText.size() + 3 * HexBytesPerLine));
     if (stamp)
         HexByteCount = 0;
     if (HexByteCount > 0 && data.size() >= HexBytesPerLine - HexByteCount) {
         const qsizetype rest = HexBytesPerLine - HexByteCount;
-        out += hex(data.left(rest)) + LineEnd;
-        data.remove(0, rest);
+        appendHex(out, data.first(rest));
+        out += LineEnd;
+        data = data.sliced(rest);
         HexByteCount = 0;
     }
     while (data.size() >= HexBytesPerLine) {
-        out += stampText + hex(data.left(HexBytesPerLine)) + LineEnd;
-        data.remove(0, HexBytesPerLine);
+        out += stampText;
+        appendHex(out, data.first(HexBytesPerLine));
+        out += LineEnd;
+        data = data.sliced(HexBytesPerLine);
     }
     HexByteCount += int(data.size());
-    if (HexByteCount > 0 && !data.isEmpty())
-        out += stamp ? stampText + hex(data) + LineEnd : hex(data) + ' ';
+    if (!data.isEmpty()) {
+        out += stampText;
+        appendHex(out, data);
+        out += stamp ? LineEnd : QByteArray(" ");
+    }
     return out;
 }
 

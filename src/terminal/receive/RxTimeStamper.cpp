@@ -45,42 +45,61 @@ void RxTimeStamper::DoRXDataTimeStamp(QByteArray &data, qsizetype bufferLength)
 {
     if (!RXDataTimeStamp || data.isEmpty())
         return;
-    const bool termination = terminationMode();
-    if (termination) {
-        data.prepend(RXDataRemainder);
+    const QByteArray stamp = stampText() + RXDataTimeStampSeparator;
+    if (terminationMode()) {
         addStamp = true;
+        stampTerminatedLines(data, stamp);
+        return;
     }
     RXDataRemainder.clear();
-    if (!termination && bufferLength == 0)
+    if (bufferLength == 0 || !waitsForEndOfLine())
         addStamp = true;
-    if (!waitsForEndOfLine())
-        addStamp = true;
-    const QByteArray stamp = stampText() + RXDataTimeStampSeparator;
-    QList<QByteArray> lines;
-    if (termination) {
-        qsizetype from = 0;
-        for (qsizetype at; (at = data.indexOf(RXDataTimeStampTerminationString, from)) >= 0;
-             from = at + RXDataTimeStampTerminationString.size())
-            lines.append(data.mid(from, at - from));
-        lines.append(data.mid(from));
-    } else {
-        lines = normaliseLineEndings(data).split(LineEnding);
-    }
+    stampLines(data, stamp);
+}
+
+void RxTimeStamper::appendLine(QByteArray &result, QByteArrayView line, const QByteArray &stamp,
+                               bool terminated)
+{
+    if (addStamp)
+        result += stamp;
+    result += line;
+    if (terminated && RXDataTimeStampRetainTerminationString)
+        result += RXDataTimeStampTerminationString;
+    result += LineEnding;
+    addStamp = true;
+}
+
+void RxTimeStamper::stampTerminatedLines(QByteArray &data, const QByteArray &stamp)
+{
+    const QByteArray &terminator = RXDataTimeStampTerminationString;
+    QByteArray &held = RXDataRemainder;
+    qsizetype from = qMax<qsizetype>(0, held.size() - (terminator.size() - 1));
+    held.append(data);
     QByteArray result;
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (addStamp)
-            result += stamp;
-        result += lines[i];
-        if (RXDataTimeStampRetainTerminationString)
-            result += RXDataTimeStampTerminationString;
-        result += LineEnding;
-        addStamp = true;
+    qsizetype lineStart = 0;
+    for (qsizetype at; (at = held.indexOf(terminator, from)) >= 0;) {
+        appendLine(result, QByteArrayView(held).sliced(lineStart, at - lineStart), stamp);
+        lineStart = from = at + terminator.size();
     }
+    held.remove(0, lineStart);
+    // Keep the end that may be the start of a termination string; the rest goes on as a line.
+    const qsizetype flush = held.size() - (terminator.size() - 1);
+    if (held.size() > maxHeldBytes && flush > 0) {
+        appendLine(result, QByteArrayView(held).first(flush), stamp, false);
+        held.remove(0, flush);
+    }
+    addStamp = false;
+    data = result;
+}
+
+void RxTimeStamper::stampLines(QByteArray &data, const QByteArray &stamp)
+{
+    const QList<QByteArray> lines = normaliseLineEndings(data).split(LineEnding);
+    QByteArray result;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        appendLine(result, lines[i], stamp);
     const QByteArray &last = lines.constLast();
-    if (termination) {
-        RXDataRemainder = last;
-        addStamp = false;
-    } else if (last.isEmpty()) {
+    if (last.isEmpty()) {
         addStamp = true;
     } else {
         if (addStamp)

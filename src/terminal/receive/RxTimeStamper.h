@@ -25,6 +25,10 @@ public:
     bool addStamp = false;
     // Termination mode: the bytes after the last termination string, held for the next block.
     QByteArray RXDataRemainder;
+    // Termination mode holds at most this many bytes: past it, what is held goes on as one
+    // stamped line, so a peer that never sends the termination string cannot fill memory. The
+    // window sets its receive buffer size.
+    qsizetype maxHeldBytes = 1 << 20;
 
     // Rewrites data with stamps. bufferLength is what the receive buffer holds now: after a
     // clear the first line always gets a stamp.
@@ -37,4 +41,12 @@ private:
     bool terminationMode() const;
     bool waitsForEndOfLine() const;
     QByteArray stampText() const;
+    // A completed line: its stamp when due, the line, the termination string when retained and
+    // the line was terminated, a line ending.
+    void appendLine(QByteArray &result, QByteArrayView line, const QByteArray &stamp,
+                    bool terminated = true);
+    // Termination mode: only the new bytes are searched, plus the end of what was held where a
+    // termination string split between two blocks begins.
+    void stampTerminatedLines(QByteArray &data, const QByteArray &stamp);
+    void stampLines(QByteArray &data, const QByteArray &stamp);
 };

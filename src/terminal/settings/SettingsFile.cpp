@@ -1,9 +1,10 @@
 #include "SettingsFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -60,19 +61,10 @@ SettingsFile::Result SettingsFile::read(const QString &path)
 
 SettingsFile::Result SettingsFile::write(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(Status::OpenFailed);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        Result result = failure(Status::WriteFailed);
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit())
-        return failure(Status::WriteFailed);
-    return {};
+    const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8());
+    if (written.ok)
+        return {};
+    return {Status::WriteFailed, QString(), written.errorNumber};
 }
 
 QString SettingsFile::windowTitle(const QString &title)

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 using F = SettingForm;
@@ -11,6 +13,12 @@ using W = SettingWords;
 using C = SettingCondition;
 using D = SettingDefault;
 using Id = SettingId;
+using L = SettingLimits;
+
+constexpr double intMax = std::numeric_limits<int>::max();
+constexpr double microsecondsIn10s = 10000.0 * 1000.0;
+// Any finite number: a chart limit may be anything the chart can draw.
+constexpr L anyFinite{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
 
 const QString kTimeStampSeparator = QStringLiteral(" --> ");
 const QString kToolbarConfig = QStringLiteral(
@@ -22,18 +30,22 @@ public:
     QList<SettingKey> rows;
 
     void add(Id id, const char *name, F form, QVariant def, W words = W::None, C cond = C::Always,
-             D kind = D::Value)
+             D kind = D::Value, L limits = {})
     {
-        rows.append(SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def});
+        rows.append(
+            SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def, limits});
     }
     void flag(Id id, const char *name, bool def, C cond = C::Always, D kind = D::Value)
     {
         add(id, name, F::Boolean, def, W::None, cond, kind);
     }
-    void integer(Id id, const char *name, qint64 def) { add(id, name, F::Integer, def); }
-    void word(Id id, const char *name, W words, qint64 def = 0)
+    void integer(Id id, const char *name, qint64 def, L limits)
     {
-        add(id, name, F::Word, def, words);
+        add(id, name, F::Integer, def, W::None, C::Always, D::Value, limits);
+    }
+    void word(Id id, const char *name, W words, qint64 def = 0, L limits = {})
+    {
+        add(id, name, F::Word, def, words, C::Always, D::Value, limits);
     }
     void text(Id id, const char *name, const QString &def, C cond = C::Always)
     {
@@ -44,7 +56,10 @@ public:
         add(id, name, form, def);
     }
     void colour(Id id, const char *name, uint def) { add(id, name, F::Colour, def); }
-    void real(Id id, const char *name, double def) { add(id, name, F::Real, def); }
+    void real(Id id, const char *name, double def, L limits)
+    {
+        add(id, name, F::Real, def, W::None, C::Always, D::Value, limits);
+    }
     void list(Id id, const char *name, F form, C cond = C::Always, D kind = D::Value)
     {
         add(id, name, form, QStringList(), W::None, cond, kind);
@@ -56,7 +71,7 @@ QList<SettingKey> buildTable()
 {
     TableBuilder t;
     t.add(Id::Port, "Port", F::Text, QString(), W::None, C::UnlessOmitPort, D::PortName);
-    t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600);
+    t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600, {1, 100000000});
     t.word(Id::DataBits, "DataBits", W::DataBits, 3);
     t.word(Id::Parity, "Parity", W::Parity);
     t.word(Id::StopBits, "StopBits", W::StopBits);
@@ -67,7 +82,7 @@ QList<SettingKey> buildTable()
     t.flag(Id::BlockKeystrokesWhileFlowHalted, "BlockKeystrokesWhileFlowHalted", true);
     t.flag(Id::DTRDefaultState, "DTRDefaultState", true);
     t.flag(Id::RTSDefaultState, "RTSDefaultState", true);
-    t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3);
+    t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3, {1, 3600});
     t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode);
     t.flag(Id::WrapPlainText, "WrapPlainText", true);
     t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode);
@@ -84,9 +99,9 @@ QList<SettingKey> buildTable()
     t.list(Id::KeywordFormat, "KeywordFormat", F::Keyword);
     t.flag(Id::EnableBell, "EnableBell", false);
     t.flag(Id::FormatTABtext, "FormatTABtext", false);
-    t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8);
+    t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8, {0, 32});
     t.flag(Id::ReplaceSpacesWithTAB, "ReplaceSpacesWithTAB", false);
-    t.integer(Id::ReplaceSpacesWithTABthreshold, "ReplaceSpacesWithTABthreshold", 2);
+    t.integer(Id::ReplaceSpacesWithTABthreshold, "ReplaceSpacesWithTABthreshold", 2, {0, 32});
     t.flag(Id::EnableFormFeed, "EnableFormFeed", false);
     t.flag(Id::EnableEOT, "EnableEOT", false);
     t.flag(Id::EnableETX, "EnableETX", false);
@@ -102,14 +117,14 @@ QList<SettingKey> buildTable()
     t.text(Id::PlainTextEncoding, "PlainTextEncoding", QStringLiteral("SystemDefault"));
     t.flag(Id::LocalEcho, "LocalEcho", false);
     t.flag(Id::ReplaceTAB, "ReplaceTAB", false);
-    t.integer(Id::TABSpaces, "TABSpaces", 4);
+    t.integer(Id::TABSpaces, "TABSpaces", 4, {0, 32});
     t.flag(Id::ConvertNonPrint, "ConvertNonPrint", true);
     t.flag(Id::RemoveHighBit, "RemoveHighBit", false);
     t.flag(Id::EnableBackspace, "EnableBackspace", false, C::Always, D::KeptByEmptyText);
     t.flag(Id::LoopbackRXData, "LoopbackRXData", false);
     t.flag(Id::IgnoreFramingErrors, "IgnoreFramingErrors", true);
     t.flag(Id::IgnoreBreakCondition, "IgnoreBreakCondition", true);
-    t.integer(Id::RXBufferSize, "RXBufferSize", 10000);
+    t.integer(Id::RXBufferSize, "RXBufferSize", 10000, {1, intMax});
     t.flag(Id::DirectRXtoTextDisplay, "DirectRXtoTextDisplay", false);
     t.flag(Id::RXDataTimeStamp, "RXDataTimeStamp", false);
     t.word(Id::RXDataTimeStampFormat, "RXDataTimeStampFormat", W::TimeStampFormat);
@@ -151,16 +166,16 @@ QList<SettingKey> buildTable()
     t.flag(Id::TerminateSendString, "TerminateSendString", false);
     t.hex(Id::TerminationString, "TerminationString", QByteArray("\r\n"));
     t.flag(Id::TXCharDelayEnabled, "TXCharDelayEnabled", false);
-    t.integer(Id::TXCharDelay, "TXCharDelay", 3000);
+    t.integer(Id::TXCharDelay, "TXCharDelay", 3000, {0, microsecondsIn10s});
     t.flag(Id::TXLineDelayEnabled, "TXLineDelayEnabled", false);
-    t.integer(Id::TXLineDelay, "TXLineDelay", 3000);
+    t.integer(Id::TXLineDelay, "TXLineDelay", 3000, {0, microsecondsIn10s});
     t.hex(Id::TXLineDelayChars, "TXLineDelayChars", QByteArray("\n"));
     t.flag(Id::TXLineDelayMatchAllChars, "TXLineDelayMatchAllChars", false);
     t.flag(Id::TXPacketDelayEnabled, "TXPacketDelayEnabled", false);
-    t.integer(Id::TXPacketDelay, "TXPacketDelay", 3000);
-    t.integer(Id::TXPacketSize, "TXPacketSize", 256);
+    t.integer(Id::TXPacketDelay, "TXPacketDelay", 3000, {0, microsecondsIn10s});
+    t.integer(Id::TXPacketSize, "TXPacketSize", 256, {1, 1048576});
     t.flag(Id::WaitForRemoteEcho, "WaitForRemoteEcho", false);
-    t.integer(Id::RemoteEchoTimeout, "RemoteEchoTimeout", 1000000);
+    t.integer(Id::RemoteEchoTimeout, "RemoteEchoTimeout", 1000000, {0, microsecondsIn10s});
     t.flag(Id::XmitWaitEnable, "XmitWaitEnable", false);
     t.flag(Id::SendTextSoundEnable, "SendTextSoundEnable", false);
     t.word(Id::FileXferMode, "FileXferMode", W::FileXferMode);
@@ -168,15 +183,15 @@ QList<SettingKey> buildTable()
     t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString());
     t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString());
     t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"));
-    t.integer(Id::TextFontSize, "TextFontSize", 0);
-    t.integer(Id::InputFontSize, "InputFontSize", 0);
+    t.integer(Id::TextFontSize, "TextFontSize", 0, {0, 999});
+    t.integer(Id::InputFontSize, "InputFontSize", 0, {0, 999});
     t.colour(Id::TextFontColor, "TextFontColor", 0x000000);
     t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false);
     t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333);
     t.flag(Id::CondenseLines, "CondenseLines", false);
     t.colour(Id::TextBackgroundColor, "TextBackgroundColor", 0xFFFFFF);
     t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco"));
-    t.integer(Id::HexFontSize, "HexFontSize", 0);
+    t.integer(Id::HexFontSize, "HexFontSize", 0, {0, 999});
     t.flag(Id::ShowToolbar, "ShowToolbar", true);
     t.flag(Id::ShowToolbarButtonLabels, "ShowToolbarButtonLabels", true);
     t.text(Id::ToolbarConfig, "ToolbarConfig", kToolbarConfig);
@@ -184,11 +199,11 @@ QList<SettingKey> buildTable()
     t.flag(Id::SkipPortCheck, "SkipPortCheck", false);
     t.flag(Id::AutoDisconnect, "AutoDisconnect", false);
     t.flag(Id::AutoReconnect, "AutoReconnect", true);
-    t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100);
+    t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100, {0, 10000});
     t.flag(Id::UseConnectionErrorNotifications, "UseConnectionErrorNotifications", false);
     t.flag(Id::ErrorsLogToWindow, "ErrorsLogToWindow", false);
     t.flag(Id::ErrorsLogToCaptureFile, "ErrorsLogToCaptureFile", false);
-    t.integer(Id::RefreshInterval, "RefreshInterval", 100);
+    t.integer(Id::RefreshInterval, "RefreshInterval", 100, {10, 10000});
     t.flag(Id::ShowConnectionTimer, "ShowConnectionTimer", true);
     t.flag(Id::ShowRxTxByteCounts, "ShowRxTxByteCounts", true);
     t.flag(Id::ResetStatisticsWhenPortOpens, "ResetStatisticsWhenPortOpens", true);
@@ -201,17 +216,17 @@ QList<SettingKey> buildTable()
     t.text(Id::ChartYAxisLabel, "ChartYAxisLabel", QString());
     t.flag(Id::ChartXAutoLimits, "ChartXAutoLimits", true);
     t.flag(Id::ChartYAutoLimits, "ChartYAutoLimits", true);
-    t.real(Id::ChartXLimitMin, "ChartXLimitMin", 0.0);
-    t.real(Id::ChartXLimitMax, "ChartXLimitMax", 10.0);
-    t.real(Id::ChartYLimitMin, "ChartYLimitMin", 0.0);
-    t.real(Id::ChartYLimitMax, "ChartYLimitMax", 10.0);
-    t.integer(Id::ChartXDataColumn, "ChartXDataColumn", 1);
+    t.real(Id::ChartXLimitMin, "ChartXLimitMin", 0.0, anyFinite);
+    t.real(Id::ChartXLimitMax, "ChartXLimitMax", 10.0, anyFinite);
+    t.real(Id::ChartYLimitMin, "ChartYLimitMin", 0.0, anyFinite);
+    t.real(Id::ChartYLimitMax, "ChartYLimitMax", 10.0, anyFinite);
+    t.integer(Id::ChartXDataColumn, "ChartXDataColumn", 1, {1, intMax});
     t.word(Id::ChartTimeReference, "ChartTimeReference", W::TimeReference);
-    t.real(Id::ChartXAxisScaleRatio, "ChartXAxisScaleRatio", 1.0);
+    t.real(Id::ChartXAxisScaleRatio, "ChartXAxisScaleRatio", 1.0, {1, 86400});
     t.hex(Id::ChartTimeStampSeparator, "ChartTimeStampSeparator", kTimeStampSeparator.toLatin1(),
           F::SpacedHex);
     t.flag(Id::ChartRestrictNoOfDatapoints, "ChartRestrictNoOfDatapoints", false);
-    t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1);
+    t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1, {1, 1000});
     t.list(Id::ChartTraceProperties, "ChartTraceProperties", F::Trace, C::Always,
            D::KeptByEmptyText);
     t.list(Id::TxMacro, "TxMacro", F::Macro);
@@ -251,4 +266,24 @@ const SettingKey *SettingsKeyTable::find(QStringView name)
         return nullptr;
     const auto it = index.constFind(name.toString().toLower());
     return it == index.constEnd() ? nullptr : &keys().at(it.value());
+}
+
+double SettingLimits::clamp(double value) const
+{
+    if (std::isnan(value) || value < min)
+        return min;
+    return value > max ? max : value;
+}
+
+qint64 SettingLimits::clamp(qint64 value) const
+{
+    // Integer limits are whole numbers well inside the range where a double is exact.
+    if (double(value) < min)
+        return qint64(min);
+    return double(value) > max ? qint64(max) : value;
+}
+
+const SettingLimits &settingLimits(SettingId id)
+{
+    return SettingsKeyTable::key(id).limits;
 }

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <limits>
+
 // How a value is written on its line, and the type its QVariant carries in SettingsAccess.
 enum class SettingForm {
     Boolean,   // bool
@@ -217,6 +219,21 @@ enum class SettingId {
     Count
 };
 
+// The values a numeric setting may hold, in the setting's own unit: the transmit delays and the
+// remote-echo time-out in microseconds (the options dialog shows them in milliseconds), the
+// refresh interval and the reconnect delay in milliseconds, the connection time-out in seconds.
+// Settings text, automation and the options dialog all keep a value inside these limits.
+struct SettingLimits
+{
+    double min = std::numeric_limits<double>::lowest();
+    double max = std::numeric_limits<double>::max();
+
+    // The nearest value inside the limits; NaN gives min.
+    double clamp(double value) const;
+    qint64 clamp(qint64 value) const;
+    bool contains(double value) const { return value >= min && value <= max; }
+};
+
 // One row of the key table: it drives the settings file, the options dialog and the
 // automation get/set operations alike.
 struct SettingKey
@@ -228,6 +245,7 @@ struct SettingKey
     SettingCondition condition = SettingCondition::Always;
     SettingDefault defaultKind = SettingDefault::Value;
     QVariant defaultValue; // the factory value, in the form's type
+    SettingLimits limits;  // for Integer and Real keys and the baud rate; wide open for others
 
     // Keys that take one line per list element.
     bool isRepeated() const
@@ -247,3 +265,6 @@ public:
     // (the older keys that are only read are not in the table).
     static const SettingKey *find(QStringView name);
 };
+
+// The limits of one setting: those of its field in the options dialog.
+const SettingLimits &settingLimits(SettingId id);

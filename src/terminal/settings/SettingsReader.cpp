@@ -19,9 +19,11 @@ QVariant formValue(const SettingKey &key, const QString &value, SettingsAccess &
     case SettingForm::Boolean:
         return c_str2bool(value);
     case SettingForm::Integer:
-        return toInteger(value);
+        // Out-of-range numbers are held to the limits of their field in the options dialog: a
+        // huge TAB column width or refresh interval must never reach the views or timers.
+        return key.limits.clamp(toInteger(value));
     case SettingForm::Real:
-        return numericParse(value);
+        return key.limits.clamp(numericParse(value));
     case SettingForm::Hex:
     case SettingForm::SpacedHex:
         return hexBytes(value);
@@ -32,7 +34,8 @@ QVariant formValue(const SettingKey &key, const QString &value, SettingsAccess &
     case SettingForm::Word: {
         if (key.words != SettingWords::BaudRate)
             return SettingsConversions::valueFor(key.words, value);
-        const auto reading = SettingsConversions::c_BaudRate_str2val(value, settings.baudRates());
+        auto reading = SettingsConversions::c_BaudRate_str2val(value, settings.baudRates());
+        reading.rate = key.limits.clamp(reading.rate);
         if (reading.newCustomRate)
             settings.addCustomBaudRate(reading.rate);
         return reading.rate;
@@ -101,7 +104,8 @@ bool applySpecial(const SettingKey &key, const QString &value, SettingsAccess &s
             settings.setSettingValue(key.id, value);
         return true;
     case SettingId::RXBufferSize:
-        settings.setSettingValue(key.id, settings.resizeReceiveBuffer(toInteger(value)));
+        settings.setSettingValue(key.id,
+                                 settings.resizeReceiveBuffer(key.limits.clamp(toInteger(value))));
         return true;
     default:
         return false;
@@ -123,8 +127,10 @@ bool applyLegacy(const QString &key, const QString &value, SettingsAccess &setti
         if (c_str2bool(value))
             settings.setSettingValue(SettingId::RefreshInterval, qint64(1000));
     } else if (is("UseMaxRefreshRate")) {
+        // The fastest interval the setting allows (the older program's 1 ms is below it).
         if (c_str2bool(value))
-            settings.setSettingValue(SettingId::RefreshInterval, qint64(1));
+            settings.setSettingValue(SettingId::RefreshInterval,
+                                     qint64(settingLimits(SettingId::RefreshInterval).min));
     } else {
         return false;
     }

@@ -38,7 +38,7 @@ MacroMenuItem macroItem(const QString &entry, bool enabled, const QString &short
 
 QList<MacroMenuItem> MacroMenuModel::build(const QStringList &txMacros, bool portOpen,
                                            bool macroRunning, bool shortcutsAllowed, bool useFkeys,
-                                           bool disableShortCuts)
+                                           bool disableShortCuts, qsizetype first, qsizetype count)
 {
     QList<MacroMenuItem> items;
     if (txMacros.isEmpty()) {
@@ -46,14 +46,21 @@ QList<MacroMenuItem> MacroMenuModel::build(const QStringList &txMacros, bool por
             {MacroMenuItem::Kind::Placeholder, QStringLiteral("No Macros defined"), {}, false, {}});
         return items;
     }
-    if (macroRunning)
+    if (macroRunning && first == 0)
         items.append({MacroMenuItem::Kind::Abort, abortCaption, {}, true, {}});
-    for (int i = 0; i < txMacros.size(); ++i) {
+    const qsizetype end = count < 0 ? txMacros.size() : qMin(txMacros.size(), first + count);
+    for (qsizetype i = qMax<qsizetype>(0, first); i < end; ++i) {
         const QString shortcut =
-            shortcutsAllowed ? shortcutText(i, useFkeys, disableShortCuts) : QString();
+            shortcutsAllowed ? shortcutText(int(qMin<qsizetype>(i, 48)), useFkeys, disableShortCuts)
+                             : QString();
         items.append(macroItem(txMacros.at(i), portOpen && !macroRunning, shortcut));
     }
     return items;
+}
+
+QString MacroMenuModel::submenuCaption(qsizetype first, qsizetype count)
+{
+    return QStringLiteral("Macros %1-%2").arg(first + 1).arg(first + count);
 }
 
 QString MacroMenuModel::caption(const QString &label)

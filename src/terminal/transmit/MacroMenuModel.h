@@ -20,9 +20,17 @@ class MacroMenuModel
 {
 public:
     // useFkeys and disableShortCuts are the two preferences; shortcutsAllowed is what the caller
-    // passes for this menu.
+    // passes for this menu. first and count choose the macros to make items for (all by
+    // default); the placeholder and the abort item come only with the first macro.
     static QList<MacroMenuItem> build(const QStringList &txMacros, bool portOpen, bool macroRunning,
-                                      bool shortcutsAllowed, bool useFkeys, bool disableShortCuts);
+                                      bool shortcutsAllowed, bool useFkeys, bool disableShortCuts,
+                                      qsizetype first = 0, qsizetype count = -1);
+
+    // A menu lists at most this many macros; the rest go into submenus of as many each, filled
+    // when they open, so that a long list builds in time linear in its length.
+    static constexpr qsizetype macrosPerMenu = 1000;
+    // The caption of the submenu for the macros from first (counted from 0) on.
+    static QString submenuCaption(qsizetype first, qsizetype count);
 
     // A label over 40 characters shows its first 20, "..." and its last 20.
     static QString caption(const QString &label);

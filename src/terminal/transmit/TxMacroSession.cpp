@@ -100,22 +100,40 @@ void TxMacroSession::disconnected()
 void TxMacroSession::fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool useFkeys,
                                     bool disableShortCuts)
 {
-    const QList<MacroMenuItem> items =
-        MacroMenuModel::build(mSender.settings.TxMacros, mWindow.PortOpen, active(),
-                              shortcutsAllowed, useFkeys, disableShortCuts);
-    for (const MacroMenuItem &item : items) {
-        QAction *action = menu->addAction(item.caption);
-        action->setEnabled(item.enabled);
-        if (!item.shortcut.isEmpty())
-            action->setShortcut(MenuShortcut::toKeySequence(item.shortcut));
-        if (item.kind == MacroMenuItem::Kind::Abort) {
-            connect(action, &QAction::triggered, this, &TxMacroSession::AbortMacro);
-        } else if (item.kind == MacroMenuItem::Kind::Macro) {
-            const QByteArray text = item.macro.toUtf8();
-            const QString label = item.caption;
-            connect(action, &QAction::triggered, this,
-                    [this, text, label] { DoTxMacro(text, label); });
-        }
+    // A snapshot: the submenus fill from the list as it was when the menu was built.
+    const QStringList macros = mSender.settings.TxMacros;
+    const bool portOpen = mWindow.PortOpen;
+    const bool running = active();
+    const auto fill = [=, this](QMenu *target, qsizetype first, qsizetype count) {
+        for (const MacroMenuItem &item :
+             MacroMenuModel::build(macros, portOpen, running, shortcutsAllowed, useFkeys,
+                                   disableShortCuts, first, count))
+            addMenuItem(target, item);
+    };
+    constexpr qsizetype perMenu = MacroMenuModel::macrosPerMenu;
+    fill(menu, 0, perMenu);
+    for (qsizetype first = perMenu; first < macros.size(); first += perMenu) {
+        const qsizetype count = qMin(perMenu, macros.size() - first);
+        QMenu *part = menu->addMenu(MacroMenuModel::submenuCaption(first, count));
+        connect(part, &QMenu::aboutToShow, this, [fill, part, first, count] {
+            if (part->isEmpty())
+                fill(part, first, count);
+        });
+    }
+}
+
+void TxMacroSession::addMenuItem(QMenu *menu, const MacroMenuItem &item)
+{
+    QAction *action = menu->addAction(item.caption);
+    action->setEnabled(item.enabled);
+    if (!item.shortcut.isEmpty())
+        action->setShortcut(MenuShortcut::toKeySequence(item.shortcut));
+    if (item.kind == MacroMenuItem::Kind::Abort) {
+        connect(action, &QAction::triggered, this, &TxMacroSession::AbortMacro);
+    } else if (item.kind == MacroMenuItem::Kind::Macro) {
+        const QByteArray text = item.macro.toUtf8();
+        const QString label = item.caption;
+        connect(action, &QAction::triggered, this, [this, text, label] { DoTxMacro(text, label); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+struct MacroMenuItem;
 class QMenu;
 class TransmitThread;
 class TxSender;
@@ -33,7 +34,8 @@ public:
     qsizetype pendingRequests() const { return mPending.size(); }
 
     // The dynamic items of the Macros menu (macros with their shortcuts, or the abort item),
-    // each wired to run or abort; the menus part places them after its fixed items.
+    // each wired to run or abort; the menus part places them after its fixed items. Past
+    // MacroMenuModel::macrosPerMenu macros the rest go into submenus owned by the menu.
     void fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool useFkeys, bool disableShortCuts);
 
     void sendMacroText(const QByteArray &bytes) override;
@@ -49,6 +51,7 @@ signals:
     void macroStateChanged();
 
 private:
+    void addMenuItem(QMenu *menu, const MacroMenuItem &item);
     void start(const MacroProgram &program, const QString &label);
     void runFinished();
 

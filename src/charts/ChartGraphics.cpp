@@ -1,0 +1,3 @@
+#include "ChartGraphics.h"
+
+ChartGraphics::~ChartGraphics() = default;

@@ -1,0 +1,274 @@
+#include "HandlerLog.h"
+#include "RxMoreWindow.h"
+
+#include "app/App.h"
+#include "terminal/capture/CaptureWriter.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/settings/SettingsBinding.h"
+#include "terminal/winTerm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+void setTriggers(winTerm *w, const QString &start, const QString &stop)
+{
+    SettingsBinding &s = w->settings();
+    s.setSettingValue(SettingId::CaptureStartTriggerEnable, !start.isEmpty());
+    s.setSettingValue(SettingId::CaptureStartTrigger, start);
+    s.setSettingValue(SettingId::CaptureStopTriggerEnable, !stop.isEmpty());
+    s.setSettingValue(SettingId::CaptureStopTrigger, stop);
+}
+
+void setAutoCapture(winTerm *w, const QString &folder, const QString &name, bool append)
+{
+    SettingsBinding &s = w->settings();
+    s.setSettingValue(SettingId::CapturePath, QDir::toNativeSeparators(folder));
+    s.setSettingValue(SettingId::CaptureAutoFilename, name);
+    s.setSettingValue(SettingId::CaptureAutoAppend, append);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(CaptureWindow, TriggersCaptureOnlyWhatLiesBetweenThem)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    const QString folder = t.path("auto");
+    QDir().mkpath(folder);
+    setAutoCapture(w, folder, "between.txt", true);
+    setTriggers(w, "<GO>", "<END>");
+    t.receive("noise<GO>first ");
+    EXPECT_TRUE(w->CaptureEnabled);
+    t.receive("part<END>ignored");
+    EXPECT_FALSE(w->CaptureEnabled);
+    t.receive("more noise");
+    // A chunk that starts the capture is not looked at for the stop text as well.
+    t.receive("x<GO>second<END>");
+    EXPECT_TRUE(w->CaptureEnabled);
+    t.receive("!<END>");
+    EXPECT_FALSE(w->CaptureEnabled);
+    // With appending, one growing file of a fixed name.
+    EXPECT_EQ(filesIn(folder), QStringList{"between.txt"});
+    EXPECT_EQ(t.fileBytes("auto/between.txt"), "first partsecond<END>!");
+}
+
+TEST(CaptureWindow, EachTriggeredStartMakesANewFileWithoutAppending)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    const QString folder = t.path("auto");
+    QDir().mkpath(folder);
+    setAutoCapture(w, folder, "run.log", false);
+    setTriggers(w, "<GO>", "<END>");
+    t.receive("<GO>one");
+    t.receive("<END>");
+    QThread::msleep(3); // the names differ in their millisecond digits
+    t.receive("<GO>two");
+    t.receive("<END>");
+    const QStringList files = filesIn(folder);
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    for (const QString &name : files)
+        EXPECT_TRUE(
+            QRegularExpression("^run \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.log$")
+                .match(name)
+                .hasMatch())
+            << name.toStdString();
+    QStringList contents;
+    for (const QString &name : files)
+        contents << QString::fromLatin1(t.fileBytes("auto/" + name));
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"one", "two"}));
+}
+
+TEST(CaptureWindow, StartTriggerWhilePausedReplacesTheCapture)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    setAutoCapture(w, t.path(""), "auto.txt", true);
+    setTriggers(w, "<GO>", "");
+    ASSERT_TRUE(w->StartCapture(t.path("manual.txt"), false));
+    t.receive("kept");
+    w->PauseCapture();
+    t.receive("dropped<GO>new");
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("auto.txt"));
+    EXPECT_EQ(w->ByteCount, 3u);
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("manual.txt"), "kept");
+    EXPECT_EQ(t.fileBytes("auto.txt"), "new");
+}
+
+TEST(CaptureWindow, StopTriggerWritesThePendingStampedLine)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureTimeStamp = true;
+    w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
+    setTriggers(w, "", "STOP");
+    ASSERT_TRUE(w->StartCapture(t.path("s.txt"), false));
+    w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
+    t.receive("a\r\nbcSTOPd\r\n");
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(t.fileBytes("s.txt"), "T\ta\nT\tbc\n");
+}
+
+TEST(CaptureWindow, EmptyChunksTestNothing)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureLabelRXTX = true;
+    setTriggers(w, "", "");
+    ASSERT_TRUE(w->StartCapture(t.path("e.txt"), false));
+    w->Capture(QByteArray(), QStringLiteral("Sent 0 Byte:"), true);
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("e.txt"), "");
+}
+
+TEST(CaptureWindow, StartingOverAnOpenCaptureClosesItsFile)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    ASSERT_TRUE(w->StartCapture(t.path("a.txt"), false));
+    t.receive("for a");
+    const QPointer<QIODevice> first = w->CaptureStream;
+    ASSERT_TRUE(w->StartCapture(t.path("b.txt"), false));
+    EXPECT_TRUE(first.isNull() || !first->isOpen());
+    t.receive("for b");
+    // A start that fails leaves the open capture as it was.
+    EXPECT_FALSE(w->StartCapture(t.path("no/such/folder/c.txt"), false));
+    t.receive("!");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("a.txt"), "for a");
+    EXPECT_EQ(t.fileBytes("b.txt"), "for b!");
+}
+
+TEST(CaptureWindow, ClosingTheWindowStopsItsCapture)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureTimeStamp = true;
+    w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
+    ASSERT_TRUE(w->StartCapture(t.path("close.txt"), false));
+    w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
+    t.receive("pending");
+    w->PortOpen = false; // closing asks nothing about a closed connection
+    w->setContentsChanged(false);
+    HandlerLog log(w);
+    ASSERT_TRUE(w->Close());
+    EXPECT_TRUE(log.names.contains("StopCapture"));
+    EXPECT_EQ(t.fileBytes("close.txt"), "T\tpending\n");
+}
+
+// A file that cannot grow any more: the capture stops with a message, what was written stays.
+TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->setWindowTitle("Meter");
+    ASSERT_TRUE(w->StartCapture(t.path("full.txt"), false));
+    const QByteArray first(600, 'a');
+    const QByteArray second(600, 'b');
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit = before;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    t.receive(first);
+    t.receive(second);
+    QCoreApplication::processEvents(); // the bytes go to the file when the event loop runs
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureStream.data(), nullptr);
+    const QByteArray file = t.fileBytes("full.txt");
+    EXPECT_TRUE(file.startsWith(first));
+    EXPECT_EQ(file.size(), 1000);
+    const auto dialogs = t.factory().dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]["title"].toString(), "Capture to Text File (Meter)");
+    EXPECT_EQ(dialogs[0]["message"].toString(), "An error occured.");
+    EXPECT_EQ(dialogs[0]["explanation"].toString(),
+              "The capture data could not be written. Capturing will be stopped.");
+    // Receiving goes on.
+    t.receive("after");
+    EXPECT_TRUE(w->RXBuffer->Data().endsWith("after"));
+}
+
+TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->CaptureFileStaysOpen = false; // each call writes through at once
+    ASSERT_TRUE(w->StartCapture("/dev/full", false));
+    w->CaptureSent("sent", QString(), false);
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
+}
+
+TEST(CaptureWindow, StartTriggerInSentDataStartsAfterTheTransmitStep)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    setAutoCapture(w, t.path(""), "sent.txt", true);
+    setTriggers(w, "<GO>", "");
+    w->CaptureSent("<GO>abc", QString(), false);
+    EXPECT_FALSE(w->CaptureEnabled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->CaptureEnabled);
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("sent.txt"), "abc");
+}
+
+TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    setAutoCapture(w, t.path(""), "", true);
+    HandlerLog log(w);
+    // The default answer is "Enter File name...": the options open on the capture page.
+    w->StartAutoCapture(false);
+    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_EQ(w->LastPrefTab, 4);
+    EXPECT_TRUE(log.names.contains("DoOptions"));
+    const auto dialogs = t.factory().dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]["message"].toString(), "No auto capture file name has been specified.");
+    // An automation call is not asked: the default name is used.
+    w->ScriptIsRunning = true;
+    w->StartAutoCapture(true);
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
+    EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
+    w->StopCapture();
+}
+
+TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->settings().setDefaultCapturePath(QDir::toNativeSeparators(t.path("")));
+    setAutoCapture(w, t.path("gone"), "fallback.txt", true);
+    w->StartAutoCapture(false);
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
+    EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
+    w->StopCapture();
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+#include "HandlerLog.h"
+#include "PdfText.h"
+#include "RxMoreWindow.h"
+
+#include "app/App.h"
+#include "terminal/HexView.h"
+#include "terminal/capture/PlainPageLayout.h"
+#include "terminal/capture/PrintDialogs.h"
+#include "terminal/capture/PrintSetup.h"
+#include "terminal/winTerm.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Letter paper with half-inch margins: 540 by 720 points inside them.
+const QString Letter =
+    QStringLiteral("Width=612;Height=792;Orientation=Portrait;Margins=36,36,36,36");
+
+// Answers the print dialogs and points the printer at a PDF file; records what was asked.
+class PdfPrinting
+{
+public:
+    explicit PdfPrinting(const QString &pdf, bool confirm = true)
+    {
+        PrintDialogs::setResponder([this, pdf, confirm](PrintDialogs::Kind kind, QPrinter &p) {
+            asked << kind;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return confirm;
+        });
+    }
+    ~PdfPrinting() { PrintDialogs::setResponder(nullptr); }
+    QList<PrintDialogs::Kind> asked;
+};
+
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Line %1\r\n").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+    return text;
+}
+
+QList<int> lineNumbersOn(const QString &page)
+{
+    QList<int> numbers;
+    static const QRegularExpression line(QStringLiteral("Line (\\d{3})"));
+    for (auto it = line.globalMatch(page); it.hasNext();)
+        numbers << it.next().captured(1).toInt();
+    return numbers;
+}
+
+TEST(PlainPageLayout, LinesFillPagesAndNeverLeaveOneEmpty)
+{
+    // H 720, T 36: lines end by 648; each line is followed by a gap of 4.5.
+    const QList<PlainPageLayout::Place> places =
+        PlainPageLayout::place({100, 100, 100, 100, 100, 100}, 720, 36);
+    const QList<int> pages = {0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(places[i].page, pages[i]) << i;
+    EXPECT_DOUBLE_EQ(places[1].y, 36 + 100 + 4.5);
+    EXPECT_DOUBLE_EQ(places[5].y, 36);
+    // A line taller than a page starts the first page, not a page after an empty one.
+    const QList<PlainPageLayout::Place> tall = PlainPageLayout::place({900, 10}, 720, 36);
+    EXPECT_EQ(tall[0].page, 0);
+    EXPECT_EQ(tall[1].page, 1);
+}
+
+TEST(PrintSetup, TheSetupStringKeepsPaperOrientationAndMargins)
+{
+    QPrinter printer;
+    PrintSetup::applySetupString(printer, Letter);
+    printer.setResolution(72);
+    const PrintSetup::Geometry g = PrintSetup::geometry(&printer);
+    EXPECT_EQ(g.W, 540);
+    EXPECT_EQ(g.H, 720);
+    EXPECT_EQ(g.L, 36);
+    EXPECT_EQ(g.T, 36);
+    EXPECT_EQ(PrintSetup::setupString(printer), Letter);
+    QPrinter turned;
+    PrintSetup::applySetupString(turned,
+                                 "Width=595;Height=842;Orientation=Landscape;Margins=10,20,30,40");
+    EXPECT_EQ(turned.pageLayout().orientation(), QPageLayout::Landscape);
+    PrintSetup::applySetupString(turned, "garbage");
+    EXPECT_EQ(turned.pageLayout().orientation(), QPageLayout::Landscape);
+    const PrintSetup::Geometry none = PrintSetup::geometry(nullptr);
+    EXPECT_EQ(none.W, 540);
+    EXPECT_EQ(none.T, 36);
+}
+
+class Printing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = t.window();
+        w->resize(800, 600);
+        w->show();
+        t.factory().app().PageSetup = Letter;
+        pdf = t.path("out.pdf");
+    }
+    RxMoreWindow t;
+    winTerm *w = nullptr;
+    QString pdf;
+};
+
+TEST_F(Printing, PlainLinesOfThreeHundredNumberedLines)
+{
+    t.receive(numberedLines(300));
+    PdfPrinting printing(pdf);
+    ASSERT_TRUE(w->DoPrint(false));
+    EXPECT_EQ(printing.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::OpenPrinter});
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_GT(pages.size(), 1);
+    EXPECT_EQ(PdfText::pageCount(pdf), pages.size());
+    QList<int> all;
+    for (const QString &page : pages) {
+        const QList<int> numbers = lineNumbersOn(page);
+        EXPECT_FALSE(numbers.isEmpty()) << "an empty page";
+        all += numbers;
+    }
+    QList<int> expected;
+    for (int i = 1; i <= 300; ++i)
+        expected << i;
+    EXPECT_EQ(all, expected);
+    // Every full page holds as many lines as the first.
+    const int perPage = int(lineNumbersOn(pages[0]).size());
+    for (qsizetype i = 0; i + 1 < pages.size(); ++i)
+        EXPECT_EQ(lineNumbersOn(pages[i]).size(), perPage) << i;
+    EXPECT_EQ(pages.size(), (300 + perPage - 1) / perPage);
+    EXPECT_TRUE(PdfText::pagePicture(pdf, 1, t.path("plain")));
+}
+
+TEST_F(Printing, StyledTextByThePreference)
+{
+    t.factory().app().Pref_PrintMode = 1;
+    t.receive(numberedLines(300));
+    PdfPrinting printing(pdf);
+    ASSERT_TRUE(w->DoPrint(false));
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_GT(pages.size(), 1);
+    QList<int> all;
+    for (const QString &page : pages)
+        all += lineNumbersOn(page);
+    EXPECT_EQ(all.size(), 300);
+    EXPECT_EQ(all.first(), 1);
+    EXPECT_EQ(all.last(), 300);
+    EXPECT_FALSE(lineNumbersOn(pages.last()).isEmpty());
+}
+
+TEST_F(Printing, HexViewThroughTheListPrinter)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4000; ++i)
+        bytes += char(i % 256);
+    t.receive(bytes);
+    w->SwitchViewerMode(1);
+    const int perRow = w->listData()->bytesPerRow();
+    ASSERT_GT(perRow, 0);
+    PdfPrinting printing(pdf);
+    ASSERT_TRUE(w->DoPrint(false));
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_GT(pages.size(), 1);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1.").arg(i + 1))) << i;
+    EXPECT_TRUE(pages[0].contains("00 01 02 03"));
+    // The last page holds rows, not a footer alone.
+    const QString lastRow = w->listData()->rowHexText(w->listData()->rowCount() - 1).trimmed();
+    EXPECT_TRUE(pages.last().contains(lastRow.left(11))) << lastRow.toStdString();
+    EXPECT_TRUE(PdfText::pagePicture(pdf, 1, t.path("hex")));
+}
+
+TEST_F(Printing, ThePageSetupComesFirstOnceThenOnlyThePrintDialog)
+{
+    t.factory().app().PageSetup.clear();
+    t.receive("abc");
+    {
+        PdfPrinting cancelled(pdf, false);
+        EXPECT_FALSE(w->DoPrint(true));
+        EXPECT_EQ(cancelled.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::PageSetup});
+        EXPECT_TRUE(t.factory().app().PageSetup.isEmpty());
+    }
+    PdfPrinting printing(pdf);
+    EXPECT_TRUE(w->DoPrint(true));
+    EXPECT_EQ(printing.asked, (QList<PrintDialogs::Kind>{PrintDialogs::Kind::PageSetup,
+                                                         PrintDialogs::Kind::Print}));
+    EXPECT_FALSE(t.factory().app().PageSetup.isEmpty());
+    printing.asked.clear();
+    EXPECT_TRUE(w->DoPrint(true));
+    EXPECT_EQ(printing.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::Print});
+}
+
+TEST_F(Printing, RasterPrintsNothingAndTheChartDrawsItself)
+{
+    t.receive("abc");
+    PdfPrinting printing(pdf);
+    w->ViewerMode = 3;
+    EXPECT_TRUE(w->DoPrint(false));
+    EXPECT_EQ(PdfText::pageCount(pdf), 1);
+    EXPECT_TRUE(PdfText::pages(pdf).join("").trimmed().isEmpty());
+    HandlerLog log(w);
+    w->ViewerMode = 2;
+    EXPECT_TRUE(w->DoPrint(false));
+    EXPECT_TRUE(log.names.contains("PrintGraph"));
+}
+
+TEST_F(Printing, WithoutAPrinterNothingIsPrinted)
+{
+    // No responder: the test hook makes every print dialog a cancel and finds no printer.
+    t.receive("abc");
+    EXPECT_FALSE(w->DoPrint(false));
+    EXPECT_FALSE(w->DoPrint(true));
+    EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
+}
+
+TEST_F(Printing, APrinterThatCannotBeOpenedIsReported)
+{
+    t.receive("abc");
+    PdfPrinting printing(t.path("no/such/folder/out.pdf"));
+    EXPECT_FALSE(w->DoPrint(true));
+    const auto dialogs = t.factory().dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs[0]["title"].toString().startsWith("Print ("));
+    // Without the dialog (automation) the result says it.
+    EXPECT_FALSE(w->DoPrint(false));
+    EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
+}
+
+} // namespace

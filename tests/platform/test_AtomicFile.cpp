@@ -1,0 +1,124 @@
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+void makeFile(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the body under a file-size limit with the program's signal setting.
+template<typename Body>
+void underFileSizeLimit(rlim_t bytes, Body body)
+{
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+    AtomicFile::ignoreFileSizeSignal();
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+} // namespace
+
+TEST(AtomicFile, FilesInAPrivateFolderArePrivate)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        mode_t folder;
+        bool ownerOnly;
+        mode_t expected;
+    } cases[] = {{0700, false, 0600}, {0755, true, 0600}, {0755, false, 0666 & ~currentUmask()}};
+    for (const auto &c : cases) {
+        ::chmod(QFile::encodeName(dir.path()).constData(), c.folder);
+        const QString path = dir.filePath(QStringLiteral("f%1%2").arg(c.folder).arg(c.ownerOnly));
+        ASSERT_TRUE(AtomicFile::write(path, "data", c.ownerOnly).ok);
+        EXPECT_EQ(modeOf(path), c.expected) << std::oct << c.folder << " " << c.ownerOnly;
+        EXPECT_EQ(contentOf(path), "data");
+    }
+}
+
+// A full disk or a file-size limit is reported in the system's words, and the old file stays.
+TEST(AtomicFile, FailedWriteGivesTheRealReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs"));
+    makeFile(path, "old content", 0600);
+    AtomicFile::Result result;
+    underFileSizeLimit(4096, [&] { result = AtomicFile::write(path, QByteArray(64 * 1024, 'x')); });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorNumber, EFBIG);
+    EXPECT_EQ(result.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(contentOf(path), "old content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"prefs"});
+
+    const AtomicFile::Result noFolder =
+        AtomicFile::write(dir.filePath(QStringLiteral("missing/file")), "x");
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_NE(noFolder.errorNumber, 0);
+    EXPECT_FALSE(noFolder.reason.isEmpty());
+}
+
+TEST(Folders, PrivateFolderIsTightenedWithEveryFileInIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Brenvale"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const mode_t subMode = modeOf(folder + QStringLiteral("/sub"));
+    const QStringList names = {"RecentFiles.ini", "Brenvale_Prefs.plist", ".hidden", "x_Temp"};
+    for (const QString &name : names)
+        makeFile(folder + '/' + name, "x", 0666);
+    ASSERT_TRUE(Platform::makePrivateFolder(folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const QString &name : names)
+        EXPECT_EQ(modeOf(folder + '/' + name), 0600u) << name.toStdString();
+    EXPECT_EQ(modeOf(folder + QStringLiteral("/sub")), subMode); // only files are tightened
+
+    const QString fresh = dir.filePath(QStringLiteral("new/deeper"));
+    ASSERT_TRUE(Platform::makePrivateFolder(fresh));
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    makeFile(dir.filePath(QStringLiteral("plain")), "x", 0644);
+    EXPECT_FALSE(Platform::makePrivateFolder(dir.filePath(QStringLiteral("plain/below"))));
+}
