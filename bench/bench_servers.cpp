@@ -11,6 +11,7 @@
 #include "terminal/winTerm.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -222,7 +223,7 @@ int main(int argc, char **argv)
     App app;
     app.mTerminalStore = std::make_unique<TerminalStore>();
     app.mScriptEngine = std::make_unique<ScriptEngine>();
-    auto *window = new winTerm;
+    QPointer<winTerm> window = new winTerm;
     window->ConnectionTimer()->stop();
     window->DeviceMonitor()->stop();
 
@@ -258,6 +259,7 @@ int main(int argc, char **argv)
     std::printf("idle, both servers on with the poll timer: %.2f%% of a core, with a silent "
                 "remote client connected %.2f%% (servers off: %.2f%%; target < 1%%)\n",
                 idleOn, idleClient, idleOff);
-    delete window;
+    std::fflush(stdout);
+    delete window.data(); // unless the run has closed it already
     return 0;
 }

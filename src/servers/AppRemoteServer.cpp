@@ -10,7 +10,9 @@
 namespace {
 
 // While a controlling program is connected, the poll timer takes what has arrived this often.
-constexpr int pollPeriodMs = 1;
+// Arriving data is handled at once anyway; the poll is only a back-up and must not keep a
+// processor busy while the program waits.
+constexpr int pollPeriodMs = 50;
 
 } // namespace
 
