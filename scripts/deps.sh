@@ -8,7 +8,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   socat lrzsz python3 dbus dbus-x11 python3-dbusmock xvfb xauth poppler-utils iputils-ping
-  fonts-dejavu-core xdotool
+  fonts-dejavu-core xdotool imagemagick
   libglib2.0-bin curl chromium
 )
 

@@ -29,6 +29,6 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$build/findings/$target"
   cp -n "$root/fuzz/corpus/$target"/* "$corpus"/
   echo "== fuzz_$target for $seconds s"
-  "$build/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=4096 \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$build/findings/$target/" -print_final_stats=1 "$corpus"
 done

@@ -97,7 +97,7 @@ void App::Event_Open()
     ReadPrefs();
     applyRemoteMenuVisibility();
     if (Pref_AllowNotifications)
-        NotificationCenter = true;
+        NotificationsGlobals::CreateNotificationCenter();
     GetSerialPorts(true, true);
     GetBaudrates();
     if (Pref_UpdateCheck)

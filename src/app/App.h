@@ -182,6 +182,9 @@ public:
     VersionData Version;
     QString ProductName = QStringLiteral("Brenvale");
     QString MakerName = QStringLiteral("Brenvale Developers");
+    // Where the update check finds the version files and the pages it opens: the maker's web
+    // site (tests point it at a server of their own).
+    QString UpdateSiteAddress = WebsiteAddress().toString();
 
     // Preferences, in the order in which they are read and written.
     QString Pref_ExecutableFile;

@@ -6,7 +6,6 @@
 #include "diagnostics/NotificationsGlobals.h"
 #include "windows/winHelp.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLocale>
@@ -217,9 +216,9 @@ void App::DoHelp(const QString &topic)
         winHelp::Show(topic);
         return;
     }
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/Help/index.html");
-    if (!QFile::exists(path))
+    // The browser needs the page as a file: the compiled-in page, written out for it.
+    const QString path = winHelp::helpFileOnDisk();
+    if (path.isEmpty() || !QFile::exists(path))
         return;
     QUrl url = QUrl::fromLocalFile(path);
     // An empty topic still ends the address in a bare "#".

@@ -4,15 +4,14 @@
 #include "app/FileTypes.h"
 #include "app/TerminationSignal.h"
 #include "diagnostics/AppPictures.h"
+#include "diagnostics/CrashHandler.h"
+#include "diagnostics/GuardedApplication.h"
 #include "menus/Menu.h"
 #include "platform/AtomicFile.h"
 #include "terminal/settings/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>
-
-#include <cstdio>
-#include <exception>
 
 namespace Startup {
 
@@ -38,6 +37,7 @@ int runEventLoop(QApplication &qtApp)
         application->watchLastWindow();
         application->QuitWhenNoWindowIsLeft();
     });
+    CrashHandler::startTestCrashTimer(application);
     return qtApp.exec();
 }
 
@@ -45,14 +45,16 @@ int runEventLoop(QApplication &qtApp)
 
 int _Main(int argc, char *argv[])
 {
-    QApplication qtApp(argc, argv);
+    GuardedApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvale"));
+    CrashHandler::install();
     int status = 1;
     try {
         status = runEventLoop(qtApp);
-    } catch (const std::exception &error) {
-        // The crash report takes over here once it exists.
-        std::fprintf(stderr, "Brenvale: unhandled exception: %s\n", error.what());
+    } catch (...) {
+        // Outside the event loop's handlers, as while the windows close at quit.
+        CrashHandler::Event_UnhandledException();
+        status = CrashHandler::crashExitStatus;
     }
     delete application;
     application = nullptr;

@@ -129,27 +129,36 @@ void Figure::Draw(ChartGraphics &g, bool keepAspect, bool externalTarget)
         }
     }
     const double sf = mScalingFactor;
-    const bool highResolution = sf > 1 && !externalTarget;
-    const int pw = highResolution ? int(sf * e) : e;
-    const int ph = highResolution ? int(sf * f) : f;
     // No surface to draw on: nothing to show.
-    if (pw > 0 && ph > 0 && std::isfinite(sf)) {
-        std::unique_ptr<ChartGraphics> picture = g.newLayer(pw, ph);
-        picture->setAntiAlias(AntiAlias);
-        picture->setForeColor(mBackGroundColor);
-        picture->fillRect(0, 0, picture->width(), picture->height());
-        picture->setPenSize(1 * sf);
-        picture->setForeColor(mFrameColor);
-        picture->drawRect(0, 0, picture->width(), picture->height());
-        SetGraphLocations(picture->width(), picture->height());
-        for (const auto &graph : std::as_const(mGraphs))
-            graph->Draw(picture.get());
-        if (highResolution)
-            g.drawLayer(*picture, 0, 0, e, f);
-        else
-            g.drawLayer(*picture, 0, 0, picture->width(), picture->height());
+    if (e > 0 && f > 0 && std::isfinite(sf)) {
+        if (externalTarget) {
+            // A page or another surface of its own resolution takes the drawing directly, so
+            // that lines and text keep the printer's sharpness.
+            drawOn(g, e, f);
+        } else {
+            // On the screen through a picture at the device's resolution.
+            const bool highResolution = sf > 1;
+            std::unique_ptr<ChartGraphics> picture =
+                g.newLayer(highResolution ? int(sf * e) : e, highResolution ? int(sf * f) : f);
+            drawOn(*picture, picture->width(), picture->height());
+            g.drawLayer(*picture, 0, 0, highResolution ? e : picture->width(),
+                        highResolution ? f : picture->height());
+        }
     }
     mScalingFactor = 1;
+}
+
+void Figure::drawOn(ChartGraphics &g, int width, int height)
+{
+    g.setAntiAlias(AntiAlias);
+    g.setForeColor(mBackGroundColor);
+    g.fillRect(0, 0, width, height);
+    g.setPenSize(1 * mScalingFactor);
+    g.setForeColor(mFrameColor);
+    g.drawRect(0, 0, width, height);
+    SetGraphLocations(width, height);
+    for (const auto &graph : std::as_const(mGraphs))
+        graph->Draw(&g);
 }
 
 void Figure::DrawToGraphics(ChartGraphics &g, bool keepAspect)

@@ -52,8 +52,8 @@ public:
     // Gives every graph its cell of a drawing of width x height pixels.
     void SetGraphLocations(int width, int height);
     // Draws the whole figure into the surface. With keepAspect the figure keeps the control's
-    // proportions at the surface's top left; an external target (a page) is drawn at its own
-    // resolution. Ends with the scaling factor back at 1.
+    // proportions at the surface's top left; an external target (a page) is drawn on directly, at
+    // its own resolution. Ends with the scaling factor back at 1.
     void Draw(ChartGraphics &g, bool keepAspect, bool externalTarget);
     void DrawToGraphics(ChartGraphics &g, bool keepAspect);
     // Asks for a repaint: at once on the main thread, through a one-shot timer from a
@@ -117,6 +117,7 @@ protected:
 private:
     void Cleanup();
     void SetDefaults();
+    void drawOn(ChartGraphics &g, int width, int height);
     void RedrawNow();
     // Takes the window's scale into the scaling factor and returns the position in drawing
     // pixels.

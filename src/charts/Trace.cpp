@@ -217,8 +217,20 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
     // One pass over the points reduced to distinct pixels: a marker hit wins over any line or
     // stem hit, and the first of each kind counts.
     const qsizetype count = std::min(x.size(), y.size());
+    const double *xs = x.constData();
+    const double *ys = y.constData();
     for (qsizetype i = 0; i < count; ++i) {
-        if (scanPoint(scan, i)) {
+        // The common case first: a point far from the mouse on the same side as the one before
+        // it, or no point at all, needs no more than these comparisons.
+        const double v = xs[i];
+        if (!scan.validX.contains(v) || !scan.validY.contains(ys[i]))
+            continue;
+        const int side = v < scan.nearX.lo ? -1 : (v > scan.nearX.hi ? 1 : 0);
+        if (side != 0 && scan.havePrevious && scan.previous.side == side) {
+            scan.previous = HitScan::Point{i, side};
+            continue;
+        }
+        if (scanPoint(scan, i, side)) {
             index = i;
             return true;
         }
@@ -227,18 +239,10 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
     return scan.lineHit || scan.stemHit;
 }
 
-bool Trace::scanPoint(HitScan &scan, qsizetype i) const
+bool Trace::scanPoint(HitScan &scan, qsizetype i, int side) const
 {
-    const double v = x.at(i);
-    if (!scan.validX.contains(v) || !scan.validY.contains(y.at(i)))
-        return false;
-    HitScan::Point p{i, v < scan.nearX.lo ? -1 : (v > scan.nearX.hi ? 1 : 0)};
+    HitScan::Point p{i, side};
     HitScan::Point &previous = scan.previous;
-    // Far from the mouse on the same side as the point before: nothing there to test.
-    if (p.side != 0 && scan.havePrevious && previous.side == p.side) {
-        previous = p;
-        return false;
-    }
     if (p.side == 0) {
         if (!scan.place(p, *this))
             return false;

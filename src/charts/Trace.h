@@ -71,7 +71,7 @@ public:
 
 private:
     struct HitScan;
-    bool scanPoint(HitScan &scan, qsizetype i) const;
+    bool scanPoint(HitScan &scan, qsizetype i, int side) const;
     bool LineContains(double mx, double my, double x1, double y1, double x2, double y2) const;
     bool MarkerContains(double mx, double my, double px, double py) const;
     bool FindEdgePoint(double x1, double y1, double x2, double y2, double &X, double &Y) const;

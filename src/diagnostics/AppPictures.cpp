@@ -2,6 +2,10 @@
 
 #include "PictureSlot.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+
 #define BRENVALE_DEFINE_PICTURE(name)                                                              \
     PictureRef name()                                                                              \
     {                                                                                              \
@@ -39,4 +43,18 @@ PictureRef AppPictures::byName(const QString &name)
             return entry.second();
     }
     return nullptr;
+}
+
+QPixmap AppPictures::applicationIcon()
+{
+    const QIcon icon = QGuiApplication::windowIcon();
+    if (!icon.isNull())
+        return icon.pixmap(64, 64);
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    if (const PictureRef picture = AboutIcon()) {
+        QPainter painter(&pixmap);
+        picture->draw(painter, QPointF(0, 0));
+    }
+    return pixmap;
 }

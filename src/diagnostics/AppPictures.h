@@ -2,6 +2,7 @@
 
 #include "Picture.h"
 
+#include <QPixmap>
 #include <QStringList>
 
 // The program's own pictures, each reached through the accessor of its name. The first call
@@ -53,6 +54,9 @@ BRENVALE_APP_PICTURES(BRENVALE_DECLARE_PICTURE)
 #undef BRENVALE_DECLARE_PICTURE
 
 namespace AppPictures {
+// The program's icon at 64 x 64 for the About and error windows: the application's window icon,
+// else the picture AboutIcon.
+QPixmap applicationIcon();
 // Every accessor's name, in the order above.
 QStringList names();
 // The accessor's picture for a name from names(); null for any other name.

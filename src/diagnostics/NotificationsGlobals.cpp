@@ -1,5 +1,7 @@
 #include "diagnostics/NotificationsGlobals.h"
 
+#include "app/App.h"
+#include "diagnostics/debug.h"
 #include "platform/DesktopNotifier.h"
 
 namespace NotificationsGlobals {
@@ -14,7 +16,19 @@ void SendNotification(const QString &text, const QString &title, const QString &
     notification.subtitle = subtitle;
     notification.text = text;
     notification.delaySeconds = qMax(0, delay);
+    debug::trace(QStringLiteral("Notification: %1 / %2 / %3 (in %4 s)")
+                     .arg(title, subtitle, text)
+                     .arg(notification.delaySeconds));
     Platform::DesktopNotifier::instance().post(notification);
+}
+
+void CreateNotificationCenter()
+{
+    App *app = App::instance();
+    if (!app || app->NotificationCenter)
+        return;
+    Platform::DesktopNotifier::instance();
+    app->NotificationCenter = true;
 }
 
 } // namespace NotificationsGlobals

@@ -10,4 +10,9 @@ namespace NotificationsGlobals {
 void SendNotification(const QString &text, const QString &title, const QString &subtitle, int kind,
                       int displayTime, int delay);
 
+// Makes the application's notification centre when there is none: the notifier connects to
+// the desktop's notification service now, so the first notification is not held up. Once made,
+// the centre stays for the rest of the run.
+void CreateNotificationCenter();
+
 } // namespace NotificationsGlobals

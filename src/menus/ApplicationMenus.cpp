@@ -6,6 +6,8 @@
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 #include "windows/AboutModule.h"
+#include "windows/AboutWindow.h"
+#include "windows/WinPrefs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +114,12 @@ void _ApplicationAddMenuHandlers()
     bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
     bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });
     bind("HelpCheckforUpdate", [] { AboutModule::CheckUpdate(false); });
+    bind("AppleAbout", [] { AboutWindow::instance()->Show(true); });
+    bind("FilePreferences", [] {
+        // Alt (the Option key elsewhere) held while choosing the item adds the Advanced page.
+        App::instance()->ExpertMode = App::keyboardModifiers().testFlag(Qt::AltModifier);
+        WinPrefs::instance()->ShowWindow();
+    });
     bind("FileCloseAll", [] { closeAll(); });
     bind("RemoteStatus", [] { App::instance()->_RemoteStatus_Action(); });
     bind("RemoteDisconnect", [] { App::instance()->_RemoteDisconnect_Action(); });

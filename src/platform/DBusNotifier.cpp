@@ -22,7 +22,8 @@ DBusNotifier::DBusNotifier(const QDBusConnection &bus, QObject *parent)
 void DBusNotifier::post(const DesktopNotification &notification)
 {
     if (notification.delaySeconds > 0)
-        QTimer::singleShot(notification.delaySeconds * 1000, this,
+        // Precise: a coarse timer may fire a twentieth early, before the moment asked for.
+        QTimer::singleShot(notification.delaySeconds * 1000, Qt::PreciseTimer, this,
                            [this, notification] { deliver(notification); });
     else
         deliver(notification);

@@ -98,9 +98,14 @@ void setDialogResponder(DialogResponder newResponder)
     responder() = std::move(newResponder);
 }
 
+bool dialogsHeadless()
+{
+    return qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS") || bool(responder());
+}
+
 int showDialog(const DialogRequest &request)
 {
-    if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS") || responder())
+    if (dialogsHeadless())
         return answerHeadless(request);
     return showQtDialog(request);
 }

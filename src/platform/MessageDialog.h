@@ -30,6 +30,10 @@ struct DialogRequest
 // default button.
 int showDialog(const DialogRequest &request);
 
+// Whether dialogs are answered by the test hook (the environment's log file or an in-process
+// responder) instead of being shown. Windows that stand in for a dialog follow it too.
+bool dialogsHeadless();
+
 // Tests answer dialogs in-process; the responder returns the index of the button to press.
 using DialogResponder = std::function<int(const DialogRequest &)>;
 void setDialogResponder(DialogResponder responder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesNew.h"
+#include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "options/KeywordFormatSet.h"
 #include "terminal/SetMember.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <array>
 #include <memory>
@@ -26,6 +28,8 @@
 class CaptureWriter;
 class CircularStringBuffer;
 class DataConnection;
+class Figure;
+struct ChartSettings;
 class LED;
 class NewBevelButton;
 class HexView;
@@ -54,6 +58,8 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
+class WinFileXferProgress;
+class multiModem;
 namespace Platform {
 class CooperativeThread;
 }
@@ -202,9 +208,6 @@ public:
     void PrintPlain(QPainter *g, QPrinter *setup);
     void PrintPlain_New(QPainter *g, QPrinter *setup);
     void PrintHex(QPainter *g, QPrinter *setup);
-    // The chart's own drawing and copying (the chart work's).
-    void PrintGraph(QPainter *g);
-    void DoCopyChartData(bool withTimeStamps);
     // Find opens the find dialog of the view shown; Find Next repeats the search one further.
     bool _FindFind_Action();
     bool _FindFindNext_Action();
@@ -214,21 +217,46 @@ public:
     int FindPos = 0;
     int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
 
-    // --- Charts and file transfer: built later; until then they only record their call ---
-    void ZoomGraph(int kind, bool refresh);
+    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
+    // Rebuilds the chart from the received text, or keeps its traces while paused.
+    void DisplayChart(const QByteArray &text, bool paused);
+    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
+    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    void ZoomGraph(int kind, bool restore);
+    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
+    bool ChartZoomStep(bool xAxis, bool zoomIn);
+    // The chart's points as a TAB-separated table; copied to the clipboard.
+    QString GetChartData(bool withTimeStamps);
+    void DoCopyChartData(bool withTimeStamps);
+    // Draws the chart over the whole page on a white background.
+    void PrintGraph(QPainter *page);
+    ChartSettings chartSettings() const;
+    // The chart control as the chart class (figData is the same control).
+    Figure *chartFigure() const;
     int chartTraceCount() const;
     int chartFirstTracePoints() const;
+    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
+    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
     void DoSendFiles(bool again);
     void DoReceiveFiles(bool again);
-    // Start a transfer of the files, or into the target, with protocol mode 1 to 4.
-    void SendFiles(const QStringList &files, int mode);
-    void ReceiveFiles(const QString &target, int mode);
+    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
+    // 3, a folder for YMODEM). False when a transfer runs in this window already.
+    bool SendFiles(const QStringList &sendFiles, int mode);
+    bool ReceiveFiles(const QString &target, int mode);
+    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
+    // From a transfer's start until its run has returned, the connection is the transfer's.
+    bool transferActive() const;
     // The status of the window's current or last transfer (0 when it had none), and whether
     // one is running now.
     int FileXferStatus() const;
-    bool FileXferRunning() const;
-    QStringList files;         // the last send's files, for Send Again
+    bool FileXferRunning() const { return transferActive(); }
+    int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
+    bool FileXferAbort = false;
+    QStringList files;         // the last send, for Send Again
     QString ReceiveFolderitem; // the last receive's target, for Receive Again
+    QString LastReceiveFolder;
+    QPointer<multiModem> xm; // the running transfer, or the last one
+    QPointer<WinFileXferProgress> mWinFileXferProgress;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
@@ -283,6 +311,7 @@ public:
     QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
+    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
     // The page the options dialog opens on.
     int LastPrefTab = 0;
 
@@ -348,6 +377,16 @@ public:
     double ChartXAxisScaleRatio = 1.0;
     int ChartXDataColumn = 1;
     int ChartNoOfDatapoints = 1;
+    QString ChartTitle;
+    QString ChartXAxisLabel;
+    QString ChartYAxisLabel;
+    int ChartXAxisDataSource = 0;
+    int ChartTimeReference = 0;
+    double ChartXLimitMin = 0.0;
+    double ChartYLimitMin = 0.0;
+    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
+    bool ChartRestrictNoOfDatapoints = false;
+    QList<TraceProperySet> TraceProperties;
     QStringList TXHistory;
     QStringList ForwardTerminals;
 
@@ -363,6 +402,8 @@ public:
     QDateTime ConnectionTime;
     QDateTime DisconnectionTime;
     QDateTime TerminalRunTime;
+    // When the window opened: elapsed chart times count from it until the first connection.
+    QDateTime ChartOpenTime;
     quint64 ByteCountRX = 0;
     quint64 ByteCountTX = 0;
     quint64 DataPointCount = 0;
@@ -430,8 +471,6 @@ public:
     void DisplayPlain(const QByteArray &text);
     void DisplayHex(const QByteArray &text);
     void DisplayRaster(const QByteArray &text);
-    // Rebuilds the chart from the text alone (append false) or adds the text's values to it.
-    void DisplayChart(const QByteArray &text, bool append);
     // Styles the keyword rules' matches in the visible part of the plain text.
     void ApplyKeywordFormatting();
     void AppendTextData(const QByteArray &text);
@@ -649,8 +688,6 @@ public:
     void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
     // Chart
     void figData_Open(QWidget *figure);
-    void figData_MouseMove(QWidget *figure, int x, int y);
-    void figData_MouseDownFigure(QWidget *figure, int x, int y);
     bool figData_MouseDown(QWidget *figure, int x, int y);
     bool figData_KeyDown(QWidget *figure, const QString &key);
     void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
@@ -722,6 +759,10 @@ private:
     void bindMacroSettings(SettingsBinding &binding);
     void bindReceiveSettings(SettingsBinding &binding);
     void bindTransmitSettings(SettingsBinding &binding);
+    void bindChartSettings(SettingsBinding &binding);
+    bool startTransfer(int task, const QStringList &items, int mode);
+    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
+    void showTransferFailure(multiModem *transfer, const QString &text);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;

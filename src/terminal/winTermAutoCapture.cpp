@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -43,6 +44,9 @@ bool askEnterFileName()
 void winTerm::StartAutoCapture(bool defaultsOnly)
 {
     noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
+    // Data that arrives while the name is asked for starts nothing more.
+    if (mAskingCaptureName)
+        return;
     const QString folder = autoCaptureFolder(*this);
     if (folder.isEmpty()) {
         App::instance()->ErrorMessage(
@@ -66,7 +70,13 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     }
     if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
         CustomCaptureName = name;
+        // The window may close, and go, while the dialog waits for its answer.
+        const QPointer<winTerm> self(this);
+        mAskingCaptureName = true;
         askCaptureFilename();
+        if (!self)
+            return;
+        mAskingCaptureName = false;
         if (isClosing)
             return;
         if (!CustomCaptureName.isEmpty())

@@ -2,6 +2,7 @@
 // their event bindings and the layouts that keep them in place as the window is resized.
 #include "terminal/winTerm.h"
 
+#include "charts/Figure.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/LabelElider.h"
@@ -281,12 +282,15 @@ void winTerm::createRasterView()
 
 void winTerm::createChart()
 {
-    // The chart class arrives with the chart work; this canvas holds its place in the form.
-    auto *figure = new QWidget(centralWidget());
+    auto *figure = new Figure(centralWidget());
     registerControl(QStringLiteral("figData"), -1, figure);
     figure->setFocusPolicy(Qt::ClickFocus);
+    // The chart hit-tests its own presses; the first offer goes to the window.
+    figure->MouseDown = [this, figure](int x, int y) { return figData_MouseDown(figure, x, y); };
+    figure->MouseWheel = [this, figure](int x, int y, int dx, int dy) {
+        return figData_MouseWheel(figure, x, y, dx, dy);
+    };
     auto *relay = EventRelay::of(figure);
-    relay->mouseDown = [this, figure](int x, int y) { return figData_MouseDown(figure, x, y); };
     relay->keyDown = [this, figure](const QString &key) { return figData_KeyDown(figure, key); };
     relay->dropObject = [this, figure](const QMimeData *item, Qt::DropAction action) {
         figData_DropObject(figure, item, action);
@@ -297,8 +301,9 @@ void winTerm::createChart()
     relay->contextualMenuAction = [this, figure](QAction *chosen) {
         return figData_ContextualMenuAction(figure, chosen);
     };
-    relay->mouseWheel = [this, figure](int x, int y, int dx, int dy) {
-        return figData_MouseWheel(figure, x, y, dx, dy);
+    // The wheel's steps as every view reads them, scaled by the chart like its other events.
+    relay->mouseWheel = [figure](int x, int y, int dx, int dy) {
+        return figure->Event_MouseWheel(x, y, dx, dy);
     };
 }
 

@@ -34,18 +34,9 @@ Command run(F f)
     };
 }
 
-void zoomIn(winTerm *w, int &level, int kind)
+void zoom(winTerm *w, bool xAxis, bool in)
 {
-    level *= 2;
-    w->ZoomGraph(kind, true);
-    w->DoRefresh();
-}
-
-void zoomOut(winTerm *w, int &level, int kind)
-{
-    level = std::max(1, int(level / 2.0));
-    if (level > 1)
-        w->ZoomGraph(kind, true);
+    w->ChartZoomStep(xAxis, in);
     w->DoRefresh();
 }
 
@@ -125,10 +116,10 @@ const QHash<QString, Command> &viewCommands()
         {"ViewHex", run([](winTerm *w) { w->SwitchViewerMode(1); })},
         {"ViewChart", run([](winTerm *w) { w->SwitchViewerMode(2); })},
         {"ViewWrapText", run(toggleWrap)},
-        {"ZoomChartZoominX", run([](winTerm *w) { zoomIn(w, w->GraphZoomLevelX, 1); })},
-        {"ZoomChartZoomoutX", run([](winTerm *w) { zoomOut(w, w->GraphZoomLevelX, 0); })},
-        {"ZoomChartZoominY", run([](winTerm *w) { zoomIn(w, w->GraphZoomLevelY, 3); })},
-        {"ZoomChartZoomoutY", run([](winTerm *w) { zoomOut(w, w->GraphZoomLevelY, 2); })},
+        {"ZoomChartZoominX", run([](winTerm *w) { zoom(w, true, true); })},
+        {"ZoomChartZoomoutX", run([](winTerm *w) { zoom(w, true, false); })},
+        {"ZoomChartZoominY", run([](winTerm *w) { zoom(w, false, true); })},
+        {"ZoomChartZoomoutY", run([](winTerm *w) { zoom(w, false, false); })},
         {"ZoomChartZoomAll", run([](winTerm *w) {
              w->GraphZoomLevelX = 1;
              w->GraphZoomLevelY = 1;
@@ -183,6 +174,8 @@ TerminalMenuState winTerm::menuState() const
     s.flowControlCTS = FlowControlCTS;
     s.flowControlDTR = FlowControlDTR;
     s.breakIsSet = BreakIsSet;
+    s.sentFiles = files;
+    s.receiveFolder = ReceiveFolderitem;
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = CaptureStream != nullptr;

@@ -301,7 +301,7 @@ void winTerm::DisplayData(const QByteArray &text)
         DisplayHex(text);
         break;
     case 2:
-        figData()->update(); // the chart part draws from the text
+        DisplayChart(text, PauseDisplay());
         break;
     case 3:
         DisplayRaster(text);

@@ -82,8 +82,8 @@ void winTerm::GetReceivedData(const QString &text)
 
 void winTerm::GetReceivedData(const QByteArray &text)
 {
-    // A running file transfer owns the connection; the transfer work adds its test here.
-    if (!PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
+    // A running file transfer owns the connection.
+    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
         return;
     RXDataAvailable = false;
     QByteArray block = text + tPort()->ReadAll();

@@ -128,8 +128,10 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
     b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
     b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
+    bindChartSettings(b);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
+    b.bindValue(Id::FileXferMode, &FileXferMode);
     b.bind(
         Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
         [this](const QVariant &v) {

@@ -150,6 +150,9 @@ void winTerm::UpdateAppearance()
     UpdateTimeStampButtons();
     UpdatePauseButtons();
     SetStatusLabels();
+    // The chart takes the colours of the new appearance; its traces stay.
+    if (ViewerMode == 2)
+        DisplayChart(QByteArray(), true);
 }
 
 void winTerm::UpdateConnButtons()

@@ -1,13 +1,163 @@
-// File transfer. The XMODEM and YMODEM work builds it; until then the commands only record that
-// they ran.
+// File transfer: the menu and toolbar commands, and the start of a transfer thread.
 #include "terminal/winTerm.h"
+
+#include "app/App.h"
+#include "app/FileChooser.h"
+#include "platform/MessageDialog.h"
+#include "transfer/WinFileXferProgress.h"
+#include "transfer/multiModem.h"
+#include "transfer/winFileXferConfig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString AllFiles = QStringLiteral("All Files (*)");
+
+bool allExist(const QStringList &items)
+{
+    if (items.isEmpty())
+        return false;
+    for (const QString &item : items) {
+        if (item.isEmpty() || !QFileInfo::exists(item))
+            return false;
+    }
+    return true;
+}
+
+// The window's own folder, else the one last used in any window.
+QString startFolder(const QString &own, const QString &shared)
+{
+    return own.isEmpty() ? shared : own;
+}
+
+// The folder that holds a chosen file, or that holds a chosen folder.
+QString folderAround(const QString &item)
+{
+    return QFileInfo(QDir::cleanPath(item)).absolutePath();
+}
+
+} // namespace
+
+bool winTerm::transferActive() const
+{
+    return xm && xm->isRunning();
+}
+
+int winTerm::FileXferStatus() const
+{
+    return xm ? int(xm->Status) : 0;
+}
 
 void winTerm::DoSendFiles(bool again)
 {
     noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
+    if (!again) {
+        winFileXferConfig chooser(this, QStringLiteral("SEND"));
+        chooser.showModalWithin();
+        if (FileXferAbort || isClosing)
+            return;
+        App *app = App::instance();
+        const QString start =
+            startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
+        const QStringList chosen =
+            FileXferMode == ModemState::YMODEM
+                ? FileChooser::openMany(this, QStringLiteral("Send File(s)"), start, AllFiles)
+                : QStringList{
+                      FileChooser::open(this, QStringLiteral("Send File"), start, AllFiles)};
+        if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+            return;
+        files = chosen;
+        LastSendTextFolder = folderAround(chosen.constFirst());
+        if (app)
+            app->LastSendTextFolder = LastSendTextFolder;
+    } else if (!allExist(files)) {
+        QApplication::beep();
+        return;
+    }
+    if (FileXferMode == ModemState::Raw)
+        SendTextFile(files.constFirst());
+    else
+        SendFiles(files, FileXferMode);
 }
 
 void winTerm::DoReceiveFiles(bool again)
 {
     noteHandler(QStringLiteral("DoReceiveFiles"), this, again ? 1 : 0);
+    if (!again) {
+        winFileXferConfig chooser(this, QStringLiteral("RECV"));
+        chooser.showModalWithin();
+        if (FileXferAbort || isClosing)
+            return;
+        App *app = App::instance();
+        const QString start =
+            startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
+        const QString target =
+            FileXferMode == ModemState::YMODEM
+                ? FileChooser::folder(this, QStringLiteral("Receive Files"), start)
+                : FileChooser::save(this, QStringLiteral("Receive File"), start, QString());
+        if (target.isEmpty())
+            return;
+        LastReceiveFolder = folderAround(target);
+        if (app)
+            app->LastReceiveFolder = LastReceiveFolder;
+        ReceiveFolderitem = target;
+    } else if (!allExist({ReceiveFolderitem})) {
+        QApplication::beep();
+        return;
+    }
+    if (FileXferMode != ModemState::Raw)
+        ReceiveFiles(ReceiveFolderitem, FileXferMode);
+}
+
+bool winTerm::SendFiles(const QStringList &sendFiles, int mode)
+{
+    noteHandler(QStringLiteral("SendFiles"), this, mode);
+    return startTransfer(ModemState::SendTask, sendFiles, mode);
+}
+
+bool winTerm::ReceiveFiles(const QString &target, int mode)
+{
+    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
+    return startTransfer(ModemState::ReceiveTask, {target}, mode);
+}
+
+bool winTerm::startTransfer(int task, const QStringList &items, int mode)
+{
+    // Two transfers never share one connection.
+    if (transferActive()) {
+        if (!ScriptIsRunning) {
+            Platform::DialogRequest request;
+            request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
+            request.message = QStringLiteral("A file transfer is running in this window.");
+            request.explanation =
+                QStringLiteral("Wait until it has ended, or cancel it, before starting another.");
+            request.buttons = {QStringLiteral("OK")};
+            request.defaultButton = 0;
+            request.icon = Platform::DialogIcon::Caution;
+            request.parent = this;
+            Platform::showDialog(request);
+        }
+        return false;
+    }
+    if (xm)
+        xm->deleteLater();
+    auto *transfer = new multiModem(tPort(), mode, 16, 20, this);
+    xm = transfer;
+    connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, this,
+            [this, transfer](const QList<QVariantMap> &dictionaries) {
+                FileXferStatusUpdateHandler(transfer, dictionaries);
+            });
+    auto *progress = new WinFileXferProgress(this);
+    progress->show();
+    progress->Update(QStringLiteral("Connecting..."), QString(), QString(), QString(), 0, 0);
+    // The window's last read of the connection before the transfer owns it.
+    GetReceivedData(QByteArray());
+    if (task == ModemState::SendTask)
+        transfer->Send(items);
+    else
+        transfer->Receive(items.value(0));
+    return true;
 }

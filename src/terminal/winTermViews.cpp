@@ -95,8 +95,9 @@ void winTerm::SwitchViewerMode(int mode)
     listData()->setEnabled(mode == 1);
     if (mode >= 2)
         views[mode]->setEnabled(true);
-    figScrollX()->setVisible(mode == 2);
-    figScrollY()->setVisible(mode == 2);
+    // A chart bar shows only while its axis is zoomed.
+    figScrollX()->setVisible(mode == 2 && GraphZoomLevelX > 1);
+    figScrollY()->setVisible(mode == 2 && GraphZoomLevelY > 1);
     if (mode < 3)
         moveViewCycleShortcut(mode);
     views[mode]->setFocus();

@@ -1,8 +1,11 @@
 #include "windows/AboutModule.h"
 
 #include "app/App.h"
+#include "windows/UpdateCheckSocket.h"
 
 #include <QDate>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -95,10 +98,72 @@ QString CopyrightString()
     return CopyrightString(QDate::currentDate().year());
 }
 
-void CheckUpdate(bool startUp)
+int CompareVersions(const VersionArray &a, const VersionArray &b)
 {
-    // The update check comes with the about and update code.
-    Q_UNUSED(startUp);
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i) {
+        if (a.at(i) != b.at(i))
+            return a.at(i) < b.at(i) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::optional<VersionArray> ParseVersionText(const QString &text)
+{
+    // Anything but six plain numbers (an HTML page, a captive portal's answer) is no version.
+    static const QRegularExpression part(QStringLiteral("^[+-]?\\d{1,15}$"));
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != arraySize)
+        return std::nullopt;
+    VersionArray version;
+    for (const QString &p : parts) {
+        if (!part.match(p).hasMatch())
+            return std::nullopt;
+        version.append(p.toLongLong());
+    }
+    return version;
+}
+
+QString WebsiteAddress()
+{
+    QString address = App::instance() ? App::instance()->UpdateSiteAddress : QString();
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QString VersionFileAddress(bool developmentChannel)
+{
+    return WebsiteAddress() +
+           (developmentChannel ? QStringLiteral("/version/dev/") : QStringLiteral("/version/")) +
+           QStringLiteral("Brenvale.ver");
+}
+
+QString WebsitePageFor(const VersionArray &online)
+{
+    const bool final = online.size() == arraySize && online.at(3) == 3;
+    return WebsiteAddress() + (final ? QStringLiteral("/#Brenvale") : QStringLiteral("/#betas"));
+}
+
+UpdateCheckSocket *CheckUpdate(bool reportNewOnly)
+{
+    // One check at a time is kept; a newer one replaces the holder, the older one is dropped.
+    static QPointer<UpdateCheckSocket> mUpdateCheckSocket;
+    if (mUpdateCheckSocket)
+        mUpdateCheckSocket->abandon();
+    App *app = App::instance();
+    if (!app)
+        return nullptr;
+    mUpdateCheckSocket = new UpdateCheckSocket(app);
+    UpdateCheckSocket::ProxySettings proxy;
+    proxy.use = app->Pref_UseProxy;
+    proxy.address = app->Pref_ProxyIP;
+    proxy.port = app->Pref_ProxyPort;
+    proxy.authenticate = app->Pref_UseProxyAuthentication;
+    proxy.username = app->Pref_ProxyUsername;
+    proxy.password = app->Pref_ProxyPassword;
+    mUpdateCheckSocket->setProxy(proxy);
+    mUpdateCheckSocket->CheckUpdate(reportNewOnly, app->Pref_UpdateCheckBeta);
+    return mUpdateCheckSocket;
 }
 
 } // namespace AboutModule

@@ -1,19 +1,227 @@
 #include "windows/winHelp.h"
 
+#include "app/App.h"
+#include "app/Globals.h"
+#include "menus/winFindMenu.h"
+#include "terminal/capture/WinFind.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+
 namespace {
-QString &anchorStore()
+
+const QString pageResource = QStringLiteral(":/help/index.html");
+
+bool topLeftOnAScreen(const PreferencesNew::WindowSettings &settings)
 {
-    static QString anchor;
-    return anchor;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.left() <= settings.Left && settings.Left <= area.right() &&
+            area.top() <= settings.Top && settings.Top <= area.bottom())
+            return true;
+    }
+    return false;
 }
+
 } // namespace
 
 void winHelp::Show(const QString &anchor)
 {
-    anchorStore() = anchor;
+    winHelp *window = instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->mAnchor = anchor;
+    window->goToAnchor();
+    // Again once the window manager has given the window its final size.
+    QTimer::singleShot(0, window, &winHelp::goToAnchor);
 }
 
-QString winHelp::lastAnchor()
+winHelp::winHelp()
 {
-    return anchorStore();
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    Event_Open();
+}
+
+void winHelp::CreateControls()
+{
+    setObjectName(QStringLiteral("winHelp"));
+    winFindMenu *bar = winFindMenu::instance();
+    setMenuBar(bar);
+    bar->setWindowHandler([this](const QString &name) {
+        if (name == QLatin1String("FileCloseWindow"))
+            return _FileCloseWindow_Action();
+        if (name == QLatin1String("FilePrint"))
+            return _FilePrint_Action();
+        if (name == QLatin1String("FindFind"))
+            return _FindFind_Action();
+        return _FindFindNext_Action();
+    });
+    setWindowTitle(QStringLiteral("Help"));
+    resize(640, 480);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    mViewer = new QTextBrowser(this);
+    mViewer->setObjectName(QStringLiteral("HelpViewer"));
+    // Links to other sites open in the desktop's browser; the page's own anchors stay here.
+    mViewer->setOpenExternalLinks(true);
+    setCentralWidget(mViewer);
+    // A page has loaded (the help page, or another one through a link): its title, then the
+    // topic.
+    connect(mViewer, &QTextBrowser::sourceChanged, this, &winHelp::HelpViewer_DocumentComplete);
+}
+
+void winHelp::Event_Open()
+{
+    applySavedGeometry();
+    if (QFile::exists(pageResource))
+        mViewer->setSource(QUrl(QStringLiteral("qrc") + pageResource));
+    if (Globals::TopMostWindowsExist())
+        Globals::TopMost(this, true);
+}
+
+void winHelp::applySavedGeometry()
+{
+    const App *app = App::instance();
+    if (!app)
+        return;
+    const PreferencesNew::WindowSettings saved = app->Pref_WinHelp;
+    // Nothing stored, or a place no screen shows: the designed size at the default place.
+    if (saved.Width <= 0 || saved.Height <= 0 || !topLeftOnAScreen(saved))
+        return;
+    PreferencesNew::ApplyWindowSettings(saved, this, true);
+}
+
+void winHelp::HelpViewer_TitleChanged(const QString &title)
+{
+    if (!title.isEmpty())
+        setWindowTitle(title);
+}
+
+void winHelp::HelpViewer_DocumentComplete(const QUrl &url)
+{
+    // A link within the page only scrolls: the stored topic must not pull the view back.
+    const QUrl page = url.adjusted(QUrl::RemoveFragment);
+    if (page == mLoadedPage)
+        return;
+    mLoadedPage = page;
+    HelpViewer_TitleChanged(mViewer->documentTitle());
+    goToAnchor();
+}
+
+void winHelp::goToAnchor()
+{
+    if (!mAnchor.isEmpty())
+        mViewer->scrollToAnchor(mAnchor);
+}
+
+void winHelp::beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
+
+void winHelp::DoFind()
+{
+    if (mSearchString.isEmpty()) {
+        beep();
+        return;
+    }
+    bool found = mViewer->find(mSearchString);
+    if (!found) {
+        // Wrap: the search goes on from the top of the page.
+        QTextCursor top = mViewer->textCursor();
+        top.movePosition(QTextCursor::Start);
+        mViewer->setTextCursor(top);
+        found = mViewer->find(mSearchString);
+    }
+    SearchSuccessful = found;
+    winFindMenu::instance()->setLastSearchFound(found);
+    if (!found)
+        beep();
+}
+
+bool winHelp::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+bool winHelp::_FilePrint_Action()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        mViewer->print(&printer);
+    return true;
+}
+
+bool winHelp::_FindFind_Action()
+{
+    openFindDialog();
+    return true;
+}
+
+void winHelp::openFindDialog()
+{
+    // Modal within this window; its Find hands the text back and runs DoFind.
+    (new WinFind(this))->open();
+}
+
+bool winHelp::_FindFindNext_Action()
+{
+    if (SearchSuccessful && !mSearchString.isEmpty())
+        DoFind();
+    return true;
+}
+
+void winHelp::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        winFindMenu::instance()->setLastSearchFound(SearchSuccessful);
+    QMainWindow::changeEvent(event);
+}
+
+void winHelp::closeEvent(QCloseEvent *event)
+{
+    if (!mClosed) {
+        mClosed = true;
+        Event_Close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void winHelp::Event_Close()
+{
+    if (isMinimized() || isMaximized() || isFullScreen())
+        showNormal();
+    if (App *app = App::instance())
+        app->Pref_WinHelp = PreferencesNew::CreateWindowSettings(this);
+    winFindMenu::instance()->setWindowHandler({});
+    winFindMenu::instance()->setLastSearchFound(false);
+}
+
+QString winHelp::helpFileOnDisk()
+{
+    const App *app = App::instance();
+    if (!app || !app->Pref || app->Pref->Dir().isEmpty())
+        return QString();
+    const QString folder = app->Pref->Dir() + QStringLiteral("/Help");
+    QFile page(pageResource);
+    if (!QDir().mkpath(folder) || !page.open(QIODevice::ReadOnly))
+        return QString();
+    // Written afresh every time, so the browser always shows this build's help.
+    QSaveFile file(folder + QStringLiteral("/index.html"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.readAll()) < 0 || !file.commit())
+        return QString();
+    return file.fileName();
 }

@@ -109,8 +109,10 @@ TEST_F(Preferences, FirstRunAsksAndWritesEveryKeyWithItsDefault)
     holdShift(true); // no file yet, so no reset question
     App app;
     app.ReadPrefs();
+    // The default answer opens the preferences window, answered with OK under the hook.
     const auto lines = dialogs.entries();
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1]["title"].toString(), "Preferences");
     EXPECT_EQ(lines[0]["message"].toString(),
               "Preferences for Brenvale have not been set yet. Do you wish to set the "
               "preferences now?");
@@ -127,7 +129,7 @@ TEST_F(Preferences, FirstRunAsksAndWritesEveryKeyWithItsDefault)
     EXPECT_EQ(file.Get("Pref_AppleScriptEnable", "").toString(), "True");
     EXPECT_EQ(file.Get("Pref_SmartPause", "").toString(), "True");
     EXPECT_EQ(file.Get("Pref_WinHelp_Heigth", "").toString(), "-1");
-    EXPECT_EQ(file.Get("ExecutableFile", "x").toString(), "");
+    EXPECT_EQ(file.Get("ExecutableFile", "x").toString(), QCoreApplication::applicationFilePath());
 
     EXPECT_EQ(app.Pref_RemoteSocketPort, 51413);
     EXPECT_EQ(app.Pref_HTTPSocketPort, 8080);

@@ -146,5 +146,7 @@ TEST(DesktopIntegration, DockBadgeOnlyForPreReleaseAndHelpGoesToTheHelpWindow)
     EXPECT_EQ(Globals::currentDockBadgeLabel(), "build 1425");
     app.Pref_HelpUseBrowser = false;
     app.DoHelp("ChartOptions");
-    EXPECT_EQ(winHelp::lastAnchor(), "ChartOptions");
+    ASSERT_TRUE(winHelp::exists());
+    EXPECT_EQ(winHelp::instance()->anchor(), "ChartOptions");
+    winHelp::instance()->close();
 }

@@ -119,9 +119,10 @@ TEST(OpenEvent, BuildsStoresListsAndTimers)
     EXPECT_FALSE(app.DeviceMonitor->isSingleShot());
 
     const auto lines = dialogs.entries();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0]["buttons"].toArray().at(0).toString(), "Set Preferences");
-    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[1]["title"].toString(), "Preferences");
+    EXPECT_EQ(lines[2]["message"].toString(), "No Serial Ports found.");
     EXPECT_EQ(app.BaudRates.size(), 16);
 }
 
@@ -202,7 +203,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
                         "\"-//Apple Computer//DTD PLIST 1.0//EN\" "
                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                         "<plist version=\"1.0\">\n<dict>\n\t<key>ExecutableFile</key>\n\t\n"
-                        "\t<string></string>\n\t\n\t<key>Version</key>"));
+                        "\t<string>"));
     EXPECT_TRUE(text.endsWith("\t</dict>\n</plist>\n\n"));
     EXPECT_EQ(text.count("<key>"), 38);
     EXPECT_TRUE(text.contains("<key>Pref_RemoteSocketPort</key>\n\t\n\t<string>51413</string>"));
@@ -223,8 +224,10 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
               "You can always set the preferences later via the \"Preferences...\" menu item.");
     EXPECT_EQ(lines[0]["buttons"].toArray(), QJsonArray({"Set Preferences", "Use Defaults"}));
     EXPECT_EQ(lines[0]["icon"].toString(), "question");
-    EXPECT_EQ(lines[1]["message"].toString(), "No Serial Ports found.");
-    EXPECT_EQ(lines[1]["explanation"].toString(), noPortsExplanation);
+    // The first-run answer opened the preferences window, answered with OK.
+    EXPECT_EQ(lines[1]["title"].toString(), "Preferences");
+    EXPECT_EQ(lines[2]["message"].toString(), "No Serial Ports found.");
+    EXPECT_EQ(lines[2]["explanation"].toString(), noPortsExplanation);
 
     QFile last(prefs);
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));

@@ -10,9 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,27 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
     EXPECT_TRUE(w->CaptureEnabled);
     EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
+    w->StopCapture();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    setAutoCapture(w, t.path(""), "ask.txt", false);
+    w->settings().setSettingValue(SettingId::CaptureAskForFilename, true);
+    // Under the test hook the dialog confirms what it shows: the proposed name.
+    w->StartAutoCapture(false);
+    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_EQ(QFileInfo(w->CaptureFile).fileName(), w->CustomCaptureName);
+    EXPECT_TRUE(QRegularExpression("^ask \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.txt$")
+                    .match(w->CustomCaptureName)
+                    .hasMatch())
+        << w->CustomCaptureName.toStdString();
     w->StopCapture();
 }
 

@@ -135,6 +135,20 @@ TEST_F(Printing, PlainLinesOfThreeHundredNumberedLines)
     EXPECT_TRUE(PdfText::pagePicture(pdf, 1, t.path("plain")));
 }
 
+TEST_F(Printing, ALineLongerThanThePageWrapsInsteadOfRunningOff)
+{
+    const QByteArray digits = QByteArray("0123456789").repeated(40);
+    t.receive("head\r\n" + digits + "\r\ntail\r\n");
+    for (const int mode : {0, 1}) {
+        t.factory().app().Pref_PrintMode = mode;
+        PdfPrinting printing(pdf);
+        ASSERT_TRUE(w->DoPrint(false));
+        QString text = PdfText::pages(pdf).join("");
+        text.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(text.contains("head" + digits + "tail")) << mode;
+    }
+}
+
 TEST_F(Printing, StyledTextByThePreference)
 {
     t.factory().app().Pref_PrintMode = 1;

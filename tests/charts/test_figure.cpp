@@ -161,14 +161,17 @@ TEST(Figure, DrawToGraphicsKeepsTheAspectOnRequestAndUsesTheCallersScale)
     figure.Initialize();
     figure.resize(300, 200);
     RecordingGraphics kept(600, 600);
-    kept.only = {"layer", "drawlayer"};
+    kept.only = {"layer", "fillrect"};
     figure.DrawToGraphics(kept, true);
-    EXPECT_EQ(kept.calls, (QStringList{"layer 600 400", "drawlayer 0 0 600 400"}));
+    // Drawn on the target itself, in its top 600 x 400.
+    EXPECT_EQ(kept.calls.constFirst(), QStringLiteral("fillrect 0 0 600 400"));
+    EXPECT_EQ(figure.graph(0)->Height(), 400);
     RecordingGraphics full(600, 600);
-    full.only = {"layer", "pen"};
+    full.only = {"layer", "fillrect", "pen"};
     figure.setScalingFactor(1.5);
     figure.DrawToGraphics(full, false);
-    EXPECT_EQ(full.calls.mid(0, 2), (QStringList{"layer 600 600", "  pen 1.5"}));
+    EXPECT_EQ(full.calls.mid(0, 2), (QStringList{"fillrect 0 0 600 600", "pen 1.5"}));
+    EXPECT_TRUE(full.callsOf(QStringLiteral("layer")).isEmpty());
     EXPECT_EQ(figure.ScalingFactor(), 1);
 }
 

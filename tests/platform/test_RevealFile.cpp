@@ -1,6 +1,7 @@
 #include "platform/RevealFile.h"
 
 #include "PrivateSessionBus.h"
+#include "UrlCatcher.h"
 
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -9,22 +10,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Catches what would be opened in the user's file manager.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
-} // namespace
 
 TEST(RevealFile, AsksTheFileManagerToShowTheFile)
 {
@@ -38,7 +23,7 @@ TEST(RevealFile, AsksTheFileManagerToShowTheFile)
         << QString("") << QString("");
     ASSERT_EQ(bus.connection().call(add).type(), QDBusMessage::ReplyMessage);
 
-    UrlCatcher catcher;
+    UrlCatcher catcher("file");
     QTemporaryDir dir;
     const QString file = dir.filePath("capture log.txt");
     Platform::revealFile(file, bus.connection());
@@ -55,11 +40,9 @@ TEST(RevealFile, WithoutAFileManagerOpensTheFolder)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isUp());
-    UrlCatcher catcher;
+    UrlCatcher catcher("file");
     QTemporaryDir dir;
     Platform::revealFile(dir.filePath("x.BrenvaleSettings"), bus.connection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 10000));
     EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(dir.path()));
 }
-
-#include "test_RevealFile.moc"

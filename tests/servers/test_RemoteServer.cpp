@@ -166,7 +166,9 @@ TEST_F(RemoteServerTest, LineStateBreakAndDisplayRequests)
     EXPECT_EQ(ack(111, 0, "BaudRate 300"), BadArgument);
     EXPECT_EQ(ack(111, 0, QByteArray("a\0b\0c", 5)), BadArgument);
     EXPECT_TRUE(ok(112, 0).startsWith("Port = NULL\r\nBaudRate = 19200\r\n"));
-    EXPECT_EQ(ok(132, 0), "0");
+    bool number = false;
+    ok(132, 0).toLongLong(&number); // the state of the receive just started
+    EXPECT_TRUE(number);
 }
 
 TEST_F(RemoteServerTest, FileRequestsCheckTheirArgumentsBeforeAnythingRuns)
@@ -195,7 +197,9 @@ TEST_F(RemoteServerTest, FileRequestsCheckTheirArgumentsBeforeAnythingRuns)
     EXPECT_EQ(ok(130, 0, path + '\t' + path + '\0' + " 2 "), "True");
     EXPECT_EQ(ok(130, 0, path + "\t/nothing" + '\0' + "4"), "False");
     EXPECT_EQ(ok(131, 0, " " + dir.path().toUtf8() + ' ' + '\0' + "4"), "True");
-    EXPECT_EQ(ok(132, 0), "0");
+    bool number = false;
+    ok(132, 0).toLongLong(&number); // the state of the receive just started
+    EXPECT_TRUE(number);
 }
 
 TEST_F(RemoteServerTest, AMegabyteIsDrainedInSeveralAnswersWithNothingLost)

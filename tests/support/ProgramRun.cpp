@@ -83,6 +83,16 @@ bool ProgramRun::waitForExit(int timeoutMs)
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
+bool ProgramRun::waitForEnd(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+}
+
+void ProgramRun::sendSignal(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+}
+
 QString ProgramRun::dialogs() const
 {
     QFile file(m_dialogs.fileName());

@@ -16,6 +16,7 @@ public:
     ProgramRun &operator=(const ProgramRun &) = delete;
 
     static QString programPath();
+    qint64 processId() const { return m_process.processId(); }
 
     // Before start: one more variable of the program's environment, or the X display to show
     // its windows on (instead of none).
@@ -29,6 +30,9 @@ public:
     int exitCode() const;
     // Waits for the program to end by itself; true when it exited normally with code 0.
     bool waitForExit(int timeoutMs = 30000);
+    // Waits for the program to end by itself, whatever its status; false on time-out.
+    bool waitForEnd(int timeoutMs);
+    void sendSignal(int signal);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.
     bool quit();

@@ -1,6 +1,7 @@
 #include "terminal/capture/sbListboxPrinter.h"
 
 #include "terminal/capture/ListSource.h"
+#include "terminal/capture/PageText.h"
 #include "terminal/capture/PrintDialogs.h"
 
 #include <QFontMetrics>
@@ -8,20 +9,17 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <climits>
-
 namespace {
 
-int wrappedHeight(const QPainter &g, const QString &text, int width)
+int wrappedHeight(QPainter &g, const QString &text, int width)
 {
-    const QRect box(0, 0, qMax(1, width), INT_MAX / 4);
-    return g.fontMetrics().boundingRect(box, Qt::TextWordWrap, text).height();
+    return int(PageText::height(g, text, width));
 }
 
 // Text whose first baseline is a line's ascent below top, wrapped at width.
 void drawWrapped(QPainter &g, int x, int top, int width, const QString &text)
 {
-    g.drawText(QRect(x, top, qMax(1, width), INT_MAX / 4), Qt::TextWordWrap, text);
+    PageText::draw(g, x, top, width, text);
 }
 
 } // namespace

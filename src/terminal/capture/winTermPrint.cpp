@@ -6,6 +6,7 @@
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
 #include "terminal/capture/HexListSource.h"
+#include "terminal/capture/PageText.h"
 #include "terminal/capture/PlainPageLayout.h"
 #include "terminal/capture/PrintDialogs.h"
 #include "terminal/capture/PrintSetup.h"
@@ -19,7 +20,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include <climits>
 #include <memory>
 
 namespace {
@@ -37,11 +37,6 @@ void nextPage(QPainter &g)
 {
     if (auto *paged = dynamic_cast<QPagedPaintDevice *>(g.device()))
         paged->newPage();
-}
-
-QRect wrapBox(int x, int top, int width)
-{
-    return QRect(x, top, qMax(1, width), INT_MAX / 4);
 }
 
 // One laid-out line of the styled text and the page it is printed on.
@@ -179,8 +174,7 @@ void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
     heights.reserve(lines.size());
     for (const QString &line : lines) {
         const QString measured = line.isEmpty() ? QStringLiteral(" ") : line;
-        heights.append(
-            metrics.boundingRect(wrapBox(0, 0, width), Qt::TextWordWrap, measured).height());
+        heights.append(PageText::height(*g, measured, width));
     }
     const QList<PlainPageLayout::Place> places = PlainPageLayout::place(heights, page.H, page.T);
     int shownPage = 0;
@@ -188,7 +182,7 @@ void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
         for (; shownPage < places[i].page; ++shownPage)
             nextPage(*g);
         const int top = int(places[i].y) - metrics.ascent();
-        g->drawText(wrapBox(page.L, top, width), Qt::TextWordWrap, lines[i]);
+        PageText::draw(*g, page.L, top, width, lines[i]);
     }
 }
 

@@ -1,0 +1,182 @@
+// Chart view speed: one rebuild of the chart from a full 1 MB receive buffer of lines of three
+// numbers (target under 50 ms; reference: the plain view's redraw of the same buffer), and a
+// window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
+// settings (target under 25% of one core, no event-loop stall over 100 ms).
+#include "app/App.h"
+#include "automation/TerminalStore.h"
+#include "charts/ChartDataExtractor.h"
+#include "charts/ChartSettings.h"
+#include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/winTerm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Lines of three numbers as a sensor sends them: "12.345 -6.789 1024.5".
+QByteArray numberLines(qsizetype size, int startLine = 0)
+{
+    QByteArray out;
+    out.reserve(size + 64);
+    for (int i = startLine; out.size() < size; ++i) {
+        out += QByteArray::number(i % 1000 * 0.013, 'f', 3) + ' ' +
+               QByteArray::number(-(i % 77) * 0.31, 'f', 3) + ' ' +
+               QByteArray::number(1000 + i % 50 * 1.5, 'f', 1) + '\n';
+    }
+    out.truncate(size);
+    return out;
+}
+
+winTerm *chartWindowWithFullBuffer()
+{
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    w->resize(900, 700);
+    w->show();
+    w->RXBufferSize = 1'000'000;
+    w->RXBuffer->SetSize(1'000'000);
+    w->RXBuffer->Append(numberLines(1'000'000));
+    w->SwitchViewerMode(2);
+    return w;
+}
+
+void BM_ChartRebuildFullBuffer(benchmark::State &state)
+{
+    winTerm *w = chartWindowWithFullBuffer();
+    const QByteArray text = w->RXBuffer->Data();
+    for (auto _ : state)
+        w->DisplayChart(text, false);
+    state.counters["points"] = double(w->chartFirstTracePoints());
+    delete w;
+}
+BENCHMARK(BM_ChartRebuildFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The text-to-points step alone.
+void BM_ChartExtractFullBuffer(benchmark::State &state)
+{
+    const QByteArray text = numberLines(1'000'000);
+    const QDateTime now = QDateTime::currentDateTime();
+    const ChartDataExtractor extractor(ChartSettings(), 1'000'000, now, now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(extractor.extract(text));
+}
+BENCHMARK(BM_ChartExtractFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Reference: the plain view's redraw of the same full buffer, into an empty view.
+void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
+{
+    winTerm *w = chartWindowWithFullBuffer();
+    const QByteArray text = w->RXBuffer->Data();
+    w->SwitchViewerMode(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->txtData()->clear();
+        state.ResumeTiming();
+        w->DisplayPlain(text);
+    }
+    delete w;
+}
+BENCHMARK(BM_ReferencePlainRedrawFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A shown window in chart mode with its own tick, fed through a pty.
+void BM_ChartPtyFeed(benchmark::State &state)
+{
+    App::instance()->Pref_SkipPortEnumeration = true;
+    for (auto _ : state) {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("openpty failed");
+            return;
+        }
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        auto *w = new winTerm;
+        w->resize(900, 700);
+        w->show();
+        w->SwitchViewerMode(2);
+        w->tPort()->setDevice(QString::fromLocal8Bit(name));
+        w->PortOpen = w->tPort()->Connect();
+        QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
+                         [w] { w->RXDataAvailable = true; });
+        QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
+            w->tPort()->Poll();
+            w->RXDataAvailable = true;
+            w->GetReceivedData();
+        });
+        w->ConnectionTimer()->start(100);
+        qint64 written = 0;
+        qint64 longestGap = 0;
+        int line = 0;
+        QElapsedTimer clock;
+        QElapsedTimer gap;
+        clock.start();
+        gap.start();
+        qint64 nextBatch = 0;
+        const double cpuStart = cpuSeconds();
+        while (clock.elapsed() < 10'000) {
+            if (clock.elapsed() >= nextBatch) {
+                const QByteArray batch = numberLines(20 * 24, line).left(20 * 24);
+                line += 20;
+                const ssize_t n = ::write(master, batch.constData(), size_t(batch.size()));
+                written += n > 0 ? n : 0;
+                nextBatch += 10;
+            }
+            longestGap = qMax(longestGap, gap.restart());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestGap = qMax(longestGap, gap.elapsed());
+            ::usleep(1000);
+            gap.restart();
+        }
+        const double cpu = cpuSeconds() - cpuStart;
+        state.counters["written"] = double(written);
+        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["chart_points"] = double(w->chartFirstTracePoints());
+        state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
+        state.counters["longest_stall_ms"] = double(longestGap);
+        delete w;
+        ::close(master);
+        ::close(slave);
+    }
+}
+BENCHMARK(BM_ChartPtyFeed)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    App app;
+    app.mTerminalStore = std::make_unique<TerminalStore>();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

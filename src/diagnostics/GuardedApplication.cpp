@@ -1,0 +1,17 @@
+#include "diagnostics/GuardedApplication.h"
+
+#include "diagnostics/CrashHandler.h"
+
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        CrashHandler::Event_UnhandledException();
+        return false;
+    }
+}

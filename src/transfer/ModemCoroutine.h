@@ -1,0 +1,119 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+template<typename T>
+class ModemCoroutine;
+
+namespace ModemCoroutineDetail {
+
+template<typename T, typename Base>
+struct ValuePromise : Base
+{
+    std::optional<T> value;
+    void return_value(T v) { value = std::move(v); }
+    T take() { return std::move(*value); }
+};
+
+template<typename Base>
+struct VoidPromise : Base
+{
+    void return_void() {}
+    void take() {}
+};
+
+} // namespace ModemCoroutineDetail
+
+// A lazy coroutine of the transfer protocols. It starts when it is awaited (or resumed by its
+// owner) and, when it ends, hands control straight back to the coroutine that awaited it. The
+// protocol code suspends only at the waits of its ModemLink, so a whole chain of these parks at
+// one point and is resumed from there; destroying the outermost one destroys the whole chain.
+template<typename T>
+class ModemCoroutine
+{
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter
+    {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle handle) noexcept
+        {
+            const std::coroutine_handle<> next = handle.promise().continuation;
+            return next ? next : std::noop_coroutine();
+        }
+        void await_resume() noexcept {}
+    };
+
+    struct PromiseBase
+    {
+        std::coroutine_handle<> continuation;
+        std::exception_ptr error;
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+
+    using ResultPromise =
+        std::conditional_t<std::is_void_v<T>, ModemCoroutineDetail::VoidPromise<PromiseBase>,
+                           ModemCoroutineDetail::ValuePromise<T, PromiseBase>>;
+
+    struct promise_type : ResultPromise
+    {
+        ModemCoroutine get_return_object() { return ModemCoroutine(Handle::from_promise(*this)); }
+    };
+
+    ModemCoroutine() = default;
+    explicit ModemCoroutine(Handle handle)
+        : m_handle(handle)
+    {}
+    ModemCoroutine(ModemCoroutine &&other) noexcept
+        : m_handle(std::exchange(other.m_handle, {}))
+    {}
+    ModemCoroutine &operator=(ModemCoroutine &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    ModemCoroutine(const ModemCoroutine &) = delete;
+    ModemCoroutine &operator=(const ModemCoroutine &) = delete;
+    ~ModemCoroutine() { reset(); }
+
+    bool isValid() const { return bool(m_handle); }
+    bool done() const { return !m_handle || m_handle.done(); }
+    // Runs the coroutine from its start (owner's use: the outermost one of a chain).
+    void start() { m_handle.resume(); }
+    // The result once done; rethrows what escaped the body.
+    T result()
+    {
+        if (m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+        return m_handle.promise().take();
+    }
+
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    {
+        m_handle.promise().continuation = awaiting;
+        return m_handle;
+    }
+    T await_resume() { return result(); }
+
+private:
+    void reset()
+    {
+        if (m_handle)
+            m_handle.destroy();
+        m_handle = {};
+    }
+
+    Handle m_handle;
+};

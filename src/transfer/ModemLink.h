@@ -1,0 +1,107 @@
+#pragma once
+
+#include "transfer/ModemCoroutine.h"
+
+#include <QByteArray>
+
+#include <coroutine>
+#include <limits>
+
+struct ModemState;
+
+// The byte channel of one transfer, between the protocol code and whatever moves bytes and time
+// (the transfer thread over a connection, or a test over a virtual line). The protocol awaits
+// getc, putc and sleep; the driver feeds the bytes it reads, writes what output() holds, sets the
+// clock and calls resume() once ready() says the wait is over. No sockets and no timers here.
+class ModemLink
+{
+public:
+    enum class Wait { None, Read, Drain, Write, Sleep, Finished };
+    static constexpr qint64 AllBytes = std::numeric_limits<qint64>::max();
+
+    explicit ModemLink(ModemState &state);
+    ModemLink(const ModemLink &) = delete;
+    ModemLink &operator=(const ModemLink &) = delete;
+
+    // --- The driver's side ---
+    // Runs root from its start up to its first wait.
+    void start(ModemCoroutine<void> root, qint64 nowMs);
+    bool finished() const { return m_wait == Wait::Finished; }
+    // Ends the protocol where it waits (its files are closed as its frames go).
+    void stop();
+    Wait waiting() const { return m_wait; }
+    void setNow(qint64 nowMs) { m_now = nowMs; }
+    qint64 now() const { return m_now; }
+    // Bytes the current wait still takes from the line: none unless reading.
+    qint64 wantedBytes() const;
+    void feed(const QByteArray &bytes) { m_input.append(bytes); }
+    // The bytes to write for a Write wait; written() reports that they went (or failed).
+    QByteArray output() const { return m_output; }
+    void written(bool ok);
+    // The clock reading at which the wait ends by itself; -1 when only the driver ends it.
+    qint64 wakeAt() const;
+    bool ready() const;
+    // Goes on from a wait that is over, up to the next one.
+    void resume();
+    // Bytes fed but never taken by the protocol.
+    QByteArray unread() const { return m_input; }
+
+    // --- The protocol's side ---
+    struct WaitBase;
+    struct ReadAwaiter;
+    struct WriteAwaiter;
+    struct SleepAwaiter;
+    // Up to count bytes: at once when they are there, else when they came, timeoutSeconds passed
+    // or the state's Cancel is set. Posts the count read.
+    ReadAwaiter getc(int count, int timeoutSeconds);
+    // Writes data (posting its count first); true unless the driver reported a write error.
+    WriteAwaiter putc(const QByteArray &data);
+    SleepAwaiter sleep(int ms);
+    // Waits a second, then throws away what came until a second passes without anything.
+    ModemCoroutine<int> purge();
+    // count CAN bytes, 200 ms apart.
+    ModemCoroutine<void> Abort(int count);
+
+private:
+    QByteArray take(qint64 count);
+    // Everything the line holds now (the driver feeds all of it before it goes on); the purge's.
+    ReadAwaiter drain();
+
+    ModemState &m_state;
+    ModemCoroutine<void> m_root;
+    std::coroutine_handle<> m_handle;
+    Wait m_wait = Wait::None;
+    qint64 m_now = 0;
+    qint64 m_deadline = -1;
+    qint64 m_count = 0;
+    bool m_writeOk = true;
+    bool m_writeDone = false;
+    QByteArray m_input;
+    QByteArray m_output;
+};
+
+struct ModemLink::WaitBase
+{
+    ModemLink *link = nullptr;
+    Wait kind = Wait::None;
+    qint64 count = 0;
+    qint64 deadline = -1;
+
+    bool await_ready() const;
+    void await_suspend(std::coroutine_handle<> handle);
+};
+
+struct ModemLink::ReadAwaiter : WaitBase
+{
+    QByteArray await_resume();
+};
+
+struct ModemLink::WriteAwaiter : WaitBase
+{
+    bool await_resume();
+};
+
+struct ModemLink::SleepAwaiter : WaitBase
+{
+    void await_resume() {}
+};

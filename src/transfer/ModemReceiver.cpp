@@ -1,0 +1,286 @@
+#include "transfer/ModemReceiver.h"
+
+#include "transfer/ModemBlock.h"
+#include "transfer/ModemLink.h"
+#include "transfer/ModemState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+ModemReceiver::ModemReceiver(ModemState &state, ModemLink &link)
+    : ModemSide(state, link)
+{}
+
+ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
+{
+    m_stream = stream;
+    s.Cancel = false;
+    s.total_packets = s.success_count = 0;
+    s.mFileSize = 0;
+    s.mFileSizeKnown = false;
+    m_canSeen = m_eotSeen = false;
+    m_header = -1;
+    m_failedBlocks = 0;
+    m_received = 0;
+    if (const std::optional<qint64> result = co_await startPhase(delay))
+        co_return *result;
+    enterBlockPhase();
+    co_return co_await blockPhase();
+}
+
+ModemCoroutine<int> ModemReceiver::nextHeaderByte(int timeoutSeconds)
+{
+    co_return firstByte(co_await m_link.getc(1, timeoutSeconds));
+}
+
+ModemCoroutine<void> ModemReceiver::askToStart(int delay)
+{
+    bool ok = false;
+    if (s.crc_mode && s.error_count < s.mRetry / 2) {
+        log(QStringLiteral("Requesting 16-CRC (CRC)"));
+        ok = co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
+    } else {
+        s.crc_mode = false;
+        log(QStringLiteral("Requesting standard checksum (NAK)"));
+        ok = co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+    }
+    if (!ok) {
+        log(QStringLiteral("recv error: putc failed, sleeping for %1, delay").arg(delay));
+        co_await m_link.sleep(delay * 1000);
+        ++s.error_count;
+    }
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        if (s.error_count > s.mRetry)
+            co_return co_await giveUp(
+                QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+        co_await askToStart(delay);
+        const int c = co_await nextHeaderByte(s.mTimeOut);
+        switch (c) {
+        case -1:
+            log(QStringLiteral("recv error: getc timeout in start sequence"));
+            ++s.error_count;
+            break;
+        case ModemBlock::SOH:
+        case ModemBlock::STX:
+            log(c == ModemBlock::SOH ? QStringLiteral("recv: SOH") : QStringLiteral("recv: STX"));
+            m_header = c;
+            co_return std::nullopt;
+        case ModemBlock::CAN:
+            if (m_canSeen) {
+                log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
+                co_return 0;
+            }
+            log(QStringLiteral("recv: CAN, cancellation at start sequence"));
+            m_canSeen = true;
+            break;
+        case ModemBlock::EOT:
+            if (m_eotSeen) {
+                log(QStringLiteral("transmission canceled: file empty"));
+                co_await m_link.Abort(5);
+                co_await m_link.purge();
+                co_return 0;
+            }
+            log(QStringLiteral("first EOT received "));
+            m_eotSeen = true;
+            break;
+        default:
+            ++s.error_count;
+            s.postSnapshot();
+        }
+    }
+}
+
+void ModemReceiver::enterBlockPhase()
+{
+    s.Status = ModemState::Transferring;
+    s.error_count = 0;
+    m_received = 0;
+    m_expected = s.mMode == ModemState::YMODEM ? 0 : 1;
+    s.packet_size = ModemState::blockSize(s.mMode);
+    s.mpSize = s.packet_size;
+    s.total_packets = s.success_count = 0;
+}
+
+ModemCoroutine<qint64> ModemReceiver::blockPhase()
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        s.mpSize = s.packet_size;
+        if (const std::optional<qint64> result = co_await onHeaderByte())
+            co_return *result;
+    }
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
+{
+    switch (m_header) {
+    case ModemBlock::SOH:
+        if (s.packet_size != 128)
+            log(QStringLiteral("recv: SOH, using 128b packet_size"));
+        s.mpSize = 128;
+        co_return co_await receiveBlock();
+    case ModemBlock::STX:
+        if (s.packet_size != 1024)
+            log(QStringLiteral("recv: STX, using 1k packet_size"));
+        s.mpSize = 1024;
+        co_return co_await receiveBlock();
+    case ModemBlock::EOT:
+        co_return co_await endOfTransfer();
+    case ModemBlock::CAN:
+        if (m_canSeen) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN at block %1")
+                    .arg(m_expected));
+            co_return 0;
+        }
+        log(QStringLiteral("cancellation at block  %1").arg(m_expected));
+        m_canSeen = true;
+        m_header = co_await nextHeaderByte(1);
+        co_return std::nullopt;
+    default:
+        co_return co_await badHeaderByte();
+    }
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
+{
+    log(QStringLiteral("recv error: expected SOH, STX, EOT; got ") +
+        ModemState::LookupCode(m_header));
+    ++s.error_count;
+    s.postSnapshot();
+    if (s.error_count > s.mRetry)
+        co_return co_await giveUp(
+            QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+    co_await m_link.sleep(1000);
+    m_header = co_await nextHeaderByte(1);
+    co_return std::nullopt;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
+{
+    s.error_count = 0;
+    log(QStringLiteral("recv: data block %1").arg(m_expected));
+    const int seq1 = co_await nextHeaderByte(s.mTimeOut);
+    int seq2 = -1;
+    if (seq1 < 0) {
+        log(QStringLiteral("getc failed to get first sequence byte"));
+    } else {
+        const int complement = co_await nextHeaderByte(s.mTimeOut);
+        if (complement < 0)
+            log(QStringLiteral("getc failed to get second sequence byte"));
+        else
+            seq2 = 255 - complement;
+    }
+    if (s.mMode == ModemState::YMODEM && m_expected == 0 && seq1 == 1) {
+        log(QStringLiteral("No sequence 0 received. Reverting to XMODEM1k"));
+        m_expected = 1;
+        s.mMode = ModemState::XMODEM1K;
+        s.mFilename = QFileInfo(s.mFile).fileName();
+    }
+    const int fieldLength = s.mpSize + (s.crc_mode ? 2 : 1);
+    // A sequence byte that never came leaves the block out of sequence, whatever is expected.
+    const bool whole = seq1 >= 0 && seq1 == seq2;
+    if (whole && seq1 == m_expected)
+        co_return co_await acceptBlock(co_await m_link.getc(fieldLength, s.mTimeOut));
+    if (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF))
+        co_return co_await acknowledgeRepeat(fieldLength);
+    log(QStringLiteral("expected sequence %1, got (seq1=%2, seq2=%3), reading next %4 bytes, "
+                       "anyway'")
+            .arg(m_expected)
+            .arg(seq1)
+            .arg(seq2)
+            .arg(fieldLength));
+    co_await m_link.getc(fieldLength, 1);
+    co_return co_await requestRetransmission();
+}
+
+bool ModemReceiver::storeBlock(const QByteArray &data)
+{
+    return m_stream && m_stream->write(data) == data.size();
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray block)
+{
+    const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
+    if (!check.ok) {
+        log(ModemBlock::checksumFailLine(check));
+        co_return co_await requestRetransmission();
+    }
+    m_received += block.size();
+    m_failedBlocks = 0;
+    const bool header = m_expected == 0 && s.total_packets == 0 && s.mMode == ModemState::YMODEM;
+    if (header) {
+        const ModemBlock::Packet0 packet = ModemBlock::parsePacket0(block);
+        s.mFilename = QFile::decodeName(packet.name);
+        s.mFileSize = packet.length;
+        s.mFileSizeKnown = packet.hasLength;
+        log(s.mFilename.isEmpty() ? QStringLiteral("NUL filename received")
+                                  : QStringLiteral("receiving ") + s.mFilename);
+    } else if (storeBlock(block)) {
+        ++s.total_packets;
+        ++s.success_count;
+    } else {
+        co_return co_await giveUp(QStringLiteral("recv error: the file could not be written"));
+    }
+    s.postSnapshot();
+    co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
+    if (header) {
+        if (s.mFilename.isEmpty())
+            co_return qMax<qint64>(1, m_received);
+        co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
+    }
+    m_expected = (m_expected + 1) & 0xFF;
+    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_return std::nullopt;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::acknowledgeRepeat(int fieldLength)
+{
+    QByteArray block = co_await m_link.getc(fieldLength, s.mTimeOut);
+    const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
+    if (!check.ok) {
+        log(ModemBlock::checksumFailLine(check));
+        co_return co_await requestRetransmission();
+    }
+    const int number = (m_expected + 255) & 0xFF;
+    log(QStringLiteral("recv: block %1 came again, acknowledged without writing it").arg(number));
+    co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
+    // The header block again: its sender waits for the "C" once more.
+    if (s.mMode == ModemState::YMODEM && number == 0 && s.total_packets == 0)
+        co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
+    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_return std::nullopt;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
+{
+    log(QStringLiteral("recv error: purge, requesting retransmission (NAK)"));
+    const int purged = co_await m_link.purge();
+    if (purged > 0)
+        log(QStringLiteral("%1 bytes purged from receiver").arg(purged));
+    ++s.error_count;
+    s.postSnapshot();
+    // A sender that never gets a block through would otherwise be asked for ever.
+    if (++m_failedBlocks > s.mRetry)
+        co_return co_await giveUp(QStringLiteral("recv error: block %1 failed %2 times, aborting.")
+                                      .arg(m_expected)
+                                      .arg(m_failedBlocks));
+    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_return std::nullopt;
+}
+
+ModemCoroutine<qint64> ModemReceiver::endOfTransfer()
+{
+    log(QStringLiteral("EOT received, sending ACK"));
+    co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
+    log(QStringLiteral("Transmission successful, %1 bytes").arg(m_received));
+    co_return qMax<qint64>(1, m_received);
+}

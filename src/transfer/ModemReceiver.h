@@ -1,0 +1,49 @@
+#pragma once
+
+#include "transfer/ModemCoroutine.h"
+#include "transfer/ModemSide.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+class ModemLink;
+class QIODevice;
+struct ModemState;
+
+// The receiving side: one file per call (in YMODEM one header block and its file, or the empty
+// header block that ends the batch). It asks the sender to start, checks every block's number
+// and check field, writes accepted data fields to the stream, asks again for failed blocks and
+// ends on EOT, a cancel from either side or too many errors in a row.
+// Result: the received byte count (at least 1), 0 when the sender cancelled or sent nothing but
+// two EOT, -1 past the error limit or when the file cannot be written, -10 for the user's cancel.
+class ModemReceiver : private ModemSide
+{
+public:
+    ModemReceiver(ModemState &state, ModemLink &link);
+
+    ModemCoroutine<qint64> mReceive(QIODevice *stream, int delay);
+
+private:
+    // Each step gives nothing to go on, or the call's result.
+    ModemCoroutine<std::optional<qint64>> startPhase(int delay);
+    ModemCoroutine<void> askToStart(int delay);
+    void enterBlockPhase();
+    ModemCoroutine<qint64> blockPhase();
+    ModemCoroutine<std::optional<qint64>> onHeaderByte();
+    ModemCoroutine<std::optional<qint64>> badHeaderByte();
+    ModemCoroutine<std::optional<qint64>> receiveBlock();
+    ModemCoroutine<std::optional<qint64>> acceptBlock(QByteArray block);
+    ModemCoroutine<std::optional<qint64>> acknowledgeRepeat(int fieldLength);
+    ModemCoroutine<std::optional<qint64>> requestRetransmission();
+    ModemCoroutine<qint64> endOfTransfer();
+    ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
+    bool storeBlock(const QByteArray &data);
+
+    QIODevice *m_stream = nullptr;
+    int m_header = -1; // the byte in hand where a block header is due; -1 for none
+    int m_expected = 0;
+    int m_failedBlocks = 0; // retransmissions asked in a row, since the last accepted block
+    qint64 m_received = 0;
+    bool m_eotSeen = false;
+};

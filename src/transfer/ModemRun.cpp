@@ -1,0 +1,226 @@
+#include "transfer/ModemRun.h"
+
+#include "transfer/ModemBlock.h"
+#include "transfer/ModemFiles.h"
+#include "transfer/ModemLink.h"
+#include "transfer/ModemState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Removes a partial file of a batch unless it was kept, also when the run is torn down.
+struct TemporaryFile
+{
+    QString path;
+    bool keep = false;
+    ~TemporaryFile()
+    {
+        if (!keep && !path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+} // namespace
+
+ModemRun::ModemRun(ModemState &state, ModemLink &link)
+    : s(state)
+    , m_link(link)
+    , m_sender(state, link)
+    , m_receiver(state, link)
+{}
+
+void ModemRun::fail(const QString &line)
+{
+    s.Status = ModemState::Failed;
+    s.AddLog(line);
+}
+
+ModemCoroutine<void> ModemRun::Run()
+{
+    s.isDone = false;
+    s.Status = ModemState::Starting;
+    s.postSnapshot();
+    if (s.mFiles.isEmpty())
+        fail(QStringLiteral("recv: No file specified"));
+    else if (s.mFiles.constFirst().isEmpty())
+        fail(QStringLiteral("recv: Folderitem is nil"));
+    else
+        co_await dispatch();
+    s.postSnapshot();
+}
+
+ModemCoroutine<void> ModemRun::dispatch()
+{
+    const bool single = s.mMode >= ModemState::XMODEM && s.mMode <= ModemState::XMODEM1K;
+    const bool batch = s.mMode == ModemState::YMODEM;
+    if (s.mTask == ModemState::SendTask) {
+        if (single)
+            co_await sendOne();
+        else if (batch)
+            co_await sendBatch();
+        else
+            fail(QStringLiteral("send: Invalid mode"));
+    } else if (s.mTask == ModemState::ReceiveTask) {
+        if (single)
+            co_await receiveOne();
+        else if (batch)
+            co_await receiveBatch();
+        else
+            fail(QStringLiteral("recv: Invalid mode: %1").arg(s.mMode));
+    } else {
+        fail(QStringLiteral("Invalid task: %1").arg(s.mTask));
+    }
+}
+
+void ModemRun::describeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    s.mFile = path;
+    s.mFilename = info.fileName();
+    s.mFileSize = info.size();
+}
+
+ModemCoroutine<void> ModemRun::sendOne()
+{
+    s.numFiles = 1;
+    s.mFileNo = 1;
+    describeFile(s.mFiles.constFirst());
+    if (QFileInfo(s.mFile).isDir()) {
+        fail(QStringLiteral("send: %1 is a directory").arg(s.mFilename));
+        co_return;
+    }
+    QFile file(s.mFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("send: TextInputStream is nil"));
+        co_return;
+    }
+    s.Status = co_await m_sender.mSend(&file);
+}
+
+ModemCoroutine<void> ModemRun::sendBatch()
+{
+    s.numFiles = int(s.mFiles.size());
+    s.mFileNo = 0;
+    int sent = 0;
+    for (const QString &path : std::as_const(s.mFiles)) {
+        ++s.mFileNo;
+        if (path.isEmpty()) {
+            s.AddLog(QStringLiteral("send: Folderitem is nil"));
+            s.postSnapshot();
+            continue;
+        }
+        describeFile(path);
+        QFile file(path);
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+            s.AddLog(QFileInfo(path).isDir()
+                         ? QStringLiteral("send: %1 is a directory").arg(s.mFilename)
+                         : QStringLiteral("send: TextInputStream is nil"));
+            s.postSnapshot();
+            continue;
+        }
+        const qint64 result = co_await m_sender.mSend(&file);
+        if (result <= 0) {
+            s.Status = result;
+            co_return;
+        }
+        ++sent;
+    }
+    s.mFile.clear();
+    s.mFilename.clear();
+    s.mFileSize = 0;
+    co_await m_sender.mSend(nullptr);
+    s.Status = sent;
+}
+
+ModemCoroutine<void> ModemRun::receiveOne()
+{
+    s.mFile = s.mFiles.constFirst();
+    s.numFiles = 0;
+    s.mFileSize = 0;
+    const QFileInfo info(s.mFile);
+    if (info.isDir()) {
+        fail(QStringLiteral("recv: %1 is a directory").arg(info.fileName()));
+        co_return;
+    }
+    s.mFilename = info.fileName();
+    s.mFileNo = 1;
+    QFile file(s.mFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(QStringLiteral("recv: TextOutputStream is nil"));
+        co_return;
+    }
+    s.Status = co_await m_receiver.mReceive(&file, 1);
+}
+
+ModemCoroutine<void> ModemRun::receiveBatch()
+{
+    const QString folder = s.mFiles.constFirst();
+    if (!QFileInfo(folder).isDir()) {
+        fail(QStringLiteral("recv: %1 is not a directory").arg(QFileInfo(folder).fileName()));
+        co_return;
+    }
+    s.numFiles = 0;
+    s.mFileNo = 0;
+    int received = 0;
+    while (co_await receiveBatchFile(folder, &received))
+        co_await m_link.sleep(1000);
+}
+
+ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *received)
+{
+    QFile file;
+    if (!ModemFiles::createTemporary(file, folder, s.wallClock())) {
+        fail(QStringLiteral("recv: TextOutputStream is nil"));
+        co_return false;
+    }
+    TemporaryFile temporary{file.fileName()};
+    s.mFile = file.fileName();
+    s.mFilename.clear();
+    s.mFileSize = 0;
+    ++s.mFileNo;
+    const qint64 result = co_await m_receiver.mReceive(&file, 1);
+    file.close();
+    ++s.numFiles;
+    if (result <= 0) {
+        s.Status = result;
+        co_return false;
+    }
+    ++*received;
+    if (s.mMode == ModemState::XMODEM1K) {
+        // The sender started without a header block: the file keeps its temporary name.
+        temporary.keep = true;
+        s.Status = *received;
+        co_return false;
+    }
+    if (s.mFilename.isEmpty()) {
+        --s.numFiles;
+        --*received;
+        s.Status = *received;
+        co_return false;
+    }
+    temporary.keep = true;
+    finishReceivedFile();
+    co_return true;
+}
+
+void ModemRun::finishReceivedFile()
+{
+    if (s.mFileSizeKnown && QFileInfo(s.mFile).size() > s.mFileSize)
+        QFile::resize(s.mFile, s.mFileSize);
+    const QString name = ModemBlock::safeFileName(s.mFilename);
+    const QFileInfo temporary(s.mFile);
+    if (name.isEmpty()) {
+        s.AddLog(QStringLiteral("recv: the name %1 cannot be used; the file keeps the name %2")
+                     .arg(s.mFilename, temporary.fileName()));
+        return;
+    }
+    QString target = temporary.dir().filePath(name);
+    if (ModemFiles::existsAtAll(target))
+        target = temporary.dir().filePath(name + QStringLiteral("__") + temporary.fileName());
+    if (!ModemFiles::renameNoReplace(s.mFile, target))
+        s.AddLog(QStringLiteral("recv: %1 could not be named %2")
+                     .arg(temporary.fileName(), QFileInfo(target).fileName()));
+}

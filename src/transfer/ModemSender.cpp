@@ -1,0 +1,219 @@
+#include "transfer/ModemSender.h"
+
+#include "transfer/ModemBlock.h"
+#include "transfer/ModemLink.h"
+#include "transfer/ModemState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+// Seconds the block that ends a batch waits for its answer.
+constexpr int EndOfBatchWait = 5;
+
+} // namespace
+
+ModemSender::ModemSender(ModemState &state, ModemLink &link)
+    : ModemSide(state, link)
+{}
+
+ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
+{
+    m_stream = stream;
+    if (!stream && s.mMode != ModemState::YMODEM) {
+        log(QStringLiteral("Stream is NIL."));
+        co_return 0;
+    }
+    s.error_count = s.success_count = s.total_packets = 0;
+    m_canSeen = false;
+    s.Cancel = false;
+    s.crc_mode = false;
+    if (const std::optional<qint64> result = co_await startSequence())
+        co_return *result;
+    beginFile();
+    if (const std::optional<qint64> result = co_await blockLoop())
+        co_return *result;
+    co_return co_await endOfFile();
+}
+
+ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        const int c = firstByte(co_await m_link.getc(1, 1));
+        if (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM) {
+            s.crc_mode = false;
+            log(QStringLiteral("standard checksum requested (NAK)."));
+            co_return std::nullopt;
+        }
+        if (c == ModemBlock::CRC) {
+            s.crc_mode = true;
+            log(QStringLiteral("16-bit CRC requested (CRC)."));
+            co_return std::nullopt;
+        }
+        if (c == ModemBlock::EOT) {
+            log(QStringLiteral("Transmission canceled: received EOT at start of sequence"));
+            co_return 0;
+        }
+        if (c == ModemBlock::CAN) {
+            if (m_canSeen) {
+                log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
+                co_return 0;
+            }
+            log(QStringLiteral("received CAN at start of sequence"));
+            m_canSeen = true;
+        } else if (c != ModemBlock::NAK) {
+            log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
+                ModemState::LookupCode(c));
+        }
+        if (++s.error_count > s.mRetry)
+            co_return co_await giveUp(
+                QStringLiteral("send error: error_count reached %1, aborting.").arg(s.mRetry));
+    }
+}
+
+void ModemSender::beginFile()
+{
+    s.packet_size = ModemState::blockSize(s.mMode);
+    s.mpSize = s.packet_size;
+    log(QStringLiteral("Begin start sequence, packet_size=%1").arg(s.packet_size));
+    s.Status = ModemState::Transferring;
+    m_total = 0;
+    s.error_count = s.success_count = s.total_packets = 0;
+    s.Cancel = false;
+    m_block = s.mMode == ModemState::YMODEM ? 0 : 1;
+}
+
+QByteArray ModemSender::headerBlock() const
+{
+    if (!m_stream)
+        return ModemBlock::makePacket0(QByteArray(), 0, 0, s.packet_size);
+    const QFileInfo info(s.mFile);
+    return ModemBlock::makePacket0(QFile::encodeName(info.fileName()), info.size(),
+                                   info.lastModified().toSecsSinceEpoch(), s.packet_size);
+}
+
+std::optional<QByteArray> ModemSender::nextData(bool *header)
+{
+    *header = m_block == 0 && s.total_packets == 0 && s.mMode == ModemState::YMODEM;
+    if (*header) {
+        log(m_stream ? QStringLiteral("Sending ") + s.mFilename
+                     : QStringLiteral("Sending NUL filename"));
+        return headerBlock();
+    }
+    const QByteArray data = m_stream->read(s.packet_size);
+    // A read that fails before the end would otherwise go out as padding for ever.
+    if (data.isEmpty() && !m_stream->atEnd())
+        return std::nullopt;
+    return data;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        bool header = false;
+        const std::optional<QByteArray> read = nextData(&header);
+        if (!read)
+            co_return co_await giveUp(QStringLiteral("send error: the file could not be read"));
+        QByteArray data = *read;
+        if (s.packet_size == 1024)
+            s.mpSize = header && data.size() <= 128 ? 128 : 1024;
+        ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
+        const QByteArray packet = ModemBlock::makeSendHeader(s.mpSize, m_block) + data +
+                                  ModemBlock::makeSendChecksum(s.crc_mode, data);
+        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
+            co_return *result;
+        s.error_count = 0;
+        // The "C" that follows the acknowledgement of a file's header block; the block that
+        // ends a batch gets none, and a data block whose number wrapped to 0 is a data block.
+        if (header && m_stream && m_answer == ModemBlock::ACK) {
+            const int next = firstByte(co_await m_link.getc(1, 1));
+            if (next != ModemBlock::CRC)
+                log(QStringLiteral("Missing CRC from receiver"));
+        }
+        ++m_block;
+        m_total += data.size();
+        if (!header) {
+            ++s.success_count;
+            ++s.total_packets;
+        }
+        s.postSnapshot();
+        if (!m_stream)
+            co_return qMax<qint64>(1, m_total);
+        if (m_stream->atEnd()) {
+            log(QStringLiteral("send: at EOF"));
+            co_return std::nullopt;
+        }
+    }
+}
+
+ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
+                                                                     bool header)
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        log(QStringLiteral("send: block %1").arg(m_block));
+        co_await m_link.putc(packet);
+        // Every file is through before the block that ends a batch: its answer is not waited
+        // for long (some receivers leave at once, and their last ACK can get lost).
+        const int wait = m_stream ? s.mTimeOut : qMin(s.mTimeOut, EndOfBatchWait);
+        m_answer = firstByte(co_await m_link.getc(1, wait));
+        if (m_answer == ModemBlock::ACK || (m_answer == ModemBlock::CRC && header))
+            co_return std::nullopt;
+        if (!m_stream && m_answer != ModemBlock::CAN) {
+            log(QStringLiteral("send: the end of the batch got no answer"));
+            co_return 1;
+        }
+        if (m_answer == ModemBlock::CAN) {
+            if (m_canSeen) {
+                log(QStringLiteral("Transmission canceled: received 2xCAN"));
+                co_return 0;
+            }
+            log(QStringLiteral("recv: CAN"));
+            m_canSeen = true;
+        }
+        log(QStringLiteral("send error: expected ACK; got %1 for block %2")
+                .arg(ModemState::LookupCode(m_answer))
+                .arg(m_block));
+        ++s.error_count;
+        s.postSnapshot();
+        if (s.error_count > s.mRetry)
+            co_return co_await giveUp(
+                QStringLiteral("send error: NAK received %1 times, aborting.").arg(s.error_count));
+    }
+}
+
+ModemCoroutine<qint64> ModemSender::endOfFile()
+{
+    for (;;) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        log(QStringLiteral("sending EOT, awaiting ACK"));
+        co_await m_link.putc(QByteArray(1, ModemBlock::EOT));
+        const int c = firstByte(co_await m_link.getc(1, s.mTimeOut));
+        if (c == ModemBlock::ACK) {
+            log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
+            co_return m_total;
+        }
+        if (c == ModemBlock::CAN) {
+            if (m_canSeen) {
+                log(QStringLiteral("Transmission canceled: received 2xCAN"));
+                co_return 0;
+            }
+            log(QStringLiteral("recv: CAN"));
+            m_canSeen = true;
+            continue;
+        }
+        log(QStringLiteral("send error: expected ACK; got ") + ModemState::LookupCode(c));
+        ++s.error_count;
+        s.postSnapshot();
+        if (s.error_count > s.mRetry)
+            co_return co_await giveUp(QStringLiteral("EOT was not ACKd, aborting transfer"));
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "transfer/ModemCoroutine.h"
+#include "transfer/ModemSide.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+class ModemLink;
+class QIODevice;
+struct ModemState;
+
+// The sending side: one file per call (or, in YMODEM, the empty header block that ends a batch),
+// started by the receiver's first byte, block by block with retransmission, closed by EOT.
+// Result: the byte total (above 0), 0 when the receiver cancelled, -1 past the failure limit,
+// -10 when the user cancelled.
+class ModemSender : private ModemSide
+{
+public:
+    ModemSender(ModemState &state, ModemLink &link);
+
+    // stream: the open file, or nullptr for the end of a YMODEM batch.
+    ModemCoroutine<qint64> mSend(QIODevice *stream);
+
+private:
+    // Each phase gives nothing to go on, or the call's result.
+    ModemCoroutine<std::optional<qint64>> startSequence();
+    void beginFile();
+    ModemCoroutine<std::optional<qint64>> blockLoop();
+    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
+    ModemCoroutine<qint64> endOfFile();
+    std::optional<QByteArray> nextData(bool *header);
+    QByteArray headerBlock() const;
+
+    QIODevice *m_stream = nullptr;
+    std::uint8_t m_block = 0;
+    qint64 m_total = 0;
+    int m_answer = -1;
+};

@@ -1,0 +1,80 @@
+#include "transfer/ModemState.h"
+
+void ModemState::AddLog(const QString &line)
+{
+    Log.append(line);
+}
+
+void ModemState::postSnapshot()
+{
+    if (post)
+        post(GetSnapshot());
+}
+
+void ModemState::postCount(const QString &key, qint64 count)
+{
+    if (post)
+        post(QVariantMap{{key, count}});
+}
+
+QVariantMap ModemState::GetSnapshot() const
+{
+    return QVariantMap{
+        {QStringLiteral("Mode"), mMode},
+        {QStringLiteral("Task"), mTask},
+        {QStringLiteral("Status"), Status},
+        {QStringLiteral("CurFileName"), mFilename},
+        {QStringLiteral("CurFileSize"), mFileSize},
+        {QStringLiteral("CurFileNo"), mFileNo},
+        {QStringLiteral("CRCmode"), crc_mode},
+        {QStringLiteral("CurPacketSize"), mpSize},
+        {QStringLiteral("PacketSize"), packet_size},
+        {QStringLiteral("TotalPackets"), total_packets},
+        {QStringLiteral("SuccessCount"), success_count},
+        {QStringLiteral("NumFiles"), numFiles},
+        {QStringLiteral("ErrorCount"), error_count},
+        {QStringLiteral("LastMsg"), Log.isEmpty() ? QString() : Log.constLast()},
+    };
+}
+
+int ModemState::blockSize(int mode)
+{
+    static const int sizes[] = {128, 128, 1024, 1024, 1024};
+    return mode >= 0 && mode < 5 ? sizes[mode] : 0;
+}
+
+QString ModemState::LookupCode(int byte)
+{
+    switch (byte) {
+    case -1:
+        return QStringLiteral("TIMEOUT");
+    case 0x00:
+        return QStringLiteral("NUL");
+    case 0x01:
+        return QStringLiteral("SOH");
+    case 0x02:
+        return QStringLiteral("STX");
+    case 0x04:
+        return QStringLiteral("EOT");
+    case 0x06:
+        return QStringLiteral("ACK");
+    case 0x10:
+        return QStringLiteral("DLE");
+    case 0x15:
+        return QStringLiteral("NAK");
+    case 0x18:
+        return QStringLiteral("CAN");
+    case 0x1A:
+        return QStringLiteral("EOF");
+    case 0x43:
+        return QStringLiteral("CRC");
+    default:
+        return QStringLiteral("0x") +
+               QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    }
+}
+
+bool ModemState::isFinalStatus(qint64 status)
+{
+    return status >= Failed || status == UserCanceled;
+}

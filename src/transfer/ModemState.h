@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+// Everything one transfer shares between its run, its sender, its receiver and the window that
+// watches it: the request, the counters, the status and the log. The thread class carries it as
+// its public face; the protocol code works on it alone, so tests drive it without any thread.
+struct ModemState
+{
+    enum Modes { Raw = 0, XMODEM = 1, XMODEMCRC = 2, XMODEM1K = 3, YMODEM = 4 };
+    enum Tasks { NoTask = 0, SendTask = 1, ReceiveTask = 2 };
+    // Status values besides the positive counts of a success.
+    enum StatusValues {
+        NotStarted = 0,
+        Starting = -3,
+        Transferring = -2,
+        Failed = -1,
+        UserCanceled = -10,
+        PeerCanceled = 0
+    };
+
+    // What the transfer was asked to do.
+    int mMode = XMODEM;
+    int mTask = NoTask;
+    int mRetry = 10;
+    int mTimeOut = 10; // seconds
+    QStringList mFiles;
+
+    // The file in hand.
+    QString mFile; // its path; empty when none
+    QString mFilename;
+    qint64 mFileSize = 0;
+    bool mFileSizeKnown = false; // a YMODEM header block gave a length
+    int numFiles = 0;
+    int mFileNo = 0;
+
+    // Blocks and checks.
+    bool crc_mode = false;
+    int packet_size = 0;
+    int mpSize = 0;
+    int total_packets = 0;
+    int success_count = 0;
+    int error_count = 0;
+
+    // Shared with the main thread.
+    qint64 Status = NotStarted;
+    bool Cancel = false;
+    bool isDone = false;
+    QStringList Log;
+
+    // Where status dictionaries go (the thread's user-interface update); none in plain use.
+    std::function<void(const QVariantMap &)> post;
+    // The wall clock for temporary file names; tests give a fixed one.
+    std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
+
+    int Mode() const { return mMode; }
+    void AddLog(const QString &line);
+    void postSnapshot();
+    void postCount(const QString &key, qint64 count);
+    QVariantMap GetSnapshot() const;
+
+    // Block size by mode; 0 for a mode that has none.
+    static int blockSize(int mode);
+    // The log name of a received byte; -1 stands for nothing received.
+    static QString LookupCode(int byte);
+    static bool isFinalStatus(qint64 status);
+};

@@ -1,0 +1,109 @@
+#include "transfer/TransferStatusText.h"
+
+namespace TransferStatusText {
+
+namespace {
+
+qint64 value(const QVariantMap &snapshot, const char *key)
+{
+    return snapshot.value(QLatin1String(key)).toLongLong();
+}
+
+bool isXmodem(qint64 mode)
+{
+    return mode >= 1 && mode <= 3;
+}
+
+qint64 packetsPerFile(const QVariantMap &snapshot)
+{
+    const qint64 size = value(snapshot, "CurFileSize");
+    const qint64 packet = value(snapshot, "PacketSize");
+    return size > 0 && packet > 0 ? (size + packet - 1) / packet : 0;
+}
+
+// A YMODEM transfer that knows its file count shows its place in the batch.
+bool showsBatch(const QVariantMap &snapshot)
+{
+    const qint64 files = value(snapshot, "NumFiles");
+    return !isXmodem(value(snapshot, "Mode")) && files > 0 && value(snapshot, "CurFileNo") <= files;
+}
+
+} // namespace
+
+QString errorText(const QVariantMap &snapshot)
+{
+    const qint64 errors = value(snapshot, "ErrorCount");
+    return errors > 0 ? QStringLiteral("Errors: %1").arg(errors) : QString();
+}
+
+QString protocolText(const QVariantMap &snapshot)
+{
+    const qint64 mode = value(snapshot, "Mode");
+    QString text = isXmodem(mode) ? QStringLiteral("Mode: XMODEM")
+                   : mode == 4    ? QStringLiteral("Mode: YMODEM")
+                                  : QStringLiteral("Mode: ???");
+    text += snapshot.value(QStringLiteral("CRCmode")).toBool() ? QStringLiteral(", CRC")
+                                                               : QStringLiteral(", CHKSUM");
+    return text + QStringLiteral(", Packet Size: %1").arg(value(snapshot, "CurPacketSize"));
+}
+
+Progress progress(const QVariantMap &snapshot)
+{
+    Progress p;
+    const QString name = snapshot.value(QStringLiteral("CurFileName")).toString();
+    const qint64 task = value(snapshot, "Task");
+    p.description = task == 1   ? QStringLiteral("Sending: ") + name
+                    : task == 2 ? QStringLiteral("Receiving: ") + name
+                                : QString();
+    p.protocol = protocolText(snapshot);
+    p.errors = errorText(snapshot);
+    const qint64 perFile = packetsPerFile(snapshot);
+    const qint64 total = value(snapshot, "TotalPackets");
+    p.packets = QStringLiteral("Pkt %1").arg(total);
+    if (perFile > 0)
+        p.packets += QStringLiteral("/%1").arg(perFile);
+    p.value = total;
+    p.maximum = perFile;
+    if (!isXmodem(value(snapshot, "Mode"))) {
+        p.packets += QStringLiteral(", File %1").arg(value(snapshot, "CurFileNo"));
+        if (showsBatch(snapshot)) {
+            const qint64 files = value(snapshot, "NumFiles");
+            p.packets += QStringLiteral("/%1").arg(files);
+            p.maximum = perFile * files;
+            p.value = qMax<qint64>(0, value(snapshot, "CurFileNo") - 1) * perFile + total;
+        }
+    }
+    return p;
+}
+
+Result result(const QVariantMap &snapshot)
+{
+    const qint64 status = value(snapshot, "Status");
+    const QString lastMsg = snapshot.value(QStringLiteral("LastMsg")).toString();
+    const QString eol = QStringLiteral("\n");
+    if (status == -1)
+        return {QStringLiteral("Transmission failed.") + eol + eol + lastMsg, 16};
+    if (status == 0)
+        return {QStringLiteral("Transmission canceled.") + eol + eol + lastMsg, 48};
+    if (status < 0)
+        return {};
+    QString text = QStringLiteral("Transmission successful.") + eol + eol;
+    if (isXmodem(value(snapshot, "Mode")))
+        text += QStringLiteral("%1 byte(s) @@@@ successfully.").arg(status);
+    else
+        text += QStringLiteral("%1/%2 files(s) @@@@ successfully.")
+                    .arg(status)
+                    .arg(value(snapshot, "NumFiles"));
+    text.replace(QStringLiteral("@@@@"), value(snapshot, "Task") == 1 ? QStringLiteral("sent")
+                                                                      : QStringLiteral("received"));
+    return {text, 0};
+}
+
+QString logFileName(int mode, const QDateTime &now)
+{
+    return QStringLiteral("Brenvale_%1_%2.txt")
+        .arg(mode == 4 ? QStringLiteral("YMODEM") : QStringLiteral("XMODEM"),
+             now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+}
+
+} // namespace TransferStatusText

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+// What a terminal window shows of a transfer's status snapshot: the progress window's texts and
+// bar, and the report at the end. Plain functions of the snapshot's values.
+namespace TransferStatusText {
+
+struct Progress
+{
+    QString description;
+    QString packets;
+    QString protocol;
+    QString errors;
+    qint64 value = 0;
+    qint64 maximum = 0; // below 1: an indeterminate bar
+};
+
+struct Result
+{
+    QString text;  // empty: nothing to report
+    int flags = 0; // message-box flags: 16 after a failure, 48 after a cancel, else 0
+};
+
+QString errorText(const QVariantMap &snapshot);
+QString protocolText(const QVariantMap &snapshot);
+// The texts and bar of a running transfer ("Status" -2).
+Progress progress(const QVariantMap &snapshot);
+// The report of an ended transfer: "Status" -1, 0 or above 0; nothing for the others.
+Result result(const QVariantMap &snapshot);
+// "Brenvale_XMODEM_2024-03-05 14-07-09.txt"
+QString logFileName(int mode, const QDateTime &now);
+
+} // namespace TransferStatusText

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class winTerm;
+
+// The small window over a terminal window while one of its transfers runs. The window's status
+// handler pushes every change in through Update and closes it at the end; Cancel only raises the
+// transfer's cancel flag.
+class WinFileXferProgress : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WinFileXferProgress(winTerm *term);
+    ~WinFileXferProgress() override;
+
+    void Update(const QString &desc, const QString &prog, const QString &info,
+                const QString &errors, qint64 value, qint64 max);
+    void btnCancel_Action();
+
+    QPushButton *btnCancel() const { return mCancel; }
+    QProgressBar *progXfer() const { return mBar; }
+    QLabel *lbDesc() const { return mDesc; }
+    QLabel *lbProg() const { return mProg; }
+    QLabel *lbInfo() const { return mInfo; }
+    QLabel *lbErrors() const { return mErrors; }
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLabel *label(const char *name, const QString &text, Qt::Alignment alignment);
+    void Event_Close();
+
+    winTerm *mWinTerm;
+    QPushButton *mCancel = nullptr;
+    QProgressBar *mBar = nullptr;
+    QLabel *mDesc = nullptr;
+    QLabel *mProg = nullptr;
+    QLabel *mInfo = nullptr;
+    QLabel *mErrors = nullptr;
+};

@@ -1,0 +1,155 @@
+#include "transfer/multiModem.h"
+
+#include "connection/DataConnection.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Longest wait between two looks at the Cancel flag while the line is silent.
+constexpr int CancelLookMs = 50;
+// The event loop gets a turn at least this often while bytes keep coming.
+constexpr int YieldEveryMs = 20;
+
+} // namespace
+
+multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent)
+    : CooperativeThread(parent)
+    , m_port(port)
+    , m_link(*this)
+    , m_run(*this, m_link)
+{
+    mMode = mode;
+    mRetry = retries;
+    mTimeOut = timeout;
+    post = [this](const QVariantMap &data) { addUserInterfaceUpdate(data); };
+}
+
+multiModem::~multiModem()
+{
+    // The run refers to the members below: unwind it while they exist.
+    kill();
+}
+
+bool multiModem::Send(const QStringList &files)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    mTask = SendTask;
+    mFiles = files;
+    return start();
+}
+
+bool multiModem::Receive(const QString &target)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    mTask = ReceiveTask;
+    mFiles = QStringList{target};
+    crc_mode = mMode != XMODEM;
+    return start();
+}
+
+bool multiModem::portUsable() const
+{
+    if (!m_port)
+        return false;
+    switch (m_port->ConnectionType()) {
+    case DataConnection::Serial:
+        return m_port->isOpen();
+    case DataConnection::TCP:
+        return m_port->TCPisConnected();
+    case DataConnection::Null:
+        break;
+    }
+    return true;
+}
+
+void multiModem::endWithLostConnection()
+{
+    m_link.stop();
+    Status = Failed;
+    AddLog(QStringLiteral("The connection is not open."));
+    postSnapshot();
+}
+
+QCoro::Task<> multiModem::writeOutput()
+{
+    if (!portUsable()) {
+        m_link.written(false);
+        co_return;
+    }
+    const QByteArray data = m_link.output();
+    m_port->Write(data);
+    if (m_port->ConnectionType() == DataConnection::Serial) {
+        // The output leaves at the line's pace; other threads and the windows go on meanwhile.
+        const qint64 lineMs = data.size() * 11 * 1000 / qMax(1, m_port->baudRate());
+        co_await waitUntil([this] { return !m_port || m_port->TXBytesLeftToSend() == 0; },
+                           int(qMin<qint64>(2 * lineMs + 1000, 600000)));
+    }
+    m_link.written(portUsable());
+}
+
+void multiModem::takeInput()
+{
+    if (!m_port)
+        return;
+    const qint64 wanted = qMin(m_link.wantedBytes(), m_port->RXBytesAvailable());
+    if (wanted > 0)
+        m_link.feed(m_port->Read(wanted));
+}
+
+QCoro::Task<> multiModem::waitForLine(qint64 now)
+{
+    const qint64 wake = m_link.wakeAt();
+    const qint64 left = wake < 0 ? CancelLookMs : wake - now;
+    const int ms = int(std::clamp<qint64>(left, 0, CancelLookMs));
+    if (m_link.wantedBytes() > 0)
+        co_await waitFor(m_port.data(), &DataConnection::DataReceived, ms);
+    else
+        co_await sleep(ms);
+}
+
+bool multiModem::lineLost() const
+{
+    // A closed line still hands over what it had received; after that nothing more comes. Writes
+    // to it fail, which the protocol hears of (a cancel's CAN bytes go on to their end).
+    if (!m_port)
+        return true;
+    return !portUsable() && m_link.wantedBytes() > 0 && m_port->RXBytesAvailable() == 0;
+}
+
+QCoro::Task<> multiModem::run()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceYield;
+    sinceYield.start();
+    m_link.start(m_run.Run(), 0);
+    while (!m_link.finished()) {
+        if (lineLost()) {
+            endWithLostConnection();
+            co_return;
+        }
+        if (m_link.waiting() == ModemLink::Wait::Write)
+            co_await writeOutput();
+        takeInput();
+        m_link.setNow(clock.elapsed());
+        if (m_link.ready()) {
+            m_link.resume();
+            if (sinceYield.elapsed() >= YieldEveryMs) {
+                co_await yield();
+                sinceYield.restart();
+            }
+            continue;
+        }
+        if (lineLost())
+            continue;
+        co_await waitForLine(clock.elapsed());
+        sinceYield.restart();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "connection/DataConnection.h"
+#include "platform/CooperativeThread.h"
+#include "transfer/ModemLink.h"
+#include "transfer/ModemRun.h"
+#include "transfer/ModemState.h"
+
+#include <QPointer>
+
+// The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. It
+// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink) and
+// reports through user-interface updates only. Its ModemState is its public face: Status,
+// Cancel, isDone, Log and Mode are read and set by the window and the automation interface.
+class multiModem : public Platform::CooperativeThread, public ModemState
+{
+    Q_OBJECT
+
+public:
+    using Modes = ModemState::Modes;
+
+    multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
+    ~multiModem() override;
+
+    // Start the thread once; false when it was started before.
+    bool Send(const QStringList &files);
+    bool Receive(const QString &target);
+
+    DataConnection *tPort() const { return m_port; }
+
+protected:
+    QCoro::Task<> run() override;
+
+private:
+    bool portUsable() const;
+    bool lineLost() const;
+    QCoro::Task<> writeOutput();
+    void takeInput();
+    QCoro::Task<> waitForLine(qint64 now);
+    void endWithLostConnection();
+
+    QPointer<DataConnection> m_port;
+    ModemLink m_link;
+    ModemRun m_run;
+    bool m_started = false;
+};

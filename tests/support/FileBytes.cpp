@@ -1,0 +1,31 @@
+#include "FileBytes.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace FileBytes {
+
+QString write(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return QString();
+    return path;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray random(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray data(size, Qt::Uninitialized);
+    for (char &c : data)
+        c = char(generator.bounded(256));
+    return data;
+}
+
+} // namespace FileBytes

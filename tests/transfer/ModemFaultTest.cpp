@@ -1,0 +1,383 @@
+// The protocol against peers that fail: silence, refusals, cancels from either side, and a line
+// that damages or drops bytes between our own sender and receiver.
+#include "FileBytes.h"
+#include "VirtualLine.h"
+
+#include "transfer/ModemBlock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray C("C"), NAK("\x15"), ACK("\x06"), CAN("\x18"), EOT("\x04");
+
+// A file of size bytes.
+QString sizedFile(const QString &path, int size)
+{
+    return FileBytes::write(path, FileBytes::random(size, quint32(size)));
+}
+
+int countOf(const QStringList &log, const QString &line)
+{
+    return int(log.count(line));
+}
+
+// A well-formed 128-byte block with a CRC.
+QByteArray block(int number, char fill = 'x')
+{
+    const QByteArray data(128, fill);
+    return ModemBlock::makeSendHeader(128, std::uint8_t(number)) + data +
+           ModemBlock::makeSendChecksum(true, data);
+}
+
+// The times at which end wrote exactly bytes.
+QList<qint64> timesOf(const ModemEnd &end, const QByteArray &bytes)
+{
+    QList<qint64> times;
+    for (const auto &write : end.writes) {
+        if (write.second == bytes)
+            times.append(write.first);
+    }
+    return times;
+}
+
+struct Files
+{
+    QTemporaryDir dir;
+    QString source(int size = 1000) { return sizedFile(dir.filePath("source.bin"), size); }
+    QString target() const { return dir.filePath("target.bin"); }
+};
+
+TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
+{
+    struct Case
+    {
+        int mode;
+        int crcRequests;
+    };
+    for (const Case c : {Case{ModemState::YMODEM, 8}, Case{ModemState::XMODEM, 0}}) {
+        QTemporaryDir dir;
+        ModemEnd receiver(c.mode);
+        receiver.receive(c.mode == ModemState::YMODEM ? dir.path() : dir.filePath("x"));
+        ScriptedPeer silent;
+        VirtualLine(receiver, silent).run();
+
+        EXPECT_EQ(receiver.state.Status, ModemState::Failed);
+        QList<qint64> expectedTimes;
+        for (int i = 0; i < 17; ++i)
+            expectedTimes.append(i * 20000);
+        QList<qint64> requests = timesOf(receiver, C) + timesOf(receiver, NAK);
+        std::sort(requests.begin(), requests.end());
+        EXPECT_EQ(requests, expectedTimes);
+        EXPECT_EQ(timesOf(receiver, C).size(), c.crcRequests);
+        EXPECT_EQ(timesOf(receiver, CAN), QList<qint64>({340000, 340200, 340400, 340600, 340800}));
+        EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
+        EXPECT_EQ(receiver.logFrom("error_count reached"),
+                  QStringList({"error_count reached 16, aborting.", "Aborting. Sending 5 x CAN"}));
+        // A failed batch leaves no temporary file behind.
+        if (c.mode == ModemState::YMODEM) {
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        }
+    }
+}
+
+TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM);
+    sender.send({f.source()});
+    ScriptedPeer silent;
+    VirtualLine(sender, silent).run();
+
+    EXPECT_EQ(sender.state.Status, ModemState::Failed);
+    EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
+              17);
+    EXPECT_EQ(sender.logFrom("send error: error_count"),
+              QStringList(
+                  {"send error: error_count reached 16, aborting.", "Aborting. Sending 5 x CAN"}));
+    EXPECT_EQ(timesOf(sender, CAN), QList<qint64>({17000, 17200, 17400, 17600, 17800}));
+}
+
+TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
+{
+    struct Case
+    {
+        int refusals;
+        qint64 status;
+    };
+    for (const Case c : {Case{17, ModemState::Failed}, Case{16, 128}}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM);
+        sender.send({f.source(100)});
+        ScriptedPeer peer;
+        int blocks = 0;
+        peer.scheduled = {{0, NAK}};
+        peer.react = [&](const QByteArray &got, qint64) {
+            if (got.startsWith('\x01'))
+                return ++blocks <= c.refusals ? NAK : ACK;
+            return got == EOT ? ACK : QByteArray();
+        };
+        VirtualLine(sender, peer).run();
+        EXPECT_EQ(sender.state.Status, c.status) << c.refusals;
+        EXPECT_EQ(sender.state.Log.contains("send error: NAK received 17 times, aborting."),
+                  c.refusals == 17);
+        EXPECT_EQ(timesOf(sender, CAN).size(), c.refusals == 17 ? 5 : 0);
+    }
+}
+
+TEST(ModemFault, YmodemSenderRefusesAChecksumReceiver)
+{
+    Files f;
+    ModemEnd sender(ModemState::YMODEM);
+    sender.send({f.source()});
+    ScriptedPeer peer;
+    peer.scheduled = {{0, NAK}};
+    peer.react = [](const QByteArray &, qint64) { return NAK; };
+    // A NAK every second, as a checksum receiver would ask.
+    for (int i = 1; i < 20; ++i)
+        peer.scheduled.append({i * 1000, NAK});
+    VirtualLine(sender, peer).run();
+    EXPECT_EQ(sender.state.Status, ModemState::Failed);
+    EXPECT_TRUE(sender.state.Log.contains("send error: error_count reached 16, aborting."));
+}
+
+TEST(ModemFault, CancelsByThePeerAtTheStart)
+{
+    Files f;
+    struct Case
+    {
+        const char *name;
+        QByteArray peerBytes;
+        QString line;
+    };
+    const Case cases[] = {
+        {"CAN CAN", CAN + CAN, "Transmission canceled: received CAN CAN at start of sequence"},
+        {"EOT", EOT, "Transmission canceled: received EOT at start of sequence"},
+    };
+    for (const Case &c : cases) {
+        ModemEnd sender(ModemState::XMODEM1K);
+        sender.send({f.source()});
+        ScriptedPeer peer;
+        peer.scheduled = {{0, c.peerBytes}};
+        VirtualLine(sender, peer).run();
+        EXPECT_EQ(sender.state.Status, 0) << c.name;
+        EXPECT_EQ(sender.state.Log.constLast(), c.line) << c.name;
+        EXPECT_TRUE(sender.writes.isEmpty()) << c.name; // no CAN answers a cancel
+    }
+    ModemEnd receiver(ModemState::XMODEMCRC);
+    receiver.receive(f.target());
+    ScriptedPeer peer;
+    peer.react = [](const QByteArray &, qint64) { return CAN + CAN; };
+    VirtualLine(receiver, peer).run();
+    EXPECT_EQ(receiver.state.Status, 0);
+    EXPECT_EQ(receiver.state.Log.constLast(),
+              "Transmission canceled: received 2xCAN at start-sequence");
+}
+
+TEST(ModemFault, CanCanLaterEndsEitherSide)
+{
+    Files f;
+    // The receiver takes block 1, then the sender cancels.
+    ModemEnd receiver(ModemState::XMODEMCRC);
+    receiver.receive(f.target());
+    ScriptedPeer sender;
+    sender.react = [](const QByteArray &got, qint64) {
+        return got == C ? block(1) : got == ACK ? CAN + CAN : QByteArray();
+    };
+    VirtualLine(receiver, sender).run();
+    EXPECT_EQ(receiver.state.Status, 0);
+    EXPECT_EQ(receiver.logFrom("cancellation at block"),
+              QStringList({"cancellation at block  2",
+                           "Transmission canceled: received 2xCAN at block 2"}));
+
+    // The sender gets two blocks through, then the receiver cancels.
+    ModemEnd ours(ModemState::XMODEM);
+    ours.send({f.source(1000)});
+    ScriptedPeer peer;
+    int blocks = 0;
+    peer.scheduled = {{0, NAK}};
+    peer.react = [&](const QByteArray &, qint64) { return ++blocks < 3 ? ACK : CAN + CAN; };
+    VirtualLine(ours, peer).run();
+    EXPECT_EQ(ours.state.Status, 0);
+    EXPECT_EQ(ours.logFrom("recv: CAN"),
+              QStringList({"recv: CAN", "send error: expected ACK; got CAN for block 3",
+                           "send: block 3", "Transmission canceled: received 2xCAN"}));
+    EXPECT_TRUE(timesOf(ours, CAN).isEmpty());
+}
+
+TEST(ModemFault, EotAtTheStartOfAReceive)
+{
+    Files f;
+    // Twice: an empty file; the receiver cancels and purges.
+    ModemEnd receiver(ModemState::XMODEMCRC);
+    receiver.receive(f.target());
+    ScriptedPeer peer;
+    peer.react = [](const QByteArray &got, qint64) { return got == C ? EOT : QByteArray(); };
+    VirtualLine(receiver, peer).run();
+    EXPECT_EQ(receiver.state.Status, 0);
+    EXPECT_EQ(receiver.logFrom("first EOT"),
+              QStringList({"first EOT received ", "Requesting 16-CRC (CRC)",
+                           "transmission canceled: file empty", "Aborting. Sending 5 x CAN"}));
+    EXPECT_FALSE(receiver.writtenBytes().contains(ACK)); // an EOT at the start gets no ACK
+
+    // Once: the next request starts the transfer.
+    ModemEnd again(ModemState::XMODEMCRC);
+    again.receive(f.target());
+    ScriptedPeer sender;
+    int requests = 0;
+    sender.react = [&](const QByteArray &got, qint64) {
+        if (got == C)
+            return ++requests == 1 ? EOT : block(1, 'y');
+        return got == ACK ? EOT : QByteArray();
+    };
+    VirtualLine(again, sender).run();
+    EXPECT_EQ(again.state.Status, 128);
+    EXPECT_EQ(FileBytes::read(f.target()), QByteArray(128, 'y'));
+}
+
+TEST(ModemFault, UserCancelWhileWaitingForAnAck)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM);
+    sender.send({f.source()});
+    ScriptedPeer peer;
+    peer.scheduled = {{0, NAK}};
+    peer.react = [](const QByteArray &got, qint64) {
+        return got.startsWith('\x01') && got.at(1) == 1 ? ACK : QByteArray();
+    };
+    VirtualLine line(sender, peer);
+    line.extraWakes = {5000};
+    line.onTime = [&](qint64 now) {
+        if (now == 5000)
+            sender.state.Cancel = true;
+    };
+    line.run();
+    EXPECT_EQ(sender.state.Status, ModemState::UserCanceled);
+    EXPECT_EQ(sender.logFrom("send error"),
+              QStringList({"send error: expected ACK; got TIMEOUT for block 2", "User canceled",
+                           "Aborting. Sending 5 x CAN"}));
+    EXPECT_EQ(timesOf(sender, CAN), QList<qint64>({5000, 5200, 5400, 5600, 5800}));
+}
+
+TEST(ModemFault, UserCancelDuringTheSecondFileOfABatch)
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    ModemEnd sender(ModemState::YMODEM);
+    ModemEnd receiver(ModemState::YMODEM);
+    sender.send(
+        {sizedFile(source.filePath("one"), 3000), sizedFile(source.filePath("two"), 90000)});
+    receiver.receive(target.path());
+    VirtualLine line(sender, receiver);
+    line.onTime = [&](qint64) {
+        if (receiver.state.mFileNo == 2 && receiver.state.total_packets == 20)
+            receiver.state.Cancel = true;
+    };
+    line.run();
+    EXPECT_EQ(receiver.state.Status, ModemState::UserCanceled);
+    EXPECT_EQ(sender.state.Status, 0); // the sender saw the receiver's CAN bytes
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList({"one"}));
+    EXPECT_EQ(FileBytes::read(target.filePath("one")).size(), 3000);
+}
+
+TEST(ModemFault, DamagedLineBetweenOurOwnEnds)
+{
+    struct Case
+    {
+        const char *name;
+        // What the line does to the nth write of each direction.
+        std::function<QByteArray(QByteArray, int)> senderToReceiver;
+        std::function<QByteArray(QByteArray, int)> receiverToSender;
+        QString receiverLine;
+    };
+    const auto keep = [](QByteArray bytes, int) { return bytes; };
+    const Case cases[] = {
+        {"corrupted block",
+         [](QByteArray b, int n) {
+             if (n == 3)
+                 b[40] = char(b[40] ^ 0x55);
+             return b;
+         },
+         keep, "recv error: purge, requesting retransmission (NAK)"},
+        {"garbled header",
+         [](QByteArray b, int n) {
+             if (n == 3)
+                 b[2] = char(b[2] ^ 0x01);
+             return b;
+         },
+         keep, "expected sequence 3, got (seq1=3, seq2=2), reading next 1026 bytes, anyway'"},
+        {"lost ACK", [](QByteArray b, int) { return b; },
+         [](QByteArray b, int n) { return n == 3 ? QByteArray() : b; },
+         "recv: block 2 came again, acknowledged without writing it"},
+        {"truncated block", [](QByteArray b, int n) { return n == 2 ? b.left(500) : b; }, keep,
+         "recv error: purge, requesting retransmission (NAK)"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString source = sizedFile(dir.filePath("in"), 5000);
+        ModemEnd sender(ModemState::XMODEM1K);
+        ModemEnd receiver(ModemState::XMODEM1K);
+        sender.send({source});
+        receiver.receive(dir.filePath("out"));
+        VirtualLine line(sender, receiver);
+        int toReceiver = 0, toSender = 0;
+        line.aToB = [&](const QByteArray &b, qint64) {
+            return c.senderToReceiver(b, ++toReceiver);
+        };
+        line.bToA = [&](const QByteArray &b, qint64) { return c.receiverToSender(b, ++toSender); };
+        line.run();
+        const QByteArray expected = FileBytes::read(source) + QByteArray(5 * 1024 - 5000, 0x1A);
+        EXPECT_EQ(FileBytes::read(dir.filePath("out")), expected) << c.name;
+        EXPECT_EQ(sender.state.Status, 5120) << c.name;
+        EXPECT_EQ(receiver.state.Status, 5120) << c.name;
+        EXPECT_TRUE(receiver.state.Log.contains(c.receiverLine)) << c.name;
+    }
+}
+
+TEST(ModemFault, MissingSequenceBytesNeverPassForTheHeaderBlock)
+{
+    QTemporaryDir dir;
+    ModemEnd receiver(ModemState::YMODEM);
+    receiver.receive(dir.path());
+    ScriptedPeer peer;
+    int requests = 0;
+    // An SOH and then nothing: both sequence readings time out.
+    peer.react = [&](const QByteArray &got, qint64) {
+        return got == C && ++requests == 1 ? QByteArray("\x01") : QByteArray();
+    };
+    VirtualLine(receiver, peer).run(200000);
+    EXPECT_TRUE(receiver.state.Log.contains("getc failed to get first sequence byte"));
+    EXPECT_TRUE(receiver.state.Log.contains(
+        "expected sequence 0, got (seq1=-1, seq2=-1), reading next 130 bytes, anyway'"));
+    EXPECT_FALSE(receiver.writtenBytes().contains(ACK));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
+{
+    // Some receivers leave right after their last ACK, and it can get lost on the way.
+    QTemporaryDir source;
+    QTemporaryDir target;
+    ModemEnd sender(ModemState::YMODEM);
+    ModemEnd receiver(ModemState::YMODEM);
+    sender.send({sizedFile(source.filePath("one"), 300)});
+    receiver.receive(target.path());
+    VirtualLine line(sender, receiver);
+    line.bToA = [&](const QByteArray &bytes, qint64) {
+        return receiver.state.Log.contains("NUL filename received") ? QByteArray() : bytes;
+    };
+    const qint64 end = line.run();
+    EXPECT_EQ(sender.state.Status, 1);
+    EXPECT_EQ(sender.state.Log.constLast(), "send: the end of the batch got no answer");
+    EXPECT_EQ(timesOf(sender, CAN).size(), 0);
+    EXPECT_LE(end, 6000); // one short wait, not seventeen time-outs
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// Our transfers against the real lrzsz tools, over a pty pair and over TCP through socat.
+#include "FileBytes.h"
+#include "LrzszProcess.h"
+#include "PtyPair.h"
+#include "QtPrinters.h"
+
+#include "connection/DataConnection.h"
+#include "transfer/multiModem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Line { Pty, Tcp };
+
+// XMODEM keeps the padding of the last block: the data, then SUB up to a 128-byte boundary or
+// past it.
+::testing::AssertionResult paddedCopy(const QByteArray &received, const QByteArray &data)
+{
+    if (!received.startsWith(data))
+        return ::testing::AssertionFailure() << "data differs (" << received.size() << " bytes)";
+    if (received.size() % 128 != 0)
+        return ::testing::AssertionFailure() << "length " << received.size();
+    if (received.mid(data.size()).count(char(0x1A)) != received.size() - data.size())
+        return ::testing::AssertionFailure() << "padding is not SUB";
+    return ::testing::AssertionSuccess();
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Our end of the line and the lrzsz tool on the other end.
+class LrzszTransfer : public ::testing::TestWithParam<Line>
+{
+protected:
+    void SetUp() override
+    {
+        DataConnection::setPingRunner([](const QStringList &, int) { return QString(); });
+        ASSERT_TRUE(peerDir.isValid() && ourDir.isValid());
+    }
+    void TearDown() override { DataConnection::setPingRunner({}); }
+
+    // Starts the tool, then opens our end: the pty's slave, or a TCP server it connects to.
+    void startPeer(const QString &program, const QStringList &arguments)
+    {
+        peer = std::make_unique<LrzszProcess>();
+        if (GetParam() == Line::Pty) {
+            ASSERT_TRUE(pty.isValid());
+            drainMaster();
+            connection.setDevice(pty.slavePath());
+            connection.setBaudRate(115200);
+            ASSERT_TRUE(connection.Connect());
+            ASSERT_TRUE(peer->startOnFd(program, arguments, peerDir.path(), pty.masterFd()));
+            return;
+        }
+        const quint16 port = freePort();
+        connection.setConnectionType(DataConnection::TCP);
+        connection.setTCPisServer(true);
+        connection.setTCPListenAddress(QHostAddress::LocalHost);
+        connection.setTCPPort(port);
+        ASSERT_TRUE(connection.Connect());
+        ASSERT_TRUE(peer->startOverTcp(program, arguments, peerDir.path(), port));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connection.TCPisConnected(); }, 5000));
+    }
+
+    // What an earlier tool left unread on the pty (our CAN bytes after it left, say) would
+    // reach the next one: the device side starts afresh.
+    void drainMaster()
+    {
+        char buffer[4096];
+        pollfd p{pty.masterFd(), POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) &&
+               ::read(pty.masterFd(), buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    multiModem &ours(int mode)
+    {
+        transfer = std::make_unique<multiModem>(&connection, mode, 5, 5);
+        return *transfer;
+    }
+
+    // Lets both ends run until ours has ended and the tool has exited.
+    bool finish(int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return !transfer->isRunning() && !peer->running(); },
+                               timeoutMs);
+    }
+
+    QString peerFile(const QString &name) const { return peerDir.filePath(name); }
+    QString ourFile(const QString &name) const { return ourDir.filePath(name); }
+
+    QTemporaryDir peerDir;
+    QTemporaryDir ourDir;
+    PtyPair pty;
+    DataConnection connection;
+    std::unique_ptr<LrzszProcess> peer;
+    std::unique_ptr<multiModem> transfer;
+};
+
+TEST_P(LrzszTransfer, OurXmodemSendsToRx)
+{
+    struct Case
+    {
+        int mode;
+        QStringList options;
+    };
+    const QByteArray data = FileBytes::random(3000, 1);
+    const QString source = FileBytes::write(ourFile("source.bin"), data);
+    for (const Case &c : {Case{1, {}}, Case{2, {"-c"}}, Case{3, {"-c"}}}) {
+        SCOPED_TRACE(c.mode);
+        SetUp();
+        startPeer("rx", c.options + QStringList{"-b", "-q", "out.bin"});
+        transfer = std::make_unique<multiModem>(&connection, c.mode, 1, 2);
+        transfer->Send({source});
+        ASSERT_TRUE(finish()) << peer->errors().toStdString();
+        // rx flushes its line as it leaves, some milliseconds after its last ACK: on a pty that
+        // ACK is thrown away unless this side has read it by then, which a loaded machine may
+        // not manage. The file is whole either way.
+        const bool lastAckLost = GetParam() == Line::Pty &&
+                                 transfer->Status == ModemState::Failed &&
+                                 transfer->Log.contains("EOT was not ACKd, aborting transfer");
+        EXPECT_TRUE(transfer->Status > 0 || lastAckLost) << transfer->Log.join('\n').toStdString();
+        EXPECT_EQ(peer->exitCode(), 0);
+        EXPECT_TRUE(paddedCopy(FileBytes::read(peerFile("out.bin")), data));
+        connection.Close();
+        QFile::remove(peerFile("out.bin"));
+    }
+}
+
+TEST_P(LrzszTransfer, OurYmodemBatchGoesToRb)
+{
+    const QByteArray blank = FileBytes::random(2000, 2),
+                     big = FileBytes::random(300 * 1024 + 17, 3);
+    startPeer("rb", {"-b", "-q"});
+    ours(ModemState::YMODEM)
+        .Send({FileBytes::write(ourFile("my file.txt"), blank),
+               FileBytes::write(ourFile("big.bin"), big),
+               FileBytes::write(ourFile("empty"), QByteArray())});
+    ASSERT_TRUE(finish(120000)) << peer->errors().toStdString();
+    EXPECT_EQ(transfer->Status, 3) << transfer->Log.join('\n').toStdString();
+    EXPECT_EQ(peer->exitCode(), 0);
+    // The header block writes a blank as "~".
+    EXPECT_EQ(FileBytes::read(peerFile("my~file.txt")), blank);
+    EXPECT_EQ(FileBytes::read(peerFile("big.bin")), big);
+    EXPECT_EQ(FileBytes::read(peerFile("empty")), QByteArray());
+}
+
+TEST_P(LrzszTransfer, WeReceiveFromSx)
+{
+    struct Case
+    {
+        int mode;
+        QStringList options;
+    };
+    const QByteArray data = FileBytes::random(2500, 4);
+    FileBytes::write(peerFile("x.bin"), data);
+    for (const Case &c : {Case{1, {}}, Case{2, {}}, Case{3, {"-k"}}}) {
+        SCOPED_TRACE(c.mode);
+        startPeer("sx", c.options + QStringList{"-b", "-q", "x.bin"});
+        ours(c.mode).Receive(ourFile("x.bin"));
+        ASSERT_TRUE(finish()) << peer->errors().toStdString();
+        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        EXPECT_EQ(peer->exitCode(), 0);
+        EXPECT_TRUE(paddedCopy(FileBytes::read(ourFile("x.bin")), data));
+        connection.Close();
+    }
+}
+
+TEST_P(LrzszTransfer, WeReceiveABatchFromSb)
+{
+    const QByteArray a = FileBytes::random(5000, 5), b = FileBytes::random(1, 6);
+    FileBytes::write(peerFile("a.bin"), a);
+    FileBytes::write(peerFile("b.bin"), b);
+    for (const QStringList &options : {QStringList{}, QStringList{"-k"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        QTemporaryDir target;
+        startPeer("sb", options + QStringList{"-b", "-q", "a.bin", "b.bin"});
+        ours(ModemState::YMODEM).Receive(target.path());
+        ASSERT_TRUE(finish()) << peer->errors().toStdString();
+        EXPECT_EQ(transfer->Status, 2) << transfer->Log.join('\n').toStdString();
+        EXPECT_EQ(peer->exitCode(), 0);
+        // The announced lengths cut the padding off.
+        EXPECT_EQ(FileBytes::read(target.filePath("a.bin")), a);
+        EXPECT_EQ(FileBytes::read(target.filePath("b.bin")), b);
+        connection.Close();
+    }
+}
+
+TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
+{
+    const QString big = FileBytes::write(ourFile("big.bin"), FileBytes::random(200 * 1024, 7));
+    startPeer("rb", {"-b", "-q"});
+    multiModem &send = ours(ModemState::YMODEM);
+    send.Send({big});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send.total_packets >= 5; }, 30000));
+    send.Cancel = true;
+    ASSERT_TRUE(finish(20000));
+    EXPECT_EQ(transfer->Status, ModemState::UserCanceled)
+        << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
+    EXPECT_NE(peer->exitCode(), 0); // the tool gave up on our CAN bytes
+    EXPECT_TRUE(transfer->Log.contains("Aborting. Sending 5 x CAN"));
+
+    // The next transfer on the same line goes through.
+    const QByteArray data = FileBytes::random(700, 8);
+    FileBytes::write(peerFile("after.bin"), data);
+    connection.Close();
+    startPeer("sx", {"-b", "-q", "after.bin"});
+    ours(ModemState::XMODEMCRC).Receive(ourFile("after.bin"));
+    ASSERT_TRUE(finish());
+    EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+    EXPECT_TRUE(paddedCopy(FileBytes::read(ourFile("after.bin")), data));
+}
+
+TEST_P(LrzszTransfer, TheToolsCancelEndsOursAndTheLineStaysUsable)
+{
+    FileBytes::write(peerFile("big.bin"), FileBytes::random(200 * 1024, 9));
+    QTemporaryDir target;
+    startPeer("sb", {"-b", "-q", "big.bin"});
+    // Tight limits: the first request still asks for CRC, which YMODEM needs.
+    transfer = std::make_unique<multiModem>(&connection, ModemState::YMODEM, 2, 2);
+    transfer->Receive(target.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transfer->total_packets >= 5; }, 30000))
+        << transfer->Log.join('\n').toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    peer->interrupt();
+    ASSERT_TRUE(finish(20000));
+    if (GetParam() == Line::Tcp) {
+        EXPECT_EQ(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        EXPECT_LT(clock.elapsed(), 5000);
+    } else {
+        // On a pty the tool flushes its own CAN bytes away as it leaves: ours ends by its
+        // time-outs, or by the CAN bytes when it read them first.
+        EXPECT_TRUE(transfer->Status == 0 || transfer->Status == ModemState::Failed);
+    }
+    // The partial file of the batch is gone; nothing else was written.
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+
+    const QByteArray data = FileBytes::random(900, 10);
+    FileBytes::write(peerFile("next.bin"), data);
+    connection.Close();
+    startPeer("sx", {"-b", "-q", "next.bin"});
+    ours(ModemState::XMODEMCRC).Receive(ourFile("next.bin"));
+    ASSERT_TRUE(finish());
+    EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+    EXPECT_TRUE(paddedCopy(FileBytes::read(ourFile("next.bin")), data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LrzszTransfer, ::testing::Values(Line::Pty, Line::Tcp),
+                         [](const auto &info) {
+                             return info.param == Line::Pty ? std::string("Pty")
+                                                            : std::string("Tcp");
+                         });
+
+} // namespace

@@ -1,0 +1,338 @@
+// The terminal window's transfer commands, its handling of the thread's reports, and whole
+// transfers through a window against our own protocol on the pty's other side.
+#include "../terminal/ConnectFixture.h"
+#include "FileBytes.h"
+#include "PtyModemPeer.h"
+#include "QtPrinters.h"
+#include "UrlCatcher.h"
+
+#include "app/App.h"
+#include "app/FileChooser.h"
+#include "controls/LED.h"
+#include "platform/Folders.h"
+#include "platform/MessageDialog.h"
+#include "terminal/transmit/TxSender.h"
+#include "transfer/WinFileXferProgress.h"
+#include "transfer/multiModem.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+QVariantMap snapshot(qint64 status, const QString &lastMsg = QString())
+{
+    return {
+        {"Mode", 1},           {"Task", 1},         {"Status", status},  {"CurFileName", "a"},
+        {"CurFileSize", 5000}, {"CurFileNo", 1},    {"CRCmode", true},   {"CurPacketSize", 1024},
+        {"PacketSize", 1024},  {"TotalPackets", 2}, {"SuccessCount", 2}, {"NumFiles", 1},
+        {"ErrorCount", 0},     {"LastMsg", lastMsg}};
+}
+
+class TransferCommands : public ConnectTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        window->setWindowTitle("Lab");
+    }
+    void TearDown() override
+    {
+        FileChooser::setResponder({});
+        Platform::setDialogResponder({});
+        ConnectTest::TearDown();
+    }
+    QList<QJsonObject> dialogs() { return factory.dialogs().entries(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TransferCommands, ByteCountsDriveTheLampsAndCounters)
+{
+    multiModem transfer(nullptr, 1, 16, 20);
+    window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 133}}, {{"RXbytes", 7}}});
+    EXPECT_EQ(window->ByteCountTX, 133u);
+    EXPECT_EQ(window->ByteCountRX, 7u);
+    EXPECT_EQ(window->LEDTX()->State(), 0);
+    EXPECT_EQ(window->LEDRX()->State(), 0);
+    window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 0}}});
+    EXPECT_EQ(window->ByteCountTX, 133u);
+    EXPECT_EQ(window->LEDTX()->State(), 1);
+    window->FileXferStatusUpdateHandler(&transfer, {{{"RXbytes", 9}}, snapshot(-2)});
+    EXPECT_EQ(window->LEDRX()->State(), 1); // a snapshot turns both lamps off
+    EXPECT_FALSE(transfer.isDone);
+}
+
+TEST_F(TransferCommands, RunningSnapshotsFeedTheProgressWindow)
+{
+    multiModem transfer(nullptr, 1, 16, 20);
+    auto *progress = new WinFileXferProgress(window);
+    QVariantMap later = snapshot(-2);
+    later["TotalPackets"] = 4;
+    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-2), later, {{"TXbytes", 5}}});
+    ASSERT_FALSE(window->mWinFileXferProgress.isNull());
+    EXPECT_EQ(progress->lbProg()->text(), "Pkt 4/5");
+    EXPECT_EQ(progress->lbDesc()->text(), "Sending: a");
+    EXPECT_EQ(progress->lbInfo()->text(), "Mode: XMODEM, CRC, Packet Size: 1024");
+    EXPECT_TRUE(dialogs().isEmpty());
+    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-3)});
+    EXPECT_EQ(progress->lbDesc()->text(), "Connecting...");
+    progress->close();
+}
+
+TEST_F(TransferCommands, TheEndIsReportedOnce)
+{
+    struct Case
+    {
+        qint64 status;
+        QString message;
+        QString explanation;
+        QString icon;
+    };
+    const Case cases[] = {
+        {5120, "Transmission successful.", "5120 byte(s) sent successfully.", "none"},
+        {0, "Transmission canceled.", "Transmission canceled: received 2xCAN", "caution"},
+    };
+    for (const Case &c : cases) {
+        factory.dialogs().clear();
+        multiModem transfer(nullptr, 1, 16, 20);
+        new WinFileXferProgress(window);
+        window->ScriptIsRunning = false;
+        window->FileXferStatusUpdateHandler(
+            &transfer, {snapshot(c.status, "Transmission canceled: received 2xCAN")});
+        EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+        EXPECT_TRUE(transfer.isDone);
+        auto lines = dialogs();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - File Transfer (Lab)");
+        EXPECT_EQ(lines[0]["message"].toString(), c.message);
+        EXPECT_EQ(lines[0]["explanation"].toString(), c.explanation);
+        EXPECT_EQ(lines[0]["icon"].toString(), c.icon);
+        window->FileXferStatusUpdateHandler(&transfer, {snapshot(c.status)});
+        EXPECT_EQ(dialogs().size(), 1); // handled before: nothing more
+    }
+}
+
+TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
+{
+    multiModem cancelled(nullptr, 1, 16, 20);
+    new WinFileXferProgress(window);
+    window->ScriptIsRunning = true;
+    window->FileXferStatusUpdateHandler(&cancelled, {snapshot(-10)});
+    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_FALSE(window->ScriptIsRunning);
+
+    multiModem scripted(nullptr, 1, 16, 20);
+    window->ScriptIsRunning = true;
+    window->UseConnectionErrorNotifications = false;
+    window->FileXferStatusUpdateHandler(&scripted, {snapshot(-1, "recv: No file specified")});
+    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(TransferCommands, FailureDialogWritesTheLogIntoThePreferencesFolder)
+{
+    UrlCatcher catcher(QStringLiteral("file"));
+    multiModem transfer(nullptr, 4, 16, 20);
+    transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
+    Platform::setDialogResponder([](const Platform::DialogRequest &request) {
+        return int(request.buttons.indexOf("Show log..."));
+    });
+    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-1, transfer.Log.constLast())});
+    const auto lines = dialogs();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["message"].toString(),
+              "Transmission failed.\n\nsend error: error_count reached 16, aborting.");
+    EXPECT_EQ(lines[0]["buttons"].toArray().toVariantList(), QVariantList({"Ok", "Show log..."}));
+    EXPECT_EQ(lines[0]["icon"].toString(), "caution");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    const QString path = catcher.opened.constFirst().toLocalFile();
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QFileInfo(Platform::applicationDataFolder()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Brenvale_YMODEM_"));
+    EXPECT_EQ(FileBytes::read(path), "first\nsend error: error_count reached 16, aborting.");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
+{
+    window->DoSendFiles(true);
+    window->DoReceiveFiles(true);
+    EXPECT_TRUE(window->xm.isNull());
+
+    const QString a = dir.filePath("a.txt");
+    FileBytes::write(a, "first");
+    FileBytes::write(dir.filePath("b.txt"), "second");
+    window->files = {a, dir.filePath("b.txt"), dir.filePath("gone.txt")};
+    window->FileXferMode = 4;
+    window->DoSendFiles(true);
+    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->files.size(), 3);
+
+    // Raw: the first file goes as text, the others not at all.
+    window->files.removeLast();
+    window->FileXferMode = 0;
+    window->DoSendFiles(true);
+    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->txSender()->CurrentSendFile, "a.txt");
+
+    window->ReceiveFolderitem = dir.filePath("gone.bin");
+    window->FileXferMode = 1;
+    window->DoReceiveFiles(true);
+    window->ReceiveFolderitem = a;
+    window->FileXferMode = 0;
+    window->DoReceiveFiles(true);
+    EXPECT_TRUE(window->xm.isNull());
+}
+
+TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
+{
+    QStringList four;
+    for (const char *name : {"d", "b", "c", "a"}) {
+        four << dir.filePath(name);
+        FileBytes::write(four.constLast(), name);
+    }
+    QString start;
+    FileChooser::setResponder([&](FileChooser::Kind kind, const QString &, const QString &from) {
+        start = from;
+        return kind == FileChooser::Kind::OpenMany ? four.join('|') : QString();
+    });
+    App::instance()->LastSendTextFolder = "/elsewhere";
+    window->FileXferMode = 4;
+    window->DoSendFiles(false);
+    EXPECT_EQ(start, "/elsewhere");
+    EXPECT_EQ(window->files, four);
+    ASSERT_FALSE(window->xm.isNull());
+    EXPECT_EQ(window->xm->mFiles, four);
+    EXPECT_EQ(window->xm->Mode(), 4);
+    EXPECT_EQ(window->xm->mTask, 1);
+    EXPECT_EQ(window->LastSendTextFolder, dir.path());
+    EXPECT_EQ(App::instance()->LastSendTextFolder, dir.path());
+    // Not connected: the thread ends at once and says why.
+    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; }));
+    EXPECT_EQ(window->xm->Status, ModemState::Failed);
+    EXPECT_EQ(dialogs().last()["message"].toString(),
+              "Transmission failed.\n\nThe connection is not open.");
+}
+
+TEST_F(TransferCommands, CancelledFileDialogKeepsOnlyTheProtocol)
+{
+    FileChooser::setResponder(
+        [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
+    window->FileXferMode = 0;
+    window->ReceiveFolderitem = "kept";
+    window->LastReceiveFolder = "also kept";
+    window->DoReceiveFiles(false);
+    EXPECT_EQ(window->FileXferMode, 1); // the receive chooser has no Raw
+    EXPECT_EQ(window->ReceiveFolderitem, "kept");
+    EXPECT_EQ(window->LastReceiveFolder, "also kept");
+    EXPECT_TRUE(window->xm.isNull());
+}
+
+TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
+{
+    const QString folder = dir.filePath("in");
+    QDir().mkpath(folder);
+    QStringList starts;
+    FileChooser::setResponder(
+        [&](FileChooser::Kind kind, const QString &title, const QString &from) {
+            starts << from;
+            EXPECT_EQ(kind, FileChooser::Kind::Folder);
+            EXPECT_EQ(title, "Receive Files");
+            return folder;
+        });
+    window->FileXferMode = 4;
+    window->DoReceiveFiles(false);
+    EXPECT_EQ(window->ReceiveFolderitem, folder);
+    EXPECT_EQ(window->LastReceiveFolder, dir.path());
+    EXPECT_EQ(App::instance()->LastReceiveFolder, dir.path());
+    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; })); // not connected: it fails at once
+
+    winTerm *other = factory.open();
+    other->FileXferMode = 4;
+    other->DoReceiveFiles(false);
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts.at(1), dir.path());
+}
+
+TEST_F(TransferCommands, ProtocolIsSavedInTheSettings)
+{
+    window->FileXferMode = 3;
+    EXPECT_TRUE(window->RetrieveSettings(false, false).contains("FileXferMode = XMODEM1K\n"));
+    window->FileXferMode = 7;
+    EXPECT_TRUE(window->RetrieveSettings(false, false).contains("FileXferMode = Unknown\n"));
+    const QPair<QString, int> words[] = {
+        {"XMODEMCRC", 2}, {"XMODEM1K", 3}, {"YMODEM", 4}, {"XMODEM-1K", 0}, {"Unknown", 0}};
+    for (const auto &[word, mode] : words) {
+        window->FileXferMode = 9;
+        window->ApplySettings("FileXferMode = " + word);
+        EXPECT_EQ(window->FileXferMode, mode) << word.toStdString();
+    }
+}
+
+TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
+{
+    connectSerial();
+    FileBytes::write(dir.filePath("one.bin"), QByteArray(3000, 'x'));
+    FileBytes::write(dir.filePath("two.bin"), "two");
+    const QString target = dir.filePath("target");
+    QDir().mkpath(target);
+    PtyModemPeer peer(pty.masterFd(), ModemState::YMODEM);
+    peer.receive(target);
+    ASSERT_TRUE(window->SendFiles({dir.filePath("one.bin"), dir.filePath("two.bin")}, 4));
+    // One transfer at a time in a window.
+    EXPECT_FALSE(window->ReceiveFiles(target, 4));
+    EXPECT_EQ(dialogs().last()["message"].toString(), "A file transfer is running in this window.");
+    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }));
+
+    EXPECT_EQ(peer.state.Status, 2);
+    EXPECT_EQ(FileBytes::read(target + "/one.bin"), QByteArray(3000, 'x'));
+    EXPECT_EQ(FileBytes::read(target + "/two.bin"), "two");
+    EXPECT_EQ(window->xm->Status, 2);
+    EXPECT_EQ(dialogs().last()["explanation"].toString(), "2/2 files(s) sent successfully.");
+    EXPECT_GT(window->ByteCountTX, 3000u);
+    EXPECT_EQ(window->RXBuffer->DataLength(), 0); // the protocol's bytes never reached the view
+    ASSERT_TRUE(pty.writeMaster("after"));
+    ASSERT_TRUE(waitFor([&] {
+        window->GetReceivedData(QByteArray());
+        return receivedText() == "after";
+    }));
+}
+
+TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
+{
+    connectSerial();
+    FileBytes::write(dir.filePath("source"), QByteArray(2000, 's'));
+    PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
+    peer.send({dir.filePath("source")});
+    ASSERT_TRUE(window->ReceiveFiles(dir.filePath("copy"), 2));
+    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }));
+    EXPECT_EQ(FileBytes::read(dir.filePath("copy")), QByteArray(2000, 's') + QByteArray(48, 0x1A));
+    EXPECT_EQ(dialogs().last()["explanation"].toString(), "2048 byte(s) received successfully.");
+
+    factory.dialogs().clear();
+    FileBytes::write(dir.filePath("big"), QByteArray(200000, 'b'));
+    PtyModemPeer sender(pty.masterFd(), ModemState::XMODEM1K);
+    sender.send({dir.filePath("big")});
+    ASSERT_TRUE(window->ReceiveFiles(dir.filePath("partial"), 3));
+    ASSERT_TRUE(sender.pumpUntil([&] { return sender.state.total_packets >= 5; }));
+    ASSERT_FALSE(window->mWinFileXferProgress.isNull());
+    window->mWinFileXferProgress->btnCancel()->click();
+    ASSERT_TRUE(sender.pumpUntil([&] { return window->xm->isDone && sender.finished(); }));
+    EXPECT_EQ(window->xm->Status, ModemState::UserCanceled);
+    EXPECT_EQ(sender.state.Status, 0); // the peer saw our CAN bytes
+    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "transfer/TransferStatusText.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap snapshot(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap map{{"Mode", 1},
+                    {"Task", 1},
+                    {"Status", -2},
+                    {"CurFileName", "f"},
+                    {"CurFileSize", 0},
+                    {"CurFileNo", 1},
+                    {"CRCmode", false},
+                    {"CurPacketSize", 128},
+                    {"PacketSize", 128},
+                    {"TotalPackets", 0},
+                    {"NumFiles", 1},
+                    {"ErrorCount", 0},
+                    {"LastMsg", "last line"}};
+    for (const auto &[key, value] : values)
+        map.insert(QLatin1String(key), value);
+    return map;
+}
+
+TEST(TransferStatusText, ErrorAndProtocolTexts)
+{
+    EXPECT_EQ(TransferStatusText::errorText(snapshot({{"ErrorCount", 0}})), "");
+    EXPECT_EQ(TransferStatusText::errorText(snapshot({{"ErrorCount", 3}})), "Errors: 3");
+    EXPECT_EQ(TransferStatusText::protocolText(
+                  snapshot({{"Mode", 2}, {"CRCmode", true}, {"CurPacketSize", 1024}})),
+              "Mode: XMODEM, CRC, Packet Size: 1024");
+    EXPECT_EQ(TransferStatusText::protocolText(snapshot({{"Mode", 4}})),
+              "Mode: YMODEM, CHKSUM, Packet Size: 128");
+    EXPECT_EQ(TransferStatusText::protocolText(snapshot({{"Mode", 7}})),
+              "Mode: ???, CHKSUM, Packet Size: 128");
+}
+
+TEST(TransferStatusText, ProgressOfRunningTransfers)
+{
+    struct Case
+    {
+        const char *name;
+        QVariantMap snapshot;
+        QString description;
+        QString packets;
+        qint64 value;
+        qint64 maximum;
+    };
+    const Case cases[] = {
+        {"xmodem receive without a length",
+         snapshot({{"Task", 2}, {"TotalPackets", 7}, {"NumFiles", 0}}), "Receiving: f", "Pkt 7", 7,
+         0},
+        {"xmodem send", snapshot({{"CurFileSize", 5000}, {"TotalPackets", 3}}), "Sending: f",
+         "Pkt 3/40", 3, 40},
+        {"ymodem second of three",
+         snapshot({{"Mode", 4},
+                   {"CurFileSize", 40 * 1024},
+                   {"PacketSize", 1024},
+                   {"TotalPackets", 12},
+                   {"CurFileNo", 2},
+                   {"NumFiles", 3}}),
+         "Sending: f", "Pkt 12/40, File 2/3", 52, 120},
+        {"ymodem receive, files unknown",
+         snapshot({{"Mode", 4},
+                   {"Task", 2},
+                   {"CurFileSize", 2048},
+                   {"PacketSize", 1024},
+                   {"TotalPackets", 1},
+                   {"CurFileNo", 2},
+                   {"NumFiles", 0}}),
+         "Receiving: f", "Pkt 1/2, File 2", 1, 2},
+        {"no task", snapshot({{"Task", 0}}), "", "Pkt 0", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const TransferStatusText::Progress p = TransferStatusText::progress(c.snapshot);
+        EXPECT_EQ(p.description, c.description) << c.name;
+        EXPECT_EQ(p.packets, c.packets) << c.name;
+        EXPECT_EQ(p.value, c.value) << c.name;
+        EXPECT_EQ(p.maximum, c.maximum) << c.name;
+    }
+}
+
+TEST(TransferStatusText, ResultsOfEndedTransfers)
+{
+    struct Case
+    {
+        QVariantMap snapshot;
+        QString text;
+        int flags;
+    };
+    const Case cases[] = {
+        {snapshot({{"Status", -1}}), "Transmission failed.\n\nlast line", 16},
+        {snapshot({{"Status", 0}}), "Transmission canceled.\n\nlast line", 48},
+        {snapshot({{"Status", 5000}}),
+         "Transmission successful.\n\n5000 byte(s) sent successfully.", 0},
+        {snapshot({{"Status", 2}, {"Mode", 4}, {"Task", 2}, {"NumFiles", 2}}),
+         "Transmission successful.\n\n2/2 files(s) received successfully.", 0},
+        {snapshot({{"Status", -10}}), "", 0},
+        {snapshot({{"Status", -2}}), "", 0},
+    };
+    for (const Case &c : cases) {
+        const TransferStatusText::Result r = TransferStatusText::result(c.snapshot);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.flags, c.flags);
+    }
+}
+
+TEST(TransferStatusText, LogFileName)
+{
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(TransferStatusText::logFileName(4, at), "Brenvale_YMODEM_2024-03-05 14-07-09.txt");
+    EXPECT_EQ(TransferStatusText::logFileName(2, at), "Brenvale_XMODEM_2024-03-05 14-07-09.txt");
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The progress window and the protocol chooser of a terminal window.
+#include "QtPrinters.h"
+#include "TerminalFactory.h"
+
+#include "platform/MessageDialog.h"
+#include "terminal/winTerm.h"
+#include "transfer/WinFileXferProgress.h"
+#include "transfer/multiModem.h"
+#include "transfer/winFileXferConfig.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TransferWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = factory.open();
+        w->setWindowTitle(QStringLiteral(" Lab 3 *"));
+    }
+    QStringList entries(winFileXferConfig &chooser) const
+    {
+        QStringList names;
+        for (QAbstractButton *button : chooser.rProtocol()->buttons())
+            names << button->text();
+        return names;
+    }
+
+    TerminalFactory factory;
+    winTerm *w = nullptr;
+};
+
+TEST_F(TransferWindows, ProgressWindowShowsWhatItIsGiven)
+{
+    auto *progress = new WinFileXferProgress(w);
+    EXPECT_EQ(w->mWinFileXferProgress, progress);
+    EXPECT_EQ(progress->windowTitle(), "File Transfer Progress... (Lab 3)");
+    EXPECT_EQ(progress->size(), QSize(501, 118));
+    EXPECT_EQ(progress->lbDesc()->text(), "Connecting...");
+    EXPECT_EQ(progress->lbInfo()->text(), "Info");
+
+    progress->Update("Sending: a", "Pkt 3/40", "Mode: XMODEM", "", 3, 40);
+    EXPECT_EQ(progress->progXfer()->maximum(), 40);
+    EXPECT_EQ(progress->progXfer()->value(), 3);
+    EXPECT_EQ(progress->lbProg()->text(), "Pkt 3/40");
+    progress->Update("", "", "", "Errors: 2", 9, 0);
+    EXPECT_EQ(progress->progXfer()->maximum(), 0); // an endless bar
+    EXPECT_EQ(progress->lbInfo()->text(), "");
+    EXPECT_EQ(progress->lbErrors()->text(), "Errors: 2");
+    progress->Update("", "", "", "", 50, 40); // past the end: a full bar
+    EXPECT_EQ(progress->progXfer()->value(), 40);
+
+    progress->close();
+    EXPECT_TRUE(w->mWinFileXferProgress.isNull());
+}
+
+TEST_F(TransferWindows, CancelOnlyRaisesTheFlag)
+{
+    multiModem transfer(nullptr, 1, 16, 20, w);
+    w->xm = &transfer;
+    auto *progress = new WinFileXferProgress(w);
+    progress->show();
+    QTest::keyClick(progress, Qt::Key_Escape);
+    EXPECT_TRUE(transfer.Cancel);
+    transfer.Cancel = false;
+    progress->btnCancel()->click();
+    EXPECT_TRUE(transfer.Cancel);
+    EXPECT_TRUE(progress->isVisible()); // the end of the transfer closes it, not Cancel
+    progress->close();
+}
+
+TEST_F(TransferWindows, ChooserForAReceiveOffersFourProtocols)
+{
+    w->FileXferMode = 0;
+    winFileXferConfig chooser(w, "RECV");
+    EXPECT_EQ(chooser.windowTitle(), "File Transfer (Lab 3)");
+    EXPECT_EQ(entries(chooser), QStringList({"XMODEM", "XMODEM-CRC", "XMODEM-1K", "YMODEM"}));
+    EXPECT_EQ(chooser.rProtocol()->checkedButton()->text(), "XMODEM");
+    EXPECT_EQ(chooser.btnOK()->text(), "Select Destination...");
+    EXPECT_TRUE(w->FileXferAbort);
+    chooser.btnOK()->click();
+    EXPECT_EQ(w->FileXferMode, 1);
+    EXPECT_FALSE(w->FileXferAbort);
+
+    w->FileXferMode = 4;
+    winFileXferConfig again(w, "RECV");
+    EXPECT_EQ(again.rProtocol()->checkedButton()->text(), "YMODEM");
+    again.rProtocol()->button(2)->click();
+    again.btnCancel()->click();
+    EXPECT_EQ(w->FileXferMode, 4);
+    EXPECT_TRUE(w->FileXferAbort);
+}
+
+TEST_F(TransferWindows, ChooserForASendLabelsItsButtonByProtocol)
+{
+    w->FileXferMode = 4;
+    winFileXferConfig chooser(w, "SEND");
+    EXPECT_EQ(entries(chooser).size(), 5);
+    EXPECT_EQ(chooser.btnOK()->text(), "Select File(s)...");
+    chooser.rProtocol()->button(1)->click();
+    EXPECT_EQ(chooser.btnOK()->text(), "Select File...");
+    chooser.rProtocol()->button(4)->click();
+    EXPECT_EQ(chooser.btnOK()->text(), "Select File(s)...");
+    chooser.rProtocol()->button(0)->click();
+    chooser.btnOK()->click();
+    EXPECT_EQ(w->FileXferMode, 0);
+    EXPECT_EQ(winFileXferConfig::helpText().size(), 539);
+    EXPECT_EQ(chooser.rProtocol()->button(3)->toolTip(), winFileXferConfig::helpText());
+}
+
+TEST_F(TransferWindows, HeadlessChooserIsAQuestionWithItsDefault)
+{
+    w->FileXferMode = 3;
+    winFileXferConfig chooser(w, "SEND");
+    chooser.showModalWithin();
+    EXPECT_FALSE(w->FileXferAbort);
+    EXPECT_EQ(w->FileXferMode, 3);
+    const auto lines = factory.dialogs().entries();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["title"].toString(), "File Transfer (Lab 3)");
+    EXPECT_EQ(lines[0]["message"].toString(), "Select Transfer Protocol");
+    EXPECT_EQ(lines[0]["explanation"].toString(), "XMODEM-1K");
+    EXPECT_EQ(lines[0]["default"].toString(), "Select File...");
+
+    Platform::setDialogResponder([](const Platform::DialogRequest &) { return 0; });
+    winFileXferConfig cancelled(w, "SEND");
+    cancelled.showModalWithin();
+    Platform::setDialogResponder({});
+    EXPECT_TRUE(w->FileXferAbort);
+}
+
+} // namespace
