@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   socat lrzsz python3 dbus dbus-x11 python3-dbusmock xvfb xauth poppler-utils iputils-ping
   fonts-dejavu-core xdotool imagemagick
+  libglib2.0-bin curl chromium
 )
 
 missing=()

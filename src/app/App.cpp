@@ -225,10 +225,6 @@ std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
     return TCPconfig::GetTCPconfig(name);
 }
 
-void App::InitializeRemoteSocket() {}
-
-void App::InitializeHTTPSocket() {}
-
 void App::UpdateDockIcon()
 {
     Globals::dockBadgeLabel(QStringLiteral("build ") + QString::number(Version.NonReleaseVersion));

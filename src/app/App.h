@@ -137,6 +137,8 @@ public:
     void RemoteSocketPacketAvailable(const Remote_Packet &packet);
     void RemoteSocketError(int code, const QString &message);
     void _RemoteDisconnect_Action();
+    // The Remote menu's status item only shows the state: choosing it brings the menu up to date.
+    void _RemoteStatus_Action();
     QString HTTPSocketCommandReceived(const QString &command, qint64 id,
                                       const QStringList &arguments);
     void HTTPSocketError(int code, const QString &message);

@@ -65,6 +65,7 @@ const QList<PreferenceRow> &preferenceRows()
         {"UserEmail", &App::Pref_UserEmail, QString()},
         {"SkipPortEnumeration", &App::Pref_SkipPortEnumeration, false},
         {"Pref_RemoteSocketUsePollTimer", &App::Pref_RemoteSocketUsePollTimer, false},
+        {"Pref_ServersAllInterfaces", &App::Pref_ServersAllInterfaces, false},
     };
     return rows;
 }

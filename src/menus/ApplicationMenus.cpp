@@ -90,6 +90,11 @@ void App::EnableShortCuts()
     refreshMacroMenus(true);
 }
 
+void RefreshRemoteMenu()
+{
+    enableRemote(*Menu::instance(), *App::instance());
+}
+
 void _ApplicationAddMenuHandlers()
 {
     Menu *bar = Menu::instance();
@@ -116,7 +121,8 @@ void _ApplicationAddMenuHandlers()
         WinPrefs::instance()->ShowWindow();
     });
     bind("FileCloseAll", [] { closeAll(); });
-    bind("RemoteStatus", [] {});
+    bind("RemoteStatus", [] { App::instance()->_RemoteStatus_Action(); });
+    bind("RemoteDisconnect", [] { App::instance()->_RemoteDisconnect_Action(); });
     bind("SessionShowSessionLocation", [] {
         if (!App::instance()->SessionDocument.isEmpty())
             Globals::Reveal(App::instance()->SessionDocument);

@@ -85,3 +85,5 @@ private:
 
 // Binds the application's menu items to its action handlers.
 void _ApplicationAddMenuHandlers();
+// Sets the Remote menu's status item and Disconnect from the remote-control server's state.
+void RefreshRemoteMenu();

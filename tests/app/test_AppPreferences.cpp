@@ -72,6 +72,7 @@ const QStringList allKeys = {
     "UserEmail",
     "SkipPortEnumeration",
     "Pref_RemoteSocketUsePollTimer",
+    "Pref_ServersAllInterfaces",
 };
 
 class Preferences : public ::testing::Test

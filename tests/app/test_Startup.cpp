@@ -205,7 +205,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
                         "<plist version=\"1.0\">\n<dict>\n\t<key>ExecutableFile</key>\n\t\n"
                         "\t<string>"));
     EXPECT_TRUE(text.endsWith("\t</dict>\n</plist>\n\n"));
-    EXPECT_EQ(text.count("<key>"), 37);
+    EXPECT_EQ(text.count("<key>"), 38);
     EXPECT_TRUE(text.contains("<key>Pref_RemoteSocketPort</key>\n\t\n\t<string>51413</string>"));
     EXPECT_TRUE(text.contains("<key>Pref_HTTPSocketPort</key>\n\t\n\t<string>8080</string>"));
     EXPECT_TRUE(text.contains("<key>Pref_ProxyPort</key>\n\t\n\t<string>8080</string>"));
@@ -236,7 +236,7 @@ TEST(Program, FirstRunWritesPreferencesAndQuitsOnTerminate)
                                QFileInfo(ProgramRun::programPath()).canonicalFilePath().toUtf8() +
                                "</string>"));
     EXPECT_TRUE(after.contains("<key>Version</key>\n\t\n\t<string>2.4.0.3.0.1425</string>"));
-    EXPECT_EQ(after.count("<key>"), 37);
+    EXPECT_EQ(after.count("<key>"), 38);
     EXPECT_TRUE(QFile::exists(config.path() + "/Brenvale/RecentFiles.ini")); // saved at quit
     EXPECT_EQ(QFile::permissions(prefs) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }

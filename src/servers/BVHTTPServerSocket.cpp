@@ -1,0 +1,173 @@
+#include "servers/BVHTTPServerSocket.h"
+
+#include "app/App.h"
+#include "app/ErrorUtilities.h"
+#include "servers/HttpForm.h"
+#include "servers/HttpOrigin.h"
+#include "servers/HttpPages.h"
+#include "servers/OneClientServer.h"
+#include "terminal/settings/SettingsValue.h"
+#include "windows/AboutModule.h"
+
+#include <QSysInfo>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+const QHash<int, QByteArray> &statusTexts()
+{
+    static const QHash<int, QByteArray> texts = {{400, "Bad Request"},
+                                                 {403, "Forbidden"},
+                                                 {405, "Method Not Allowed"},
+                                                 {408, "Request Timeout"},
+                                                 {411, "Length Required"},
+                                                 {413, "Content Too Large"},
+                                                 {505, "HTTP Version Not Supported"}};
+    return texts;
+}
+
+constexpr int idleTimeoutMs = 10000;
+
+} // namespace
+
+BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
+    : QObject(parent)
+    , mServer(new OneClientServer(this))
+    , mIdle(new QTimer(this))
+{
+    mIdle->setSingleShot(true);
+    mIdle->setInterval(idleTimeoutMs);
+    connect(mIdle, &QTimer::timeout, this, [this] { finish(status(408)); });
+    connect(mServer, &OneClientServer::clientConnected, this, [this] {
+        mReader = HttpRequestReader();
+        mIdle->start();
+    });
+    connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
+    connect(mServer, &OneClientServer::clientGone, mIdle, &QTimer::stop);
+    connect(mServer, &OneClientServer::error, this,
+            [this](int code) { emit Error(code, ErrorUtilities::GetSocketError(code)); });
+}
+
+BVHTTPServerSocket::~BVHTTPServerSocket() = default;
+
+int BVHTTPServerSocket::IdleTimeout() const
+{
+    return mIdle->interval();
+}
+
+void BVHTTPServerSocket::setIdleTimeout(int ms)
+{
+    mIdle->setInterval(ms);
+}
+
+bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
+{
+    mAllInterfaces = allInterfaces;
+    return mServer->listen(port, allInterfaces);
+}
+
+void BVHTTPServerSocket::Close()
+{
+    mIdle->stop();
+    mServer->close();
+}
+
+void BVHTTPServerSocket::Disconnect()
+{
+    mIdle->stop();
+    mServer->disconnectClient();
+}
+
+bool BVHTTPServerSocket::IsListening() const
+{
+    return mServer->isListening();
+}
+
+bool BVHTTPServerSocket::IsConnected() const
+{
+    return mServer->isConnected();
+}
+
+int BVHTTPServerSocket::Port() const
+{
+    return mServer->port();
+}
+
+void BVHTTPServerSocket::onData()
+{
+    QTcpSocket *client = mServer->client();
+    if (!client)
+        return;
+    if (mReader.status() != HttpRequestReader::Status::Incomplete) {
+        client->readAll(); // answered already: one request per connection
+        return;
+    }
+    const HttpRequestReader::Status state = mReader.feed(client->readAll());
+    mIdle->start();
+    if (mReader.takeContinue())
+        client->write("HTTP/1.1 100 Continue\r\n\r\n");
+    if (state == HttpRequestReader::Status::Failed)
+        finish(status(mReader.failure()));
+    else if (state == HttpRequestReader::Status::Complete)
+        respond(mReader);
+}
+
+void BVHTTPServerSocket::respond(const HttpRequestReader &request)
+{
+    const QByteArray method = request.method().toUpper();
+    if (method != "GET" && method != "POST")
+        finish(status(405));
+    else if (!HttpOrigin::sameServer(request, Port()))
+        finish(status(403));
+    else if (method == "GET")
+        finish(SendHTTP(HttpPages::bv_form()));
+    else
+        answerPost(request);
+}
+
+void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
+{
+    HttpForm::Fields fields;
+    if (!HttpForm::ParseData(request.body(), &fields)) {
+        mErrorMessage = QStringLiteral("Invalid data received");
+        finish(SendHTTP(HttpPages::bv_error()));
+        return;
+    }
+    const QStringList arguments = HttpForm::SplitQuoted(fields.data, QStringLiteral(" "), true);
+    const qint64 id = SettingsValue::toInteger(fields.window);
+    mResponse = mCommandReceived ? mCommandReceived(fields.command, id, arguments) : QString();
+    finish(SendHTTP(HttpPages::bv_success()));
+}
+
+QByteArray BVHTTPServerSocket::SendHTTP(const QString &page) const
+{
+    HttpPages::Tags tags;
+    tags.version = AboutModule::VersionString(AboutModule::CurrentVersion(), true);
+    tags.platform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + App::GetLocalIP() +
+                    QLatin1Char(':') + QString::number(Port());
+    tags.response = mResponse;
+    tags.error = mErrorMessage;
+    const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+QByteArray BVHTTPServerSocket::status(int code) const
+{
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(code) + ' ' + statusTexts().value(code);
+    if (code == 405)
+        reply += "\r\nAllow: GET, POST";
+    return reply + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+// One reply per connection: it is sent, then the connection closes and the next client is served.
+void BVHTTPServerSocket::finish(const QByteArray &reply)
+{
+    mIdle->stop();
+    QTcpSocket *client = mServer->client();
+    if (!client)
+        return;
+    client->write(reply);
+    client->disconnectFromHost();
+}

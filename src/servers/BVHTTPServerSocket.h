@@ -1,0 +1,64 @@
+#pragma once
+
+#include "servers/HttpRequestReader.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class OneClientServer;
+class QTimer;
+
+// The HTTP command server: one request per connection, one client at a time. A GET of any
+// path answers the command form; a POST of the form runs its command through the command
+// handler and answers the result page. Requests are read whole (at most 1 MB, with an idle
+// time-out), posts from another site are refused, and every text put into a page is escaped.
+class BVHTTPServerSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The command, the window identifier and the arguments; returns the text to show.
+    using CommandHandler =
+        std::function<QString(const QString &command, qint64 id, const QStringList &arguments)>;
+
+    // A connection that sends nothing for this long is answered 408 and closed.
+    int IdleTimeout() const;
+    void setIdleTimeout(int ms);
+
+    explicit BVHTTPServerSocket(QObject *parent = nullptr);
+    ~BVHTTPServerSocket() override;
+
+    void setCommandHandler(CommandHandler handler) { mCommandReceived = std::move(handler); }
+
+    bool Listen(int port, bool allInterfaces);
+    void Close();
+    void Disconnect();
+    bool IsListening() const;
+    bool IsConnected() const;
+    int Port() const;
+    bool AllInterfaces() const { return mAllInterfaces; }
+
+    // The complete reply for a page template: status line, Content-Length, the page.
+    QByteArray SendHTTP(const QString &page) const;
+
+signals:
+    void Error(int code, const QString &text);
+
+private:
+    void onData();
+    void respond(const HttpRequestReader &request);
+    void answerPost(const HttpRequestReader &request);
+    void finish(const QByteArray &reply);
+    QByteArray status(int code) const;
+    bool fromThisServer(const HttpRequestReader &request) const;
+
+    OneClientServer *mServer = nullptr;
+    QTimer *mIdle = nullptr;
+    HttpRequestReader mReader;
+    CommandHandler mCommandReceived;
+    QString mResponse;
+    QString mErrorMessage;
+    bool mAllInterfaces = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "servers/RemoteFrameReader.h"
+
+#include <QObject>
+
+class OneClientServer;
+class QTimer;
+
+// The remote-control server's endpoint: one controlling program at a time. Incoming bytes are
+// assembled into packets, every complete one raised in order; a frame that does not complete
+// within PacketTimeout is answered with one time-out acknowledgement.
+class Remote_Socket : public QObject
+{
+    Q_OBJECT
+    // Read by the Remote menu.
+    Q_PROPERTY(bool connected READ IsConnected)
+
+public:
+    explicit Remote_Socket(QObject *parent = nullptr);
+    ~Remote_Socket() override;
+
+    bool Listen(int port, bool allInterfaces);
+    void Close();
+    void Disconnect();
+    bool IsListening() const;
+    bool IsConnected() const;
+    int Port() const;
+    int LastErrorCode() const;
+    int State() const { return mReader.State(); }
+    int PacketTimeout() const { return mReader.PacketTimeout(); }
+    void setPacketTimeout(int ms) { mReader.setPacketTimeout(ms); }
+
+    void Write(const Remote_Packet &packet);
+    // Takes what has arrived now, without waiting for the event loop to report it.
+    void Poll();
+
+    static QString GetSocketError(int code);
+
+signals:
+    void ConnectionChanged(bool connected);
+    void DataAvailable();
+    void PacketAvailable(const Remote_Packet &packet);
+    void Error(int code, const QString &text);
+
+private:
+    void onData();
+    void forgetClient();
+    void armTimer();
+    void SendTimeout();
+
+    OneClientServer *mServer = nullptr;
+    QTimer *mPacketTimer = nullptr;
+    RemoteFrameReader mReader;
+    // Packets wait here while one is being answered, so that answers keep their order even
+    // when an operation lets the event loop run.
+    QList<Remote_Packet> mWaiting;
+    bool mDelivering = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "automation/AutomationFixture.h"
+
+#include <QTcpServer>
+
+// The application's servers on free ports of 127.0.0.1, over headless windows.
+class ServerTest : public AutomationTest
+{
+protected:
+    // A port nothing listens on now.
+    static int freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    QStringList dialogMessages()
+    {
+        QStringList messages;
+        for (const QJsonObject &entry : factory.dialogs().entries())
+            messages << entry.value("message").toString() + " | " +
+                            entry.value("explanation").toString();
+        return messages;
+    }
+};

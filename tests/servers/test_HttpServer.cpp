@@ -1,0 +1,314 @@
+// The HTTP command server in the application, spoken to over raw sockets and with curl.
+#include "ServerFixture.h"
+
+#include "servers/BVHTTPServerSocket.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpSocket>
+
+namespace {
+
+struct Reply
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    bool closed = false;
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith(name.toLower() + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return QByteArray();
+    }
+    // The text of the result page, as the browser shows it.
+    QString response() const
+    {
+        const QString page = QString::fromUtf8(body);
+        const qsizetype start = page.indexOf("<pre id=\"response\">");
+        const qsizetype end = page.indexOf("</pre>", start);
+        if (start < 0 || end < 0)
+            return QStringLiteral("(no result page)");
+        return page.mid(start + 19, end - start - 19)
+            .replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"")
+            .replace("&amp;", "&");
+    }
+};
+
+class HttpServerTest : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        port = freePort();
+        app().Pref_HTTPSocketEnable = true;
+        app().Pref_HTTPSocketPort = port;
+        app().InitializeHTTPSocket();
+        ASSERT_TRUE(app().httpSocket()->IsListening());
+        window = openWindow();
+    }
+
+    QByteArray host() const { return "127.0.0.1:" + QByteArray::number(port); }
+
+    // Sends the request in pieces (pausing between them) and reads until the server closes.
+    Reply exchange(const QList<QByteArray> &pieces, int pauseMs = 0)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        EXPECT_TRUE(socket.waitForConnected(5000));
+        QByteArray received;
+        for (const QByteArray &piece : pieces) {
+            socket.write(piece);
+            socket.flush();
+            if (pauseMs > 0)
+                QTest::qWait(pauseMs);
+        }
+        Reply reply;
+        reply.closed = QTest::qWaitFor(
+            [&] {
+                received += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
+        received += socket.readAll();
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        reply.head = received.left(end);
+        reply.body = received.mid(end + 4);
+        reply.status = received.mid(9, 3).toInt();
+        return reply;
+    }
+    Reply post(const QByteArray &body, const QByteArray &extra = QByteArray())
+    {
+        return exchange({"POST / HTTP/1.1\r\nHost: " + host() +
+                         "\r\nContent-Type: application/x-www-form-urlencoded\r\n" + extra +
+                         "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body});
+    }
+    QString command(const QByteArray &body) { return post(body).response(); }
+
+    int port = 0;
+    winTerm *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(HttpServerTest, AnyGetAnswersTheFormAndClosesTheConnection)
+{
+    for (const QByteArray &request : {QByteArray("GET / HTTP/1.1\r\nHost: ") + host() + "\r\n\r\n",
+                                      QByteArray("GET /favicon.ico HTTP/1.1\r\n\r\n"),
+                                      QByteArray("get /x?y=1 HTTP/1.0\r\n\r\n")}) {
+        const Reply reply = exchange({request});
+        EXPECT_EQ(reply.status, 200) << request.toStdString();
+        EXPECT_EQ(reply.header("Content-Length").toInt(), reply.body.size());
+        EXPECT_TRUE(reply.body.contains("<form method=\"post\""));
+        EXPECT_TRUE(reply.body.contains("2.4.0"));
+        EXPECT_TRUE(reply.closed);
+    }
+}
+
+TEST_F(HttpServerTest, PostedCommandsRunAndAnswerTheirResult)
+{
+    LoopbackServer peer(false);
+    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    const QString incorrect = "*#*#*#Incorrect number of arguments for command ";
+    struct Case
+    {
+        QByteArray body;
+        QString response;
+    };
+    const Case cases[] = {
+        {"WINID=0&CMD=BrenvaleVersion", "2.4.0.3.0.1425"},
+        {"WINID=0&CMD=connect", "True"},
+        {"WINID=0&CMD=%20NewWindow", "*#*#*#Invalid Command:  NewWindow"},
+        {"WINID=0&CMD=", "*#*#*#Invalid Command: "},
+        {"WINID=0&CMD=LastSerialError", "*#*#*#Invalid Command: LastSerialError"},
+        {"WINID=0&CMD=LastErrorCode", "0"},
+        {"WINID=0&CMD=SetParameter&DATA=BaudRate", incorrect + "SetParameter"},
+        {"WINID=0&CMD=SetParameter&DATA=BaudRate+19200+third", "True"},
+        {"WINID=0&CMD=GetParameter&DATA=baudrate", "19200"},
+        {"WINID=0&CMD=sendfiles&DATA=%2Ftmp%2Fa+5", incorrect + "sendfiles"},
+        {"WINID=0&CMD=SendFiles&DATA=%2Ftmp%2Fa+x", incorrect + "SendFiles"},
+        {"WINID=0&CMD=ReceiveFiles&DATA=%2Ftmp+0", incorrect + "ReceiveFiles"},
+        {"WINID=0&CMD=Write&DATA=%22two+words%22+third", ""},
+        {"WINID=0&CMD=Write&DATA=a++b", ""},
+        {"WINID=0&CMD=Write&DATA=%22open+quote", ""},
+        {"WINID=0&CMD=WriteHex&DATA=41+42+0D", "True"},
+        {"WINID=0&CMD=WriteHex&DATA=4+Z", "False"},
+        {"WINID=0&CMD=Read&DATA=abc", ""},
+        {"WINID=-1&CMD=Connect", "False"},
+        {"WINID=-1&CMD=Write&DATA=lost", ""},
+        {"WINID=x&CMD=GetCurrentSerialPort", "-1"},
+        {"WINID=99&CMD=GetCurrentSerialPort", "-1"},
+        {"WINID=0&CMD=IndexOfWindowID", "0"},
+        {"WINID=9&CMD=IndexOfWindowID", "-1"},
+        {"WINID=0&CMD=WindowName", "Untitled_0"},
+        {"WINID=0&CMD=ReadHex", ""},
+        {"WINID=0&CMD=SetDTR&DATA=true", ""},
+        {"WINID=0&CMD=Receive&DATA=%3Cscript%3Ealert(1)%3C%2Fscript%3E+%C3%A9", ""},
+        {"WINID=0&CMD=LookAhead", "<script>alert(1)</script> é"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(command(c.body), c.response) << c.body.toStdString();
+    const QByteArray sent = "two words thirda  bopen quoteAB\r";
+    ASSERT_TRUE(peer.waitForBytes(sent.size()));
+    QTest::qWait(50);
+    EXPECT_EQ(peer.received(), sent);
+
+    // Markup in a result shows as text; the length counts the bytes of the page.
+    const Reply reply = post("WINID=0&CMD=LookAhead");
+    EXPECT_FALSE(reply.body.contains("<script>"));
+    EXPECT_TRUE(reply.body.contains("&lt;script&gt;"));
+    EXPECT_EQ(reply.header("Content-Length").toInt(), reply.body.size());
+    EXPECT_GT(reply.body.size(), QString::fromUtf8(reply.body).size());
+}
+
+TEST_F(HttpServerTest, InvalidPostsGetTheErrorPage)
+{
+    for (const QByteArray &body :
+         {QByteArray("CMD=Write&WINID=0"), QByteArray("DATA=1"), QByteArray("WINID=0&CMD=a=b")}) {
+        const Reply reply = post(body);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body.contains("Invalid data received")) << body.toStdString();
+    }
+    // The fields come from the body only: a WINID in the request line is not taken.
+    const QByteArray body = "CMD=NewWindow";
+    const Reply reply = exchange({"POST /?WINID=0& HTTP/1.1\r\nContent-Length: 13\r\n\r\n" + body});
+    EXPECT_TRUE(reply.body.contains("Invalid data received"));
+    EXPECT_EQ(engine().WindowCount(), 1);
+}
+
+TEST_F(HttpServerTest, RequestsAreReadWholeAcrossWrites)
+{
+    const QByteArray body = "WINID=0&CMD=BrenvaleVersion";
+    const QByteArray head = "POST / HTTP/1.1\r\nHost: " + host() +
+                            "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    EXPECT_EQ(exchange({head, body}, 100).response(), "2.4.0.3.0.1425");
+    EXPECT_EQ(exchange({head + body.left(5), body.mid(5)}, 100).response(), "2.4.0.3.0.1425");
+
+    // Expect: 100-continue is answered before the body is sent.
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n");
+    QByteArray received;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        return received.contains("\r\n\r\n");
+    }));
+    EXPECT_EQ(received, "HTTP/1.1 100 Continue\r\n\r\n");
+    socket.write(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        return received.contains("2.4.0.3.0.1425");
+    }));
+}
+
+TEST_F(HttpServerTest, OtherMethodsOversizedAndSilentRequestsAreClosed)
+{
+    struct Case
+    {
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"HEAD / HTTP/1.1\r\n\r\n", 405},
+        {"PUT / HTTP/1.1\r\nContent-Length: 2\r\n\r\nab", 405},
+        {"POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", 413},
+        {"GARBAGE\r\n\r\n", 400},
+    };
+    for (const Case &c : cases) {
+        const Reply reply = exchange({c.request});
+        EXPECT_EQ(reply.status, c.status) << c.request.toStdString();
+        EXPECT_TRUE(reply.closed);
+    }
+    app().httpSocket()->setIdleTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    const Reply silent = exchange({"GET / HTTP/1.1\r\n"});
+    EXPECT_EQ(silent.status, 408);
+    EXPECT_TRUE(silent.closed);
+    EXPECT_GE(clock.elapsed(), 250);
+}
+
+TEST_F(HttpServerTest, PostsFromAnotherSiteAreRefused)
+{
+    const QByteArray body = "WINID=0&CMD=NewWindow";
+    struct Case
+    {
+        QByteArray headers;
+        int status;
+    };
+    const QByteArray self = "http://" + host();
+    const Case cases[] = {
+        {"Origin: http://evil.example\r\n", 403},
+        {"Origin: null\r\n", 403},
+        {"Origin: http://127.0.0.1:1\r\n", 403},
+        {"Referer: http://evil.example/form\r\n", 403},
+        {"Origin: " + self + "\r\n", 200},
+        {"Referer: " + self + "/\r\n", 200},
+        {"Origin: http://localhost:" + QByteArray::number(port) + "\r\n", 200},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(post(body, c.headers).status, c.status) << c.headers.toStdString();
+    EXPECT_EQ(engine().WindowCount(), 4); // only the three served posts opened windows
+    // A name that only points here (a rebinding site) is no name of this server.
+    const Reply rebound =
+        exchange({"GET / HTTP/1.1\r\nHost: evil.example:" + QByteArray::number(port) + "\r\n\r\n"});
+    EXPECT_EQ(rebound.status, 403);
+}
+
+TEST_F(HttpServerTest, CurlGetsTheFormAndPostsWithAndWithoutExpectContinue)
+{
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    const auto curl = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("curl"), QStringList{"-s", "--max-time", "5"} + arguments);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_TRUE(curl({url}).contains("name=\"CMD\""));
+    EXPECT_TRUE(curl({"--data", "WINID=0&CMD=BrenvaleVersion", url}).contains("2.4.0.3.0.1425"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(curl({"-H", "Expect: 100-continue", "--data", "WINID=0&CMD=WindowCount", url})
+                    .contains(">1<"));
+    EXPECT_LT(clock.elapsed(), 900); // curl waits a second for a 100 that never comes
+}
+
+TEST_F(HttpServerTest, PreferencesStartStopAndMoveTheServer)
+{
+    const int moved = freePort();
+    app().Pref_HTTPSocketPort = moved;
+    app().InitializeHTTPSocket();
+    EXPECT_EQ(app().httpSocket()->Port(), moved);
+    QTcpSocket old;
+    old.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    EXPECT_FALSE(old.waitForConnected(1000)); // the old port is given up
+    port = moved;
+    EXPECT_EQ(exchange({"GET / HTTP/1.0\r\n\r\n"}).status, 200);
+    app().Pref_HTTPSocketEnable = false;
+    app().InitializeHTTPSocket();
+    EXPECT_FALSE(app().httpSocket()->IsListening());
+
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    app().Pref_HTTPSocketEnable = true;
+    app().Pref_HTTPSocketPort = holder.serverPort();
+    app().InitializeHTTPSocket();
+    QTest::qWait(50);
+    const QList<QJsonObject> dialogs = factory.dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.first().value("message").toString(), "HTTP Server Error.");
+    EXPECT_EQ(dialogs.first().value("explanation").toString(),
+              QStringLiteral("105: Port already in use\nSomeone else is already using port %1.")
+                  .arg(holder.serverPort()));
+    EXPECT_EQ(dialogs.first().value("buttons").toVariant().toStringList(),
+              (QStringList{"OK", "Reconnect"}));
+}
