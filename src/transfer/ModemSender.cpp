@@ -10,8 +10,9 @@
 
 namespace {
 
-// Seconds the block that ends a batch waits for its answer.
-constexpr int EndOfBatchWait = 5;
+// Seconds the block that ends a batch waits for its answer: longer than a receiver's own wait
+// before it asks again for a block it missed.
+constexpr int EndOfBatchWait = 15;
 
 } // namespace
 
@@ -162,11 +163,12 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         co_await m_link.putc(packet);
         // Every file is through before the block that ends a batch: its answer is not waited
         // for long (some receivers leave at once, and their last ACK can get lost).
-        const int wait = m_stream ? s.mTimeOut : qMin(s.mTimeOut, EndOfBatchWait);
+        const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
         m_answer = firstByte(co_await m_link.getc(1, wait));
         if (m_answer == ModemBlock::ACK || (m_answer == ModemBlock::CRC && header))
             co_return std::nullopt;
-        if (!m_stream && m_answer != ModemBlock::CAN) {
+        // Silence means the receiver has left; a NAK or "C" asks for the block again.
+        if (!m_stream && m_answer < 0) {
             log(QStringLiteral("send: the end of the batch got no answer"));
             co_return 1;
         }
