@@ -1,6 +1,7 @@
 // Automation through the engine: draining the receive buffer in small reads (1 MB and 4 MB, to
 // see that the time grows with the data and not with its square), against reading the ring
 // itself; and many settings set in one pass, against one toolbar rebuild.
+#include "BenchMain.h"
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
@@ -111,15 +112,6 @@ BENCHMARK(BM_ToolbarRebuildOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    App app;
-    app.mTerminalStore = std::make_unique<TerminalStore>();
-    app.mScriptEngine = std::make_unique<ScriptEngine>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runInApplication(
+        argc, argv, [](App &app) { app.mScriptEngine = std::make_unique<ScriptEngine>(); });
 }

@@ -1,6 +1,7 @@
 // Capture and find at a user's default settings: the window's capture of 10 MB in raw, hex and
 // plain-text format against a plain buffered file write of the same data, a peer that never
 // sends the termination string, and a search that misses over a 10 MB hex view.
+#include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "terminal/HexView.h"
@@ -160,14 +161,5 @@ BENCHMARK(BM_FindHexMiss)->ArgName("hexdigits")->Arg(1)->Arg(0)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    App app;
-    app.mTerminalStore = std::make_unique<TerminalStore>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runInApplication(argc, argv);
 }

@@ -3,6 +3,7 @@
 // window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
 // settings (target under 25% of one core, no event-loop stall over 100 ms; reference: the same
 // feed into the plain view).
+#include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "charts/ChartDataExtractor.h"
@@ -183,14 +184,5 @@ BENCHMARK(BM_ChartPtyFeed)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    App app;
-    app.mTerminalStore = std::make_unique<TerminalStore>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runInApplication(argc, argv);
 }

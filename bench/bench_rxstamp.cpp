@@ -2,6 +2,7 @@
 // 4 KB blocks through a window's receive path at the default settings. The last megabyte must
 // take no longer than the first, and memory must stay flat. Reference in the same run: the same
 // data with time stamps off.
+#include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "terminal/winTerm.h"
@@ -94,14 +95,5 @@ BENCHMARK(BM_ReceiveWithoutStamps)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    App app;
-    app.mTerminalStore = std::make_unique<TerminalStore>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runInApplication(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Window-side receive speed: the full redraw of the plain view from a large buffer, and a
 // headless window fed steadily through a pseudo-terminal (bytes lost, processor share, the
 // longest event-loop stall).
+#include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
@@ -234,15 +235,5 @@ BENCHMARK(BM_PtyFeed)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    App app;
-    app.mTerminalStore = std::make_unique<TerminalStore>();
-    app.GenerateANSIcolors(); // as the program's start does
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runInApplication(argc, argv);
 }
