@@ -1,5 +1,6 @@
 // The receive chain of the window: every block of received or injected bytes passes
 // GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
+#include "terminal/DirectDisplay.h"
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
@@ -124,7 +125,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     } else if (PauseDisplay()) {
         tempRXdataStorage += block;
     } else if (update && DisplayON) {
-        AppendTextData(block);
+        appendReceivedText(*this, block);
     }
     if (ViewerMode == 0 && update && home)
         DoHomeDisplay();
