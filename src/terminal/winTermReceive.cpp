@@ -91,6 +91,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (block.isEmpty())
         return;
     LEDRX()->Update(0, false);
+    const qsizetype received = block.size();
     ByteCountRX += quint64(block.size());
     DoXonXoff(block);
     DoBell(block);
@@ -129,6 +130,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
     }
     if (ViewerMode == 0 && update && home)
         DoHomeDisplay();
+    if (received >= ReceiveState::LargeBatch)
+        receiveState().releaseAfterFlood.start();
 }
 
 void winTerm::DoBell(const QByteArray &data)

@@ -4,6 +4,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/DirectDisplay.h"
+#include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/winTerm.h"
@@ -153,8 +154,12 @@ TEST(DirectBatch, ReceivedFloodReachesCountersAndBufferWhole)
     QByteArray data;
     for (int i = 0; data.size() < (1 << 20); ++i)
         data += QByteArray::number(i).rightJustified(6, '0') + " received line\n";
+    w->Receive("a small batch\n");
+    EXPECT_FALSE(w->receiveState().releaseAfterFlood.isActive());
     w->Receive(data);
-    EXPECT_EQ(w->ByteCountRX, quint64(data.size()));
+    // The memory the flood's batches leave free goes back after the flood.
+    EXPECT_TRUE(w->receiveState().releaseAfterFlood.isActive());
+    EXPECT_EQ(w->ByteCountRX, quint64(data.size() + 14));
     EXPECT_EQ(w->RXBuffer->Data(), data.right(10000));
     // The view holds what the trim leaves, the newest text, not the whole megabyte.
     const QString shown = h.shownText();
