@@ -44,7 +44,8 @@ constexpr int FileBytes = 4 << 20;
 constexpr int Rounds = 3;
 const char *const RunNames[] = {"sb to rb", "ours to rb", "sb to ours"};
 // The top rate of common USB serial adapters and boards; BRENVALE_BENCH_TRANSFER_BAUD sets
-// another (at 115200 the 4 MB take six minutes a transfer).
+// another (at 115200 the 4 MB take six minutes a transfer; 0 carries bytes across at once, as
+// a bare pty pair does).
 constexpr int LineBaud = 921600;
 
 struct Pty
@@ -78,7 +79,7 @@ public:
     Wire(int from, int to, int baud)
         : m_from(from)
         , m_to(to)
-        , m_charNs(10'000'000'000LL / baud)
+        , m_charNs(baud > 0 ? 10'000'000'000LL / baud : 0)
         , m_thread([this] { carry(); })
     {}
     ~Wire()
@@ -130,8 +131,9 @@ private:
 
 int lineBaud()
 {
-    const int baud = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_BAUD");
-    return baud > 0 ? baud : LineBaud;
+    bool set = false;
+    const int baud = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_BAUD", &set);
+    return set && baud >= 0 ? baud : LineBaud;
 }
 
 // A serial line between two ttys: ends a and b.
@@ -220,7 +222,7 @@ struct OurEnd
     OurEnd()
     {
         connection.setDevice(line.a.path);
-        connection.setBaudRate(lineBaud());
+        connection.setBaudRate(lineBaud() > 0 ? lineBaud() : LineBaud);
         connection.Connect();
     }
     bool received(const QString &file) const

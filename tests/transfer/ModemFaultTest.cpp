@@ -380,4 +380,74 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
     EXPECT_LE(end, 16000); // one wait, not seventeen time-outs
 }
 
+// A receiver that empties its input right after each answer it sends, as rb does: a block that
+// comes in the same moment as the answer is thrown away, and it asks again five seconds later.
+struct EmptyingReceiver
+{
+    ScriptedPeer peer;
+    QByteArray block;
+    int accepted = 0;
+    int thrownAway = 0;
+    qint64 lastAnswer = 0;
+
+    EmptyingReceiver()
+    {
+        peer.scheduled = {{0, C}};
+        peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
+    }
+    QByteArray take(const QByteArray &got, qint64 now)
+    {
+        if (now == lastAnswer) {
+            ++thrownAway;
+            lastAnswer = now + 5000;
+            peer.scheduled.append({lastAnswer, C});
+            return {};
+        }
+        block += got;
+        if (block != EOT && block.size() < 1029)
+            return {};
+        accepted += block == EOT ? 0 : 1;
+        block.clear();
+        lastAnswer = now;
+        return ACK;
+    }
+};
+
+TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesOneBlockOnly)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({f.source(5000)});
+    EmptyingReceiver receiver;
+    const qint64 end = VirtualLine(sender, receiver.peer).run();
+
+    EXPECT_EQ(sender.state.Status, 5120);
+    EXPECT_EQ(receiver.accepted, 5);
+    EXPECT_EQ(receiver.thrownAway, 1);
+    EXPECT_EQ(countOf(sender.state.Log, "send: the receiver lost a whole block; 2 ms between its "
+                                        "answer and the next block from now on"),
+              1);
+    EXPECT_LT(end, 5100);
+}
+
+TEST(ModemFault, PromptRefusalsAddNoPause)
+{
+    // A damaged block is refused as soon as it is in: sent again at once, and so are the others.
+    Files f;
+    ModemEnd sender(ModemState::XMODEMCRC);
+    sender.send({f.source(5000)});
+    ScriptedPeer peer;
+    int blocks = 0;
+    peer.scheduled = {{0, C}};
+    peer.react = [&](const QByteArray &got, qint64) {
+        if (got.startsWith('\x02'))
+            return ++blocks % 2 == 1 ? NAK : ACK;
+        return got == EOT ? ACK : QByteArray();
+    };
+    VirtualLine(sender, peer).run();
+    EXPECT_EQ(sender.state.Status, 5120);
+    EXPECT_EQ(blocks, 10);
+    EXPECT_EQ(sender.writes.constLast().first, 0);
+}
+
 } // namespace
