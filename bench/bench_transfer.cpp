@@ -231,6 +231,15 @@ struct OurEnd
     }
 };
 
+// Our side's retries and pauses (each retry costs the receiver's wait) go to stderr.
+void reportTrouble(const QStringList &log)
+{
+    for (const QString &line : log) {
+        if (line.contains(QLatin1String("error")) || line.contains(QLatin1String("lost")))
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    }
+}
+
 Run oursToRb(const QString &file)
 {
     OurEnd end;
@@ -243,6 +252,7 @@ Run oursToRb(const QString &file)
     const double seconds = clock.nsecsElapsed() / 1e9;
     ours.Cancel = true; // the batch's last answer may not come from a tool that has left
     turnUntil([&] { return !ours.isRunning(); });
+    reportTrouble(ours.Log);
     return {seconds, end.received(file)};
 }
 

@@ -17,8 +17,11 @@ constexpr int EndOfBatchWait = 15;
 // not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
 // their input right after each answer, and a block that was quicker is gone.
 constexpr qint64 LateRequestMs = 1000;
+// The pause grows only while blocks keep getting lost with it; a loss now and then (a busy
+// receiver) is cheaper than a longer pause before every block.
 constexpr int FirstPauseMs = 2;
 constexpr int LongestPauseMs = 100;
+constexpr int BlocksToProveAPause = 16;
 
 } // namespace
 
@@ -240,9 +243,17 @@ ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
 void ModemSender::noteAnswer(qint64 sentAt, int answer)
 {
     const bool again = answer == ModemBlock::NAK || answer == ModemBlock::CRC;
-    if (!again || m_link.now() - sentAt < LateRequestMs || m_pauseMs >= LongestPauseMs)
+    if (!again) {
+        ++m_sincePauseChange;
+        return;
+    }
+    if (m_link.now() - sentAt < LateRequestMs)
+        return;
+    const bool proven = m_pauseMs > 0 && m_sincePauseChange >= BlocksToProveAPause;
+    if (proven || m_pauseMs >= LongestPauseMs)
         return;
     m_pauseMs = m_pauseMs > 0 ? qMin(2 * m_pauseMs, LongestPauseMs) : FirstPauseMs;
+    m_sincePauseChange = 0;
     log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
                        "next block from now on")
             .arg(m_pauseMs));

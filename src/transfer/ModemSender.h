@@ -44,4 +44,6 @@ private:
     // Milliseconds between an answer and what follows it: 0 until the receiver loses a block
     // that came right after its answer (kept for the whole batch).
     int m_pauseMs = 0;
+    // Answers that accepted what followed since the pause last changed.
+    int m_sincePauseChange = 0;
 };
