@@ -1,6 +1,13 @@
-// A 4 MB YMODEM-1K transfer over a pty pair: ours to rb and sb to ours, against sb to rb over
-// the same kind of pair in the same run. Times run until the receiving end has the whole file;
+// A 4 MB YMODEM-1K transfer over a serial line: ours to rb and sb to ours, against sb to rb over
+// the same kind of line in the same run. Times run until the receiving end has the whole file;
 // every received file is compared with the sent one ("wrong" counts files that differ).
+//
+// The line is two pty pairs joined master to master by a relay that carries the bytes at the
+// line's speed, as a null-modem cable between two serial ports does: each program sits on a
+// tty of its own, and a byte arrives only once its time on the wire is over. A bare pty pair
+// carries a write across at once, which no serial line does, and rb empties its input right
+// after each "C" and ACK it sends: over a bare pair a block already there is thrown away and
+// rb waits seconds before asking again, whoever the sender is.
 #include "connection/DataConnection.h"
 #include "transfer/multiModem.h"
 
@@ -18,18 +25,28 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
 
 constexpr int FileBytes = 4 << 20;
 constexpr int Rounds = 3;
+const char *const RunNames[] = {"sb to rb", "ours to rb", "sb to ours"};
+// The top rate of common USB serial adapters and boards; BRENVALE_BENCH_TRANSFER_BAUD sets
+// another (at 115200 the 4 MB take six minutes a transfer; 0 carries bytes across at once, as
+// a bare pty pair does).
+constexpr int LineBaud = 921600;
 
 struct Pty
 {
@@ -40,12 +57,10 @@ struct Pty
     {
         char name[256] = {};
         openpty(&master, &slave, name, nullptr, nullptr);
-        for (int fd : {master, slave}) {
-            termios t{};
-            tcgetattr(fd, &t);
-            cfmakeraw(&t);
-            tcsetattr(fd, TCSANOW, &t);
-        }
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
         path = QString::fromLocal8Bit(name);
     }
     ~Pty()
@@ -53,6 +68,81 @@ struct Pty
         ::close(master);
         ::close(slave);
     }
+};
+
+// One direction of the cable: takes bytes from one master no faster than the wire carries them
+// (the rest waits in the writer's tty, as in a UART's) and hands each slice to the other master
+// when its last character is through. 8N1: ten bits a character.
+class Wire
+{
+public:
+    Wire(int from, int to, int baud)
+        : m_from(from)
+        , m_to(to)
+        , m_charNs(baud > 0 ? 10'000'000'000LL / baud : 0)
+        , m_thread([this] { carry(); })
+    {}
+    ~Wire()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int Slice = 64;
+
+    void carry()
+    {
+        Clock::time_point lineFree = Clock::now();
+        char bytes[Slice];
+        while (!m_stop) {
+            pollfd p{m_from, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::read(m_from, bytes, Slice);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            // A line kept busy goes on from where its last character ended; an idle one
+            // starts now.
+            const Clock::time_point now = Clock::now();
+            if (now - lineFree > std::chrono::milliseconds(1))
+                lineFree = now;
+            lineFree += std::chrono::nanoseconds(n * m_charNs);
+            std::this_thread::sleep_until(lineFree);
+            for (ssize_t done = 0; done < n && !m_stop;) {
+                const ssize_t w = ::write(m_to, bytes + done, size_t(n - done));
+                if (w > 0)
+                    done += w;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    const int m_from;
+    const int m_to;
+    const qint64 m_charNs;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+int lineBaud()
+{
+    bool set = false;
+    const int baud = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_BAUD", &set);
+    return set && baud >= 0 ? baud : LineBaud;
+}
+
+// A serial line between two ttys: ends a and b.
+struct Line
+{
+    Pty a;
+    Pty b;
+    Wire ab{a.master, b.master, lineBaud()};
+    Wire ba{b.master, a.master, lineBaud()};
 };
 
 // An lrzsz tool with its standard input and output on fd, in its own process group.
@@ -109,29 +199,30 @@ struct Run
 
 Run lrzszBoth(const QString &file)
 {
-    Pty pty;
+    Line line;
     QTemporaryDir target;
     QElapsedTimer clock;
     clock.start();
     // Each tool on the side where it meets ours: sb where our end sits, rb where the tool does.
-    auto rb = startTool("rb", {"-b", "-q"}, target.path(), pty.master);
-    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), pty.slave);
+    auto rb = startTool("rb", {"-b", "-q"}, target.path(), line.b.slave);
+    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), line.a.slave);
     turnUntil([&] { return rb->state() == QProcess::NotRunning; });
     const double seconds = clock.nsecsElapsed() / 1e9;
     stop(*sb);
     return {seconds, sameFile(file, target.filePath(QFileInfo(file).fileName()))};
 }
 
-// Our end of a fresh pty pair: the connection on the slave side, opened.
+// Our end of a fresh line: the connection on end a, opened at the line's speed; the tool goes on
+// end b.
 struct OurEnd
 {
-    Pty pty;
+    Line line;
     QTemporaryDir target;
     DataConnection connection;
     OurEnd()
     {
-        connection.setDevice(pty.path);
-        connection.setBaudRate(115200);
+        connection.setDevice(line.a.path);
+        connection.setBaudRate(lineBaud() > 0 ? lineBaud() : LineBaud);
         connection.Connect();
     }
     bool received(const QString &file) const
@@ -140,18 +231,28 @@ struct OurEnd
     }
 };
 
+// Our side's retries and pauses (each retry costs the receiver's wait) go to stderr.
+void reportTrouble(const QStringList &log)
+{
+    for (const QString &line : log) {
+        if (line.contains(QLatin1String("error")) || line.contains(QLatin1String("lost")))
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    }
+}
+
 Run oursToRb(const QString &file)
 {
     OurEnd end;
     QElapsedTimer clock;
     clock.start();
-    auto rb = startTool("rb", {"-b", "-q"}, end.target.path(), end.pty.master);
+    auto rb = startTool("rb", {"-b", "-q"}, end.target.path(), end.line.b.slave);
     multiModem ours(&end.connection, ModemState::YMODEM, 16, 20);
     ours.Send({file});
     turnUntil([&] { return rb->state() == QProcess::NotRunning; });
     const double seconds = clock.nsecsElapsed() / 1e9;
     ours.Cancel = true; // the batch's last answer may not come from a tool that has left
     turnUntil([&] { return !ours.isRunning(); });
+    reportTrouble(ours.Log);
     return {seconds, end.received(file)};
 }
 
@@ -160,7 +261,7 @@ Run sbToOurs(const QString &file)
     OurEnd end;
     QElapsedTimer clock;
     clock.start();
-    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), end.pty.master);
+    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), end.line.b.slave);
     multiModem ours(&end.connection, ModemState::YMODEM, 16, 20);
     ours.Receive(end.target.path());
     turnUntil([&] { return !ours.isRunning(); });
@@ -176,7 +277,8 @@ double median(QList<double> values)
 }
 
 // The machine's load can drift during a run of minutes: the three transfers take turns, round
-// after round, and the medians are compared. BRENVALE_BENCH_TRANSFER_KB sets another file size.
+// after round, and the medians are compared. BRENVALE_BENCH_TRANSFER_KB sets another file size,
+// BRENVALE_BENCH_TRANSFER_ROUNDS another number of rounds. Each run's time goes to stderr.
 void BM_YmodemAgainstLrzsz(benchmark::State &state)
 {
     const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_KB");
@@ -192,13 +294,17 @@ void BM_YmodemAgainstLrzsz(benchmark::State &state)
     out.close();
     QList<double> reference, send, receive;
     int wrong = 0;
+    const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_ROUNDS");
     for (auto _ : state) {
-        for (int round = 0; round < Rounds; ++round) {
+        for (int round = 0; round < (rounds > 0 ? rounds : Rounds); ++round) {
+            int kind = 0;
             for (const auto &[run, times] :
                  {std::pair{&lrzszBoth, &reference}, {&oursToRb, &send}, {&sbToOurs, &receive}}) {
                 const Run r = run(file);
                 times->append(r.seconds);
                 wrong += r.same ? 0 : 1;
+                std::fprintf(stderr, "round %d, %s: %.2f s%s\n", round + 1, RunNames[kind++],
+                             r.seconds, r.same ? "" : " (file differs)");
             }
         }
     }

@@ -13,6 +13,15 @@ namespace {
 // Seconds the block that ends a batch waits for its answer: longer than a receiver's own wait
 // before it asks again for a block it missed.
 constexpr int EndOfBatchWait = 15;
+// A request to send again this long after the block went out: the block was lost as a whole,
+// not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
+// their input right after each answer, and a block that was quicker is gone.
+constexpr qint64 LateRequestMs = 1000;
+// The pause grows only while blocks keep getting lost with it; a loss now and then (a busy
+// receiver) is cheaper than a longer pause before every block.
+constexpr int FirstPauseMs = 2;
+constexpr int LongestPauseMs = 100;
+constexpr int BlocksToProveAPause = 16;
 
 } // namespace
 
@@ -160,11 +169,13 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("send: block %1").arg(m_block));
-        co_await m_link.putc(packet);
+        co_await sendAfterAnswer(packet);
+        const qint64 sentAt = m_link.now();
         // Every file is through before the block that ends a batch: its answer is not waited
         // for long (some receivers leave at once, and their last ACK can get lost).
         const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
         m_answer = firstByte(co_await m_link.getc(1, wait));
+        noteAnswer(sentAt, m_answer);
         if (m_answer == ModemBlock::ACK || (m_answer == ModemBlock::CRC && header))
             co_return std::nullopt;
         // Silence means the receiver has left; a NAK or "C" asks for the block again.
@@ -197,8 +208,10 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
-        co_await m_link.putc(QByteArray(1, ModemBlock::EOT));
+        co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
+        const qint64 sentAt = m_link.now();
         const int c = firstByte(co_await m_link.getc(1, s.mTimeOut));
+        noteAnswer(sentAt, c);
         if (c == ModemBlock::ACK) {
             log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
             co_return m_total;
@@ -218,4 +231,30 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         if (s.error_count > s.mRetry)
             co_return co_await giveUp(QStringLiteral("EOT was not ACKd, aborting transfer"));
     }
+}
+
+ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
+{
+    if (m_pauseMs > 0)
+        co_await m_link.sleep(m_pauseMs);
+    co_await m_link.putc(bytes);
+}
+
+void ModemSender::noteAnswer(qint64 sentAt, int answer)
+{
+    const bool again = answer == ModemBlock::NAK || answer == ModemBlock::CRC;
+    if (!again) {
+        ++m_sincePauseChange;
+        return;
+    }
+    if (m_link.now() - sentAt < LateRequestMs)
+        return;
+    const bool proven = m_pauseMs > 0 && m_sincePauseChange >= BlocksToProveAPause;
+    if (proven || m_pauseMs >= LongestPauseMs)
+        return;
+    m_pauseMs = m_pauseMs > 0 ? qMin(2 * m_pauseMs, LongestPauseMs) : FirstPauseMs;
+    m_sincePauseChange = 0;
+    log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
+                       "next block from now on")
+            .arg(m_pauseMs));
 }

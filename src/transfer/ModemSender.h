@@ -32,10 +32,18 @@ private:
     ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
     ModemCoroutine<qint64> endOfFile();
     std::optional<QByteArray> nextData(bool *header);
+    // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
+    ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes);
+    void noteAnswer(qint64 sentAt, int answer);
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;
+    // Milliseconds between an answer and what follows it: 0 until the receiver loses a block
+    // that came right after its answer (kept for the whole batch).
+    int m_pauseMs = 0;
+    // Answers that accepted what followed since the pause last changed.
+    int m_sincePauseChange = 0;
 };

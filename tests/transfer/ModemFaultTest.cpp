@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -378,6 +379,100 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
     EXPECT_EQ(sender.state.Log.constLast(), "send: the end of the batch got no answer");
     EXPECT_EQ(timesOf(sender, CAN).size(), 0);
     EXPECT_LE(end, 16000); // one wait, not seventeen time-outs
+}
+
+// A receiver that empties its input right after each answer it sends, as rb does: a block that
+// comes within emptiesMs of the answer is thrown away, and it asks again five seconds later.
+// busyAfter: the block after that many accepted ones is lost once however late it comes.
+struct EmptyingReceiver
+{
+    EmptyingReceiver(int emptiesMs, int busyAfter)
+        : m_emptiesMs(emptiesMs)
+        , m_busyAfter(busyAfter)
+    {
+        peer.scheduled = {{0, C}};
+        peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
+    }
+    ScriptedPeer peer;
+    QByteArray block;
+    int accepted = 0;
+    int thrownAway = 0;
+    qint64 lastAnswer = 0;
+
+    QByteArray take(const QByteArray &got, qint64 now)
+    {
+        if (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false)) {
+            ++thrownAway;
+            lastAnswer = now + 5000;
+            peer.scheduled.append({lastAnswer, C});
+            return {};
+        }
+        block += got;
+        if (block != EOT && block.size() < 1029)
+            return {};
+        accepted += block == EOT ? 0 : 1;
+        m_busy = accepted == m_busyAfter && block != EOT;
+        block.clear();
+        lastAnswer = now;
+        return ACK;
+    }
+
+private:
+    int m_emptiesMs;
+    int m_busyAfter;
+    bool m_busy = false;
+};
+
+TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
+{
+    struct Case
+    {
+        int emptiesMs;
+        int busyAfter;
+        int thrownAway;
+        QList<int> pauses;
+    };
+    // A loss long after the pause last grew (a busy moment) leaves the pause as it is.
+    for (const Case &c : {Case{0, -1, 1, {2}}, Case{3, -1, 2, {2, 4}},
+                          Case{20, -1, 5, {2, 4, 8, 16, 32}}, Case{0, 18, 2, {2}}}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM1K);
+        sender.send({f.source(20 * 1024)});
+        EmptyingReceiver receiver(c.emptiesMs, c.busyAfter);
+        const qint64 end = VirtualLine(sender, receiver.peer).run();
+
+        EXPECT_EQ(sender.state.Status, 20 * 1024) << c.emptiesMs;
+        EXPECT_EQ(receiver.accepted, 20) << c.emptiesMs;
+        EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
+        QList<int> pauses;
+        static const QRegularExpression pause("lost a whole block; (\\d+) ms");
+        for (const QString &line : std::as_const(sender.state.Log)) {
+            if (const QRegularExpressionMatch m = pause.match(line); m.hasMatch())
+                pauses.append(m.captured(1).toInt());
+        }
+        EXPECT_EQ(pauses, c.pauses) << c.emptiesMs;
+        EXPECT_LT(end, c.thrownAway * 5000 + 22 * c.pauses.constLast() + 100) << c.emptiesMs;
+    }
+}
+
+TEST(ModemFault, PromptRefusalsAddNoPause)
+{
+    // A damaged block is refused as soon as it is in: sent again at once, and so are the others.
+    Files f;
+    ModemEnd sender(ModemState::XMODEMCRC);
+    sender.send({f.source(5000)});
+    ScriptedPeer peer;
+    int blocks = 0;
+    peer.scheduled = {{0, C}};
+    peer.react = [&](const QByteArray &got, qint64) {
+        if (got.startsWith('\x02'))
+            return ++blocks % 2 == 1 ? NAK : ACK;
+        return got == EOT ? ACK : QByteArray();
+    };
+    VirtualLine(sender, peer).run();
+    EXPECT_EQ(sender.state.Status, 5120);
+    EXPECT_EQ(blocks, 10);
+    EXPECT_EQ(sender.writes.constLast().first, 0);
 }
 
 } // namespace
