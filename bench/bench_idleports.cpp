@@ -4,7 +4,8 @@
 // calls the process made meanwhile (from /proc: reads and writes; opens are counted by strace
 // when it is asked for).
 //
-// Options: --seconds N (30), --windows N,M (1,10), --repeats N (5). Each round also measures
+// Options: --seconds N (30), --windows N,M (1,10), --repeats N (5), --setting "Key = value"
+// (one settings line added to every window's defaults). Each round also measures
 // the program with no window, the reference; medians are reported.
 #include "BenchSupport.h"
 
@@ -50,8 +51,11 @@ IdleCost measure(int windows, int seconds)
     IdleCost f;
     f.connected = true;
     for (int i = 0; i < windows; ++i) {
-        winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i),
-                                        {QStringLiteral("Port = ") + paths.at(i)});
+        QStringList lines = {QStringLiteral("Port = ") + paths.at(i)};
+        // A setting away from the defaults, to find what a cost comes from.
+        if (const QString extra = Bench::option(QStringLiteral("setting")); !extra.isEmpty())
+            lines << extra;
+        winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i), lines);
         if (!w) {
             f.connected = false;
             continue;
