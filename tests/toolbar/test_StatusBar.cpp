@@ -11,6 +11,7 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -274,6 +275,36 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         EXPECT_NE(w->labStatus(c.label)->text(), shown) << c.what;
     }
     w->PortOpen = false;
+}
+
+// The connection clock changes the status text every second: the new text redraws the label,
+// and the window is not laid out again for it.
+TEST_F(StatusBar, ANewStatusTextDoesNotLayTheWindowOut)
+{
+    // Counts the requests that make a layout run again.
+    struct LayoutRequests : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            const auto *widget = qobject_cast<QWidget *>(receiver);
+            count += event->type() == QEvent::LayoutRequest && widget && widget->layout();
+            return false;
+        }
+    } requests;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    const int portWidth = w->labStatus(0)->width();
+    qApp->installEventFilter(&requests);
+    for (int label = 0; label < 2; ++label)
+        w->labStatus(label)->setText(QString("Connected 00:00:%1, 0 / 0 bytes").arg(label));
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&requests);
+    EXPECT_EQ(requests.count, 0);
+    // The labels still follow the window's width.
+    w->resize(w->width() + 40, w->height());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(w->labStatus(0)->width(), portWidth + 40);
 }
 
 // A label narrower than its text shows the start and an ellipsis, and still holds the whole text.
