@@ -1,10 +1,11 @@
 // Receiving a flood through a pseudo-terminal into a window, against `cat` draining the same kind
 // of pair, in alternating runs. A writer thread pushes the flood into the pty's master side as
 // fast as the reader takes it; the rate is the flood's size over the time until the reader has
-// all of it. During a window's run another thread types a key into the window every 50 ms (a
-// posted key event, as the desktop delivers it) and times how long until its byte comes out of
-// the pty: the longest of these is the key's answer time. Bytes lost: flood bytes the window did
-// not count as received.
+// all of it: for the window, until it has counted every byte (which happens at its 100 ms tick);
+// for both alike, until the pty's queue towards the reader is empty ("drained"). During a window's
+// run another thread types a key into the window every 50 ms (a posted key event, as the desktop
+// delivers it) and times how long until its byte comes out of the pty: the longest of these is the
+// key's answer time. Bytes lost: flood bytes the window did not count as received.
 //
 // Modes: plain (default display), direct (direct display), hex. --memory floods 100 MB with direct
 // display and a 10 KB receive limit and reports the resident size before and after.
@@ -52,6 +53,10 @@ public:
         mThread.join();
     }
     bool done() const { return mDone; }
+    // Whether every byte written has left the pty towards its reader, and when that was first
+    // seen.
+    bool drained() const { return mDrained; }
+    Clock::time_point drainedAt() const { return mDrainedAt; }
     // Called when a key is typed: its byte's arrival is awaited.
     void typed(Clock::time_point at)
     {
@@ -76,7 +81,11 @@ private:
         qint64 sent = 0;
         while (!mStop) {
             pollfd p{mFd, short(POLLIN | (sent < mSize ? POLLOUT : 0)), 0};
-            ::poll(&p, 1, 5);
+            // Between the last write and the drain, look often.
+            const bool draining = mDone && !mDrained;
+            ::poll(&p, 1, draining ? 0 : 5);
+            if (draining)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (p.revents & POLLIN)
                 readBack();
             if (sent < mSize && (p.revents & POLLOUT)) {
@@ -88,6 +97,11 @@ private:
             }
             if (sent >= mSize)
                 mDone = true;
+            int queued = 1;
+            if (mDone && !mDrained && ioctl(mFd, TIOCOUTQ, &queued) == 0 && queued == 0) {
+                mDrainedAt = Clock::now();
+                mDrained = true;
+            }
         }
     }
     void readBack()
@@ -112,6 +126,8 @@ private:
     qint64 mSize;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
+    std::atomic<bool> mDrained{false};
+    Clock::time_point mDrainedAt;
     std::atomic<int> mAnswered{0};
     std::mutex mMutex;
     std::vector<Clock::time_point> mTyped;
@@ -121,7 +137,10 @@ private:
 
 struct Run
 {
+    // Until the window has counted every byte (at its next tick); for cat, until drained.
     double mbps = 0;
+    // Until the pty's queue towards the reader was empty, measured alike for both.
+    double drainedMbps = 0;
     qint64 lost = 0;
     double keyMs = 0;
     int keys = 0;
@@ -135,16 +154,15 @@ Run viaCat(qint64 size)
     Bench::Child cat({"cat"}, slave, -1);
     ::close(slave);
     const auto t0 = Clock::now();
+    Clock::time_point drainedAt;
     {
         Flooder flood(pty.master, size);
-        while (!flood.done())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        // The last bytes are out of the writer when the pty's queue towards cat is empty.
-        int queued = 1;
-        while (ioctl(pty.master, TIOCOUTQ, &queued) == 0 && queued > 0)
+        while (!flood.drained())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
+        drainedAt = flood.drainedAt();
     }
-    r.mbps = size / secondsSince(t0) / 1e6;
+    r.mbps = size / std::chrono::duration<double>(drainedAt - t0).count() / 1e6;
+    r.drainedMbps = r.mbps;
     return r;
 }
 
@@ -200,6 +218,9 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         });
         Bench::runUntil([&] { return w->ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
         elapsed = secondsSince(t0);
+        if (flood.drained())
+            r.drainedMbps =
+                size / std::chrono::duration<double>(flood.drainedAt() - t0).count() / 1e6;
         typing = false;
         typist.join();
         Bench::idle(200);
@@ -238,7 +259,7 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     for (const QString &mode : modes) {
-        std::vector<double> window, reference, ratios, keys;
+        std::vector<double> window, reference, ratios, drainedRatios, keys;
         qint64 lost = 0;
         for (int i = 0; i < runs; ++i) {
             const Run a = viaWindow(size, mode);
@@ -246,17 +267,20 @@ int main(int argc, char **argv)
             window.push_back(a.mbps);
             reference.push_back(b.mbps);
             ratios.push_back(a.mbps / b.mbps);
+            drainedRatios.push_back(a.drainedMbps / b.drainedMbps);
             keys.push_back(a.keyMs);
             lost += a.lost;
-            std::printf("%s run %d: window %.1f MB/s (lost %lld, key answered within %.0f ms, %d "
-                        "keys), cat %.1f MB/s\n",
-                        qPrintable(mode), i + 1, a.mbps, a.lost, a.keyMs, a.keys, b.mbps);
+            std::printf("%s run %d: window %.1f MB/s counted, %.1f MB/s drained (lost %lld, key "
+                        "answered within %.0f ms, %d keys), cat %.1f MB/s\n",
+                        qPrintable(mode), i + 1, a.mbps, a.drainedMbps, a.lost, a.keyMs, a.keys,
+                        b.mbps);
             std::fflush(stdout);
         }
-        std::printf("%s, %lld MB: window %.1f MB/s, cat %.1f MB/s, median ratio %.2f, bytes lost "
-                    "%lld, longest key answer (median of runs) %.0f ms, worst %.0f ms\n",
+        std::printf("%s, %lld MB: window %.1f MB/s, cat %.1f MB/s, median ratio %.2f (drained "
+                    "alike: %.2f), bytes lost %lld, longest key answer (median of runs) %.0f ms, "
+                    "worst %.0f ms\n",
                     qPrintable(mode), size >> 20, Bench::median(window), Bench::median(reference),
-                    Bench::median(ratios), lost, Bench::median(keys),
+                    Bench::median(ratios), Bench::median(drainedRatios), lost, Bench::median(keys),
                     *std::max_element(keys.begin(), keys.end()));
         ok = ok && lost == 0;
     }

@@ -1,7 +1,15 @@
 #include "terminal/ReceiveState.h"
 
 #include "app/App.h"
+#include "platform/FreeMemory.h"
 #include "terminal/winTerm.h"
+
+ReceiveState::ReceiveState()
+{
+    releaseAfterFlood.setSingleShot(true);
+    releaseAfterFlood.setInterval(300);
+    QObject::connect(&releaseAfterFlood, &QTimer::timeout, &Platform::releaseFreeMemory);
+}
 
 void ReceiveState::reset()
 {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,6 +23,11 @@ class winTerm;
 class ReceiveState
 {
 public:
+    // A received batch of this size or more leaves large freed blocks behind.
+    static constexpr qsizetype LargeBatch = 1 << 20;
+
+    ReceiveState();
+
     std::unique_ptr<ReceiveDecoder> decoder = std::make_unique<ReceiveDecoder>();
     AnsiStyler styler;
     RxTimeStamper stamper;
@@ -42,6 +48,9 @@ public:
     bool redrawValid = false;
     const QTextDocument *redrawDocument = nullptr;
     QMetaObject::Connection redrawWatch;
+    // Started again by every large batch: once the flood has ended, the memory its batches
+    // left free goes back to the system.
+    QTimer releaseAfterFlood;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

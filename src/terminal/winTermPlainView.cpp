@@ -1,5 +1,6 @@
 // The view dispatch and the plain-text view: a full redraw from the whole ring buffer, or the
 // direct display that appends each block and trims the area in large steps.
+#include "terminal/DirectDisplay.h"
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
@@ -8,6 +9,7 @@
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/receive/DirectTrimPlan.h"
 #include "terminal/receive/KeywordMatcher.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/SpecialCharacterRules.h"
@@ -21,6 +23,7 @@
 #include <QTextDocument>
 
 #include <climits>
+#include <deque>
 
 namespace {
 
@@ -78,6 +81,56 @@ void appendPlain(QPlainTextEdit *area, const QString &text)
     cursor.movePosition(QTextCursor::End);
     NewEditField::insertGrouped(cursor, text);
 }
+
+// Characters a text adds to the document, which holds each CR LF of it as one.
+qsizetype documentLength(QStringView text)
+{
+    return text.size() - ViewTextDiff::crLfPairs(text);
+}
+
+// One appended block as the direct display puts it into the area: its runs go in one by one,
+// each CR LF inside a run counting as one character.
+struct ShownPiece
+{
+    QString text;
+    QList<AnsiStyleSpan> spans;
+    bool plain = true;
+    qsizetype shown = 0;
+
+    template<typename Run>
+    void forEachRun(Run run) const
+    {
+        if (plain) {
+            run(qsizetype(0), text.size());
+            return;
+        }
+        for (const AnsiStyleSpan &span : spans)
+            run(span.start, span.length);
+    }
+
+    qsizetype shownLength() const
+    {
+        qsizetype n = 0;
+        forEachRun([&](qsizetype start, qsizetype length) {
+            n += documentLength(QStringView(text).sliced(start, length));
+        });
+        return n;
+    }
+
+    // The text position after the first count characters the piece puts into the area.
+    qsizetype positionAfter(qsizetype count) const
+    {
+        qsizetype at = 0;
+        forEachRun([&](qsizetype start, qsizetype length) {
+            if (count == 0)
+                return;
+            at = start;
+            for (const qsizetype end = start + length; count > 0 && at < end; --count)
+                at += text[at] == u'\r' && at + 1 < end && text[at + 1] == u'\n' ? 2 : 1;
+        });
+        return count > 0 ? text.size() : at;
+    }
+};
 
 // The document holds each CR LF of text as one character: positions in text, taken in
 // increasing order, as positions in the document.
@@ -232,6 +285,53 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
     return true;
 }
 
+// The last blocks of a batch the direct display shows, kept as text and style runs until the
+// batch is through; earlier ones are let go as soon as the trim would have cut them.
+class ShownTail
+{
+public:
+    // Keeps a block; gives the characters it puts into the area.
+    qsizetype add(const QString &text, const QList<AnsiStyleSpan> &spans, bool plain)
+    {
+        ShownPiece piece{text, spans, plain, 0};
+        piece.shown = piece.shownLength();
+        m_shown += piece.shown;
+        m_pieces.push_back(std::move(piece));
+        return m_pieces.back().shown;
+    }
+
+    // Lets go of the blocks that lie wholly before the last count characters.
+    void keepLast(qsizetype count)
+    {
+        while (!m_pieces.empty() && m_shown - m_pieces.front().shown >= count) {
+            m_shown -= m_pieces.front().shown;
+            m_pieces.pop_front();
+        }
+    }
+
+    // Appends the last count characters to the area, as appending the blocks one by one would.
+    void insertInto(QPlainTextEdit *area, qsizetype count)
+    {
+        keepLast(count);
+        QTextCursor cursor(area->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        FormatCache formats;
+        qsizetype skip = m_shown - count;
+        for (const ShownPiece &piece : m_pieces) {
+            const qsizetype from = skip > 0 ? piece.positionAfter(skip) : 0;
+            skip = 0;
+            insertSpans(cursor, piece.text, piece.spans, from, piece.text.size(), piece.plain,
+                        formats);
+        }
+        cursor.endEditBlock();
+    }
+
+private:
+    std::deque<ShownPiece> m_pieces;
+    qsizetype m_shown = 0;
+};
+
 void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, NewEditField *area)
 {
     ReceiveState &state = *shared;
@@ -380,31 +480,77 @@ void winTerm::DisplayPlain(const QByteArray &text)
     }
 }
 
+// The direct display's work before it touches the area: the decoder for the window's encoding,
+// and no styles left waiting (the keyword pass sets every style anew).
+static void prepareAppend(winTerm &w, ReceiveState &state, NewEditField *area)
+{
+    if (state.encodingName != w.PlainTextEncoding) {
+        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(w.PlainTextEncoding));
+        state.encodingName = w.PlainTextEncoding;
+    }
+    if (w.UseKeywordFormatting)
+        area->dropDeferredFormats();
+}
+
+// Bytes through the escape hold-back, the character rules and the decoder, into the state's
+// text. Its length before styling is what the trim counts.
+static QString &decodeForView(winTerm &w, ReceiveState &state, const QByteArray &bytes)
+{
+    const QByteArray whole = w.HandleANSIFormatting ? state.holdBack.take(bytes) : bytes;
+    ReceiveState::displayRules(w).SpecialCharacterHandling(whole, false, state.shownBytes);
+    state.decoder->decode(state.shownBytes, state.shownText);
+    return state.shownText;
+}
+
+// After the text went in: the keyword pass, the scroll to the end and the user's selection.
+static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
+{
+    if (w.UseKeywordFormatting) {
+        QTextCursor all(area->document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat base;
+        base.setForeground(w.TextFontColor);
+        base.setFontWeight(QFont::Normal);
+        base.setFontItalic(false);
+        base.setFontUnderline(false);
+        all.mergeCharFormat(base);
+        w.ScrollTextArea();
+        w.ApplyKeywordFormatting();
+        w.RefreshDisplay = true;
+    }
+    w.ScrollTextArea();
+    // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
+    if (!area->document()->isEmpty())
+        w.LastScrollPos = w.PreviousScrollPos = area->verticalScrollBar()->value();
+    if (s1 > 0) {
+        QTextCursor cursor(area->document());
+        cursor.setPosition(s0);
+        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    }
+}
+
+static void cutFront(NewEditField *area, qsizetype cut)
+{
+    area->moveDeferredFormats(int(cut), 0, 0);
+    QTextCursor cursor(area->document());
+    cursor.setPosition(int(cut), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 void winTerm::AppendTextData(const QByteArray &text)
 {
     NewEditField *area = txtData();
     ReceiveState &state = receiveState();
-    if (state.encodingName != PlainTextEncoding) {
-        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(PlainTextEncoding));
-        state.encodingName = PlainTextEncoding;
-    }
-    // The keyword pass below sets every style anew.
-    if (UseKeywordFormatting)
-        area->dropDeferredFormats();
-    const QByteArray whole = HandleANSIFormatting ? state.holdBack.take(text) : text;
-    ReceiveState::displayRules(*this).SpecialCharacterHandling(whole, false, state.shownBytes);
-    QString &decoded = state.shownText;
-    state.decoder->decode(state.shownBytes, decoded);
+    prepareAppend(*this, state, area);
+    QString &decoded = decodeForView(*this, state, text);
     const QTextCursor before = area->textCursor();
-    int s0 = before.selectionStart();
+    const int s0 = before.selectionStart();
     int s1 = before.selectionEnd() - s0;
-    const qsizetype length = characterCount(area);
-    const qsizetype cut = ReceiveRules::trimBeforeAppend(length, decoded.size(), RXBufferSize);
+    const qsizetype cut =
+        ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(), RXBufferSize);
     if (cut > 0) {
-        area->moveDeferredFormats(int(cut), 0, 0);
-        QTextCursor cursor(area->document());
-        cursor.setPosition(int(cut), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        cutFront(area, cut);
         if (s0 < cut)
             s1 = 0;
     }
@@ -419,29 +565,42 @@ void winTerm::AppendTextData(const QByteArray &text)
     } else {
         appendPlain(area, decoded);
     }
-    if (UseKeywordFormatting) {
-        QTextCursor all(area->document());
-        all.select(QTextCursor::Document);
-        QTextCharFormat base;
-        base.setForeground(TextFontColor);
-        base.setFontWeight(QFont::Normal);
-        base.setFontItalic(false);
-        base.setFontUnderline(false);
-        all.mergeCharFormat(base);
-        ScrollTextArea();
-        ApplyKeywordFormatting();
-        RefreshDisplay = true;
+    finishAppend(*this, area, s0, s1);
+}
+
+void appendReceivedText(winTerm &w, const QByteArray &text)
+{
+    const qsizetype slice = ReceiveRules::directDisplaySlice(w.RXBufferSize);
+    if (text.size() <= slice) {
+        w.AppendTextData(text);
+        return;
     }
-    ScrollTextArea();
-    // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
-    if (!area->document()->isEmpty())
-        LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
-    if (s1 > 0) {
-        QTextCursor cursor(area->document());
-        cursor.setPosition(s0);
-        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
-        area->setTextCursor(cursor);
+    NewEditField *area = w.txtData();
+    ReceiveState &state = w.receiveState();
+    prepareAppend(w, state, area);
+    const QTextCursor before = area->textCursor();
+    const int s0 = before.selectionStart();
+    DirectTrimPlan plan(characterCount(area), w.RXBufferSize, s0, before.selectionEnd() - s0);
+    ShownTail tail;
+    if (w.HandleANSIFormatting)
+        prepareStyler(w, state.styler);
+    for (qsizetype at = 0; at < text.size();) {
+        // No slice is a lone byte: a block of one backspace means something of its own.
+        const qsizetype n = text.size() - at <= slice + 1 ? text.size() - at : slice;
+        QString &decoded = decodeForView(w, state, text.sliced(at, n));
+        const qsizetype length = decoded.size();
+        if (w.HandleANSIFormatting)
+            state.styler.StyleTextInPlace(decoded, true, state.spans);
+        else
+            state.spans.clear();
+        plan.append(length, tail.add(decoded, state.spans, !w.HandleANSIFormatting));
+        tail.keepLast(plan.shownOfPieces());
+        at += n;
     }
+    if (plan.cutFromArea() > 0)
+        cutFront(area, plan.cutFromArea());
+    tail.insertInto(area, plan.shownOfPieces());
+    finishAppend(w, area, s0, int(plan.selectionLength()));
 }
 
 void winTerm::ScrollTextArea()

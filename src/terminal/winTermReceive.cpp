@@ -1,5 +1,6 @@
 // The receive chain of the window: every block of received or injected bytes passes
 // GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
+#include "terminal/DirectDisplay.h"
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
@@ -90,6 +91,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (block.isEmpty())
         return;
     LEDRX()->Update(0, false);
+    const qsizetype received = block.size();
     ByteCountRX += quint64(block.size());
     DoXonXoff(block);
     DoBell(block);
@@ -124,10 +126,12 @@ void winTerm::GetReceivedData(const QByteArray &text)
     } else if (PauseDisplay()) {
         tempRXdataStorage += block;
     } else if (update && DisplayON) {
-        AppendTextData(block);
+        appendReceivedText(*this, block);
     }
     if (ViewerMode == 0 && update && home)
         DoHomeDisplay();
+    if (received >= ReceiveState::LargeBatch)
+        receiveState().releaseAfterFlood.start();
 }
 
 void winTerm::DoBell(const QByteArray &data)

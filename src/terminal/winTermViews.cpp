@@ -1,4 +1,5 @@
 // The data views' side of the window: viewer-mode switch, pause, fonts and the views' events.
+#include "terminal/DirectDisplay.h"
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
@@ -186,7 +187,7 @@ void winTerm::setPauseDisplay(bool paused)
         return;
     if (usesDirectDisplay()) {
         if (!tempRXdataStorage.isEmpty() && DisplayON)
-            AppendTextData(tempRXdataStorage);
+            appendReceivedText(*this, tempRXdataStorage);
         tempRXdataStorage.clear();
         return;
     }

@@ -70,7 +70,8 @@ TEST_F(CrashProgram, AnUnhandledExceptionRestsTheWindowsReportsAndEndsWithSevent
         peer.client = nullptr;
         peer.closed = false;
         ProgramRun program(dir.filePath("config"));
-        program.setEnvironment("BRENVALE_TEST_CRASH", "3");
+        // Long enough for a slow start (a sanitized build on a loaded machine) to connect first.
+        program.setEnvironment("BRENVALE_TEST_CRASH", "8");
         ASSERT_TRUE(program.start(
             {dir.filePath("Null.BrenvaleSettings"), dir.filePath("Loop.BrenvaleSettings")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.client != nullptr; }, 30000));

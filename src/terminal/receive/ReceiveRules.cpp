@@ -49,6 +49,11 @@ qsizetype trimBeforeAppend(qsizetype areaLength, qsizetype blockLength, qsizetyp
     return std::clamp<qsizetype>(areaLength + blockLength - bufferSize, 0, areaLength);
 }
 
+qsizetype directDisplaySlice(qsizetype bufferSize)
+{
+    return std::clamp<qsizetype>(bufferSize, 4096, 65536);
+}
+
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)
 {
     return !playing || nowMs - startedMs > 66;

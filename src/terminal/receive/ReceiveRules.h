@@ -35,6 +35,10 @@ Selection shiftSelection(Selection selection, qint64 overflow);
 // buffer size.
 qsizetype trimBeforeAppend(qsizetype areaLength, qsizetype blockLength, qsizetype bufferSize);
 
+// Direct display: a received batch larger than this many bytes reaches the view as blocks of
+// this size, so that the area stays near its bound however long the connection timer waited.
+qsizetype directDisplaySlice(qsizetype bufferSize);
+
 // The receive sound restarts at most every 66 ms.
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs);
 
