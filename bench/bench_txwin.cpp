@@ -134,12 +134,10 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-double sendThroughWindow(const QByteArray &data, int packetSize, double *cpuMs)
+double sendThroughWindow(const QByteArray &data, int packetSize, int rate, double *cpuMs)
 {
     Peer peer;
-    // A line time of almost nothing: the drain sleep of a paced serial line drops out and the
-    // figure is the send path's own cost.
-    winTerm *window = openWindow(peer.path, 2000000000);
+    winTerm *window = openWindow(peer.path, rate);
     window->txSender()->settings.TXPacketSize = packetSize;
     peer.start(data.size());
     const qint64 t0 = peer.clock.nsecsElapsed();
@@ -166,7 +164,9 @@ double catIntoPty(const QString &file, qint64 size)
     return peer.received / ((peer.readTimesNs.back() - t0) / 1e9);
 }
 
-// Args: the packet size; 1 to switch the window's port enumeration off (see BM_DelayJitter).
+// Args: the packet size; 1 to switch the window's port enumeration off (see BM_DelayJitter);
+// the rate the window computes its line time from: the window's default 115200, or a line
+// time of almost nothing (2 Gbaud), where the figure is the send path's own cost.
 void BM_SendVsCat(benchmark::State &state)
 {
     App::instance()->Pref_SkipPortEnumeration = state.range(1) == 1;
@@ -180,7 +180,7 @@ void BM_SendVsCat(benchmark::State &state)
     for (auto _ : state) {
         const double c = catIntoPty(file.fileName(), data.size());
         double cpu = 0;
-        const double s = sendThroughWindow(data, int(state.range(0)), &cpu);
+        const double s = sendThroughWindow(data, int(state.range(0)), int(state.range(2)), &cpu);
         cpuMs += cpu;
         catRate += c;
         sendRate += s;
@@ -243,10 +243,12 @@ void BM_DelayJitter(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SendVsCat)
-    ->Args({256, 0})
-    ->Args({4096, 0})
-    ->Args({256, 1})
-    ->Args({4096, 1})
+    ->Args({256, 0, 115200})
+    ->Args({256, 1, 115200})
+    ->Args({256, 0, 2000000000})
+    ->Args({4096, 0, 2000000000})
+    ->Args({256, 1, 2000000000})
+    ->Args({4096, 1, 2000000000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(9);

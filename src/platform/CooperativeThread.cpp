@@ -235,9 +235,13 @@ void CooperativeThread::park(std::coroutine_handle<> handle, const Awaiter &awai
         break;
     case WaitKind::Signal:
         m_run->waitState = ThreadState::Waiting;
-        m_signalConnection = awaiter.m_connect([this] {
+        m_signalConnection = awaiter.m_connect([this, inDispatch = awaiter.m_inDispatch] {
             markReady(true);
-            if (!m_suspended)
+            if (m_suspended)
+                return;
+            if (inDispatch)
+                resumeNow(); // may destroy this object: touch nothing of it afterwards
+            else
                 m_timer.start(0); // go on from the event loop, not from inside the emitter
         });
         if (awaiter.m_ms >= 0)

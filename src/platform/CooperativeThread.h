@@ -92,6 +92,12 @@ public:
     // the signal came.
     template<typename Sender, typename Signal>
     Awaiter waitFor(const Sender *sender, Signal signal, int timeoutMs = -1);
+    // As waitFor, but the body goes on inside the emission, a pass of the event loop sooner.
+    // Only for signals the event loop emits from its own dispatch (a socket notifier's or a
+    // timer's handler) with nothing of the emitter running after them: there the body's stack is
+    // what it would be after a pass. A suspended thread still waits for resume().
+    template<typename Sender, typename Signal>
+    Awaiter waitForInDispatch(const Sender *sender, Signal signal, int timeoutMs = -1);
     // Suspends itself until someone calls resume(). State Suspended.
     Awaiter waitForResume();
 
@@ -147,6 +153,7 @@ private:
     WaitKind m_kind = WaitKind::Yield;
     int m_ms = 0;
     int m_pollMs = 1;
+    bool m_inDispatch = false;
     std::function<bool()> m_predicate;
     Connector m_connect;
 };
@@ -159,6 +166,15 @@ CooperativeThread::Awaiter CooperativeThread::waitFor(const Sender *sender, Sign
     awaiter.m_connect = [this, sender, signal](std::function<void()> slot) {
         return QObject::connect(sender, signal, this, [slot] { slot(); });
     };
+    return awaiter;
+}
+
+template<typename Sender, typename Signal>
+CooperativeThread::Awaiter CooperativeThread::waitForInDispatch(const Sender *sender, Signal signal,
+                                                                int timeoutMs)
+{
+    Awaiter awaiter = waitFor(sender, signal, timeoutMs);
+    awaiter.m_inDispatch = true;
     return awaiter;
 }
 

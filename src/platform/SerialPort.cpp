@@ -166,7 +166,12 @@ qint64 SerialPort::write(const QByteArray &data)
     if (m_fd < 0 || m_hungUp)
         return -1;
     m_writeBuffer.append(data);
-    writePending();
+    // Right after a writeNow() found the driver full a write would only meet EAGAIN; the
+    // notifier, on for that writer, hands this over with the room.
+    if (m_wantWritable)
+        updateWriteNotifier();
+    else
+        writePending();
     return data.size();
 }
 
@@ -186,6 +191,7 @@ qint64 SerialPort::writeNow(const char *data, qint64 size)
         }
         const qint64 taken = qMax<qint64>(n, 0);
         m_wantWritable = taken < size;
+        m_askedAgain = true;
         updateWriteNotifier();
         return taken;
     }
@@ -196,9 +202,14 @@ void SerialPort::onWritable()
     writePending();
     if (m_fd < 0 || m_hungUp || m_writeOffset < m_writeBuffer.size())
         return;
-    m_wantWritable = false;
-    updateWriteNotifier();
+    // Said while the notifier is still on: a writer that takes the room inside the signal and
+    // asks again keeps it on, rather than switching it off and on (each switch costs the event
+    // loop a wake-up).
+    m_askedAgain = false;
     emit readyToWrite();
+    if (!m_askedAgain)
+        m_wantWritable = false;
+    updateWriteNotifier();
 }
 
 void SerialPort::poll()

@@ -114,7 +114,8 @@ public:
 signals:
     void readyRead();
     // Output queued here has gone to the driver, or the driver took a writeNow() only in part and
-    // has room again.
+    // has room again. Emitted only from the write notifier's handler, which after it only
+    // switches the notifier.
     void readyToWrite();
     void failed(Platform::SerialPort::Operation operation, int errnoValue);
     void lineStateChanged(int changedLines);
@@ -146,6 +147,7 @@ private:
     QByteArray m_writeBuffer;
     qsizetype m_writeOffset = 0;
     bool m_wantWritable = false; // a writeNow() was cut short: say when the driver has room
+    bool m_askedAgain = false;   // a writeNow() came since the notifier last said so
     SerialErrorCounts m_counts;
     bool m_countsSupported = true;
     // Cleared when the device answers a modem-line query with "no such request" (a

@@ -53,6 +53,8 @@ protected:
         port.setDevice(pty.slavePath());
     }
 
+    void streamFromReadyToWrite(qsizetype piece);
+
     PtyPair pty;
     DataConnection port;
 };
@@ -137,6 +139,55 @@ TEST_F(SerialConnectionTest, WriteSomeTakesWhatTheDriverHasRoomForAndSaysWhenThe
     EXPECT_EQ(pty.readMaster(4, 5000), "next");
     port.Close();
     EXPECT_EQ(port.WriteSome("x", 1), -1);
+}
+
+// A stream writes from inside ReadyToWrite, as the transmit path does: what a full driver left
+// of a piece waits in the connection, the stream asks again, and everything arrives once, in
+// order, without the stream stalling.
+TEST_F(SerialConnectionTest, WriterAnsweringInsideReadyToWriteMovesEverythingInOrder)
+{
+    // A piece that divides the driver's room is refused whole; one that does not gets cut.
+    for (const qsizetype piece : {qsizetype(512), qsizetype(1000)}) {
+        SCOPED_TRACE(piece);
+        streamFromReadyToWrite(piece);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void SerialConnectionTest::streamFromReadyToWrite(qsizetype Piece)
+{
+    ASSERT_TRUE(port.Connect());
+    const QByteArray data = randomBytes(2 << 20);
+    qsizetype sent = 0;
+    int cut = 0, refused = 0;
+    const auto feed = [&] {
+        while (sent < data.size()) {
+            const qsizetype piece = qMin(Piece, data.size() - sent);
+            const qint64 taken = port.WriteSome(data.constData() + sent, piece);
+            ASSERT_GE(taken, 0);
+            if (taken == piece) {
+                sent += taken;
+                continue;
+            }
+            if (taken > 0) {
+                ++cut;
+                port.Write(data.mid(sent + taken, piece - taken));
+                sent += piece;
+            } else {
+                ++refused;
+            }
+            return;
+        }
+    };
+    const auto connection = QObject::connect(&port, &DataConnection::ReadyToWrite, &port, feed);
+    feed();
+    const QByteArray atDevice = pty.readMaster(data.size(), 20000);
+    QObject::disconnect(connection);
+    port.Close();
+    EXPECT_EQ(atDevice.size(), data.size());
+    EXPECT_TRUE(atDevice == data);
+    EXPECT_GT(cut + refused, 10) << "the driver was full many times";
 }
 
 TEST_F(SerialConnectionTest, LooksAheadReadsFlushesAndCloses)

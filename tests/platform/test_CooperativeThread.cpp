@@ -191,6 +191,77 @@ TEST(CooperativeThread, WaitsReportTheirOutcome)
     }
 }
 
+TEST(CooperativeThread, SignalWaitInDispatchGoesOnInsideTheEmissionOnlyWhenAskedTo)
+{
+    for (bool inDispatch : {false, true}) {
+        SCOPED_TRACE(inDispatch ? "in dispatch" : "plain");
+        CooperativeThread thread;
+        Emitter emitter;
+        QList<CooperativeThread *> currentAtStep;
+        QStringList log;
+        thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
+            // Waits again at once: the emission that woke it must not wake it a second time.
+            for (int i = 0; i < 3; ++i) {
+                const bool came = inDispatch
+                                      ? co_await t.waitForInDispatch(&emitter, &Emitter::ping)
+                                      : co_await t.waitFor(&emitter, &Emitter::ping);
+                log << QStringLiteral("step %1 %2").arg(i).arg(came);
+                currentAtStep << CooperativeThread::current();
+            }
+        });
+        thread.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thread.state() == State::Waiting; }));
+        emit emitter.ping(1);
+        EXPECT_EQ(log.size(), inDispatch ? 1 : 0) << "where the body went on";
+        QTest::qWait(20);
+        ASSERT_EQ(log, QStringList({"step 0 1"}));
+        EXPECT_EQ(currentAtStep.value(0), &thread);
+        EXPECT_EQ(CooperativeThread::current(), nullptr);
+        for (int value : {2, 3}) {
+            const qsizetype before = log.size();
+            emit emitter.ping(value);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() > before; }));
+        }
+        ASSERT_TRUE(waitUntilStopped(thread));
+        EXPECT_EQ(log, QStringList({"step 0 1", "step 1 1", "step 2 1"}));
+    }
+}
+
+TEST(CooperativeThread, SignalWaitInDispatchKeepsSuspendTimeoutAndKill)
+{
+    CooperativeThread thread;
+    Emitter emitter;
+    QStringList log;
+    bool destroyed = false;
+    thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
+        Sentinel sentinel{&destroyed};
+        log << QString::number(co_await t.waitForInDispatch(&emitter, &Emitter::ping, 30));
+        log << QString::number(co_await t.waitForInDispatch(&emitter, &Emitter::ping));
+        co_await t.waitForInDispatch(&emitter, &Emitter::ping);
+        log << "never";
+    });
+    thread.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 1; }));
+    EXPECT_EQ(log.last(), "0") << "no signal: the wait times out";
+
+    thread.suspend();
+    emit emitter.ping(1);
+    QTest::qWait(20);
+    EXPECT_EQ(log.size(), 1) << "a suspended thread holds though its signal came";
+    EXPECT_EQ(thread.state(), State::Suspended);
+    thread.resume();
+    EXPECT_EQ(log.size(), 1) << "resume goes on from the event loop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }));
+    EXPECT_EQ(log.last(), "1");
+
+    ASSERT_EQ(thread.state(), State::Waiting);
+    thread.kill();
+    EXPECT_TRUE(destroyed);
+    emit emitter.ping(2);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_TRUE(thread.wasKilled());
+}
+
 TEST(CooperativeThread, PredicateThatAlreadyHoldsDoesNotWait)
 {
     CooperativeThread thread;

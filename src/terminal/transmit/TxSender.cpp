@@ -324,8 +324,8 @@ QCoro::Task<bool> TxSender::streamPackets(Platform::CooperativeThread &thread, T
             co_return false;
         DataConnection *port = mWindow.tPort();
         const qsizetype from = next * pacer.packetSize();
-        const qint64 taken = port->WriteSome(data.constData() + from,
-                                             qMin<qsizetype>(data.size() - from, StreamWriteMax));
+        const qsizetype offered = qMin<qsizetype>(data.size() - from, StreamWriteMax);
+        const qint64 taken = port->WriteSome(data.constData() + from, offered);
         if (taken < 0) {
             if (port->ConnectionType() == DataConnection::Serial && !port->isOpen() && processError)
                 processError();
@@ -344,13 +344,27 @@ QCoro::Task<bool> TxSender::streamPackets(Platform::CooperativeThread &thread, T
             prog->ProgText = TxPacer::packetProgressText(next - 1, pacer.packets());
         }
         mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
+        if (taken < offered)
+            break; // full: asking again now would only be refused
     }
     if (next >= pacer.packets())
         co_return true;
-    co_await thread.waitFor(mWindow.tPort(), &DataConnection::ReadyToWrite, StreamWaitMs);
+    co_await waitForRoom(thread);
     if (mThread.Cancel && portUsable())
         mWindow.tPort()->Reset();
     co_return portUsable() && !mThread.Cancel;
+}
+
+// A serial port says it has room from its write notifier's own handler, so the stream goes on
+// right there; a socket says so from inside its writes and flushes, so the stream waits a pass.
+QCoro::Task<> TxSender::waitForRoom(Platform::CooperativeThread &thread)
+{
+    DataConnection *port = mWindow.tPort();
+    if (port->ConnectionType() == DataConnection::Serial)
+        co_await thread.waitForInDispatch(static_cast<Platform::SerialPort *>(port),
+                                          &Platform::SerialPort::readyToWrite, StreamWaitMs);
+    else
+        co_await thread.waitFor(port, &DataConnection::ReadyToWrite, StreamWaitMs);
 }
 
 // What Xmit does around its write, for n whole packets at once: each packet is still captured

@@ -88,6 +88,7 @@ private:
     QCoro::Task<> nap(Platform::CooperativeThread &thread, qint64 wake);
     QCoro::Task<bool> streamPackets(Platform::CooperativeThread &thread, TxPacer &pacer,
                                     qsizetype &next, WinSendProgress *prog);
+    QCoro::Task<> waitForRoom(Platform::CooperativeThread &thread);
     void noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsizetype first, qsizetype n);
     QCoro::Task<> deviceWait(Platform::CooperativeThread &thread, qint64 target);
     QCoro::Task<bool> finalDrain(Platform::CooperativeThread &thread);
