@@ -4,10 +4,14 @@
 // calls the process made meanwhile (from /proc: reads and writes; opens are counted by strace
 // when it is asked for).
 //
-// Options: --seconds N (30), --windows N,M (1,10)
+// Options: --seconds N (30), --windows N,M (1,10), --repeats N (5), --setting "Key = value"
+// (one settings line added to every window's defaults). Each round also measures
+// the program with no window, the reference; medians are reported.
 #include "BenchSupport.h"
 
 #include <QApplication>
+
+#include <map>
 
 namespace {
 
@@ -47,8 +51,11 @@ IdleCost measure(int windows, int seconds)
     IdleCost f;
     f.connected = true;
     for (int i = 0; i < windows; ++i) {
-        winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i),
-                                        {QStringLiteral("Port = ") + paths.at(i)});
+        QStringList lines = {QStringLiteral("Port = ") + paths.at(i)};
+        // A setting away from the defaults, to find what a cost comes from.
+        if (const QString extra = Bench::option(QStringLiteral("setting")); !extra.isEmpty())
+            lines << extra;
+        winTerm *w = setup.openSettings(QStringLiteral("idle%1").arg(i), lines);
         if (!w) {
             f.connected = false;
             continue;
@@ -78,18 +85,38 @@ int main(int argc, char **argv)
     Bench::useDefaultPlatform();
     QApplication qapp(argc, argv);
     const int seconds = int(Bench::numberOption(QStringLiteral("seconds"), 30));
+    const int repeats = int(Bench::numberOption(QStringLiteral("repeats"), 5));
     QList<int> counts;
     for (const QString &n :
          Bench::option(QStringLiteral("windows"), QStringLiteral("1,10")).split(u','))
         counts << n.toInt();
+    // The reference is the same program with no window, measured in turn with the others.
+    counts.prepend(0);
+    std::map<int, std::vector<double>> shares;
+    std::map<int, std::vector<double>> calls;
     bool ok = true;
-    for (int n : counts) {
-        const IdleCost f = measure(n, seconds);
-        ok = ok && f.connected;
-        std::printf("%d idle pty window(s), %d s: %.3f%% of one core, %.0f read/write calls a "
-                    "second%s\n",
-                    n, seconds, f.percent, f.ioPerSecond, f.connected ? "" : " (NOT CONNECTED)");
-        std::fflush(stdout);
+    for (int round = 0; round < repeats; ++round) {
+        for (int n : counts) {
+            const IdleCost f = measure(n, seconds);
+            ok = ok && f.connected;
+            shares[n].push_back(f.percent);
+            calls[n].push_back(f.ioPerSecond);
+            std::printf("round %d: %d idle pty window(s), %d s: %.3f%% of one core, %.0f "
+                        "read/write calls a second%s\n",
+                        round + 1, n, seconds, f.percent, f.ioPerSecond,
+                        f.connected ? "" : " (NOT CONNECTED)");
+            std::fflush(stdout);
+        }
+    }
+    const double reference = Bench::median(shares[0]);
+    std::printf("median of %d: no window (reference) %.3f%% of one core\n", repeats, reference);
+    for (int n : std::as_const(counts)) {
+        if (n == 0)
+            continue;
+        std::printf("median of %d: %d window(s) %.3f%% of one core, %.3f%% above the reference, "
+                    "%.0f read/write calls a second\n",
+                    repeats, n, Bench::median(shares[n]), Bench::median(shares[n]) - reference,
+                    Bench::median(calls[n]));
     }
     return ok ? 0 : 1;
 }

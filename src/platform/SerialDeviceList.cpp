@@ -60,33 +60,52 @@ bool &enumeratorIsSystem()
     return system;
 }
 
-// A device node coming or going changes the device folder's time stamp, so the count of the
-// last enumeration stands until it does. Enumerating walks sysfs with thousands of system calls,
-// and the monitors ask several times a second.
+// A device node coming or going changes its folder's time stamp, so the count of the last
+// enumeration stands until it does: one stat() instead of walking sysfs with hundreds of system
+// calls, several times a second. An enumeration taken just after a change may have raced the
+// device's set-up, so it is repeated until one is taken a settling time after the change.
 struct CountCache
 {
     qint64 folderStamp = -1;
-    qint64 takenAt = 0;
+    qint64 takenAt = 0; // same clock as the stamp
     int count = 0;
 };
 
-constexpr qint64 countCacheLimitNs = 10'000'000'000; // re-enumerate at least this often
+constexpr qint64 settleNs = 2'000'000'000;
 
-qint64 deviceFolderStamp()
+QString &watchedFolder()
+{
+    static QString folder = QStringLiteral("/dev");
+    return folder;
+}
+
+CountCache &countCache()
+{
+    static CountCache cache;
+    return cache;
+}
+
+qint64 folderStamp()
 {
     struct stat st
     {
     };
-    if (::stat("/dev", &st) != 0)
+    if (::stat(QFile::encodeName(watchedFolder()).constData(), &st) != 0)
         return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-qint64 monotonicNs()
+qint64 wallClockNs()
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool countIsCached()
+{
+    const bool watched = enumeratorIsSystem() || watchedFolder() != QLatin1String("/dev");
+    return watched && !qEnvironmentVariableIsSet("BRENVALE_TEST_SERIAL_DEVICES");
 }
 
 std::optional<SerialDeviceInfo> deviceAtPath(const QString &name, const QString &path)
@@ -110,16 +129,15 @@ SerialDeviceList::Enumeration SerialDeviceList::enumerate()
 
 int SerialDeviceList::count()
 {
-    if (!enumeratorIsSystem() || qEnvironmentVariableIsSet("BRENVALE_TEST_SERIAL_DEVICES"))
+    if (!countIsCached())
         return int(enumerate().devices.size());
-    static CountCache cache;
-    const qint64 stamp = deviceFolderStamp();
-    const qint64 now = monotonicNs();
-    if (stamp >= 0 && stamp == cache.folderStamp && now - cache.takenAt < countCacheLimitNs)
+    CountCache &cache = countCache();
+    const qint64 stamp = folderStamp();
+    if (stamp >= 0 && stamp == cache.folderStamp && cache.takenAt - stamp >= settleNs)
         return cache.count;
+    cache.takenAt = wallClockNs();
     cache.count = int(enumerate().devices.size());
     cache.folderStamp = stamp;
-    cache.takenAt = now;
     return cache.count;
 }
 
@@ -149,10 +167,12 @@ std::optional<SerialDeviceInfo> SerialDeviceList::deviceWithName(const QString &
     return deviceAtPath(nameOrPath, QStringLiteral("/dev/") + nameOrPath);
 }
 
-void SerialDeviceList::setEnumerator(Enumerator replacement)
+void SerialDeviceList::setEnumerator(Enumerator replacement, const QString &folder)
 {
     enumeratorIsSystem() = !replacement;
     enumerator() = replacement ? std::move(replacement) : Enumerator(systemEnumeration);
+    watchedFolder() = folder.isEmpty() ? QStringLiteral("/dev") : folder;
+    countCache() = CountCache();
 }
 
 } // namespace Platform

@@ -34,13 +34,15 @@ public:
     using Enumerator = std::function<Enumeration()>;
 
     static Enumeration enumerate();
+    // The number of devices, enumerated again only after the device folder has changed.
     static int count();
     // By device file name (case ignored when there is no exact match) or by path.
     static std::optional<SerialDeviceInfo> deviceWithName(const QString &nameOrPath);
     static bool isCharacterDevice(const QString &path);
 
-    // Replaces the system's enumeration (tests); an empty function restores it.
-    static void setEnumerator(Enumerator enumerator);
+    // Replaces the system's enumeration (tests); an empty function restores it. With a folder,
+    // the count is kept until that folder changes, as it is for /dev; without, never kept.
+    static void setEnumerator(Enumerator enumerator, const QString &folder = QString());
 };
 
 } // namespace Platform

@@ -3,10 +3,16 @@
 #include <QWidget>
 
 StatusRowLayout::StatusRowLayout(QWidget *text, QWidget *group, int gap)
-    : mGap(gap)
+    : mText(text)
+    , mGap(gap)
 {
     setContentsMargins(0, 0, 0, 0);
-    addWidget(text);
+    auto *holder = new QWidget(text->parentWidget());
+    holder->setSizePolicy(text->sizePolicy());
+    holder->setMinimumSize(text->minimumSize());
+    holder->setMaximumSize(text->maximumSize());
+    text->setParent(holder);
+    addWidget(holder);
     addWidget(group);
 }
 
@@ -69,4 +75,5 @@ void StatusRowLayout::setGeometry(const QRect &rect)
         mItems.at(1)->setGeometry(groupRect);
     const int textWidth = qMax(0, groupLeft - mGap - rect.left());
     mItems.at(0)->setGeometry(QRect(rect.left(), rect.top(), textWidth, rect.height()));
+    mText->setGeometry(QRect(QPoint(0, 0), mItems.at(0)->geometry().size()));
 }

@@ -6,12 +6,13 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/status/StatusTexts.h"
 #include "terminal/transmit/TransmitThread.h"
 
+#include "terminal/HexView.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include "terminal/HexView.h"
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -56,6 +57,7 @@ void winTerm::registerControl(const QString &name, int index, QObject *control)
     if (QObject *previous = mControls.value(key); previous && previous != control)
         mCreationOrder.removeAll(previous);
     mControls.insert(key, control);
+    mControlCache.clear();
     mCreationOrder.append(control);
 }
 
@@ -67,9 +69,14 @@ QObject *winTerm::registeredControl(const QString &name, int index) const
 template<class T>
 T *winTerm::control(const char *name, int index) const
 {
-    QObject *found = registeredControl(QString::fromLatin1(name), index);
-    if (!found)
-        return nullptr;
+    const std::pair key(reinterpret_cast<quintptr>(name), index);
+    QObject *found = mControlCache.value(key);
+    if (!found) {
+        found = registeredControl(QString::fromLatin1(name), index);
+        if (!found)
+            return nullptr;
+        mControlCache.insert(key, found);
+    }
     auto *typed = dynamic_cast<T *>(found);
     if (!typed)
         throw std::bad_cast();

@@ -555,6 +555,8 @@ public:
     // Receive, transmit and status-bar services the tick and the transitions call; they do
     // nothing until those parts provide them.
     void SetStatusLabels();
+    // Empties the status texts; the next tick writes them again.
+    void clearStatusLabels();
     void UpdateConnButtons();
     void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);
@@ -772,7 +774,12 @@ private:
     T *control(const char *name, int index = -1) const;
 
     QHash<QString, QObject *> mControls;
+    // The accessors' look-ups by the address of their name literal: the ticks ask for the same
+    // few controls many times a second, and a look-up by name builds a string each time.
+    mutable QHash<std::pair<quintptr, int>, QObject *> mControlCache;
     QList<QObject *> mCreationOrder;
+    // What the status texts show now, so that a tick with nothing new composes nothing.
+    std::unique_ptr<StatusInputs> mShownStatus;
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;

@@ -75,9 +75,7 @@ void winTerm::Event_Open()
     ApplyPreferences();
     ResetTXHistory();
     RXBuffer = std::make_shared<CircularStringBuffer>(RXBufferSize);
-    labStatus(0)->setText(QString());
-    labStatus(1)->setText(QString());
-    labStatus(2)->setText(QString());
+    clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();
     PortCount = int(QSerialPortInfo::availablePorts().size());

@@ -51,8 +51,11 @@ void fillConnection(const winTerm *w, StatusInputs &in)
         in.tcpConnected = port->TCPisConnected();
         in.tcpRemoteAddress = in.tcpConnected ? port->TCPRemoteAddress() : QString();
     }
-    if (const auto endpoint = TCPconfig::GetTCPconfig(w->PortName))
-        in.tcpEndpoint = endpoint->isServer() ? 1 : 0;
+    // The endpoint's kind is shown only for TCP, and reading it parses the name.
+    if (in.connectionType == 1) {
+        if (const auto endpoint = TCPconfig::GetTCPconfig(w->PortName))
+            in.tcpEndpoint = endpoint->isServer() ? 1 : 0;
+    }
     in.portOpen = w->PortOpen;
     if (w->PortOpen && w->ConnectionTime.isValid())
         in.connectedSeconds = w->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
@@ -99,14 +102,13 @@ StatusInputs winTerm::statusInputs() const
 void winTerm::SetStatusLabels()
 {
     StatusInputs in = statusInputs();
-    const PortObject *port = portNamed(PortName);
-    StatusInputs::Port details;
-    if (port) {
-        details = {
+    if (const PortObject *port = portNamed(PortName)) {
+        in.port = StatusInputs::Port{
             port->Name,       port->Description(), port->InputDriverName, port->OutputDriverName,
             port->RatedSpeed, port->MaximumSpeed,  port->DeviceName,      port->Manufacturer};
-        in.port = &details;
     }
+    if (mShownStatus && *mShownStatus == in)
+        return;
     const StatusTexts out = StatusTexts::compose(in);
     setLabel(labStatus(0), out.portText, out.portColor, &out.portTip);
     setLabel(labStatus(1), out.stateText, out.stateColor, &out.stateTip);
@@ -116,4 +118,12 @@ void winTerm::SetStatusLabels()
         pause->setVisible(!out.pauseText.isEmpty());
     if (labTX()->text() != out.txCaption)
         labTX()->setText(out.txCaption);
+    mShownStatus = std::make_unique<StatusInputs>(std::move(in));
+}
+
+void winTerm::clearStatusLabels()
+{
+    for (int index = 0; index < 3; ++index)
+        labStatus(index)->setText(QString());
+    mShownStatus.reset();
 }

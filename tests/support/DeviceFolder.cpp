@@ -8,22 +8,24 @@
 DeviceFolder::DeviceFolder()
 {
     const QString folder = mDir.path();
-    Platform::SerialDeviceList::setEnumerator([folder] {
-        Platform::SerialDeviceList::Enumeration found;
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            if (!Platform::SerialDeviceList::isCharacterDevice(entry.filePath()))
-                continue;
-            Platform::SerialDeviceInfo device;
-            device.name = entry.fileName();
-            device.path = entry.filePath();
-            device.inputDriverName = device.path;
-            device.outputDriverName = device.path;
-            found.devices.append(device);
-        }
-        return found;
-    });
+    Platform::SerialDeviceList::setEnumerator(
+        [folder] {
+            Platform::SerialDeviceList::Enumeration found;
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo &entry : entries) {
+                if (!Platform::SerialDeviceList::isCharacterDevice(entry.filePath()))
+                    continue;
+                Platform::SerialDeviceInfo device;
+                device.name = entry.fileName();
+                device.path = entry.filePath();
+                device.inputDriverName = device.path;
+                device.outputDriverName = device.path;
+                found.devices.append(device);
+            }
+            return found;
+        },
+        folder);
 }
 
 DeviceFolder::~DeviceFolder()

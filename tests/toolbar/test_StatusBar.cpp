@@ -11,6 +11,7 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -56,7 +57,7 @@ TEST(StatusTexts, PortLabel)
              in.stopBits = 1;
          },
          "ttyUSB0 / 115200 7-E-1.5 / CTS / DTR / XOFF", black},
-        {"described", [&usb](StatusInputs &in) { in.port = &usb; },
+        {"described", [&usb](StatusInputs &in) { in.port = usb; },
          "ttyUSB0 (FT232R) / 115200 8-N-1", black},
         {"tcp server with client",
          [](StatusInputs &in) {
@@ -160,7 +161,7 @@ TEST(StatusTexts, TipsPauseBreakAndDarkColours)
     StatusInputs in = serial();
     EXPECT_EQ(StatusTexts::compose(in).portTip, "Serial Port information unavailable");
     StatusInputs::Port usb{"ttyUSB0", "", "in", "out", 100, 200, "", "ACME"};
-    in.port = &usb;
+    in.port = usb;
     EXPECT_EQ(StatusTexts::compose(in).portTip,
               "Input Driver Name: in\nOutput Driver Name: out\nRated Speed: 100\n"
               "Maximum Speed: 200\nManufacturer: ACME");
@@ -228,6 +229,82 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     EXPECT_EQ(w->LEDStat(0)->State(), 0);
     w->SetLED(0, false, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 1);
+}
+
+// A tick with nothing new leaves the labels alone (a text written over them stays), and a tick
+// after any shown value changed writes the label that shows it.
+TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
+{
+    PortObject port;
+    port.Name = "ttyS9";
+    factory.app().Ports = {port};
+    w->PortName = "ttyS9";
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-5);
+    struct Case
+    {
+        const char *what;
+        bool open;
+        std::function<void(winTerm *)> change;
+        int label;
+    };
+    const std::vector<Case> cases = {
+        {"rate", false, [](winTerm *w) { w->BaudRate = 19200; }, 0},
+        {"flow", false, [](winTerm *w) { w->FlowControlCTS = true; }, 0},
+        {"error", false, [](winTerm *w) { w->LastConnectionErrorMessage = "Port busy"; }, 1},
+        {"bytes", true, [](winTerm *w) { w->ByteCountRX += 1234; }, 1},
+        {"clock", true, [&](winTerm *w) { w->ConnectionTime = start.addSecs(-60); }, 1},
+        {"paused", false, [](winTerm *w) { w->setPauseDisplay(true); }, 2},
+    };
+    for (const Case &c : cases) {
+        w->BaudRate = 115200;
+        w->FlowControlCTS = false;
+        w->LastConnectionErrorMessage.clear();
+        w->setPauseDisplay(false);
+        w->PortOpen = c.open;
+        w->ConnectionTime = start;
+        // Only the clock's own case shows it, so that a second passing cannot change a label.
+        w->ShowConnectionTimer = std::string(c.what) == "clock";
+        w->SetStatusLabels();
+        const QString shown = w->labStatus(c.label)->text();
+        w->labStatus(c.label)->setText("written over");
+        w->SetStatusLabels();
+        EXPECT_EQ(w->labStatus(c.label)->text(), "written over") << c.what;
+        c.change(w);
+        w->SetStatusLabels();
+        EXPECT_NE(w->labStatus(c.label)->text(), "written over") << c.what;
+        EXPECT_NE(w->labStatus(c.label)->text(), shown) << c.what;
+    }
+    w->PortOpen = false;
+}
+
+// The connection clock changes the status text every second: the new text redraws the label,
+// and the window is not laid out again for it.
+TEST_F(StatusBar, ANewStatusTextDoesNotLayTheWindowOut)
+{
+    // Counts the requests that make a layout run again.
+    struct LayoutRequests : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            const auto *widget = qobject_cast<QWidget *>(receiver);
+            count += event->type() == QEvent::LayoutRequest && widget && widget->layout();
+            return false;
+        }
+    } requests;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    const int portWidth = w->labStatus(0)->width();
+    qApp->installEventFilter(&requests);
+    for (int label = 0; label < 2; ++label)
+        w->labStatus(label)->setText(QString("Connected 00:00:%1, 0 / 0 bytes").arg(label));
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&requests);
+    EXPECT_EQ(requests.count, 0);
+    // The labels still follow the window's width.
+    w->resize(w->width() + 40, w->height());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(w->labStatus(0)->width(), portWidth + 40);
 }
 
 // A label narrower than its text shows the start and an ellipsis, and still holds the whole text.

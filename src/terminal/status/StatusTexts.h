@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Everything the status bar's labels show, read from the window on every tick.
 struct StatusInputs
 {
@@ -17,11 +19,13 @@ struct StatusInputs
         qint64 maximumSpeed = 0;
         QString deviceName;
         QString manufacturer;
+
+        bool operator==(const Port &) const = default;
     };
 
     bool dark = false;
     bool noSerialPorts = false;
-    const Port *port = nullptr; // the catalogue's entry for PortName, if any
+    std::optional<Port> port; // the catalogue's entry for PortName, if any
     QString portName;
     int connectionType = 0; // 0 serial, 1 TCP, 2 null device
     bool tcpServer = false;
@@ -57,6 +61,9 @@ struct StatusInputs
     bool macroRunning = false;
     QString macroLabel;
     bool breakIsSet = false;
+
+    // Equal inputs compose equal texts: the window composes only when something differs.
+    bool operator==(const StatusInputs &) const = default;
 };
 
 struct StatusTexts
