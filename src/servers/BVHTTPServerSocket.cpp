@@ -79,11 +79,6 @@ void BVHTTPServerSocket::Disconnect()
     mServer->disconnectClient();
 }
 
-bool BVHTTPServerSocket::IsListening() const
-{
-    return mServer->isListening();
-}
-
 bool BVHTTPServerSocket::IsConnected() const
 {
     return mServer->isConnected();

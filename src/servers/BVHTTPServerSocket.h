@@ -35,7 +35,6 @@ public:
     bool Listen(int port, bool allInterfaces);
     void Close();
     void Disconnect();
-    bool IsListening() const;
     bool IsConnected() const;
     int Port() const;
     bool AllInterfaces() const { return mAllInterfaces; }

@@ -72,11 +72,6 @@ void Remote_Socket::Disconnect()
         emit ConnectionChanged(false);
 }
 
-bool Remote_Socket::IsListening() const
-{
-    return mServer->isListening();
-}
-
 bool Remote_Socket::IsConnected() const
 {
     return mServer->isConnected();

@@ -23,7 +23,6 @@ public:
     bool Listen(int port, bool allInterfaces);
     void Close();
     void Disconnect();
-    bool IsListening() const;
     bool IsConnected() const;
     int Port() const;
     int LastErrorCode() const;

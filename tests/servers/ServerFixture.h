@@ -16,6 +16,13 @@ protected:
         return probe.serverPort();
     }
 
+    // Whether a server object has its port open, asked of the listening socket it owns.
+    static bool listening(const QObject *server)
+    {
+        const auto *socket = server->findChild<QTcpServer *>();
+        return socket && socket->isListening();
+    }
+
     QStringList dialogMessages()
     {
         QStringList messages;

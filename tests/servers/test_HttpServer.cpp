@@ -50,7 +50,7 @@ protected:
         app().Pref_HTTPSocketEnable = true;
         app().Pref_HTTPSocketPort = port;
         app().InitializeHTTPSocket();
-        ASSERT_TRUE(app().httpSocket()->IsListening());
+        ASSERT_TRUE(listening(app().httpSocket()));
         window = openWindow();
     }
 
@@ -295,7 +295,7 @@ TEST_F(HttpServerTest, PreferencesStartStopAndMoveTheServer)
     EXPECT_EQ(exchange({"GET / HTTP/1.0\r\n\r\n"}).status, 200);
     app().Pref_HTTPSocketEnable = false;
     app().InitializeHTTPSocket();
-    EXPECT_FALSE(app().httpSocket()->IsListening());
+    EXPECT_FALSE(listening(app().httpSocket()));
 
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));

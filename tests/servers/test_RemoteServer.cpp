@@ -24,7 +24,7 @@ protected:
         app().Pref_RemoteSocketEnable = true;
         app().Pref_RemoteSocketPort = port;
         app().InitializeRemoteSocket();
-        ASSERT_TRUE(app().remoteSocket()->IsListening());
+        ASSERT_TRUE(listening(app().remoteSocket()));
         ASSERT_TRUE(client.connectTo(quint16(port)));
     }
 
@@ -300,7 +300,7 @@ TEST_F(RemoteServerTest, DisconnectFromTheRemoteMenuDropsTheClient)
 
     bar.dispatch(QStringLiteral("RemoteDisconnect"));
     EXPECT_FALSE(app().remoteSocket()->IsConnected());
-    EXPECT_TRUE(app().remoteSocket()->IsListening());
+    EXPECT_TRUE(listening(app().remoteSocket()));
     EXPECT_EQ(status->text(), "Disconnected");
     EXPECT_FALSE(disconnect->isVisible());
     app().Pref_RemoteSocketEnable = false;
@@ -335,7 +335,7 @@ TEST_F(RemoteServerTest, PreferencesStartStopAndMoveTheServer)
 
     app().Pref_RemoteSocketEnable = false;
     app().InitializeRemoteSocket();
-    EXPECT_FALSE(app().remoteSocket()->IsListening());
+    EXPECT_FALSE(listening(app().remoteSocket()));
     RemoteClient none;
     EXPECT_FALSE(none.connectTo(quint16(moved)));
     EXPECT_FALSE(app().mRemoteSocketTimer->isActive());
@@ -348,7 +348,7 @@ TEST_F(RemoteServerTest, APortThatCannotBeHadIsShownOnce)
     app().Pref_RemoteSocketPort = holder.serverPort();
     app().InitializeRemoteSocket();
     QTest::qWait(50);
-    EXPECT_FALSE(app().remoteSocket()->IsListening());
+    EXPECT_FALSE(listening(app().remoteSocket()));
     EXPECT_EQ(dialogMessages(),
               QStringList{QStringLiteral("Remote Control Socket Error. | 105: Port already in use\n"
                                          "Someone else is already using port %1.")

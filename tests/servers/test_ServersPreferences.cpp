@@ -52,8 +52,8 @@ protected:
 
 TEST_F(ServersPreferences, OkStartsMovesAndStopsBothServers)
 {
-    EXPECT_FALSE(app().remoteSocket()->IsListening());
-    EXPECT_FALSE(app().httpSocket()->IsListening());
+    EXPECT_FALSE(listening(app().remoteSocket()));
+    EXPECT_FALSE(listening(app().httpSocket()));
     const int remote = freePort();
     const int http = freePort();
     confirm(true, remote, http);
@@ -70,8 +70,8 @@ TEST_F(ServersPreferences, OkStartsMovesAndStopsBothServers)
     EXPECT_FALSE(reachable(http));
 
     confirm(false, movedRemote, movedHttp);
-    EXPECT_FALSE(app().remoteSocket()->IsListening());
-    EXPECT_FALSE(app().httpSocket()->IsListening());
+    EXPECT_FALSE(listening(app().remoteSocket()));
+    EXPECT_FALSE(listening(app().httpSocket()));
     EXPECT_FALSE(reachable(movedHttp));
 }
 
