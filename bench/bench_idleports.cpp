@@ -34,6 +34,8 @@ struct IdleCost
     double percent = 0;
     double ioPerSecond = 0;
     bool connected = false;
+    int restingTicks = 0;
+    int restingMonitors = 0;
 };
 
 IdleCost measure(int windows, int seconds)
@@ -71,6 +73,10 @@ IdleCost measure(int windows, int seconds)
     Bench::idle(seconds * 1000);
     f.percent = (Bench::processCpuSeconds() - cpu0) / seconds * 100.0;
     f.ioPerSecond = double(ioCalls() - io0) / seconds;
+    for (winTerm *w : std::as_const(opened)) {
+        f.restingTicks += w->tickResting() ? 1 : 0;
+        f.restingMonitors += w->deviceMonitorResting() ? 1 : 0;
+    }
     for (winTerm *w : opened) {
         w->DoDisconnect();
         Bench::AppSetup::closeWindow(w);
@@ -102,9 +108,10 @@ int main(int argc, char **argv)
             shares[n].push_back(f.percent);
             calls[n].push_back(f.ioPerSecond);
             std::printf("round %d: %d idle pty window(s), %d s: %.3f%% of one core, %.0f "
-                        "read/write calls a second%s\n",
-                        round + 1, n, seconds, f.percent, f.ioPerSecond,
-                        f.connected ? "" : " (NOT CONNECTED)");
+                        "read/write calls a second, %d tick(s) and %d device watch(es) at "
+                        "rest%s\n",
+                        round + 1, n, seconds, f.percent, f.ioPerSecond, f.restingTicks,
+                        f.restingMonitors, f.connected ? "" : " (NOT CONNECTED)");
             std::fflush(stdout);
         }
     }

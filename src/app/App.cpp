@@ -34,8 +34,6 @@ std::function<QDateTime()> &timeSource()
     return source;
 }
 
-constexpr int deviceMonitorPeriod = 1000;
-
 } // namespace
 
 App::App(QObject *parent)
@@ -181,7 +179,10 @@ void App::startDeviceMonitor()
 {
     DeviceMonitor = new QTimer(this);
     DeviceMonitor->setInterval(deviceMonitorPeriod);
-    connect(DeviceMonitor, &QTimer::timeout, this, &App::DeviceMonitorAction);
+    connect(DeviceMonitor, &QTimer::timeout, this, [this] {
+        DeviceMonitorAction();
+        settleDeviceMonitor();
+    });
     DeviceMonitor->start();
 }
 

@@ -6,6 +6,8 @@
 #include "diagnostics/NotificationsGlobals.h"
 #include "platform/SerialDeviceList.h"
 
+#include <QTimer>
+
 namespace {
 
 QStringList portNames(const QList<PortObject> &ports)
@@ -17,6 +19,29 @@ QStringList portNames(const QList<PortObject> &ports)
 }
 
 } // namespace
+
+void App::settleDeviceMonitor()
+{
+    if (mDeviceMonitorResting || !DeviceMonitor || !DeviceMonitor->isActive())
+        return;
+    if (!Pref_AutoRefreshSerialPorts || Pref_SkipPortEnumeration ||
+        Platform::SerialDeviceList::count() != DeviceList.size() ||
+        !Platform::SerialDeviceList::countStandsUntilChange())
+        return;
+    auto *watch = Platform::DeviceFolderWatch::instance();
+    if (!watch)
+        return;
+    mDeviceMonitorResting = true;
+    DeviceMonitor->setInterval(deviceMonitorRestMs);
+    connect(
+        watch, &Platform::DeviceFolderWatch::changed, this,
+        [this] {
+            mDeviceMonitorResting = false;
+            if (DeviceMonitor->isActive())
+                DeviceMonitor->setInterval(deviceMonitorPeriod);
+        },
+        Qt::SingleShotConnection);
+}
 
 void App::DeviceMonitorAction()
 {

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
+#include "terminal/IdleTick.h"
 #include "terminal/settings/SettingsValue.h"
 
 #include <type_traits>
@@ -46,6 +47,8 @@ ScriptOperation op(const char *name, R (ScriptEngine::*method)(P...), QList<Scri
     row.args = std::move(args);
     row.result = resultOf<R>();
     row.call = [method](ScriptEngine &engine, const QList<ScriptValue> &values) {
+        // A call can change what any window shows: resting windows look at once.
+        IdleTick::wakeAll();
         return invoke(engine, method, values, std::index_sequence_for<P...>());
     };
     return row;

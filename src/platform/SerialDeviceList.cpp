@@ -1,11 +1,17 @@
 #include "platform/SerialDeviceList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -141,6 +147,16 @@ int SerialDeviceList::count()
     return cache.count;
 }
 
+bool SerialDeviceList::countStandsUntilChange()
+{
+    if (!countIsCached())
+        return false;
+    const DeviceFolderWatch *watch = DeviceFolderWatch::instance();
+    const CountCache &cache = countCache();
+    return watch && watch->isLive() && cache.folderStamp >= 0 &&
+           cache.takenAt - cache.folderStamp >= settleNs;
+}
+
 bool SerialDeviceList::isCharacterDevice(const QString &path)
 {
     struct stat st
@@ -173,6 +189,83 @@ void SerialDeviceList::setEnumerator(Enumerator replacement, const QString &fold
     enumerator() = replacement ? std::move(replacement) : Enumerator(systemEnumeration);
     watchedFolder() = folder.isEmpty() ? QStringLiteral("/dev") : folder;
     countCache() = CountCache();
+}
+
+DeviceFolderWatch *DeviceFolderWatch::instance()
+{
+    static QPointer<DeviceFolderWatch> watch;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!watch || watch->parent() != app)
+        watch = new DeviceFolderWatch(app);
+    if (watch->m_folder != watchedFolder())
+        watch->watch(watchedFolder());
+    return watch;
+}
+
+DeviceFolderWatch::DeviceFolderWatch(QObject *parent)
+    : QObject(parent)
+    , m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &DeviceFolderWatch::onReadable);
+}
+
+DeviceFolderWatch::~DeviceFolderWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void DeviceFolderWatch::watch(const QString &folder)
+{
+    m_folder = folder;
+    if (m_fd < 0)
+        return;
+    if (m_wd >= 0)
+        ::inotify_rm_watch(m_fd, m_wd);
+    // Exactly what changes the folder's time stamp, the count's key: entries made, removed or
+    // renamed. Writes to the devices in it are not reported.
+    m_wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                               IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+}
+
+void DeviceFolderWatch::onReadable()
+{
+    alignas(inotify_event) char buffer[4096];
+    bool seen = false;
+    bool gone = false;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+            // An overflow lost reports: everyone looks again.
+            if (event->mask & IN_Q_OVERFLOW) {
+                seen = true;
+                continue;
+            }
+            if (m_wd < 0 || event->wd != m_wd)
+                continue; // a folder watched before
+            seen = true;
+            // The folder itself went: nothing is reported from now on, so those who follow the
+            // count go back to looking.
+            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                gone = true;
+        }
+    }
+    if (gone) {
+        ::inotify_rm_watch(m_fd, m_wd);
+        m_wd = -1;
+    }
+    if (seen)
+        emit changed();
 }
 
 } // namespace Platform

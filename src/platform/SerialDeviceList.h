@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QSocketNotifier;
 
 namespace Platform {
 
@@ -36,6 +39,9 @@ public:
     static Enumeration enumerate();
     // The number of devices, enumerated again only after the device folder has changed.
     static int count();
+    // True when the last count stands until the device watch reports a change: the folder is
+    // watched, and the count was taken after the folder's last change had settled.
+    static bool countStandsUntilChange();
     // By device file name (case ignored when there is no exact match) or by path.
     static std::optional<SerialDeviceInfo> deviceWithName(const QString &nameOrPath);
     static bool isCharacterDevice(const QString &path);
@@ -43,6 +49,34 @@ public:
     // Replaces the system's enumeration (tests); an empty function restores it. With a folder,
     // the count is kept until that folder changes, as it is for /dev; without, never kept.
     static void setEnumerator(Enumerator enumerator, const QString &folder = QString());
+};
+
+// Reports changes of the device folder as they happen, so that those who follow the device count
+// can sleep until one comes instead of looking several times a second.
+class DeviceFolderWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's watch, made on first use (in the main thread, with an application object);
+    // nullptr without one.
+    static DeviceFolderWatch *instance();
+    ~DeviceFolderWatch() override;
+    // True while changes are reported: the folder is watched and no report was lost.
+    bool isLive() const { return m_fd >= 0 && m_wd >= 0; }
+
+signals:
+    void changed();
+
+private:
+    explicit DeviceFolderWatch(QObject *parent);
+    void watch(const QString &folder);
+    void onReadable();
+
+    int m_fd = -1;
+    int m_wd = -1;
+    QString m_folder;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace Platform

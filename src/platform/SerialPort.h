@@ -108,6 +108,9 @@ public:
     // With notification on, poll() compares the lines with the last look and reports changes.
     void requestLineChangeNotification(bool on);
     SerialErrorCounts errorCounts() const { return m_counts; }
+    // Whether poll() can find anything the device does not report by itself: modem-line changes
+    // or error counts. A pseudo-terminal answers neither.
+    bool needsPolling() const { return m_fd >= 0 && (m_linesSupported || m_countsSupported); }
     // The rate the open device runs at, as the driver reports it; -1 when closed or unknown.
     int deviceBaudRate() const;
 

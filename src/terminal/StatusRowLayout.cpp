@@ -75,5 +75,7 @@ void StatusRowLayout::setGeometry(const QRect &rect)
         mItems.at(1)->setGeometry(groupRect);
     const int textWidth = qMax(0, groupLeft - mGap - rect.left());
     mItems.at(0)->setGeometry(QRect(rect.left(), rect.top(), textWidth, rect.height()));
-    mText->setGeometry(QRect(QPoint(0, 0), mItems.at(0)->geometry().size()));
+    // A fixed size: a new text then asks nobody to lay anything out again.
+    mText->setFixedSize(mItems.at(0)->geometry().size());
+    mText->move(0, 0);
 }

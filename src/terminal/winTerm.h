@@ -4,6 +4,7 @@
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "options/KeywordFormatSet.h"
+#include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
 #include "terminal/transmit/KeyModifiers.h"
@@ -557,6 +558,10 @@ public:
     void SetStatusLabels();
     // Empties the status texts; the next tick writes them again.
     void clearStatusLabels();
+    // Work for the tick has come: a resting tick goes back to its period.
+    void wakeTick();
+    bool tickResting() const { return mIdleTick.resting(); }
+    bool deviceMonitorResting() const { return mDeviceMonitorResting; }
     void UpdateConnButtons();
     void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);
@@ -789,4 +794,16 @@ private:
     std::shared_ptr<SettingsBinding> mSettings; // made on first use
     bool mRefreshPending = false;
     bool mToolbarRebuildPending = false;
+
+    // The idle rest of the two timers (winTermIdle.cpp).
+    bool tickIsQuiet();
+    void settleTick();
+    void settleDeviceMonitor();
+    void wakeDeviceMonitor();
+    void connectTickWakers();
+    IdleTick mIdleTick{[this] { wakeTick(); }};
+    std::array<qint64, 10> mTickSignature{};
+    bool mDeviceMonitorResting = false;
+    int mDeviceMonitorPeriod = 200;
+    bool mDeviceWatchConnected = false;
 };

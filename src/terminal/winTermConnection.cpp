@@ -136,6 +136,7 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
             DoPlayRXSound();
     }
     RXDataAvailable = true;
+    wakeTick();
     noteHandler(QStringLiteral("tPort_DataReceived"), connection);
     if (WaitingForRemoteEcho)
         return;
@@ -149,6 +150,7 @@ void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
 {
     SerialErrorOccured = true;
     LastSerialConnectionError = errorNumber;
+    wakeTick();
     noteHandler(QStringLiteral("tPort_Error"), connection);
 }
 
@@ -156,12 +158,14 @@ void winTerm::tPort_LineStateChanged(DataConnection *connection, int)
 {
     if (!Platform::CooperativeThread::current())
         CheckLineStates(true);
+    wakeTick();
     noteHandler(QStringLiteral("tPort_LineStateChanged"), connection);
 }
 
 void winTerm::tPort_Connected(DataConnection *connection)
 {
     connection->setTCPisListening(false);
+    wakeTick();
     noteHandler(QStringLiteral("tPort_Connected"), connection);
 }
 

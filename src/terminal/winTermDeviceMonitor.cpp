@@ -10,6 +10,7 @@ void winTerm::DeviceMonitor_Action(QTimer *timer)
 {
     noteHandler(QStringLiteral("DeviceMonitor_Action"), timer);
     DeviceMonitorAction(false);
+    settleDeviceMonitor();
 }
 
 void winTerm::DeviceMonitorAction(bool flag)

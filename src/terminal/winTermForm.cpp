@@ -352,6 +352,8 @@ void winTerm::createStatusLabel(int index)
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // A narrow window shows the start of the text and an ellipsis, not a cut-off word.
     LabelElider::attach(label);
+    // Opaque, so that the clock's new text each second repaints only the label itself.
+    label->setAutoFillBackground(true);
     if (index == 2) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QPalette colours = label->palette();

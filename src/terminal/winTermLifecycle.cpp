@@ -81,6 +81,7 @@ void winTerm::Event_Open()
     PortCount = int(QSerialPortInfo::availablePorts().size());
     DeviceMonitor()->setSingleShot(false);
     DeviceMonitor()->start();
+    connectTickWakers();
     ConnectionTimerAction();
 }
 

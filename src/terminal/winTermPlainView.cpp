@@ -470,6 +470,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
         CurScrollPos = LastScrollPos;
         ApplyKeywordFormatting();
         RefreshDisplay = true;
+        wakeTick();
         ScrollTextArea();
     }
     if (s1 > 0) {
@@ -517,6 +518,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         w.ScrollTextArea();
         w.ApplyKeywordFormatting();
         w.RefreshDisplay = true;
+        w.wakeTick();
     }
     w.ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.

@@ -89,5 +89,6 @@ void winTerm::ConnectionTimerAction()
     RefreshDisplay = false;
     if (!TxBuffer.isEmpty())
         QTimer::singleShot(1, this, &winTerm::StartTXthread);
+    settleTick();
     noteHandler(QStringLiteral("ConnectionTimerAction"), this);
 }

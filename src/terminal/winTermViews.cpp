@@ -141,6 +141,7 @@ void winTerm::ApplySelection(int first, int last)
 
 void winTerm::SetRefreshInterval(int interval)
 {
+    mIdleTick.wake();
     ConnectionTimer()->stop();
     ConnectionTimer()->setInterval(qMax(0, interval));
     ConnectionTimer()->setSingleShot(false);
@@ -182,6 +183,7 @@ void winTerm::DoRefresh()
 void winTerm::setPauseDisplay(bool paused)
 {
     mPauseDisplay = paused;
+    wakeTick();
     noteHandler(QStringLiteral("PauseDisplay"), this, paused ? 1 : 0);
     if (paused)
         return;

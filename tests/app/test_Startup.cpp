@@ -6,6 +6,7 @@
 #include "DeviceFolder.h"
 #include "DialogLog.h"
 #include "FakeKeyring.h"
+#include "PtyPair.h"
 #include "ProgramRun.h"
 #include "TempConfigHome.h"
 
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -145,6 +147,29 @@ TEST(OpenEvent, NoSerialPortsIsReportedAndStartUpGoesOn)
     EXPECT_FALSE(app.BaudRates.isEmpty()); // the steps after it ran
     ASSERT_NE(app.DeviceMonitor, nullptr);
     EXPECT_TRUE(app.DeviceMonitor->isActive());
+}
+
+TEST(OpenEvent, TheDeviceWatchRestsUntilTheDeviceFolderChanges)
+{
+    TempConfigHome home;
+    DialogLog dialogs;
+    FakeKeyring keyring;
+    DeviceFolder devices;
+    PtyPair first;
+    ASSERT_TRUE(devices.plug(QStringLiteral("ttyAPP0"), first.slavePath()));
+    App app;
+    app.Event_Open();
+    app.Pref_AllowNotifications = false;
+    QTimer *monitor = app.DeviceMonitor;
+    ASSERT_NE(monitor, nullptr);
+    // Once the folder's last change has settled, the watch waits for the next one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->interval() > 10000; }, 6000));
+    EXPECT_TRUE(monitor->isActive());
+    PtyPair second;
+    ASSERT_TRUE(devices.plug(QStringLiteral("ttyAPP1"), second.slavePath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->interval() == 1000; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return app.DeviceList.contains(QStringLiteral("ttyAPP1")); }, 2500));
 }
 
 TEST(OpenEvent, PreferencesDecideRemoteMenuAndNotifications)

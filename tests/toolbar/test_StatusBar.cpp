@@ -319,11 +319,13 @@ TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
     const QString whole = "ttyUSB0 / 115200 8-N-1 (USB Serial Converter, FTDI, 12 Mbit/s)";
     QLabel *label = w->labStatus(0);
     label->setText(whole);
-    label->resize(90, label->height());
+    // The row gives its text a fixed size, so that a new text lays nothing out again.
+    label->setFixedSize(90, label->height());
     QLabel reference;
     reference.setFont(label->font());
     reference.setPalette(label->palette());
     reference.setAlignment(label->alignment());
+    reference.setAutoFillBackground(label->autoFillBackground());
     reference.resize(label->size());
     reference.setText(
         label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));

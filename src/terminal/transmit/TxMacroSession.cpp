@@ -59,6 +59,7 @@ void TxMacroSession::start(const MacroProgram &program, const QString &label)
     mProgram = program;
     mThread.Label = label;
     mThread.start();
+    mWindow.wakeTick();
     emit macroStateChanged();
     if (!mWindow.PortOpen && active())
         mThread.suspend();

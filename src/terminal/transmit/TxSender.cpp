@@ -70,6 +70,7 @@ void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
             localEcho(data);
     } else {
         mWindow.TxBuffer += data;
+        mWindow.wakeTick();
         mWindow.BytesLeftToSend = int(mWindow.TxBuffer.size());
         mThread.LocalEchoAllowed = allowLocalEcho;
         mWindow.mLEDTX = 0;

@@ -1,0 +1,274 @@
+// Idle windows: the tick rests once nothing happens and wakes for whatever brings work; the
+// device watch rests while the device folder is watched.
+#include "DeviceFolder.h"
+#include "FakeSerialLines.h"
+#include "PtyPair.h"
+#include "TerminalFactory.h"
+
+#include "app/App.h"
+#include "automation/ScriptEngine.h"
+#include "automation/ScriptOperation.h"
+#include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
+#include "platform/SerialDeviceList.h"
+#include "terminal/IdleTick.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/status/StatusTexts.h"
+#include "terminal/winTerm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The decision alone, on made-up clocks.
+TEST(IdleTickRule, RestsAfterASecondOfQuietTicksUntilJustAfterTheNextWallSecond)
+{
+    struct Case
+    {
+        const char *what;
+        int period;
+        qint64 quietFor; // ms of quiet ticks before the one asked about
+        qint64 wallMs;   // wall clock at that tick
+        int expected;
+    };
+    const Case cases[] = {
+        {"not yet quiet long enough", 100, 900, 5'300, 100},
+        {"a second of quiet: rest to the next second", 100, 1000, 5'300, 700 + 60},
+        {"just after a second turned", 100, 1500, 7'010, 990 + 60},
+        {"the second turns within a period", 100, 2000, 7'980, 100},
+        {"a period of a second or more never rests", 1000, 5000, 5'300, 1000},
+        {"a short period", 10, 1000, 5'500, 500 + 60},
+    };
+    for (const Case &c : cases) {
+        IdleTick tick;
+        EXPECT_EQ(tick.next(0, true, c.period, c.wallMs), c.period) << c.what;
+        EXPECT_EQ(tick.next(c.quietFor, true, c.period, c.wallMs), c.expected) << c.what;
+        EXPECT_EQ(tick.resting(), c.expected != c.period) << c.what;
+    }
+}
+
+TEST(IdleTickRule, WorkOrAWakeStartsTheQuietStretchAgain)
+{
+    IdleTick tick;
+    tick.next(0, true, 100, 0);
+    ASSERT_GT(tick.next(1000, true, 100, 1'000'300), 100);
+    ASSERT_TRUE(tick.resting());
+    // A tick that did something ends the rest at once, and the quiet second starts again.
+    EXPECT_EQ(tick.next(1100, false, 100, 1'000'400), 100);
+    EXPECT_FALSE(tick.resting());
+    EXPECT_EQ(tick.next(1200, true, 100, 1'000'500), 100);
+    EXPECT_EQ(tick.next(2100, true, 100, 1'001'400), 100);
+    EXPECT_GT(tick.next(2200, true, 100, 1'001'500), 100);
+    EXPECT_TRUE(tick.wake());
+    EXPECT_FALSE(tick.resting());
+    EXPECT_FALSE(tick.wake()); // an awake tick: nothing to do
+    EXPECT_EQ(tick.next(2300, true, 100, 1'001'600), 100);
+}
+
+TEST(IdleTickRule, WakeAllCallsEveryRestingOwnerOnce)
+{
+    int woken = 0;
+    IdleTick a([&] { ++woken; });
+    IdleTick b([&] { ++woken; });
+    IdleTick awake([&] { ++woken; });
+    for (IdleTick *tick : {&a, &b}) {
+        tick->next(0, true, 100, 0);
+        tick->next(1000, true, 100, 300);
+        ASSERT_TRUE(tick->resting());
+    }
+    IdleTick::wakeAll();
+    EXPECT_EQ(woken, 2);
+}
+
+// A window on a pty whose timers run as they do in the program.
+class IdleWindow : public ::testing::Test
+{
+public:
+    static constexpr const char *portName = "ttyIDLE0";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(devices.plug(QString::fromLatin1(portName), pty.slavePath()));
+        factory.app().GetSerialPorts(false, true);
+        window = factory.open();
+        ASSERT_TRUE(window->ConnectionTimer()->isActive());
+    }
+
+    void connect(std::shared_ptr<FakeSerialLines> lines = nullptr)
+    {
+        if (lines)
+            window->tPort()->setLineDriver(lines);
+        window->PortName = QString::fromLatin1(portName);
+        window->DoConnect();
+        ASSERT_TRUE(window->PortOpen);
+    }
+
+    bool rests(int timeoutMs = 4000)
+    {
+        return QTest::qWaitFor([this] { return window->tickResting(); }, timeoutMs);
+    }
+
+    QString received() const
+    {
+        return window->RXBuffer ? QString::fromUtf8(window->RXBuffer->Data()) : QString();
+    }
+
+    PtyPair pty;
+    DeviceFolder devices;
+    TerminalFactory factory;
+    winTerm *window = nullptr;
+};
+
+TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
+{
+    connect();
+    ASSERT_TRUE(rests());
+    QTimer *timer = window->ConnectionTimer();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(timer->isSingleShot());
+    EXPECT_GT(timer->interval(), window->RefreshInterval());
+    EXPECT_LE(timer->interval(), IdleTick::RestMs + IdleTick::SecondMarginMs);
+    // The connection clock goes on showing the whole seconds since the connect. At rest it
+    // turns with the wall clock's second, shared by every resting window, so the first turn
+    // after the rest began can take up to two seconds; then one each second.
+    QLabel *state = window->labStatus(1);
+    for (int turn = 0; turn < 3; ++turn) {
+        const QString before = state->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() != before; },
+                                    turn == 0 ? 2600 : 1600))
+            << before.toStdString();
+        EXPECT_TRUE(window->tickResting());
+        const qint64 shown = window->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+        // The turn was read a moment ago; a second may have begun since.
+        EXPECT_TRUE(state->text().contains(StatusTexts::elapsed(shown)) ||
+                    state->text().contains(StatusTexts::elapsed(shown - 1)))
+            << state->text().toStdString() << " at " << shown;
+    }
+}
+
+TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(IdleWindow &)> act;
+    };
+    const Case cases[] = {
+        {"data from the peer",
+         [](IdleWindow &t) { ASSERT_EQ(::write(t.pty.masterFd(), "ping\n", 5), 5); }},
+        {"a send", [](IdleWindow &t) { t.window->Send("out\r", true, false, false, false); }},
+        {"a key typed into the window",
+         [](IdleWindow &t) { QTest::keyClick(t.window->txtData(), Qt::Key_Shift); }},
+        {"a scroll of the view",
+         [](IdleWindow &t) {
+             t.window->txtData()->setPlainText(QString(400, u'\n'));
+             t.window->txtData()->verticalScrollBar()->setValue(3);
+         }},
+        {"the display paused", [](IdleWindow &t) { t.window->setPauseDisplay(true); }},
+        {"an automation call",
+         [](IdleWindow &t) {
+             ScriptEngine engine;
+             ScriptOperations::find(QStringLiteral("WindowCount"))->call(engine, {});
+         }},
+    };
+    connect();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(rests()) << c.what;
+        c.act(*this);
+        QCoreApplication::processEvents(); // the connection's own report, where there is one
+        EXPECT_FALSE(window->tickResting()) << c.what;
+        EXPECT_EQ(window->ConnectionTimer()->interval(), window->RefreshInterval()) << c.what;
+        window->setPauseDisplay(false);
+    }
+}
+
+TEST_F(IdleWindow, DataArrivingAtRestIsShownWithinThePeriod)
+{
+    connect();
+    ASSERT_TRUE(rests());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(::write(pty.masterFd(), "hello\n", 6), 6);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return received().contains("hello"); }, 2000));
+    // Well before the next resting tick would have come.
+    EXPECT_LT(clock.elapsed(), window->RefreshInterval() + 500);
+}
+
+TEST_F(IdleWindow, APortThatAnswersLinePollsIsPolledAtThePeriod)
+{
+    // Its modem lines and error counts can change without a word from the device.
+    connect(std::make_shared<FakeSerialLines>());
+    ASSERT_TRUE(window->tPort()->needsPolling());
+    EXPECT_FALSE(rests(2000));
+    EXPECT_EQ(window->ConnectionTimer()->interval(), window->RefreshInterval());
+}
+
+TEST_F(IdleWindow, AStoppedTimerIsLeftStoppedByTicksAndWakes)
+{
+    connect();
+    QTimer *timer = window->ConnectionTimer();
+    timer->stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1300) {
+        window->ConnectionTimerAction();
+        QTest::qWait(100);
+    }
+    window->wakeTick();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(timer->interval(), window->RefreshInterval());
+}
+
+TEST_F(IdleWindow, TheDeviceWatchRestsAndALostPortIsSeenAtOnce)
+{
+    connect();
+    QTimer *monitor = window->DeviceMonitor();
+    // A fresh change is looked at again until it has settled (2 s).
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->deviceMonitorResting(); }, 5000));
+    EXPECT_TRUE(monitor->isActive());
+    EXPECT_GT(monitor->interval(), 10000);
+    ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->PortOpen; }, 3000));
+    EXPECT_EQ(window->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
+    EXPECT_FALSE(window->deviceMonitorResting());
+    EXPECT_EQ(monitor->interval(), 200);
+}
+
+TEST(DeviceFolderWatchTest, ReportsEntriesMadeAndRemovedAndStopsWhenTheFolderGoes)
+{
+    auto folder = std::make_unique<DeviceFolder>();
+    Platform::DeviceFolderWatch *watch = Platform::DeviceFolderWatch::instance();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->isLive());
+    int changes = 0;
+    QObject::connect(watch, &Platform::DeviceFolderWatch::changed, watch, [&] { ++changes; });
+    PtyPair pty;
+    ASSERT_TRUE(folder->plug(QStringLiteral("ttyW0"), pty.slavePath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 2000));
+    // Writing to a device in the folder changes no entry.
+    ASSERT_EQ(::write(pty.masterFd(), "x", 1), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(folder->unplug(QStringLiteral("ttyW0")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 2000));
+    // The count is not kept while the change is fresh.
+    Platform::SerialDeviceList::count();
+    EXPECT_FALSE(Platform::SerialDeviceList::countStandsUntilChange());
+    const QString path = folder->path();
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch->isLive(); }, 2000));
+    folder.reset();
+    // Back on the system's folder, watched anew.
+    EXPECT_TRUE(Platform::DeviceFolderWatch::instance()->isLive());
+}
+
+} // namespace
