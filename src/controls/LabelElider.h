@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
+#include <QString>
 
 class QLabel;
 
@@ -19,4 +21,13 @@ protected:
 
 private:
     explicit LabelElider(QLabel *label);
+    // The text's width in the label's font. A clock's new text each second differs from the
+    // last one measured only in digits; where the font's digits are all of one width, that
+    // width stands without shaping the text again.
+    int textWidth(const QLabel *label, const QString &text);
+
+    QFont mFont;
+    bool mEvenDigits = false;
+    QString mMeasured;
+    int mMeasuredWidth = -1;
 };

@@ -338,6 +338,42 @@ TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
     EXPECT_EQ(painted(label), painted(&reference));
 }
 
+// The clock's text each second differs only in digits; its width is not shaped anew when the
+// font's digits are all of one width, and a text that fits only just is still measured.
+TEST_F(StatusBar, ClockTextsAreElidedExactlyWhereverTheyEnd)
+{
+    const auto painted = [](QLabel *label) {
+        QImage image(label->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QStringList texts = {"Connected 00:00:01, 0 / 0 bytes",
+                               "Connected 00:00:02, 0 / 0 bytes",
+                               "Connected 00:11:58, 0 / 0 bytes", "Connected 00:11:58, 12 / 0 bytes"};
+    QLabel *label = w->labStatus(1);
+    const QFontMetrics metrics = label->fontMetrics();
+    const int whole = metrics.horizontalAdvance(texts.first());
+    for (int width : {whole - 1, whole, whole + 1, whole + metrics.averageCharWidth() + 1}) {
+        label->setFixedSize(width, label->height());
+        QLabel reference;
+        reference.setFont(label->font());
+        reference.setPalette(label->palette());
+        reference.setAlignment(label->alignment());
+        reference.setAutoFillBackground(label->autoFillBackground());
+        reference.resize(label->size());
+        for (const QString &text : texts) {
+            label->setText(text);
+            const int room = label->contentsRect().width();
+            reference.setText(metrics.horizontalAdvance(text) <= room
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, room));
+            EXPECT_EQ(painted(label), painted(&reference))
+                << text.toStdString() << " in " << width << " (whole " << whole << ")";
+        }
+    }
+}
+
 class StatusClicks : public ConnectTest
 {
 protected:
