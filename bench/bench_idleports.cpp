@@ -5,11 +5,18 @@
 // when it is asked for).
 //
 // Options: --seconds N (30), --windows N,M (1,10), --repeats N (5), --setting "Key = value"
-// (one settings line added to every window's defaults). Each round also measures
-// the program with no window, the reference; medians are reported.
+// (one settings line added to every window's defaults). Each round also measures the program with
+// no window, the reference, and a bare main window of the toolkit whose status label shows a
+// clock that turns once a second, as a resting window's does: what a shown clock costs by itself.
+// Medians are reported.
 #include "BenchSupport.h"
 
+#include "terminal/status/StatusTexts.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include <map>
 
@@ -84,6 +91,35 @@ IdleCost measure(int windows, int seconds)
     return f;
 }
 
+// The toolkit's own cost of a clock in a status bar: one label, a new text once a second just
+// after the second turns.
+IdleCost measureBareClock(int seconds)
+{
+    QMainWindow window;
+    window.resize(800, 500);
+    window.setCentralWidget(new QWidget);
+    auto *label = new QLabel(&window);
+    window.statusBar()->addWidget(label, 1);
+    window.show();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, &window, [&] {
+        label->setText(QStringLiteral("Connected %1, 0 / 0 bytes")
+                           .arg(StatusTexts::elapsed(start.secsTo(QDateTime::currentDateTimeUtc()))));
+        clock.setInterval(int(1000 - QDateTime::currentMSecsSinceEpoch() % 1000) + 60);
+    });
+    clock.start(1000);
+    Bench::idle(1000);
+    IdleCost f;
+    f.connected = true;
+    const double cpu0 = Bench::processCpuSeconds();
+    const qint64 io0 = ioCalls();
+    Bench::idle(seconds * 1000);
+    f.percent = (Bench::processCpuSeconds() - cpu0) / seconds * 100.0;
+    f.ioPerSecond = double(ioCalls() - io0) / seconds;
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,15 +134,24 @@ int main(int argc, char **argv)
         counts << n.toInt();
     // The reference is the same program with no window, measured in turn with the others.
     counts.prepend(0);
+    constexpr int bareClock = -1;
+    counts.prepend(bareClock);
     std::map<int, std::vector<double>> shares;
     std::map<int, std::vector<double>> calls;
     bool ok = true;
     for (int round = 0; round < repeats; ++round) {
         for (int n : counts) {
-            const IdleCost f = measure(n, seconds);
+            const IdleCost f = n == bareClock ? measureBareClock(seconds) : measure(n, seconds);
             ok = ok && f.connected;
             shares[n].push_back(f.percent);
             calls[n].push_back(f.ioPerSecond);
+            if (n == bareClock) {
+                std::printf("round %d: bare main window with a clock, %d s: %.3f%% of one core, "
+                            "%.0f read/write calls a second\n",
+                            round + 1, seconds, f.percent, f.ioPerSecond);
+                std::fflush(stdout);
+                continue;
+            }
             std::printf("round %d: %d idle pty window(s), %d s: %.3f%% of one core, %.0f "
                         "read/write calls a second, %d tick(s) and %d device watch(es) at "
                         "rest%s\n",
@@ -117,8 +162,10 @@ int main(int argc, char **argv)
     }
     const double reference = Bench::median(shares[0]);
     std::printf("median of %d: no window (reference) %.3f%% of one core\n", repeats, reference);
+    std::printf("median of %d: bare main window with a clock %.3f%% of one core\n", repeats,
+                Bench::median(shares[bareClock]));
     for (int n : std::as_const(counts)) {
-        if (n == 0)
+        if (n <= 0)
             continue;
         std::printf("median of %d: %d window(s) %.3f%% of one core, %.3f%% above the reference, "
                     "%.0f read/write calls a second\n",
