@@ -89,6 +89,13 @@ bool IdleTick::wake()
     return was;
 }
 
+int IdleTick::wakeInterval(int period, qint64 wallMs)
+{
+    if (period <= 0)
+        return 0;
+    return int(period - (wallMs % period + period) % period);
+}
+
 void IdleTick::wakeAll()
 {
     const QList<IdleTick *> ticks = restingTicks();

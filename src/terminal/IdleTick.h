@@ -33,6 +33,10 @@ public:
     bool resting() const { return mResting; }
     // Work came: the quiet stretch starts again. True when the timer was resting.
     bool wake();
+    // The first interval after a wake: to the next multiple of the period on the wall clock, so
+    // that work arriving at rest meets a tick at no fixed distance from its start, as it would
+    // have without the rest.
+    static int wakeInterval(int period, qint64 wallMs);
 
     // Wakes every resting tick of the program (input, automation calls).
     static void wakeAll();

@@ -84,8 +84,10 @@ void winTerm::wakeTick()
     if (!mIdleTick.wake())
         return;
     QTimer *timer = ConnectionTimer();
+    // The tick after it sets the period again.
     if (timer && timer->isActive())
-        timer->setInterval(qMax(0, RefreshInterval()));
+        timer->setInterval(
+            IdleTick::wakeInterval(qMax(0, RefreshInterval()), QDateTime::currentMSecsSinceEpoch()));
 }
 
 void winTerm::settleDeviceMonitor()

@@ -73,6 +73,15 @@ TEST(IdleTickRule, WorkOrAWakeStartsTheQuietStretchAgain)
     EXPECT_EQ(tick.next(2300, true, 100, 1'001'600), 100);
 }
 
+TEST(IdleTickRule, AWokenTickComesAtTheNextMultipleOfItsPeriod)
+{
+    EXPECT_EQ(IdleTick::wakeInterval(100, 5'000), 100);
+    EXPECT_EQ(IdleTick::wakeInterval(100, 5'001), 99);
+    EXPECT_EQ(IdleTick::wakeInterval(100, 5'099), 1);
+    EXPECT_EQ(IdleTick::wakeInterval(250, 1'000'130), 120);
+    EXPECT_EQ(IdleTick::wakeInterval(0, 5'050), 0);
+}
+
 TEST(IdleTickRule, WakeAllCallsEveryRestingOwnerOnce)
 {
     int woken = 0;
@@ -186,7 +195,8 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
         c.act(*this);
         QCoreApplication::processEvents(); // the connection's own report, where there is one
         EXPECT_FALSE(window->tickResting()) << c.what;
-        EXPECT_EQ(window->ConnectionTimer()->interval(), window->RefreshInterval()) << c.what;
+        EXPECT_LE(window->ConnectionTimer()->interval(), window->RefreshInterval()) << c.what;
+        EXPECT_GT(window->ConnectionTimer()->interval(), 0) << c.what;
         window->setPauseDisplay(false);
     }
 }
