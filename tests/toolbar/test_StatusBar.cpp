@@ -307,26 +307,34 @@ TEST_F(StatusBar, ANewStatusTextDoesNotLayTheWindowOut)
     EXPECT_EQ(w->labStatus(0)->width(), portWidth + 40);
 }
 
+static QImage painted(QLabel *label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A plain label that paints as the status label would with the same text.
+static void lookAlike(QLabel &reference, const QLabel *label)
+{
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAlignment(label->alignment());
+    reference.setAutoFillBackground(label->autoFillBackground());
+    reference.resize(label->size());
+}
+
 // A label narrower than its text shows the start and an ellipsis, and still holds the whole text.
 TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
 {
-    const auto painted = [](QLabel *label) {
-        QImage image(label->size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    };
     const QString whole = "ttyUSB0 / 115200 8-N-1 (USB Serial Converter, FTDI, 12 Mbit/s)";
     QLabel *label = w->labStatus(0);
     label->setText(whole);
     // The row gives its text a fixed size, so that a new text lays nothing out again.
     label->setFixedSize(90, label->height());
     QLabel reference;
-    reference.setFont(label->font());
-    reference.setPalette(label->palette());
-    reference.setAlignment(label->alignment());
-    reference.setAutoFillBackground(label->autoFillBackground());
-    reference.resize(label->size());
+    lookAlike(reference, label);
     reference.setText(
         label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
     ASSERT_TRUE(reference.text().endsWith(QChar(0x2026)));
@@ -342,12 +350,6 @@ TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
 // font's digits are all of one width, and a text that fits only just is still measured.
 TEST_F(StatusBar, ClockTextsAreElidedExactlyWhereverTheyEnd)
 {
-    const auto painted = [](QLabel *label) {
-        QImage image(label->size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    };
     const QStringList texts = {"Connected 00:00:01, 0 / 0 bytes",
                                "Connected 00:00:02, 0 / 0 bytes",
                                "Connected 00:11:58, 0 / 0 bytes", "Connected 00:11:58, 12 / 0 bytes"};
@@ -357,11 +359,7 @@ TEST_F(StatusBar, ClockTextsAreElidedExactlyWhereverTheyEnd)
     for (int width : {whole - 1, whole, whole + 1, whole + metrics.averageCharWidth() + 1}) {
         label->setFixedSize(width, label->height());
         QLabel reference;
-        reference.setFont(label->font());
-        reference.setPalette(label->palette());
-        reference.setAlignment(label->alignment());
-        reference.setAutoFillBackground(label->autoFillBackground());
-        reference.resize(label->size());
+        lookAlike(reference, label);
         for (const QString &text : texts) {
             label->setText(text);
             const int room = label->contentsRect().width();
