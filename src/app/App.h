@@ -286,7 +286,6 @@ private:
     void startDeviceMonitor();
     // The device watch sleeps while changes of the device folder are reported to it.
     void settleDeviceMonitor();
-    bool mDeviceMonitorResting = false;
     static constexpr int deviceMonitorPeriod = 1000;
     static constexpr int deviceMonitorRestMs = 60000;
     void followRemoteConnection(bool connected);

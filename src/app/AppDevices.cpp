@@ -6,8 +6,6 @@
 #include "diagnostics/NotificationsGlobals.h"
 #include "platform/SerialDeviceList.h"
 
-#include <QTimer>
-
 namespace {
 
 QStringList portNames(const QList<PortObject> &ports)
@@ -22,25 +20,11 @@ QStringList portNames(const QList<PortObject> &ports)
 
 void App::settleDeviceMonitor()
 {
-    if (mDeviceMonitorResting || !DeviceMonitor || !DeviceMonitor->isActive())
+    // Only where the next look would find the list as it is.
+    if (!DeviceMonitor || !Pref_AutoRefreshSerialPorts || Pref_SkipPortEnumeration ||
+        Platform::SerialDeviceList::count() != DeviceList.size())
         return;
-    if (!Pref_AutoRefreshSerialPorts || Pref_SkipPortEnumeration ||
-        Platform::SerialDeviceList::count() != DeviceList.size() ||
-        !Platform::SerialDeviceList::countStandsUntilChange())
-        return;
-    auto *watch = Platform::DeviceFolderWatch::instance();
-    if (!watch)
-        return;
-    mDeviceMonitorResting = true;
-    DeviceMonitor->setInterval(deviceMonitorRestMs);
-    connect(
-        watch, &Platform::DeviceFolderWatch::changed, this,
-        [this] {
-            mDeviceMonitorResting = false;
-            if (DeviceMonitor->isActive())
-                DeviceMonitor->setInterval(deviceMonitorPeriod);
-        },
-        Qt::SingleShotConnection);
+    Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor, deviceMonitorRestMs);
 }
 
 void App::DeviceMonitorAction()

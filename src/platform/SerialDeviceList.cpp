@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -16,6 +17,17 @@
 namespace Platform {
 
 namespace {
+
+// Rides on a resting timer and holds its period until the watch's next change.
+class TimerRest : public QObject
+{
+public:
+    TimerRest(QTimer *timer, int period)
+        : QObject(timer)
+        , period(period)
+    {}
+    const int period;
+};
 
 // Tests of the whole program set BRENVALE_TEST_SERIAL_DEVICES (names separated by ':', possibly
 // none) so that the machine's own ports do not change what they see.
@@ -202,6 +214,27 @@ DeviceFolderWatch *DeviceFolderWatch::instance()
     if (watch->m_folder != watchedFolder())
         watch->watch(watchedFolder());
     return watch;
+}
+
+void DeviceFolderWatch::restUntilChange(QTimer *timer, int restMs)
+{
+    if (!timer->isActive() || isResting(timer) || !SerialDeviceList::countStandsUntilChange())
+        return;
+    auto *rest = new TimerRest(timer, timer->interval());
+    timer->setInterval(qMax(rest->period, restMs));
+    connect(
+        instance(), &DeviceFolderWatch::changed, timer,
+        [timer, rest] {
+            if (timer->isActive())
+                timer->setInterval(rest->period);
+            delete rest;
+        },
+        Qt::SingleShotConnection);
+}
+
+bool DeviceFolderWatch::isResting(const QTimer *timer)
+{
+    return timer->findChild<TimerRest *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 DeviceFolderWatch::DeviceFolderWatch(QObject *parent)

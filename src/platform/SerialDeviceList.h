@@ -8,6 +8,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace Platform {
 
@@ -64,6 +65,11 @@ public:
     ~DeviceFolderWatch() override;
     // True while changes are reported: the folder is watched and no report was lost.
     bool isLive() const { return m_fd >= 0 && m_wd >= 0; }
+    // Lets a repeating timer that follows the device count rest while the count stands until
+    // the next reported change: it runs at restMs, and that change gives it back its period.
+    // Nothing happens when the timer is stopped or resting already, or the count may not stand.
+    static void restUntilChange(QTimer *timer, int restMs);
+    static bool isResting(const QTimer *timer);
 
 signals:
     void changed();

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <optional>
 
 // How long a window's tick may sleep. Ten wake-ups a second per window cost more than an idle
 // terminal should, so once a window's ticks have found nothing to do and changed nothing for a

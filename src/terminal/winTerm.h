@@ -561,7 +561,7 @@ public:
     // Work for the tick has come: a resting tick goes back to its period.
     void wakeTick();
     bool tickResting() const { return mIdleTick.resting(); }
-    bool deviceMonitorResting() const { return mDeviceMonitorResting; }
+    bool deviceMonitorResting() const;
     void UpdateConnButtons();
     void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);
@@ -799,11 +799,7 @@ private:
     bool tickIsQuiet();
     void settleTick();
     void settleDeviceMonitor();
-    void wakeDeviceMonitor();
     void connectTickWakers();
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
-    bool mDeviceMonitorResting = false;
-    int mDeviceMonitorPeriod = 200;
-    bool mDeviceWatchConnected = false;
 };

@@ -92,37 +92,17 @@ void winTerm::wakeTick()
 
 void winTerm::settleDeviceMonitor()
 {
-    QTimer *timer = DeviceMonitor();
-    if (!timer || !timer->isActive() || mDeviceMonitorResting)
-        return;
     const DataConnection *port = tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
     // While a lost port is awaited, or the count still differs, the watch keeps looking.
     if (LostPort || (serial && Platform::SerialDeviceList::count() != PortCount))
         return;
-    if (!Platform::SerialDeviceList::countStandsUntilChange())
-        return;
-    if (!mDeviceWatchConnected) {
-        auto *watch = Platform::DeviceFolderWatch::instance();
-        if (!watch)
-            return;
-        connect(watch, &Platform::DeviceFolderWatch::changed, this,
-                &winTerm::wakeDeviceMonitor);
-        mDeviceWatchConnected = true;
-    }
-    mDeviceMonitorPeriod = timer->interval();
-    mDeviceMonitorResting = true;
-    timer->setInterval(qMax(mDeviceMonitorPeriod, DeviceMonitorRestMs));
+    Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
 }
 
-void winTerm::wakeDeviceMonitor()
+bool winTerm::deviceMonitorResting() const
 {
-    if (!mDeviceMonitorResting)
-        return;
-    mDeviceMonitorResting = false;
-    QTimer *timer = DeviceMonitor();
-    if (timer && timer->isActive())
-        timer->setInterval(mDeviceMonitorPeriod);
+    return Platform::DeviceFolderWatch::isResting(DeviceMonitor());
 }
 
 void winTerm::connectTickWakers()

@@ -184,7 +184,7 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
          }},
         {"the display paused", [](IdleWindow &t) { t.window->setPauseDisplay(true); }},
         {"an automation call",
-         [](IdleWindow &t) {
+         [](IdleWindow &) {
              ScriptEngine engine;
              ScriptOperations::find(QStringLiteral("WindowCount"))->call(engine, {});
          }},
