@@ -87,7 +87,10 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
         return;
     RXDataAvailable = false;
-    QByteArray block = text + tPort()->ReadAll();
+    // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
+    QByteArray block = tPort()->ReadAll();
+    if (!text.isEmpty())
+        block.prepend(text);
     if (block.isEmpty())
         return;
     LEDRX()->Update(0, false);
