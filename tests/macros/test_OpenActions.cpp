@@ -235,8 +235,10 @@ TEST_F(OpenActions, AutomaticCaptureStartsBeforeTheConnectWithTheDefaultsFlag)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The capture goes into the test's own folder, not the working one.
         const QString text =
-            c.text + QStringLiteral("Port = %1\nAutoConnect = true\n").arg(loopbackPort(server));
+            c.text + QStringLiteral("Port = %1\nAutoConnect = true\nCapturePath = %2\n")
+                         .arg(loopbackPort(server), m_dir.path());
         QString file;
         if (c.defaultsOnly)
             writeFile(defaultsPath(), text);
