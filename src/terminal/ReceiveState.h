@@ -51,6 +51,8 @@ public:
     // Started again by every large batch: once the flood has ended, the memory its batches
     // left free goes back to the system.
     QTimer releaseAfterFlood;
+    // The direct display's pause store passed its limit: the resume redraws from the ring buffer.
+    bool pauseOverflowed = false;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

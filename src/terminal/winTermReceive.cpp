@@ -55,6 +55,20 @@ RxTimeStamper &currentStamper(winTerm &w)
 
 } // namespace
 
+// The ring buffer holds every block too, so once the store is past its limit it goes, and the
+// resume redraws from the ring buffer.
+static void holdWhilePaused(winTerm &w, const QByteArray &block)
+{
+    ReceiveState &state = w.receiveState();
+    if (state.pauseOverflowed)
+        return;
+    w.tempRXdataStorage += block;
+    if (w.tempRXdataStorage.size() > ReceiveRules::pauseStoreLimit(w.RXBufferSize)) {
+        w.tempRXdataStorage = QByteArray();
+        state.pauseOverflowed = true;
+    }
+}
+
 ReceiveState &winTerm::receiveState()
 {
     if (!mReceive)
@@ -127,7 +141,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
         if (update && RXBuffer)
             DisplayData(RXBuffer->Data());
     } else if (PauseDisplay()) {
-        tempRXdataStorage += block;
+        holdWhilePaused(*this, block);
     } else if (update && DisplayON) {
         appendReceivedText(*this, block);
     }

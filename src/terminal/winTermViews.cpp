@@ -188,6 +188,16 @@ void winTerm::setPauseDisplay(bool paused)
     if (paused)
         return;
     if (usesDirectDisplay()) {
+        ReceiveState &state = receiveState();
+        if (std::exchange(state.pauseOverflowed, false)) {
+            // What was held grew past its limit and went: the ring buffer shows the end of it.
+            // The direct display goes on from there, with nothing half-read before it.
+            tempRXdataStorage.clear();
+            state.decoder->reset();
+            state.holdBack.flush();
+            DoRefresh();
+            return;
+        }
         if (!tempRXdataStorage.isEmpty() && DisplayON)
             appendReceivedText(*this, tempRXdataStorage);
         tempRXdataStorage.clear();
@@ -195,6 +205,7 @@ void winTerm::setPauseDisplay(bool paused)
     }
     // The colour-rendering plain view holds nothing back, so it redraws like every other view.
     tempRXdataStorage.clear();
+    receiveState().pauseOverflowed = false;
     DoRefresh();
 }
 

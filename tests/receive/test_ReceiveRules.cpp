@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ReceiveRules;
 
 TEST(ReceiveRules, ClearingCodeKeepsWhatFollowsItsLastOccurrence)
@@ -60,6 +62,15 @@ TEST(ReceiveRules, DirectDisplayTrim)
     EXPECT_EQ(trimBeforeAppend(1500, 600, 1000), 1100);
     EXPECT_EQ(trimBeforeAppend(1500, 300, 1000), 0);
     EXPECT_EQ(trimBeforeAppend(700, 2500, 1000), 700); // the block alone is longer
+}
+
+TEST(ReceiveRules, PauseStoreHoldsAtLeast16MBAndFourTimesTheView)
+{
+    EXPECT_EQ(pauseStoreLimit(1), 16 << 20);
+    EXPECT_EQ(pauseStoreLimit(10000), 16 << 20);
+    EXPECT_EQ(pauseStoreLimit(4 << 20), 16 << 20);
+    EXPECT_EQ(pauseStoreLimit(10 << 20), qsizetype(40) << 20);
+    EXPECT_EQ(pauseStoreLimit(INT_MAX), qsizetype(INT_MAX) * 4); // no overflow
 }
 
 TEST(ReceiveRules, ReceiveSoundRestartsAfter66ms)

@@ -2,6 +2,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/receive/ReceiveRules.h"
 #include "terminal/winTerm.h"
 
 #include <QDir>
@@ -186,6 +187,39 @@ TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
     w->setPauseDisplay(false);
     EXPECT_EQ(h.shownText(), "abcd");
     EXPECT_TRUE(w->tempRXdataStorage.isEmpty());
+}
+
+TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->DirectRXtoTextDisplay = true;
+    w->RXBufferSize = 1000;
+    const qsizetype limit = ReceiveRules::pauseStoreLimit(w->RXBufferSize);
+    w->Receive("before\n");
+    w->setPauseDisplay(true);
+    QByteArray last;
+    for (int i = 0; i * qsizetype(1 << 20) <= limit; ++i) {
+        last = QByteArray(1 << 20, char('a' + i % 26)) + "\xE2\x82"; // a cut character
+        w->Receive(last);
+        EXPECT_LE(w->tempRXdataStorage.size(), limit);
+    }
+    EXPECT_EQ(h.shownText(), "before\n") << "the view stays as it was while paused";
+    w->setPauseDisplay(false);
+    // The ring buffer's end, as the full redraw shows it; the store is gone.
+    EXPECT_TRUE(w->tempRXdataStorage.isEmpty());
+    const QString shown = h.shownText();
+    EXPECT_EQ(shown, QString::fromLatin1(w->RXBuffer->Data().chopped(2)));
+    EXPECT_FALSE(shown.contains(QChar(last.at(0) - 1))) << "only the end of the flood";
+    // The direct display goes on after it, with no half character left from before.
+    w->Receive("\xE2\x82\xAC end");
+    EXPECT_TRUE(h.shownText().endsWith(QString::fromUtf8("\xE2\x82\xAC end")));
+    // A later pause holds again.
+    w->setPauseDisplay(true);
+    w->Receive("held");
+    EXPECT_EQ(w->tempRXdataStorage, "held");
+    w->setPauseDisplay(false);
+    EXPECT_TRUE(h.shownText().endsWith("held"));
 }
 
 TEST(ReceivePath, PauseHoldsFullRedrawUntilResume)

@@ -54,6 +54,12 @@ qsizetype directDisplaySlice(qsizetype bufferSize)
     return std::clamp<qsizetype>(bufferSize, 4096, 65536);
 }
 
+qsizetype pauseStoreLimit(qsizetype bufferSize)
+{
+    constexpr qsizetype floor = 16 << 20;
+    return bufferSize > floor / 4 ? bufferSize * 4 : floor;
+}
+
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)
 {
     return !playing || nowMs - startedMs > 66;

@@ -39,6 +39,11 @@ qsizetype trimBeforeAppend(qsizetype areaLength, qsizetype blockLength, qsizetyp
 // this size, so that the area stays near its bound however long the connection timer waited.
 qsizetype directDisplaySlice(qsizetype bufferSize);
 
+// Direct display, paused: the most bytes held back for the resume. Far more than the view can
+// show; past it the resume redraws from the ring buffer instead, so a flood during a long pause
+// cannot take all memory.
+qsizetype pauseStoreLimit(qsizetype bufferSize);
+
 // The receive sound restarts at most every 66 ms.
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs);
 
