@@ -11,6 +11,7 @@
 // Medians are reported.
 #include "BenchSupport.h"
 
+#include "platform/SerialDeviceList.h"
 #include "terminal/status/StatusTexts.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ IdleCost measure(int windows, int seconds)
     f.ioPerSecond = double(ioCalls() - io0) / seconds;
     for (winTerm *w : std::as_const(opened)) {
         f.restingTicks += w->tickResting() ? 1 : 0;
-        f.restingMonitors += w->deviceMonitorResting() ? 1 : 0;
+        f.restingMonitors += Platform::DeviceFolderWatch::isResting(w->DeviceMonitor()) ? 1 : 0;
     }
     for (winTerm *w : opened) {
         w->DoDisconnect();

@@ -561,7 +561,6 @@ public:
     // Work for the tick has come: a resting tick goes back to its period.
     void wakeTick();
     bool tickResting() const { return mIdleTick.resting(); }
-    bool deviceMonitorResting() const;
     void UpdateConnButtons();
     void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);

@@ -4,7 +4,6 @@
 #include "terminal/winTerm.h"
 #include "terminal/HexView.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
@@ -98,11 +97,6 @@ void winTerm::settleDeviceMonitor()
     if (LostPort || (serial && Platform::SerialDeviceList::count() != PortCount))
         return;
     Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
-}
-
-bool winTerm::deviceMonitorResting() const
-{
-    return Platform::DeviceFolderWatch::isResting(DeviceMonitor());
 }
 
 void winTerm::connectTickWakers()

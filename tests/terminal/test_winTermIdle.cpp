@@ -126,6 +126,11 @@ public:
         return QTest::qWaitFor([this] { return window->tickResting(); }, timeoutMs);
     }
 
+    bool monitorResting() const
+    {
+        return Platform::DeviceFolderWatch::isResting(window->DeviceMonitor());
+    }
+
     QString received() const
     {
         return window->RXBuffer ? QString::fromUtf8(window->RXBuffer->Data()) : QString();
@@ -243,13 +248,13 @@ TEST_F(IdleWindow, TheDeviceWatchRestsAndALostPortIsSeenAtOnce)
     connect();
     QTimer *monitor = window->DeviceMonitor();
     // A fresh change is looked at again until it has settled (2 s).
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->deviceMonitorResting(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return monitorResting(); }, 5000));
     EXPECT_TRUE(monitor->isActive());
     EXPECT_GT(monitor->interval(), 10000);
     ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->PortOpen; }, 3000));
     EXPECT_EQ(window->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
-    EXPECT_FALSE(window->deviceMonitorResting());
+    EXPECT_FALSE(monitorResting());
     EXPECT_EQ(monitor->interval(), 200);
 }
 
