@@ -1,6 +1,7 @@
 #include "app/FileChooser.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 #include <deque>
 #include <optional>
@@ -41,28 +42,28 @@ QString nextHookAnswer()
 
 } // namespace
 
-QString FileChooser::save(QWidget *parent, const QString &title, const QString &start,
+QString FileChooser::save(QWidget *parent, const Words &words, const QString &start,
                           const QString &filter)
 {
-    return ask(Kind::Save, parent, title, start, filter);
+    return ask(Kind::Save, parent, words, start, filter);
 }
 
-QString FileChooser::open(QWidget *parent, const QString &title, const QString &start,
+QString FileChooser::open(QWidget *parent, const Words &words, const QString &start,
                           const QString &filter)
 {
-    return ask(Kind::Open, parent, title, start, filter);
+    return ask(Kind::Open, parent, words, start, filter);
 }
 
-QStringList FileChooser::openMany(QWidget *parent, const QString &title, const QString &start,
+QStringList FileChooser::openMany(QWidget *parent, const Words &words, const QString &start,
                                   const QString &filter)
 {
-    return ask(Kind::OpenMany, parent, title, start, filter)
+    return ask(Kind::OpenMany, parent, words, start, filter)
         .split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
-QString FileChooser::folder(QWidget *parent, const QString &title, const QString &start)
+QString FileChooser::folder(QWidget *parent, const Words &words, const QString &start)
 {
-    return ask(Kind::Folder, parent, title, start, QString());
+    return ask(Kind::Folder, parent, words, start, QString());
 }
 
 void FileChooser::setResponder(Responder answer)
@@ -70,24 +71,49 @@ void FileChooser::setResponder(Responder answer)
     responder() = std::move(answer);
 }
 
-QString FileChooser::ask(Kind kind, QWidget *parent, const QString &title, const QString &start,
+QString FileChooser::ask(Kind kind, QWidget *parent, const Words &words, const QString &start,
                          const QString &filter)
 {
     if (responder())
-        return responder()(kind, title, start);
+        return responder()(kind, words, start);
     if (hookAnswers())
         return nextHookAnswer();
     if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS"))
         return QString();
+    return show(kind, parent, words, start, filter);
+}
+
+// Qt's own dialog, not the desktop's: only it takes the action caption and the prompt.
+QString FileChooser::show(Kind kind, QWidget *parent, const Words &words, const QString &start,
+                          const QString &filter)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, words.title, start, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     switch (kind) {
     case Kind::Save:
-        return QFileDialog::getSaveFileName(parent, title, start, filter);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !words.confirmOverwrite);
+        break;
     case Kind::Open:
-        return QFileDialog::getOpenFileName(parent, title, start, filter);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
     case Kind::OpenMany:
-        return QFileDialog::getOpenFileNames(parent, title, start, filter).join(QLatin1Char('|'));
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
     case Kind::Folder:
-        return QFileDialog::getExistingDirectory(parent, title, start);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
     }
-    return QString();
+    if (!words.action.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, words.action);
+    if (!words.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::LookIn, words.prompt);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return QString();
+    const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+    delete dialog;
+    return chosen.join(QLatin1Char('|'));
 }

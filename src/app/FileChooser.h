@@ -16,20 +16,46 @@ class FileChooser
 {
 public:
     enum class Kind { Save, Open, OpenMany, Folder };
-    // Returns the chosen path (several joined by "|" for OpenMany), or empty text for a cancel.
-    using Responder = std::function<QString(Kind kind, const QString &title, const QString &start)>;
 
-    static QString save(QWidget *parent, const QString &title, const QString &start,
+    // What the chooser says: its window title, the caption of its action button and the prompt
+    // shown above the list. A bare title leaves Qt's own button caption and no prompt.
+    struct Words
+    {
+        Words(const QString &title = QString(), const QString &action = QString(),
+              const QString &prompt = QString())
+            : title(title)
+            , action(action)
+            , prompt(prompt)
+        {}
+        Words(const char *title)
+            : title(QString::fromUtf8(title))
+        {}
+        // Lets a responder that only wants the title take the words as text.
+        operator QString() const { return title; }
+
+        QString title;
+        QString action;
+        QString prompt;
+        // A save chooser whose file is appended to asks no replace question.
+        bool confirmOverwrite = true;
+    };
+
+    // Returns the chosen path (several joined by "|" for OpenMany), or empty text for a cancel.
+    using Responder = std::function<QString(Kind kind, const Words &words, const QString &start)>;
+
+    static QString save(QWidget *parent, const Words &words, const QString &start,
                         const QString &filter);
-    static QString open(QWidget *parent, const QString &title, const QString &start,
+    static QString open(QWidget *parent, const Words &words, const QString &start,
                         const QString &filter);
     // Several existing files; empty for a cancel.
-    static QStringList openMany(QWidget *parent, const QString &title, const QString &start,
+    static QStringList openMany(QWidget *parent, const Words &words, const QString &start,
                                 const QString &filter);
-    static QString folder(QWidget *parent, const QString &title, const QString &start);
+    static QString folder(QWidget *parent, const Words &words, const QString &start);
     static void setResponder(Responder responder);
 
 private:
-    static QString ask(Kind kind, QWidget *parent, const QString &title, const QString &start,
+    static QString ask(Kind kind, QWidget *parent, const Words &words, const QString &start,
                        const QString &filter);
+    static QString show(Kind kind, QWidget *parent, const Words &words, const QString &start,
+                        const QString &filter);
 };
