@@ -392,7 +392,10 @@ void WinConnOptions::AdjustPopMenuTextSize()
 
 void WinConnOptions::UpdateKeywordsList()
 {
-    static_cast<TerminalPage *>(page(1))->UpdateKeywordsList();
+    auto *terminalPage = static_cast<TerminalPage *>(page(1));
+    if (mWinTerm)
+        terminalPage->keepEditedRules(*mWinTerm);
+    terminalPage->UpdateKeywordsList();
 }
 
 void WinConnOptions::UpdateMacrosList()
