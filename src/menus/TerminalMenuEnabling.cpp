@@ -57,7 +57,8 @@ void fileAndEdit(const TerminalMenuState &s, const Items &i)
         i.enable(name);
     i.enable("FileOpenSettingsLocation", s.hasDocument);
     i.enable("EditCopy", s.viewerMode == 1 && s.hexSelectionStart >= 0);
-    i.enable("EditCopy", s.viewerMode == 0 && s.textSelected);
+    // The raster view copies what is selected in the plain-text view behind it.
+    i.enable("EditCopy", (s.viewerMode == 0 || s.viewerMode == 3) && s.textSelected);
     const bool timeStamped = s.viewerMode == 2 && chartHasData(s) && s.shiftDown;
     if (s.viewerMode != 2 || chartHasData(s)) {
         i.caption("EditCopy",

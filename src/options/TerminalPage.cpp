@@ -202,8 +202,12 @@ void TerminalPage::fill(winTerm &w)
     d.txtNoOfSpaces()->setText(QString::number(w.TABSpaces));
     d.chkEmulateSpecialKeys()->setChecked(s.flag(Id::EmulateSpecialKeys));
     d.chkUseKeywordFormatting()->setChecked(w.UseKeywordFormatting);
-    for (const KeywordFormatSet &rule : std::as_const(w.KeywordFormats))
-        addRow(std::make_shared<KeywordFormatSet>(rule), -1);
+    for (qsizetype i = 0; i < w.KeywordFormats.size(); ++i) {
+        const KeywordFormatSet &held = w.KeywordFormats.at(i);
+        auto kept = std::make_shared<KeywordFormatSet>(held);
+        mOrigins[kept] = {i, held};
+        addRow(std::move(kept), -1);
+    }
     UpdateKeywordsList();
 }
 
@@ -237,6 +241,25 @@ void TerminalPage::apply(winTerm &w)
         if (const auto kept = rule(list->topLevelItem(i)))
             w.KeywordFormats.append(*kept);
     }
+}
+
+// A window rule that something else replaced meanwhile (a settings file, automation) is left
+// alone.
+void TerminalPage::keepEditedRules(winTerm &w)
+{
+    bool changed = false;
+    for (auto &[kept, origin] : mOrigins) {
+        if (*kept == origin.held)
+            continue;
+        if (origin.index < w.KeywordFormats.size() &&
+            w.KeywordFormats.at(origin.index) == origin.held) {
+            w.KeywordFormats[origin.index] = *kept;
+            changed = true;
+        }
+        origin.held = *kept;
+    }
+    if (changed)
+        w.setContentsChanged(true);
 }
 
 std::shared_ptr<KeywordFormatSet> TerminalPage::rule(const QTreeWidgetItem *row)

@@ -2,16 +2,19 @@
 
 #include "options/OptionsPage.h"
 
+#include "options/KeywordFormatSet.h"
+
+#include <map>
 #include <memory>
 
-class KeywordFormatSet;
 class QPoint;
 class QTreeWidgetItem;
 
 // The "Terminal" page: terminal mode with its history, the two Enter-key emulations with their
 // custom sequences, local echo, TAB replacement, special keys, and the keyword-format list with
-// its editor. The list's rows hold the dialog's own copies of the rules: an edit reaches the
-// window only with the dialog's OK.
+// its editor. The rows stand for the window's own rules: the editor's OK changes the window's rule
+// at once, and it stays so even when the dialog is cancelled; which rules the window has, and
+// their order, change only with the dialog's OK.
 class TerminalPage : public OptionsPage
 {
 public:
@@ -22,6 +25,8 @@ public:
     void apply(winTerm &terminal) override;
 
     void UpdateKeywordsList();
+    // Writes each rule the editor changed into the window's rule that its row stands for.
+    void keepEditedRules(winTerm &terminal);
     void btnAddKeyword_Action();
     void btnDeleteKeyword_Action();
     void lKeywords_DoubleClick();
@@ -38,4 +43,13 @@ private:
     void connectKeywordList();
     QTreeWidgetItem *addRow(std::shared_ptr<KeywordFormatSet> rule, int at);
     void edit(std::shared_ptr<KeywordFormatSet> rule);
+
+    // Where a row's rule came from: its place in the window's list and the rule as the window
+    // holds it now.
+    struct Origin
+    {
+        qsizetype index = 0;
+        KeywordFormatSet held;
+    };
+    std::map<std::shared_ptr<KeywordFormatSet>, Origin> mOrigins;
 };

@@ -181,11 +181,10 @@ void WinConnOptions::layOutFrame()
 
 void WinConnOptions::Event_Open()
 {
+    // One size that the user cannot change: the design's, or more where this system's fonts need
+    // more room than the design gives, so that no control is cut off.
     layout()->activate();
-    const QSize size = QSize(510, 540).expandedTo(minimumSizeHint());
-    resize(size);
-    setMinimumSize(size);
-    setMaximumSize(size * 3 / 2);
+    setFixedSize(QSize(510, 540).expandedTo(minimumSizeHint()));
     App::AdjustControlHeights(this);
     mWinTerm->mWinConnOptions = this;
     InitializeCanvases();
@@ -393,7 +392,10 @@ void WinConnOptions::AdjustPopMenuTextSize()
 
 void WinConnOptions::UpdateKeywordsList()
 {
-    static_cast<TerminalPage *>(page(1))->UpdateKeywordsList();
+    auto *terminalPage = static_cast<TerminalPage *>(page(1));
+    if (mWinTerm)
+        terminalPage->keepEditedRules(*mWinTerm);
+    terminalPage->UpdateKeywordsList();
 }
 
 void WinConnOptions::UpdateMacrosList()

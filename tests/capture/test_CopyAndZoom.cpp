@@ -46,6 +46,35 @@ TEST(CopyAndZoom, RasterViewCopiesThePlainSelection)
     EXPECT_EQ(QApplication::clipboard()->text(), "world");
 }
 
+// The user's way: text selected in the plain view, the raster view chosen, Edit > Copy. With
+// nothing selected the item stays disabled and the clipboard keeps what it held.
+TEST(CopyAndZoom, RasterViewCopyThroughTheEditMenu)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
+    ASSERT_NE(copy, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    t.receive("hello world");
+    w->SwitchViewerMode(3);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Menu::instance()->updateItems(); // as before the menu shows
+    EXPECT_FALSE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+
+    w->SwitchViewerMode(0);
+    w->ApplySelection(6, 10);
+    w->SwitchViewerMode(3);
+    Menu::instance()->updateItems(); // as before the menu shows
+    ASSERT_TRUE(copy->isEnabled());
+    EXPECT_EQ(copy->text(), "&Copy");
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "world");
+    EXPECT_EQ(w->ViewerMode, 3);
+}
+
 TEST(CopyAndZoom, FontSettingsOpenTheOptionsWithoutWaiting)
 {
     RxMoreWindow t;

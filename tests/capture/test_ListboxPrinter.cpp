@@ -98,21 +98,34 @@ TEST_F(ListPrinting, HeadingsRowsAndNumberedFootersOnEveryPage)
     EXPECT_TRUE(PdfText::pagePicture(lastPdf, 1, dir.filePath("list")));
 }
 
-TEST_F(ListPrinting, AFullPageIsNotFollowedByAnEmptyOne)
+// The row that reaches the foot of a page stays there and starts the next page, the last row
+// too: that page holds only the heading row, the grid lines and the footer.
+TEST_F(ListPrinting, ALastRowThatEndsItsPageIsFollowedByATrailingPage)
 {
-    sbListboxPrinter probe;
-    const QStringList pages = print(NumberedList(200, false), probe);
-    ASSERT_GT(pages.size(), 1);
-    const int perPage = rowsOn(pages[0]);
-    ASSERT_GT(perPage, 5);
-    sbListboxPrinter exact;
-    EXPECT_EQ(print(NumberedList(perPage, false), exact).size(), 1);
-    EXPECT_EQ(pageCount, 1);
-    sbListboxPrinter oneMore;
-    const QStringList two = print(NumberedList(perPage + 1, false), oneMore);
-    EXPECT_EQ(pageCount, 2);
-    ASSERT_EQ(two.size(), 2);
-    EXPECT_EQ(rowsOn(two[1]), 1);
+    for (const bool headings : {false, true}) {
+        SCOPED_TRACE(headings);
+        sbListboxPrinter probe;
+        const QStringList pages = print(NumberedList(200, headings), probe);
+        ASSERT_GT(pages.size(), 1);
+        const int perPage = rowsOn(pages[0]);
+        ASSERT_GT(perPage, 5);
+        sbListboxPrinter fewer;
+        EXPECT_EQ(print(NumberedList(perPage - 1, headings), fewer).size(), 1);
+        EXPECT_EQ(pageCount, 1);
+        sbListboxPrinter exact;
+        const QStringList two = print(NumberedList(perPage, headings), exact);
+        EXPECT_EQ(pageCount, 2);
+        ASSERT_EQ(two.size(), 2);
+        EXPECT_EQ(rowsOn(two[0]), perPage);
+        EXPECT_EQ(rowsOn(two[1]), 0);
+        EXPECT_TRUE(two[1].contains("Page 2."));
+        EXPECT_EQ(two[1].contains("Item"), headings);
+        EXPECT_EQ(exact.pageNumber, 2);
+        sbListboxPrinter oneMore;
+        const QStringList next = print(NumberedList(perPage + 1, headings), oneMore);
+        ASSERT_EQ(next.size(), 2);
+        EXPECT_EQ(rowsOn(next[1]), 1);
+    }
 }
 
 TEST_F(ListPrinting, AnEmptyListGivesOnePageWithItsFooter)

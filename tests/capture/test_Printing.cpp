@@ -182,10 +182,100 @@ TEST_F(Printing, HexViewThroughTheListPrinter)
     for (qsizetype i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1.").arg(i + 1))) << i;
     EXPECT_TRUE(pages[0].contains("00 01 02 03"));
-    // The last page holds rows, not a footer alone.
-    const QString lastRow = w->listData()->rowHexText(w->listData()->rowCount() - 1).trimmed();
-    EXPECT_TRUE(pages.last().contains(lastRow.left(11))) << lastRow.toStdString();
+    // The last row is on the last page, or on the one before when the row ended its page.
+    const QString lastRow =
+        w->listData()->rowHexText(w->listData()->rowCount() - 1).trimmed().left(11);
+    EXPECT_TRUE(pages.last().contains(lastRow) || pages[pages.size() - 2].contains(lastRow))
+        << lastRow.toStdString();
     EXPECT_TRUE(PdfText::pagePicture(pdf, 1, t.path("hex")));
+}
+
+// File > Print in the hex view: when the last row reaches the foot of its page, one more page
+// follows with only the grid lines and the footer.
+TEST_F(Printing, HexViewWhoseLastRowEndsAPageGetsATrailingPage)
+{
+    // Rows of 27 bytes counting up: no two of the first 256 rows begin with the same byte.
+    QByteArray bytes;
+    for (int i = 0; i < 4000; ++i)
+        bytes += char(i % 256);
+    t.receive(bytes);
+    w->SwitchViewerMode(1);
+    const int perRow = w->listData()->bytesPerRow();
+    ASSERT_GT(perRow, 1);
+    ASSERT_LT(w->listData()->rowCount(), 256);
+    int perPage = -1;
+    {
+        PdfPrinting printing(pdf);
+        ASSERT_TRUE(w->MenuItemAction("FilePrint"));
+        const QStringList pages = PdfText::pages(pdf);
+        ASSERT_GT(pages.size(), 1);
+        const QString secondStart = pages[1].trimmed().left(2);
+        for (int r = 1; r < w->listData()->rowCount() && perPage < 0; ++r) {
+            if (w->listData()->rowHexText(r).trimmed().startsWith(secondStart))
+                perPage = r;
+        }
+    }
+    ASSERT_GT(perPage, 5);
+    const struct
+    {
+        int rows, pages;
+    } cases[] = {{perPage, 2}, {perPage - 1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        w->DoClear();
+        t.receive(bytes.left(c.rows * perRow));
+        ASSERT_EQ(w->listData()->rowCount(), c.rows);
+        PdfPrinting printing(pdf);
+        ASSERT_TRUE(w->MenuItemAction("FilePrint"));
+        const QStringList pages = PdfText::pages(pdf);
+        ASSERT_EQ(PdfText::pageCount(pdf), c.pages);
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Page %1.").arg(c.pages)));
+        const QString lastRow = w->listData()->rowHexText(c.rows - 1).trimmed().left(11);
+        EXPECT_TRUE(pages[0].contains(lastRow)) << lastRow.toStdString();
+        if (c.pages == 2) {
+            QString rest = pages[1];
+            rest.remove("Page 2.");
+            EXPECT_TRUE(rest.trimmed().isEmpty()) << rest.toStdString();
+        }
+    }
+}
+
+// File > Print of the plain text, in both print modes: blank lines at the end of the text are
+// printed and take their room, up to a page of their own; the last line ending adds no line.
+TEST_F(Printing, TrailingBlankLinesArePrinted)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        t.factory().app().Pref_PrintMode = mode;
+        w->DoClear();
+        t.receive(numberedLines(300));
+        int perPage = 0;
+        {
+            PdfPrinting printing(pdf);
+            ASSERT_TRUE(w->MenuItemAction("FilePrint"));
+            perPage = int(lineNumbersOn(PdfText::pages(pdf).value(0)).size());
+        }
+        ASSERT_GT(perPage, 5);
+        const struct
+        {
+            QByteArray tail;
+            int pages;
+        } cases[] = {{"", 1}, {"\r\n", 2}, {"\r\n\r\n\r\n", 2}, {"  \r\n", 2}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.tail.toStdString());
+            w->DoClear();
+            t.receive(numberedLines(perPage) + c.tail);
+            PdfPrinting printing(pdf);
+            ASSERT_TRUE(w->MenuItemAction("FilePrint"));
+            const QStringList pages = PdfText::pages(pdf);
+            EXPECT_EQ(PdfText::pageCount(pdf), c.pages);
+            ASSERT_FALSE(pages.isEmpty());
+            EXPECT_EQ(lineNumbersOn(pages[0]).size(), perPage);
+            if (pages.size() > 1)
+                EXPECT_TRUE(pages[1].trimmed().isEmpty());
+        }
+    }
 }
 
 TEST_F(Printing, ThePageSetupComesFirstOnceThenOnlyThePrintDialog)

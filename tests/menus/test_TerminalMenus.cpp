@@ -163,6 +163,8 @@ TEST(TerminalMenuEnabling, CopyFollowsSelectionAndChartData)
         {1, 0, false, 0, 0, false, true, "&Copy"},
         {0, -1, false, 0, 0, false, false, "&Copy"},
         {0, -1, true, 0, 0, false, true, "&Copy"},
+        {3, -1, false, 0, 0, false, false, "&Copy"},
+        {3, -1, true, 0, 0, false, true, "&Copy"},
         {2, -1, false, 1, 5, true, true, "&Copy with Time Stamps"},
         {2, -1, false, 1, 5, false, true, "&Copy"},
         {2, -1, false, 1, 0, false, false, "&Copy"},

@@ -67,7 +67,7 @@ TEST_F(CustomValues, FormsOfTheTwinDialogs)
     EXPECT_EQ(font->windowTitle(), "Font Size");
     EXPECT_EQ(font->labFontSize()->text(), "Enter custom Font Size:");
     EXPECT_EQ(font->txtFontSize()->MinVal, 0);
-    EXPECT_EQ(font->txtFontSize()->MaxVal, 144);
+    EXPECT_EQ(font->txtFontSize()->MaxVal, 999);
     EXPECT_GE(font->width(), 253);
     EXPECT_EQ(font->txtFontSize()->selectedText(), "12");
     font->btnCancel_Action();
@@ -91,8 +91,10 @@ TEST_F(CustomValues, TypingStaysWithinTheFieldsLimits)
         {false, 12, {"0"}, "0"},
         {false, 12, {"BS"}, ""},
         {false, 12, {"144"}, "144"},
-        {false, 12, {"145"}, "14"},
-        {false, 12, {"9", "99"}, "99"},
+        {false, 12, {"200"}, "200"},
+        {false, 12, {"999"}, "999"},
+        {false, 12, {"1000"}, "100"},
+        {false, 12, {"9", "999"}, "999"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys.join(' ').toStdString());
@@ -173,7 +175,7 @@ TEST_F(CustomValues, PastedValuesAtOk)
     {
         QString pasted;
         int stored;
-    } sizes[] = {{"300", 144}, {"12.7", 12}, {"-4", -1}};
+    } sizes[] = {{"300", 300}, {"5000", 999}, {"12.7", 12}, {"-4", -1}};
     for (const auto &c : sizes) {
         QPointer<winFontSize> font = openOn<winFontSize>(owner, 12);
         paste(font->txtFontSize(), c.pasted);

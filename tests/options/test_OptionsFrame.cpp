@@ -65,14 +65,37 @@ TEST_F(OptionsFrame, TitleSizeAndPageList)
     EXPECT_EQ(dialog->windowTitle(), "Connection Options (Modem  settings)");
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->parentWidget(), window);
-    EXPECT_GE(dialog->width(), 510);
-    EXPECT_GE(dialog->height(), 540);
+    EXPECT_EQ(dialog->size(), QSize(510, 540).expandedTo(dialog->minimumSizeHint()));
     EXPECT_EQ(dialog->minimumSize(), dialog->size());
-    EXPECT_EQ(dialog->maximumSize(), dialog->size() * 3 / 2);
+    EXPECT_EQ(dialog->maximumSize(), dialog->size());
     EXPECT_EQ(pageRows(dialog), Pages);
     EXPECT_EQ(visiblePages(dialog), QList<int>{0});
     EXPECT_EQ(window->mWinConnOptions, dialog);
     EXPECT_TRUE(dialog->btnOK()->isDefault());
+}
+
+TEST_F(OptionsFrame, TheSizeIsFixedAndEveryPageFitsIt)
+{
+    WinConnOptions *dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    const QSize opened = dialog->size();
+    EXPECT_LE(opened.width(), 530); // the design's 510 x 540, or a little more for wide fonts
+    EXPECT_LE(opened.height(), 590);
+    // Neither a drag on the edge nor showing another page changes it.
+    dialog->resize(opened * 3 / 2);
+    EXPECT_EQ(dialog->size(), opened);
+    for (int n = 0; n < 12; ++n) {
+        QWidget *page = dialog->cvSettings(n);
+        dialog->lbPages()->setCurrentItem(dialog->lbPages()->topLevelItem(qMin(n, 10)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), opened) << n;
+        // No control of a page is cut off: each page has at least the room it asks for.
+        EXPECT_GE(page->width(), page->minimumSizeHint().width()) << n;
+        EXPECT_GE(page->height(), page->minimumSizeHint().height()) << n;
+        EXPECT_LE(page->geometry().bottom(), dialog->btnOK()->geometry().top()) << n;
+    }
+    EXPECT_TRUE(dialog->btnOK()->isVisible());
+    EXPECT_LE(dialog->btnOK()->geometry().bottom(), opened.height());
 }
 
 TEST_F(OptionsFrame, ExpertModeAddsAdvancedForOneOpening)

@@ -200,9 +200,10 @@ TEST_F(TerminalOptions, AddInsertsAboveTheSelectionAndOpensTheEditor)
     EXPECT_TRUE(window->KeywordFormats.at(1).FormatLine);
 }
 
-TEST_F(TerminalOptions, EditingAndDeletingReachTheWindowOnlyOnOk)
+TEST_F(TerminalOptions, AnEditedRuleChangesAtOnceWhileDeletingWaitsForOk)
 {
     window->KeywordFormats = {rule("A"), rule("B"), rule("C"), rule("D")};
+    window->setContentsChanged(false);
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     // A double click on a row edits its rule.
@@ -215,16 +216,58 @@ TEST_F(TerminalOptions, EditingAndDeletingReachTheWindowOnlyOnOk)
     editor->cColor()->setColor(QColor(0, 0, 255));
     click(editor->btnOK());
     EXPECT_EQ(list->topLevelItem(2)->foreground(0).color(), QColor(0, 0, 255));
+    // The editor's OK changes the window's own rule at once, and the window counts as changed.
+    EXPECT_EQ(window->KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
+    EXPECT_TRUE(window->ContentsChanged());
     // Delete is enabled by a press on a row; rows 1 and 2 go, the row now at 1 is selected.
     EXPECT_TRUE(dialog->btnDeleteKeyword()->isEnabled());
     selectRows(dialog, {1, 2});
     click(dialog->btnDeleteKeyword());
     EXPECT_EQ(keywordRows(dialog), QStringList({"A|", "D|"}));
     EXPECT_TRUE(list->topLevelItem(1)->isSelected());
-    dialog->btnCancel_Action();
-    // Cancel keeps the window's rules as they were, the edited colour included.
+    click(dialog->btnCancel());
+    // Cancel keeps the window's list of rules, the deleted ones included, and the edited colour.
     EXPECT_EQ(windowRules(), QStringList({"A", "B", "C", "D"}));
-    EXPECT_EQ(window->KeywordFormats.at(2).TextColor, QColor(0, 0, 0));
+    EXPECT_EQ(window->KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
+    EXPECT_EQ(window->KeywordFormats.at(1).TextColor, QColor(0, 0, 0));
+}
+
+TEST_F(TerminalOptions, AnEditedRuleStaysWhenTheDialogIsCancelled)
+{
+    window->KeywordFormats = {rule("A"), rule("ALARM")};
+    window->UseKeywordFormatting = true;
+    WinConnOptions *dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget *list = dialog->lKeywords();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 1));
+    auto *editor = dialog->findChild<winKeywordFormats *>();
+    ASSERT_NE(editor, nullptr);
+    editor->txtText()->setText("FAULT");
+    click(editor->chkBold());
+    click(editor->chkFormatLine());
+    click(editor->btnOK());
+    // A rule changed meanwhile by someone else is not overwritten by a later edit.
+    window->KeywordFormats[0].Text = "LOADED";
+    TerminalFactory::flushDeletes();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 0));
+    editor = dialog->findChild<winKeywordFormats *>();
+    ASSERT_NE(editor, nullptr);
+    editor->txtText()->setText("EDITED");
+    click(editor->btnOK());
+    click(dialog->btnCancel());
+    ASSERT_EQ(window->KeywordFormats.size(), 2);
+    EXPECT_EQ(window->KeywordFormats.at(0).Text, "LOADED");
+    const KeywordFormatSet &edited = window->KeywordFormats.at(1);
+    EXPECT_EQ(edited.Text, "FAULT");
+    EXPECT_TRUE(edited.Bold);
+    EXPECT_TRUE(edited.FormatLine);
+    EXPECT_FALSE(edited.Italic);
+    // The next dialog shows the rule as edited.
+    dialog = openOptions();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(keywordRows(dialog), QStringList({"LOADED|", QString("FAULT|") + QChar(0x2022)}));
 }
 
 TEST_F(TerminalOptions, KeysAndClicksOfTheKeywordList)

@@ -78,8 +78,9 @@ void sbListboxPrinter::Print(const ListSource &list, bool scaleToPage)
             rowHeight = qMax(rowHeight, h);
         }
         y += rowHeight + 2;
-        // The row that crosses the limit stays; a page begins only for a row still to come.
-        if (y + g.fontMetrics().ascent() > lastPixel && r + 1 < list.rowCount()) {
+        // The row that crosses the limit stays on its page, and the next page begins: after
+        // the last row too, so that page holds only the heading row, the lines and the footer.
+        if (y + g.fontMetrics().ascent() > lastPixel) {
             drawColumnLines(g, edges);
             newPage(g);
             y = printHeaders(0, g, columnScale, edges) + 3;

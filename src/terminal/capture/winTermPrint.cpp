@@ -48,12 +48,11 @@ struct PrintedLine
     int page;
 };
 
-// Lines go on a page while they fit; a line is never cut. Blank lines after the last line with
-// text are left out, so that they print no page of their own.
+// Lines go on a page while they fit; a line is never cut. Blank lines at the end are printed like
+// any other; only the empty block after the text's last line ending is no line of its own.
 QList<PrintedLine> placeLines(const QTextDocument &doc, qreal pageHeight)
 {
     QList<PrintedLine> out;
-    qsizetype lastWithText = -1;
     qreal pageTop = 0;
     int page = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -68,11 +67,11 @@ QList<PrintedLine> placeLines(const QTextDocument &doc, qreal pageHeight)
                 pageTop = top;
             }
             out.append({lines, i, top - pageTop, page});
-            if (!b.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
-                lastWithText = out.size() - 1;
         }
     }
-    return out.first(qMax<qsizetype>(1, lastWithText + 1));
+    if (out.size() > 1 && out.last().layout->lineAt(out.last().line).textLength() == 0)
+        out.removeLast();
+    return out;
 }
 
 } // namespace
@@ -165,8 +164,9 @@ void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
     NewEditField *area = txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    // Blank lines at the end would only fill a page of their own.
-    while (lines.size() > 1 && lines.last().trimmed().isEmpty())
+    // A line ending ends its line: what follows the last one is no line, but blank lines before
+    // it are printed as they stand.
+    if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     const int width = page.W - 2 * page.L;
     const QFontMetrics metrics = g->fontMetrics();
