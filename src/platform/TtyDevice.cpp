@@ -62,6 +62,22 @@ QString firstLine(const QString &path)
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
+QString linkName(const QString &path)
+{
+    const QFileInfo link(path);
+    return link.isSymLink() ? QFileInfo(link.symLinkTarget()).fileName() : QString();
+}
+
+// The device whose driver serves a tty: the serial core's own port and controller devices
+// (driver "port", "ctrl") stand between the tty and the hardware's driver ("serial").
+QString driverDevice(const QString &ttyDevice)
+{
+    QString folder = QFileInfo(ttyDevice).canonicalFilePath();
+    while (linkName(folder + QStringLiteral("/subsystem")) == QLatin1String("serial-base"))
+        folder = QFileInfo(folder).path();
+    return folder;
+}
+
 // The USB device above a tty's sysfs device (the first folder with an "idVendor"), and the
 // interface just below it.
 void addUsbStrings(const QString &ttyDevice, const QString &sysRoot, TtyDevice::Details &details)
@@ -106,9 +122,7 @@ TtyDevice::Details TtyDevice::details(const QString &path, const QString &sysRoo
     const QString ttyDevice =
         sysRoot + QStringLiteral("/class/tty/") + name + QStringLiteral("/device");
     if (!name.isEmpty() && QFileInfo::exists(ttyDevice)) {
-        const QFileInfo driver(ttyDevice + QStringLiteral("/driver"));
-        if (driver.isSymLink())
-            result.driver = QFileInfo(driver.symLinkTarget()).fileName();
+        result.driver = linkName(driverDevice(ttyDevice) + QStringLiteral("/driver"));
         addUsbStrings(ttyDevice, sysRoot, result);
     }
     if (result.driver.isEmpty()) {

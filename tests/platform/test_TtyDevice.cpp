@@ -58,6 +58,15 @@ protected:
         link(root.path() + "/bus/platform/drivers/serial8250",
              root.path() + "/devices/platform/serial8250/driver");
         link(root.path() + "/devices/platform/serial8250", root.path() + "/class/tty/ttyS0/device");
+        // Newer kernels put the serial core's port and controller devices in between.
+        const QString pnp = root.path() + "/devices/pnp0/00:00";
+        link(root.path() + "/bus/pnp/drivers/serial", pnp + "/driver");
+        link(root.path() + "/bus/pnp", pnp + "/subsystem");
+        for (const QString &core : {pnp + "/00:00:0", pnp + "/00:00:0/00:00:0.0"}) {
+            link(root.path() + "/bus/serial-base", core + "/subsystem");
+            link(root.path() + "/bus/serial-base/drivers/port", core + "/driver");
+        }
+        link(pnp + "/00:00:0/00:00:0.0", root.path() + "/class/tty/ttyS1/device");
     }
 
     QTemporaryDir root;
@@ -72,6 +81,7 @@ TEST_F(FakeSysfs, DriverAndUsbStringsOfEachKindOfPort)
         {"/dev/ttyUSB0", "ftdi_sio", "FT232R USB UART", "FTDI"},
         {"/dev/ttyACM0", "cdc_acm", "CDC Abstract Control Model", ""},
         {"/dev/ttyS0", "serial8250", "", ""},
+        {"/dev/ttyS1", "serial", "", ""},
         {"/dev/ttyNONE", "", "", ""},
     };
     for (const Case &c : cases) {
