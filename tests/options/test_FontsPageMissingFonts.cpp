@@ -3,7 +3,6 @@
 #include "options/FontsPage.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/ViewFont.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/winTerm.h"
 
@@ -20,6 +19,16 @@ namespace {
 bool installed(const QString &family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+QFont fixedFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+QString fixedFontFamily()
+{
+    return QFontInfo(fixedFont()).family();
 }
 
 } // namespace
@@ -43,7 +52,7 @@ TEST_F(OptionsFixture, MissingFontsKeepTheirNamesAndShowRealSizes)
         const QFont rowFont = popup->itemData(popup->currentIndex(), Qt::FontRole).value<QFont>();
         EXPECT_EQ(QFontInfo(rowFont).family(), fixedFontFamily());
     }
-    const int ownSize = viewFontSize(QString(), 0);
+    const int ownSize = QFontInfo(fixedFont()).pointSize();
     EXPECT_GT(ownSize, 0);
     EXPECT_EQ(d->popTextSize()->currentText(), "12");
     EXPECT_EQ(d->pSizeLineMode()->currentText(), QString::number(ownSize));
