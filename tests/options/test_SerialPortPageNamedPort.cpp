@@ -83,3 +83,20 @@ TEST_F(OptionsFixture, AnUnknownSpeedKeepsTheBaudRate)
     }
     dialog->btnCancel_Action();
 }
+
+// The quick menu's custom-port dialog names the path too: the device list has it at once.
+TEST_F(OptionsFixture, TheQuickMenusCustomPathIsListedAfterOk)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    window->ShowCustomPortDialog();
+    auto *custom = window->findChild<winCustomPort *>();
+    ASSERT_NE(custom, nullptr);
+    custom->txtPort()->setText(pty.slavePath());
+    custom->btnOK_Action();
+    EXPECT_EQ(window->PortName, pty.slavePath());
+    const QList<Platform::SerialDeviceInfo> devices =
+        Platform::SerialDeviceList::enumerate().devices;
+    ASSERT_FALSE(devices.isEmpty());
+    EXPECT_EQ(devices.last().name, pty.slavePath());
+}
