@@ -45,6 +45,10 @@ SerialPortCatalogue::Warning SerialPortCatalogue::GetSerialPorts(bool showWarnin
                                                                  bool refreshDeviceList)
 {
     Ports.clear();
+    const QStringList extraNames = portsFileNames();
+    // A path of the file that is a terminal device is listed by the system's list, once.
+    for (const QString &name : extraNames)
+        Platform::SerialDeviceList::addNamedPath(name);
     bool failed = false;
     if (!m_skipEnumeration) {
         const Platform::SerialDeviceList::Enumeration found =
@@ -58,13 +62,12 @@ SerialPortCatalogue::Warning SerialPortCatalogue::GetSerialPorts(bool showWarnin
                 DeviceList.append(port.Name);
         }
     }
-    const QString path = portsFile();
-    QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        for (const QString &name : portNamesFromText(QString::fromUtf8(file.readAll()))) {
-            if (const auto device = Platform::SerialDeviceList::deviceWithName(name))
-                Ports.append(PortObject(*device));
-        }
+    const qsizetype enumerated = Ports.size();
+    for (const QString &name : extraNames) {
+        if (isNamedPathIn(name, enumerated))
+            continue;
+        if (const auto device = Platform::SerialDeviceList::deviceWithName(name))
+            Ports.append(PortObject(*device));
     }
     if (failed) {
         report(showWarnings, QStringLiteral("Error enumerating Serial Ports."),
@@ -83,6 +86,26 @@ SerialPortCatalogue::Warning SerialPortCatalogue::GetSerialPorts(bool showWarnin
     return Warning::None;
 }
 
+QStringList SerialPortCatalogue::portsFileNames() const
+{
+    const QString path = portsFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return portNamesFromText(QString::fromUtf8(file.readAll()));
+}
+
+bool SerialPortCatalogue::isNamedPathIn(const QString &name, qsizetype count) const
+{
+    if (!name.startsWith(QLatin1Char('/')))
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (Ports.at(i).Name == name)
+            return true;
+    }
+    return false;
+}
+
 void SerialPortCatalogue::report(bool show, const QString &message,
                                  const QString &explanation) const
 {
@@ -95,6 +118,13 @@ int SerialPortCatalogue::indexOf(const QString &name) const
     for (int i = 0; i < Ports.size(); ++i) {
         if (Ports.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
+    // "/dev/ttyUSB0" is the port "ttyUSB0".
+    if (name.startsWith(QLatin1Char('/'))) {
+        for (int i = 0; i < Ports.size(); ++i) {
+            if (Ports.at(i).Port.path == name)
+                return i;
+        }
     }
     return -1;
 }
@@ -126,6 +156,8 @@ bool SerialPortCatalogue::IsPortAvailable(const QString &name)
     const auto device = Platform::SerialDeviceList::deviceWithName(name);
     if (!device || device->ratedSpeed < 0)
         return false;
+    // A path the user named that is a terminal device stays listed from now on.
+    Platform::SerialDeviceList::addNamedPath(name);
     GetSerialPorts(false, false);
     return indexOf(name) >= 0;
 }

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-// The serial ports the user can pick: the system's devices, then the names of "ports.ini"
-// (looked for in the program's folder, then in the preferences folder). Names compare without
-// regard to letter case.
+// The serial ports the user can pick: the system's devices (with the paths the user named), then
+// the names of "ports.ini" (looked for in the program's folder, then in the preferences folder).
+// Names compare without regard to letter case; a full path also finds the port of that device.
 class SerialPortCatalogue
 {
 public:
@@ -40,6 +40,9 @@ public:
 private:
     int indexOf(const QString &name) const;
     QString portsFile() const;
+    QStringList portsFileNames() const;
+    // Whether name is a path that the first count ports list already (a named path).
+    bool isNamedPathIn(const QString &name, qsizetype count) const;
     void report(bool show, const QString &message, const QString &explanation) const;
 
     WarningReporter m_reporter;

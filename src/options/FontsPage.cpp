@@ -201,6 +201,16 @@ QStringList FontsPage::fontNames()
     return names;
 }
 
+int FontsPage::lastRowNamed(const QComboBox *popup, const QString &name)
+{
+    int found = -1;
+    for (int row = 0; row < popup->count(); ++row) {
+        if (popup->itemText(row).compare(name, Qt::CaseInsensitive) == 0)
+            found = row;
+    }
+    return found;
+}
+
 QList<QStringList> FontsPage::hexRows(const QString &nonPrintChar)
 {
     QList<QStringList> rows;
@@ -250,16 +260,50 @@ QComboBox *FontsPage::sizeMenu(SizeMenu menu) const
     }
 }
 
-int FontsPage::storedSize(SizeMenu menu) const
+// The size the window draws with: a stored 0 stands for the text views' 12 points and for the
+// font's own size elsewhere.
+int FontsPage::shownSize(SizeMenu menu) const
 {
     const winTerm &w = *d.mWinTerm;
     switch (menu) {
     case TextSize:
-        return w.TextFontSize;
+        return w.TextFontSize > 0 ? w.TextFontSize : 12;
     case InputSize:
-        return w.InputFontSize;
+        return viewFontSize(w.TextFont, w.InputFontSize);
     default:
-        return w.HexFontSize();
+        return viewFontSize(w.HexFont(), w.HexFontSize());
+    }
+}
+
+QString FontsPage::shownFontName(const QString &stored)
+{
+    return stored.trimmed().isEmpty() ? fixedFontFamily() : stored;
+}
+
+QString FontsPage::chosenFontName(const QComboBox *popup, const QString &stored)
+{
+    const QString chosen = popup->currentIndex() >= 0 ? popup->currentText() : QString();
+    return chosen.trimmed().isEmpty() ? shownFontName(stored) : chosen;
+}
+
+// The installed families with the stored names the machine lacks; those rows are drawn in the
+// fixed-width font that stands in for them.
+void FontsPage::fillFontRows(QComboBox *popup, const QStringList &storedNames)
+{
+    QStringList names = fontNames();
+    QStringList missing{QStringLiteral("SmallSystem"), QStringLiteral("System")};
+    for (const QString &name : storedNames) {
+        if (!names.contains(name, Qt::CaseInsensitive)) {
+            names << name;
+            missing << name;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    OptionsForm::setRows(popup, names);
+    const QFont standIn = viewFont(QString(), 0);
+    for (int row = 0; row < popup->count(); ++row) {
+        if (missing.contains(popup->itemText(row)))
+            popup->setItemData(row, standIn, Qt::FontRole);
     }
 }
 
@@ -285,6 +329,7 @@ void FontsPage::GetFontSizes(QComboBox *popup)
     const winTerm &w = *d.mWinTerm;
     d.FontSizes =
         OptionLists::fontSizes({w.TextFontSize, w.InputFontSize, w.HexFontSize(),
+                                shownSize(TextSize), shownSize(InputSize), shownSize(HexSize),
                                 d.CustomTextFontSize, d.CustomInputFontSize, d.CustomHexFontSize});
     OptionsForm::setRows(popup, OptionLists::fontSizeRows(d.FontSizes));
 }
@@ -303,7 +348,7 @@ void FontsPage::sizeChange(SizeMenu menu)
         previewSize(menu);
         return;
     }
-    auto *dialog = new winFontSize(&d, storedSize(menu));
+    auto *dialog = new winFontSize(&d, shownSize(menu));
     QObject::connect(dialog, &QDialog::finished, &d, [this, menu] { afterCustomSize(menu); });
     dialog->open();
 }
@@ -318,7 +363,7 @@ void FontsPage::afterCustomSize(SizeMenu menu)
         GetFontSizes(popup);
         selectSize(popup, d.CustomFontSize);
     } else {
-        selectSize(popup, storedSize(menu));
+        selectSize(popup, shownSize(menu));
     }
 }
 
@@ -356,23 +401,15 @@ void FontsPage::chkCondenseLines_Action()
 
 void FontsPage::fill(winTerm &w)
 {
-    const QStringList names = fontNames();
-    const QString hexFont = w.HexFont();
-    int text = -1;
-    int hex = -1;
-    for (int n = 0; n < names.size(); ++n) {
-        if (names.at(n).compare(w.TextFont, Qt::CaseInsensitive) == 0)
-            text = n;
-        if (names.at(n).compare(hexFont, Qt::CaseInsensitive) == 0)
-            hex = n;
-    }
-    OptionsForm::setRows(d.popFont(), names);
-    OptionsForm::setRows(d.popHexFont(), names);
-    d.popFont()->setCurrentIndex(text);
-    d.popHexFont()->setCurrentIndex(hex);
+    const QString textFont = shownFontName(w.TextFont);
+    const QString hexFont = shownFontName(w.HexFont());
+    for (QComboBox *popup : {d.popFont(), d.popHexFont()})
+        fillFontRows(popup, {textFont, hexFont});
+    d.popFont()->setCurrentIndex(lastRowNamed(d.popFont(), textFont));
+    d.popHexFont()->setCurrentIndex(lastRowNamed(d.popHexFont(), hexFont));
     for (SizeMenu menu : {TextSize, InputSize, HexSize}) {
         GetFontSizes(sizeMenu(menu));
-        selectSize(sizeMenu(menu), storedSize(menu));
+        selectSize(sizeMenu(menu), shownSize(menu));
     }
     d.chkCondenseLines()->setChecked(w.CondenseLines());
     d.cTextColor()->setColor(w.TextFontColor);
@@ -384,7 +421,8 @@ void FontsPage::fill(winTerm &w)
 void FontsPage::apply(winTerm &w)
 {
     SettingsBinding &s = w.settings();
-    w.TextFont = d.popFont()->currentIndex() >= 0 ? d.popFont()->currentText() : QString();
+    // A font name is never stored empty: the views would not know what to draw with.
+    w.TextFont = chosenFontName(d.popFont(), w.TextFont);
     w.TextFontSize = rowSize(d.popTextSize());
     w.InputFontSize = rowSize(d.pSizeLineMode());
     s.setSettingValue(Id::CondenseLines, d.chkCondenseLines()->isChecked());
@@ -392,9 +430,7 @@ void FontsPage::apply(winTerm &w)
     w.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
     w.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
     w.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
-    s.setSettingValue(Id::HexFont, d.popHexFont()->currentIndex() >= 0
-                                       ? d.popHexFont()->currentText()
-                                       : QString());
+    s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), w.HexFont()));
     s.setSettingValue(Id::HexFontSize, qint64(rowSize(d.popHexSize())));
     w.ApplyFontSettings();
 }

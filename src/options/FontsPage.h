@@ -26,6 +26,10 @@ public:
     static QList<QStringList> hexRows(const QString &nonPrintChar);
     // The size a size pop-up's row stands for: its leading number, cut to a whole one.
     static int rowSize(const QComboBox *popup);
+    // The font name a pop-up shows for a stored one: the fixed-width font's for an empty name.
+    static QString shownFontName(const QString &stored);
+    // The name OK stores: the chosen row's, else the shown one; never empty.
+    static QString chosenFontName(const QComboBox *popup, const QString &stored);
 
     // Which size pop-up: text view, input fields, hex view.
     enum SizeMenu { TextSize, InputSize, HexSize };
@@ -39,7 +43,9 @@ private:
     void lSource_Open();
     void lHex_Open();
     QComboBox *sizeMenu(SizeMenu menu) const;
-    int storedSize(SizeMenu menu) const;
+    int shownSize(SizeMenu menu) const;
+    void fillFontRows(QComboBox *popup, const QStringList &storedNames);
+    static int lastRowNamed(const QComboBox *popup, const QString &name);
     int &customSize(SizeMenu menu) const;
     void GetFontSizes(QComboBox *popup);
     void selectSize(QComboBox *popup, int size);

@@ -58,10 +58,16 @@ QStringList baudRateRows(const QList<int> &rates)
 
 QStringList portInformation(const PortObject &port)
 {
-    QStringList items{"Input Driver Name: " + port.InputDriverName,
-                      "Output Driver Name: " + port.OutputDriverName,
-                      "Rated Speed: " + QString::number(port.RatedSpeed),
-                      "Maximum Speed: " + QString::number(port.MaximumSpeed)};
+    // What the system does not tell (no driver, a speed of 0) is not shown.
+    QStringList items;
+    if (!port.InputDriverName.isEmpty())
+        items << "Input Driver Name: " + port.InputDriverName;
+    if (!port.OutputDriverName.isEmpty())
+        items << "Output Driver Name: " + port.OutputDriverName;
+    if (port.RatedSpeed > 0)
+        items << "Rated Speed: " + QString::number(port.RatedSpeed);
+    if (port.MaximumSpeed > 0)
+        items << "Maximum Speed: " + QString::number(port.MaximumSpeed);
     if (!port.DeviceName.isEmpty())
         items << "Description: " + port.DeviceName;
     if (!port.Manufacturer.isEmpty())

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString PortHelp =
@@ -220,8 +222,13 @@ void SerialPortPage::GetSerialPorts()
     d.GUISet = true;
     App *app = App::instance();
     const QList<PortObject> ports = app ? app->Ports : QList<PortObject>();
-    OptionsForm::setRows(d.PopPort(),
-                         OptionLists::portRows(ports, d.mCustomPortName, d.mTCPconfigStr));
+    // A custom path that the catalogue lists is that port's row, not a second one.
+    const bool listed = std::any_of(ports.begin(), ports.end(), [this](const PortObject &port) {
+        return port.Name.compare(d.mCustomPortName, Qt::CaseInsensitive) == 0;
+    });
+    OptionsForm::setRows(
+        d.PopPort(),
+        OptionLists::portRows(ports, listed ? QString() : d.mCustomPortName, d.mTCPconfigStr));
     d.GUISet = false;
 }
 
@@ -298,6 +305,9 @@ void SerialPortPage::afterPortDialog(bool tcp)
         d.mTCPconfigStr = windowPort;
     if (!tcp && d.mCustomPortName.isEmpty())
         d.mCustomPortName = windowPort;
+    // A terminal device named here joins the catalogue as a port like any other.
+    if (App *app = App::instance(); app && !tcp && d.mCustomPortName.startsWith(QLatin1Char('/')))
+        app->IsPortAvailable(d.mCustomPortName);
     GetSerialPorts();
     d.GUISet = true;
     const QStringList rows = OptionsForm::rows(d.PopPort());
@@ -418,8 +428,13 @@ void SerialPortPage::BevelPortInfo_MenuSelected(QAction *item)
         return;
     const PortObject &port = app->Ports.at(row);
     const QString text = item->text();
+    int speed = 0;
     if (text.contains(QLatin1String("Rated Speed: ")))
-        d.PopBaudrate()->setCurrentIndex(indexOf(d.mWinTerm->BaudRates, port.RatedSpeed));
+        speed = port.RatedSpeed;
     else if (text.contains(QLatin1String("Maximum Speed: ")))
-        d.PopBaudrate()->setCurrentIndex(indexOf(d.mWinTerm->BaudRates, port.MaximumSpeed));
+        speed = port.MaximumSpeed;
+    // A speed the system does not tell (0) chooses nothing, nor does one the list lacks.
+    const int rate = speed > 0 ? indexOf(d.mWinTerm->BaudRates, speed) : -1;
+    if (rate >= 0)
+        d.PopBaudrate()->setCurrentIndex(rate);
 }

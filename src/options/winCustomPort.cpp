@@ -1,5 +1,7 @@
 #include "options/winCustomPort.h"
 
+#include "platform/SerialDeviceList.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +60,10 @@ void winCustomPort::Event_Open()
 
 void winCustomPort::btnOK_Action()
 {
-    owner()->setCustomPortName(mField->text().trimmed());
+    const QString path = mField->text().trimmed();
+    // A terminal device named here is listed with the system's ports from now on.
+    Platform::SerialDeviceList::addNamedPath(path);
+    owner()->setCustomPortName(path);
     accept();
 }
 

@@ -6,8 +6,8 @@ class QLabel;
 class QLineEdit;
 
 // Asks for the path of a serial device that the catalogue does not list. OK hands the owner's
-// CustomPortName the path trimmed (unchecked: a missing device is the connection's to report);
-// Cancel empties it.
+// CustomPortName the path trimmed (unchecked: a missing device is the connection's to report) and
+// has a terminal device at that path listed from then on; Cancel empties it.
 class winCustomPort : public ValueDialog
 {
     Q_OBJECT

@@ -1,9 +1,12 @@
 #include "platform/SerialDeviceList.h"
 
+#include "platform/TtyDevice.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPortInfo>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
@@ -57,10 +60,12 @@ SerialDeviceList::Enumeration systemEnumeration()
         SerialDeviceInfo info;
         info.name = port.portName();
         info.path = port.systemLocation();
-        info.inputDriverName = info.path;
-        info.outputDriverName = info.path;
-        info.description = port.description();
-        info.manufacturer = port.manufacturer();
+        const TtyDevice::Details details = TtyDevice::details(info.path);
+        info.inputDriverName = details.driver;
+        info.outputDriverName = details.driver;
+        info.description = details.description.isEmpty() ? port.description() : details.description;
+        info.manufacturer =
+            details.manufacturer.isEmpty() ? port.manufacturer() : details.manufacturer;
         result.devices.append(info);
     }
     return result;
@@ -86,7 +91,8 @@ struct CountCache
 {
     qint64 folderStamp = -1;
     qint64 takenAt = 0; // same clock as the stamp
-    int count = 0;
+    int count = 0;      // of the system's devices, without the named paths
+    QSet<quint64> deviceNumbers;
 };
 
 constexpr qint64 settleNs = 2'000'000'000;
@@ -126,42 +132,98 @@ bool countIsCached()
     return watched && !qEnvironmentVariableIsSet("BRENVALE_TEST_SERIAL_DEVICES");
 }
 
+SerialDeviceInfo deviceInfo(const QString &name, const QString &path)
+{
+    const TtyDevice::Details details = TtyDevice::details(path);
+    SerialDeviceInfo info;
+    info.name = name;
+    info.path = path;
+    info.inputDriverName = details.driver;
+    info.outputDriverName = details.driver;
+    info.description = details.description;
+    info.manufacturer = details.manufacturer;
+    return info;
+}
+
 std::optional<SerialDeviceInfo> deviceAtPath(const QString &name, const QString &path)
 {
     if (!SerialDeviceList::isCharacterDevice(path))
         return std::nullopt;
-    SerialDeviceInfo info;
-    info.name = name;
-    info.path = path;
-    info.inputDriverName = path;
-    info.outputDriverName = path;
-    return info;
+    return deviceInfo(name, path);
+}
+
+QStringList &namedPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+
+std::optional<quint64> deviceNumber(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISCHR(st.st_mode))
+        return std::nullopt;
+    return quint64(st.st_rdev);
+}
+
+QSet<quint64> deviceNumbers(const QList<SerialDeviceInfo> &devices)
+{
+    QSet<quint64> numbers;
+    for (const SerialDeviceInfo &device : devices) {
+        if (const auto number = deviceNumber(device.path))
+            numbers.insert(*number);
+    }
+    return numbers;
+}
+
+// The named paths that are terminal devices now, leaving out those that lead to a device the
+// system lists already.
+QStringList listedNamedPaths(const QSet<quint64> &systemDevices)
+{
+    QStringList listed;
+    for (const QString &path : std::as_const(namedPaths())) {
+        const auto number = deviceNumber(path);
+        if (number && !systemDevices.contains(*number) && TtyDevice::isTerminalDevice(path))
+            listed.append(path);
+    }
+    return listed;
 }
 
 } // namespace
 
 SerialDeviceList::Enumeration SerialDeviceList::enumerate()
 {
-    return enumerator()();
+    Enumeration found = enumerator()();
+    for (const QString &path : listedNamedPaths(deviceNumbers(found.devices)))
+        found.devices.append(deviceInfo(path, path));
+    return found;
 }
 
+// The named paths are looked at every time: they live outside the watched folder.
 int SerialDeviceList::count()
 {
     if (!countIsCached())
         return int(enumerate().devices.size());
     CountCache &cache = countCache();
     const qint64 stamp = folderStamp();
-    if (stamp >= 0 && stamp == cache.folderStamp && cache.takenAt - stamp >= settleNs)
+    if (stamp < 0 || stamp != cache.folderStamp || cache.takenAt - stamp < settleNs) {
+        cache.takenAt = wallClockNs();
+        const QList<SerialDeviceInfo> devices = enumerator()().devices;
+        cache.count = int(devices.size());
+        cache.deviceNumbers = namedPaths().isEmpty() ? QSet<quint64>() : deviceNumbers(devices);
+        cache.folderStamp = stamp;
+    }
+    if (namedPaths().isEmpty())
         return cache.count;
-    cache.takenAt = wallClockNs();
-    cache.count = int(enumerate().devices.size());
-    cache.folderStamp = stamp;
-    return cache.count;
+    return cache.count + int(listedNamedPaths(cache.deviceNumbers).size());
 }
 
 bool SerialDeviceList::countStandsUntilChange()
 {
-    if (!countIsCached())
+    if (!countIsCached() || !namedPaths().isEmpty())
         return false;
     const DeviceFolderWatch *watch = DeviceFolderWatch::instance();
     const CountCache &cache = countCache();
@@ -195,8 +257,20 @@ std::optional<SerialDeviceInfo> SerialDeviceList::deviceWithName(const QString &
     return deviceAtPath(nameOrPath, QStringLiteral("/dev/") + nameOrPath);
 }
 
+bool SerialDeviceList::addNamedPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || !TtyDevice::isTerminalDevice(path))
+        return false;
+    if (!namedPaths().contains(path)) {
+        namedPaths().append(path);
+        countCache() = CountCache(); // the device numbers are kept only while paths are named
+    }
+    return true;
+}
+
 void SerialDeviceList::setEnumerator(Enumerator replacement, const QString &folder)
 {
+    namedPaths().clear();
     enumeratorIsSystem() = !replacement;
     enumerator() = replacement ? std::move(replacement) : Enumerator(systemEnumeration);
     watchedFolder() = folder.isEmpty() ? QStringLiteral("/dev") : folder;

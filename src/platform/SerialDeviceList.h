@@ -17,16 +17,17 @@ struct SerialDeviceInfo
 {
     QString name;            // device file name ("ttyUSB0"), or the path it was asked by
     QString path;            // full path of the device file
-    QString inputDriverName; // Linux has one device file for both directions: the path
+    QString inputDriverName; // Linux has one driver for both directions ("ftdi_sio")
     QString outputDriverName;
-    int ratedSpeed = 0; // not known on Linux
+    int ratedSpeed = 0; // 0: Linux does not tell
     int maximumSpeed = 0;
-    QString description;  // USB product name, when the device is a USB adapter
+    QString description;  // USB interface or product name, when the device is a USB adapter
     QString manufacturer; // USB manufacturer
 };
 
-// The system's serial devices: what QSerialPortInfo enumerates, plus any character device asked
-// for by path (a pseudo-terminal, a socat link), which is present while the path exists.
+// The system's serial devices: what QSerialPortInfo enumerates, then every path the user named
+// that exists as a terminal device (a pseudo-terminal, a socat link), listed by that path for as
+// long as it exists. Any character device can still be asked for by path.
 class SerialDeviceList
 {
 public:
@@ -47,8 +48,13 @@ public:
     static std::optional<SerialDeviceInfo> deviceWithName(const QString &nameOrPath);
     static bool isCharacterDevice(const QString &path);
 
+    // Takes a path the user named (a dialog, a settings file, "ports.ini") into every later
+    // enumeration while it exists. True when it is an absolute path to a terminal device now.
+    static bool addNamedPath(const QString &path);
+
     // Replaces the system's enumeration (tests); an empty function restores it. With a folder,
-    // the count is kept until that folder changes, as it is for /dev; without, never kept.
+    // the count is kept until that folder changes, as it is for /dev; without, never kept. The
+    // named paths are forgotten.
     static void setEnumerator(Enumerator enumerator, const QString &folder = QString());
 };
 

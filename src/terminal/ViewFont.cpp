@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 QFont viewFont(const QString &family, qreal pointSize)
 {
@@ -13,4 +14,19 @@ QFont viewFont(const QString &family, qreal pointSize)
     if (pointSize > 0)
         font.setPointSizeF(pointSize);
     return font;
+}
+
+int viewFontSize(const QString &family, int pointSize)
+{
+    if (pointSize > 0)
+        return pointSize;
+    // A font sized in pixels has no point size of its own: ask what it comes to.
+    const QFont font = viewFont(family, 0);
+    const int size = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    return size > 0 ? size : 12;
+}
+
+QString fixedFontFamily()
+{
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
 }

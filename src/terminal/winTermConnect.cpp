@@ -69,6 +69,9 @@ bool winTerm::SetupSerialPort()
         return true;
     }
     port->setConnectionType(DataConnection::Serial);
+    // A terminal device the user named by its path is a port even on a machine without any.
+    if (app->Ports.isEmpty() && PortName.startsWith(QLatin1Char('/')))
+        app->IsPortAvailable(PortName);
     if (app->Ports.isEmpty()) {
         warnWithoutWindow(this,
                           QStringLiteral("There are no serial ports available on this system."),
@@ -98,7 +101,11 @@ bool winTerm::SetupSerialPort()
                 QStringLiteral("The system has no serial device of that name."));
             return false;
         }
-        app->Ports.append(PortObject(*device));
+        // Should the path have become a terminal device meanwhile, it is listed from now on.
+        if (Platform::SerialDeviceList::addNamedPath(PortName))
+            app->GetSerialPorts(false, false);
+        if (app->GetPortNumber(PortName) < 0)
+            app->Ports.append(PortObject(*device));
         n = app->GetPortNumber(PortName);
         if (n < 0)
             n = int(app->Ports.size()) - 1; // the entry just added

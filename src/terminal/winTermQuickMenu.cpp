@@ -55,7 +55,7 @@ void addPorts(winTerm *w, QMenu *root)
                 port.Name == w->PortName);
         tcpListed = tcpListed || port.Name == tcpName;
     }
-    if (!w->CustomPortName.isEmpty())
+    if (!w->CustomPortName.isEmpty() && !names.contains(w->CustomPortName, Qt::CaseInsensitive))
         ports->addAction(w->CustomPortName);
     ports->addAction(QStringLiteral("Custom..."));
     ports->addSeparator();

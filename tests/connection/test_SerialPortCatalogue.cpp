@@ -82,16 +82,16 @@ TEST_F(CatalogueTest, PortsFileLinesAddExistingDevices)
     PtyPair pty;
     ASSERT_TRUE(pty.isValid());
     const QByteArray path = pty.slavePath().toUtf8();
-    // Blank lines go; names stay untrimmed (so " path" is unknown); duplicates stay; unknown
-    // names are skipped.
+    // Blank lines go; names stay untrimmed (so " path" is unknown); a device name written again
+    // stays; unknown names are skipped. A terminal device's path joins the system's list, once.
     writeFile(home.appFolder() + "/ports.ini", "  \r\n\n" + path +
                                                    "\r\n ttyUSB0\n/dev/nothing-here\n" + path +
                                                    " \nttyUSB0\r" + path + "\n");
     catalogue.GetSerialPorts(false, true);
-    EXPECT_EQ(names(),
-              (QStringList{"ttyUSB0", "ttyACM0", pty.slavePath(), "ttyUSB0", pty.slavePath()}));
-    EXPECT_EQ(catalogue.DeviceList, (QStringList{"ttyUSB0", "ttyACM0"}));
+    EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyACM0", pty.slavePath(), "ttyUSB0"}));
+    EXPECT_EQ(catalogue.DeviceList, (QStringList{"ttyUSB0", "ttyACM0", pty.slavePath()}));
     EXPECT_EQ(catalogue.Ports[2].Port.path, pty.slavePath());
+    EXPECT_EQ(SerialDeviceList::count(), 3);
 
     EXPECT_TRUE(SerialPortCatalogue::SystemHasPort(pty.slavePath()));
     EXPECT_EQ(catalogue.GetPortNumber(pty.slavePath()), 2);
@@ -199,3 +199,55 @@ TEST_F(CatalogueTest, DescriptionLookupByName)
 }
 
 } // namespace
+
+// A path the user names (a settings file, the custom-port dialog) that is a terminal device is a
+// port like the enumerated ones from then on, in every rebuild, while it exists.
+TEST_F(CatalogueTest, ANamedTerminalPathStaysAPort)
+{
+    PtyPair pty;
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/x";
+    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
+    catalogue.GetSerialPorts(false, true);
+    EXPECT_EQ(catalogue.GetPortNumber(link), 2);
+    for (bool refresh : {false, true}) {
+        catalogue.GetSerialPorts(false, refresh);
+        EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyACM0", link}));
+        EXPECT_EQ(catalogue.Ports[2].Port.path, link);
+    }
+    EXPECT_EQ(catalogue.DeviceList, (QStringList{"ttyUSB0", "ttyACM0", link}));
+    EXPECT_EQ(SerialDeviceList::count(), catalogue.DeviceList.size()); // nothing to re-scan
+    SerialPortCatalogue other;
+    other.GetSerialPorts(false, false);
+    ASSERT_EQ(other.Ports.size(), 3);
+    EXPECT_EQ(other.Ports[2].Name, link);
+    EXPECT_TRUE(SerialPortCatalogue::SystemHasPort(link));
+
+    pty.close();
+    catalogue.GetSerialPorts(false, false);
+    EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyACM0"}));
+    EXPECT_EQ(catalogue.GetPortNumber(link), -1);
+}
+
+TEST_F(CatalogueTest, APathThatIsNoTerminalIsNoPort)
+{
+    QTemporaryDir dir;
+    QFile::link("/dev/null", dir.path() + "/null");
+    for (const QString &name : {QString("/dev/null"), dir.path() + "/null", dir.path()}) {
+        catalogue.GetSerialPorts(false, false);
+        EXPECT_EQ(catalogue.GetPortNumber(name), -1) << name.toStdString();
+        EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyACM0"}));
+    }
+}
+
+// The full path of an enumerated device is that port.
+TEST_F(CatalogueTest, AFullPathFindsTheEnumeratedPort)
+{
+    PtyPair pty;
+    SerialDeviceInfo system = device("ttyP");
+    system.path = pty.slavePath();
+    setDevices({device("ttyUSB0"), system});
+    catalogue.GetSerialPorts(false, false);
+    EXPECT_EQ(catalogue.GetPortNumber(pty.slavePath()), 1);
+    EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyP"}));
+}

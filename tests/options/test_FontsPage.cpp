@@ -120,9 +120,12 @@ TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
     const QStringList names = FontsPage::fontNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_TRUE(names.contains("SmallSystem"));
-    EXPECT_EQ(OptionsForm::rows(d->popFont()), names);
+    QStringList listed = names;
+    listed << "No Such Font Anywhere";
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(OptionsForm::rows(d->popFont()), listed);
     EXPECT_EQ(d->popFont()->currentText(), "System");
-    EXPECT_EQ(d->popHexFont()->currentIndex(), -1); // not installed: no row chosen
+    EXPECT_EQ(d->popHexFont()->currentText(), "No Such Font Anywhere"); // listed though missing
     EXPECT_EQ(d->cTextColor()->ColorSelected, QColor(10, 20, 30));
     EXPECT_EQ(d->lSource()->palette().color(QPalette::Text), QColor(10, 20, 30));
     EXPECT_EQ(d->lSource()->palette().color(QPalette::Base), QColor(250, 240, 230));
@@ -145,7 +148,7 @@ TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
                      [&applied](const QString &name) { applied += name == "ApplyFontSettings"; });
     click(d->btnOK());
     EXPECT_EQ(window->TextFont, "System");
-    EXPECT_EQ(window->HexFont(), ""); // the missing font is stored empty, as the menu shows it
+    EXPECT_EQ(window->HexFont(), "No Such Font Anywhere"); // the missing font keeps its name
     EXPECT_TRUE(window->CondenseLines());
     EXPECT_EQ(window->TextBackgroundColor, QColor(0, 0, 0));
     EXPECT_EQ(window->LocalEchoColor, QColor(255, 0, 0));

@@ -58,6 +58,18 @@ TEST(OptionLists, PortInformation)
                      "Rated Speed: 115200", "Maximum Speed: 3000000",
                      "Description: FT232R USB UART", "Manufacturer: FTDI"}));
     EXPECT_EQ(OptionLists::portInformation(port("ttyS0")).size(), 4);
+    // What the system does not tell is left out: no driver, no speed of 0.
+    Platform::SerialDeviceInfo bare;
+    bare.name = "ttyX";
+    bare.inputDriverName = "pty_slave";
+    bare.outputDriverName = "pty_slave";
+    EXPECT_EQ(OptionLists::portInformation(PortObject(bare)),
+              QStringList({"Input Driver Name: pty_slave", "Output Driver Name: pty_slave"}));
+    bare.inputDriverName.clear();
+    bare.outputDriverName.clear();
+    bare.description = "CP2102 USB to UART Bridge Controller";
+    EXPECT_EQ(OptionLists::portInformation(PortObject(bare)),
+              QStringList{"Description: CP2102 USB to UART Bridge Controller"});
 }
 
 TEST(OptionLists, RateSizeAndEncodingRows)

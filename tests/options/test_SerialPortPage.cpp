@@ -86,8 +86,7 @@ TEST_F(SerialPortOptions, PortRowsWithoutAndWithPorts)
                            "TCP Connection...", Sep, "NULL Device"}));
     EXPECT_EQ(dialog->PopPort()->currentIndex(), 1);
     EXPECT_EQ(menuItems(dialog),
-              QStringList({"Input Driver Name: /dev/ttyS0", "Output Driver Name: /dev/ttyS0",
-                           "Rated Speed: 0", "Maximum Speed: 0"}));
+              QStringList({"Input Driver Name: /dev/ttyS0", "Output Driver Name: /dev/ttyS0"}));
     choose(dialog->PopPort(), "ttyUSB0 (FTDI)");
     EXPECT_EQ(menuItems(dialog).last(), "Manufacturer: FTDI");
     EXPECT_TRUE(menuItems(dialog).contains("Description: FT232R USB UART"));
@@ -366,9 +365,9 @@ TEST_F(SerialPortOptions, PortInformationSpeedsChooseTheRate)
     emit dialog->BevelPortInfo()->MenuSelected(item("Input Driver Name: "));
     EXPECT_EQ(dialog->PopBaudrate()->currentText(), "115200");
     emit dialog->BevelPortInfo()->MenuSelected(item("Maximum Speed: "));
-    EXPECT_EQ(dialog->PopBaudrate()->currentIndex(), -1); // 3000000 is not in the list
+    EXPECT_EQ(dialog->PopBaudrate()->currentText(), "115200"); // 3000000 is not in the list
     click(dialog->btnOK());
-    EXPECT_EQ(window->BaudRate, 9600);
+    EXPECT_EQ(window->BaudRate, 115200);
 }
 
 // On an open serial port, OK applies changed line settings at once and nothing else: the pty's

@@ -75,12 +75,16 @@ QString portTipFor(const StatusInputs &in)
         return QStringLiteral("Null device");
     if (!in.port)
         return QStringLiteral("Serial Port information unavailable");
-    QStringList lines = {
-        QStringLiteral("Input Driver Name: ") + in.port->inputDriver,
-        QStringLiteral("Output Driver Name: ") + in.port->outputDriver,
-        QStringLiteral("Rated Speed: %1").arg(in.port->ratedSpeed),
-        QStringLiteral("Maximum Speed: %1").arg(in.port->maximumSpeed),
-    };
+    // What the system does not tell (no driver, a speed of 0) is not shown.
+    QStringList lines;
+    if (!in.port->inputDriver.isEmpty())
+        lines << QStringLiteral("Input Driver Name: ") + in.port->inputDriver;
+    if (!in.port->outputDriver.isEmpty())
+        lines << QStringLiteral("Output Driver Name: ") + in.port->outputDriver;
+    if (in.port->ratedSpeed > 0)
+        lines << QStringLiteral("Rated Speed: %1").arg(in.port->ratedSpeed);
+    if (in.port->maximumSpeed > 0)
+        lines << QStringLiteral("Maximum Speed: %1").arg(in.port->maximumSpeed);
     if (!in.port->deviceName.isEmpty())
         lines << QStringLiteral("Description: ") + in.port->deviceName;
     if (!in.port->manufacturer.isEmpty())
