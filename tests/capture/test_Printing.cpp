@@ -272,8 +272,9 @@ TEST_F(Printing, TrailingBlankLinesArePrinted)
             EXPECT_EQ(PdfText::pageCount(pdf), c.pages);
             ASSERT_FALSE(pages.isEmpty());
             EXPECT_EQ(lineNumbersOn(pages[0]).size(), perPage);
-            if (pages.size() > 1)
+            if (pages.size() > 1) {
                 EXPECT_TRUE(pages[1].trimmed().isEmpty());
+            }
         }
     }
 }
