@@ -154,6 +154,9 @@ void cascadeNext(QWidget *window)
 
 void keepOnScreen(QWidget *window)
 {
+    // The window manager places maximized and full-screen windows itself.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
     const QMargins margins = frameMargins(window);
     const QRect frame(window->pos(), window->size().grownBy(margins));
     const QRect area = areaOf(window, frame.center());

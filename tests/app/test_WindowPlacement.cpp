@@ -93,3 +93,12 @@ TEST(WindowPlacement, AWindowShownPastTheEdgeComesBackInside)
     EXPECT_TRUE(area.contains(window.frameGeometry()));
     EXPECT_TRUE(area.contains(dialog.frameGeometry()));
 }
+
+TEST(WindowPlacement, AMaximizedWindowIsLeftToTheWindowManager)
+{
+    WindowPlacement::watchApplication(QCoreApplication::instance());
+    QMainWindow window;
+    window.showMaximized();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.windowState(), Qt::WindowMaximized);
+}
