@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // Takes the addresses of one scheme; with `refuse` it has no method to take them with, so the
