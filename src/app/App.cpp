@@ -3,6 +3,7 @@
 #include "app/ErrorReportTarget.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
+#include "app/WindowPlacement.h"
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
@@ -40,6 +41,7 @@ App::App(QObject *parent)
     : QObject(parent)
 {
     theApp = this;
+    WindowPlacement::watchApplication(QCoreApplication::instance());
 }
 
 App::~App()

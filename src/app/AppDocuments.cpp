@@ -110,8 +110,10 @@ void App::LoadItem(const QString &path)
 void App::DoOpen()
 {
     const QString filter = joinFileTypes({FileTypes::Settings(), FileTypes::Connection()});
-    const QString chosen = FileChooser::open(nullptr, QStringLiteral("Open Connection Options"),
-                                             LastSettingsFolder, filter);
+    const QString chosen = FileChooser::open(
+        nullptr,
+        {QStringLiteral("Open Connection Options"), QString(), QStringLiteral("Select a file")},
+        LastSettingsFolder, filter);
     if (chosen.isEmpty())
         return;
     LastSettingsFolder = QFileInfo(chosen).absolutePath();

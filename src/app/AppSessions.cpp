@@ -93,8 +93,10 @@ bool App::DoSaveSession(bool saveAs)
         if (!SessionDocument.isEmpty())
             start = QFileInfo(SessionDocument).dir().filePath(offered);
         const QString chosen = FileChooser::save(
-            nullptr, QStringLiteral("Save Brenvale Session"), start,
-            QStringLiteral("Brenvale session (*%1)").arg(SettingsFile::sessionExtension));
+            nullptr,
+            {QStringLiteral("Save Brenvale Session"), QString(),
+             QStringLiteral("Select a filename and destination for the Brenvale session")},
+            start, QStringLiteral("Brenvale session (*%1)").arg(SettingsFile::sessionExtension));
         if (chosen.isEmpty())
             return false;
         SessionDocument = chosen;
@@ -115,7 +117,9 @@ bool App::DoSaveSession(bool saveAs)
 void App::DoLoadSession()
 {
     const QString chosen = FileChooser::open(
-        nullptr, QStringLiteral("Open Brenvale Session"), LastSettingsFolder,
+        nullptr,
+        {QStringLiteral("Open Brenvale Session"), QString(), QStringLiteral("Select a file")},
+        LastSettingsFolder,
         QStringLiteral("Brenvale session (*%1)").arg(SettingsFile::sessionExtension));
     if (chosen.isEmpty())
         return;

@@ -108,8 +108,13 @@ QString FileChooser::show(Kind kind, QWidget *parent, const Words &words, const 
     }
     if (!words.action.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, words.action);
-    if (!words.prompt.isEmpty())
+    if (!words.prompt.isEmpty()) {
         dialog->setLabelText(QFileDialog::LookIn, words.prompt);
+        // The prompt stands where "Look in:" did: wider, so that the folder beside it stays
+        // readable.
+        const int prompt = dialog->fontMetrics().horizontalAdvance(words.prompt);
+        dialog->resize(qMax(dialog->width(), prompt + 520), dialog->height());
+    }
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return QString();

@@ -1,6 +1,7 @@
 #include "app/PreferencesNew.h"
 
 #include "app/Globals.h"
+#include "app/WindowPlacement.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
@@ -314,4 +315,5 @@ void PreferencesNew::ApplyWindowSettings(const WindowSettings &settings, QWidget
     const qint64 width = qMax(minWidth, qMin<qint64>(settings.Width, maxWidth));
     const qint64 height = qMax(minHeight, qMin<qint64>(settings.Height, maxHeight));
     window->resize(toInt(width), toInt(height));
+    WindowPlacement::keepOnScreen(window);
 }

@@ -14,8 +14,20 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
+
+// A desktop without a usable browser refuses the address: say so, and give the address.
+void openWebPage(const QUrl &address)
+{
+    if (QDesktopServices::openUrl(address))
+        return;
+    App::instance()->ErrorMessage(
+        QStringLiteral("Brenvale - Warning"), QStringLiteral("The web page could not be opened."),
+        QStringLiteral("No web browser could be started for %1").arg(address.toString()), nullptr,
+        false, 2);
+}
 
 bool closeAll()
 {
@@ -108,8 +120,8 @@ void _ApplicationAddMenuHandlers()
     bind("FileOpen", [] { App::instance()->DoOpen(); });
     bind("FileQuit", [] { App::instance()->Quit(); });
     bind("HelpHelp", [] { App::instance()->DoHelp(QString()); });
-    bind("HelpDonate", [] { QDesktopServices::openUrl(App::DonationAddress()); });
-    bind("HelpVisitWebsite", [] { QDesktopServices::openUrl(App::WebsiteAddress()); });
+    bind("HelpDonate", [] { openWebPage(App::DonationAddress()); });
+    bind("HelpVisitWebsite", [] { openWebPage(App::WebsiteAddress()); });
     bind("SessionOpenSession", [] { App::instance()->DoLoadSession(); });
     bind("SessionSaveSession", [] { App::instance()->DoSaveSession(false); });
     bind("SessionSaveSessionAs", [] { App::instance()->DoSaveSession(true); });

@@ -189,7 +189,9 @@ void FileCapturePage::btnCapturePath_Action()
     const QFileInfo current(QDir::fromNativeSeparators(shown));
     const QString start =
         !shown.isEmpty() && current.isDir() ? current.absoluteFilePath() : QString();
-    const QString chosen = FileChooser::folder(nullptr, QStringLiteral("Capture File Path"), start);
+    const FileChooser::Words words{QStringLiteral("Capture File Path"), QStringLiteral("Select"),
+                                   QStringLiteral("Select a location")};
+    const QString chosen = FileChooser::folder(nullptr, words, start);
     if (chosen.isEmpty())
         return;
     // A folder typed into the chooser that is not there would make every automatic capture fail.

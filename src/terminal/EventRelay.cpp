@@ -42,14 +42,8 @@ bool EventRelay::eventFilter(QObject *watched, QEvent *event)
         return watched == m_surface && handleMouse(event);
     case QEvent::KeyPress:
         return watched == m_control && handleKey(static_cast<QKeyEvent *>(event));
-    case QEvent::Wheel: {
-        if (watched != m_surface || !mouseWheel)
-            return false;
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const QPoint steps = wheel->angleDelta() / 120;
-        const QPoint at = wheel->position().toPoint();
-        return mouseWheel(at.x(), at.y(), steps.x(), steps.y());
-    }
+    case QEvent::Wheel:
+        return watched == m_surface && handleWheel(event);
     // Every step of a drag: a text view's own check of the moving drag would refuse a file
     // offered only as a list of addresses.
     case QEvent::DragEnter:
@@ -88,6 +82,34 @@ bool EventRelay::handleMouse(QEvent *event)
             doubleClick();
         return false;
     }
+}
+
+QPoint EventRelay::wheelSteps(QPoint &rest, QPoint angleDelta)
+{
+    constexpr int notch = 120;
+    auto axis = [](int &left, int delta) {
+        if ((left > 0 && delta < 0) || (left < 0 && delta > 0))
+            left = 0;
+        left += delta;
+        const int steps = left / notch;
+        left -= steps * notch;
+        return steps;
+    };
+    const int x = axis(rest.rx(), angleDelta.x());
+    const int y = axis(rest.ry(), angleDelta.y());
+    return QPoint(x, y);
+}
+
+// Part of a notch still reaches the handler as 0 steps, so that it can keep the view from
+// scrolling (Ctrl held for a zoom).
+bool EventRelay::handleWheel(QEvent *event)
+{
+    if (!mouseWheel)
+        return false;
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint steps = wheelSteps(m_wheelRest, wheel->angleDelta());
+    const QPoint at = wheel->position().toPoint();
+    return mouseWheel(at.x(), at.y(), steps.x(), steps.y());
 }
 
 bool EventRelay::handleKey(QKeyEvent *event)

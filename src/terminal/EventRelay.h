@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,11 @@ public:
     // wheel, paint and drop events as their own.
     static EventRelay *of(QWidget *control);
 
+    // The one mapping of wheel movement to steps for every view: the angle delta is added to what
+    // is left from earlier events and a step is taken per 120 units (one notch), so touchpads and
+    // fine-step wheels step too. A turn the other way drops what was left on that axis.
+    static QPoint wheelSteps(QPoint &rest, QPoint angleDelta);
+
     std::function<bool(int x, int y)> mouseDown;
     std::function<void(int x, int y)> mouseDrag;
     std::function<void(int x, int y)> mouseUp;
@@ -43,6 +49,7 @@ private:
     explicit EventRelay(QWidget *control);
     bool handleMouse(QEvent *event);
     bool handleKey(QKeyEvent *event);
+    bool handleWheel(QEvent *event);
     bool handleDrop(QEvent *event);
     bool handleContextMenu(QEvent *event);
     bool handlePaint(QObject *watched);
@@ -50,4 +57,5 @@ private:
     QWidget *m_control;
     QWidget *m_surface;
     bool m_pressClaimed = false;
+    QPoint m_wheelRest;
 };

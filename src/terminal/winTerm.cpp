@@ -1,5 +1,6 @@
 #include "terminal/winTerm.h"
 
+#include "app/WindowPlacement.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewBevelButton.h"
@@ -37,6 +38,8 @@ winTerm::winTerm(QWidget *parent)
     buildArrangement();
     runControlOpenHandlers();
     Event_Open();
+    // Stored settings may move it later; until then it takes the next place of the cascade.
+    WindowPlacement::cascadeNext(this);
     show();
 }
 

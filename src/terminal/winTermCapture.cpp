@@ -266,9 +266,11 @@ void winTerm::DoStartCapture()
 {
     const QString name = proposedCaptureName(windowTitle(), App::now(), captureCounterMs());
     const QString folder = captureStartFolder(*this);
-    const QString file =
-        FileChooser::save(this, QStringLiteral("Capture to Text File"),
-                          folder.isEmpty() ? name : QDir(folder).filePath(name), CaptureFilter);
+    const QString file = FileChooser::save(
+        this,
+        {QStringLiteral("Capture to Text File"), QString(),
+         QStringLiteral("Select a filename and destination for the capture data")},
+        folder.isEmpty() ? name : QDir(folder).filePath(name), CaptureFilter);
     if (file.isEmpty())
         return;
     rememberCaptureFolder(*this, file);
@@ -277,8 +279,10 @@ void winTerm::DoStartCapture()
 
 void winTerm::DoAppendCapture()
 {
-    const QString file = FileChooser::open(this, QStringLiteral("Select Capture File"),
-                                           captureStartFolder(*this), CaptureFilter);
+    const FileChooser::Words words{QStringLiteral("Select Capture File"),
+                                   QStringLiteral("Select Capture File"),
+                                   QStringLiteral("Select an existing capture file")};
+    const QString file = FileChooser::open(this, words, captureStartFolder(*this), CaptureFilter);
     if (file.isEmpty())
         return;
     rememberCaptureFolder(*this, file);

@@ -129,8 +129,12 @@ void winTerm::SaveText(const QByteArray &text)
     if (folder.isEmpty() && app)
         folder = app->LastSaveFolder;
     const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
-    const QString path = FileChooser::save(this, QStringLiteral("Capture to Text File"), start,
-                                           QStringLiteral("Text File (*.txt);;All Files (*)"));
+    FileChooser::Words words{QStringLiteral("Capture to Text File"), QString(),
+                             QStringLiteral("Select a filename and destination for the data")};
+    // The text is added to a file that exists: asking whether to replace it would be a lie.
+    words.confirmOverwrite = false;
+    const QString path =
+        FileChooser::save(this, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     LastSaveFolder = QFileInfo(path).absolutePath();

@@ -51,8 +51,10 @@ QString askForSaveFile(winTerm *window, const QString &suggested)
     if (!window->Document.isEmpty())
         start = QFileInfo(window->Document).dir().filePath(suggested);
     return FileChooser::save(
-        window, QStringLiteral("Save Connection Options"), start,
-        QStringLiteral("Brenvale settings (*%1)").arg(SettingsFile::settingsExtension));
+        window,
+        {QStringLiteral("Save Connection Options"), QString(),
+         QStringLiteral("Select a filename and destination for the connection options")},
+        start, QStringLiteral("Brenvale settings (*%1)").arg(SettingsFile::settingsExtension));
 }
 
 bool portAvailable(const QString &name)

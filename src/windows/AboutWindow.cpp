@@ -1,6 +1,7 @@
 #include "windows/AboutWindow.h"
 
 #include "app/Globals.h"
+#include "app/WindowPlacement.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/MenuShortcut.h"
 #include "windows/AboutModule.h"
@@ -88,8 +89,7 @@ void AboutWindow::Event_Open()
 {
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(windowWidth / 2, heightWithCredits / 2));
+    WindowPlacement::centreOver(this, nullptr);
 }
 
 bool AboutWindow::_FileCloseWindow_Action()

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/MyMessageDialog.h"
+#include "app/WindowPlacement.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "platform/Folders.h"
 #include "platform/Keyring.h"
@@ -162,6 +163,8 @@ void WinPrefs::Event_Open()
 
 void WinPrefs::ShowWindow()
 {
+    if (!isVisible())
+        WindowPlacement::centreOver(this, QApplication::activeWindow());
     show();
     raise();
     activateWindow();
@@ -169,6 +172,7 @@ void WinPrefs::ShowWindow()
 
 void WinPrefs::ShowModal()
 {
+    WindowPlacement::centreOver(this, QApplication::activeWindow());
     if (!Platform::dialogsHeadless()) {
         exec();
         return;

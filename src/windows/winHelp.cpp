@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "app/WindowPlacement.h"
 #include "menus/winFindMenu.h"
 #include "terminal/capture/WinFind.h"
 
@@ -95,9 +96,11 @@ void winHelp::applySavedGeometry()
     if (!app)
         return;
     const PreferencesNew::WindowSettings saved = app->Pref_WinHelp;
-    // Nothing stored, or a place no screen shows: the designed size at the default place.
-    if (saved.Width <= 0 || saved.Height <= 0 || !topLeftOnAScreen(saved))
+    // Nothing stored, or a place no screen shows: the designed size over the window in front.
+    if (saved.Width <= 0 || saved.Height <= 0 || !topLeftOnAScreen(saved)) {
+        WindowPlacement::centreOver(this, QApplication::activeWindow());
         return;
+    }
     PreferencesNew::ApplyWindowSettings(saved, this, true);
 }
 

@@ -172,8 +172,9 @@ TEST_F(HelpWindow, GeometryIsKeptAndClampedToTheWindowLimits)
     const Case cases[] = {
         {{100, 120, 500, 300}, QRect(120, 100, 500, 300)},
         {{10, 20, 30, 40}, QRect(20, 10, 64, 64)},
-        // Never wider than the window's limit nor than the screen.
-        {{10, 20, 40000, 700}, QRect(20, 10, qMin(32000, screenWidth), 700)},
+        // Never wider than the window's limit nor than the screen, and with its frame wholly
+        // on the screen (width -1: the screen's less the frame's sides).
+        {{10, 20, 40000, 700}, QRect(0, 10, -1, 700)},
         {{10, -5000, 500, 300}, QRect()},
         {{-1, -1, -1, -1}, QRect()},
     };
@@ -184,9 +185,13 @@ TEST_F(HelpWindow, GeometryIsKeptAndClampedToTheWindowLimits)
         if (c.shown.isNull()) {
             EXPECT_EQ(window->size(), QSize(640, 480));
         } else {
+            const int sides = window->frameGeometry().width() - window->width();
+            const int width = c.shown.width() < 0 ? screenWidth - sides : c.shown.width();
             EXPECT_EQ(window->pos(), c.shown.topLeft());
-            EXPECT_EQ(window->size(), c.shown.size());
+            EXPECT_EQ(window->size(), QSize(width, c.shown.height()));
         }
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
+            window->frameGeometry()));
         window->resize(333, 222);
         window->move(40, 50);
         window->close();

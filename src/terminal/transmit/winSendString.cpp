@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
+#include "app/WindowPlacement.h"
 #include "menus/Menu.h"
 #include "terminal/ViewFont.h"
 #include "terminal/winTerm.h"
@@ -40,6 +41,7 @@ winSendString::winSendString(winTerm *term)
     if (mTerm)
         mTerm->SendStringWindows.append(this);
     UpdateWindow();
+    WindowPlacement::centreOver(this, mTerm);
     // Above a terminal that is kept on top, so that it is not hidden behind it.
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
