@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "diagnostics/AppPictures.h"
 #include "menus/Menu.h"
+#include "platform/WebPage.h"
 #include "terminal/settings/RecentFiles.h"
 #include "terminal/winTerm.h"
 #include "windows/AboutModule.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QUrl>
@@ -21,12 +21,14 @@ namespace {
 // A desktop without a usable browser refuses the address: say so, and give the address.
 void openWebPage(const QUrl &address)
 {
-    if (QDesktopServices::openUrl(address))
-        return;
-    App::instance()->ErrorMessage(
-        QStringLiteral("Brenvale - Warning"), QStringLiteral("The web page could not be opened."),
-        QStringLiteral("No web browser could be started for %1").arg(address.toString()), nullptr,
-        false, 2);
+    Platform::openWebPage(address, [address] {
+        if (App *app = App::instance())
+            app->ErrorMessage(
+                QStringLiteral("Brenvale - Warning"),
+                QStringLiteral("The web page could not be opened."),
+                QStringLiteral("No web browser could be started for %1").arg(address.toString()),
+                nullptr, false, 2);
+    });
 }
 
 bool closeAll()
