@@ -15,12 +15,12 @@ double log10Of(double v)
     return std::log(v) / std::log(10.0);
 }
 
-// The label text of a tick: the shortest decimal text, or with a pattern such as "0.00" that
-// many decimals.
+// The label text of a tick: a short decimal text for people, or with a pattern such as "0.00"
+// that many decimals.
 QString tickLabel(double value, const QString &pattern)
 {
     if (pattern.isEmpty())
-        return ChartNumbers::format(value);
+        return ChartNumbers::label(value);
     const qsizetype point = pattern.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
     return QString::number(value, 'f', std::min(decimals, 17));
@@ -233,11 +233,17 @@ void Graph::setTicks(bool x, const QList<double> &ticks)
     a.ticks = ticks;
     a.labels.clear();
     const bool sparse = a.scale == 1 && ticks.size() >= 12;
+    // A tick meant to be 0 that computes as 1e-16 beside ticks of size 1 is labelled 0.
+    double largest = 0;
+    for (double v : ticks) {
+        if (std::isfinite(v))
+            largest = std::max(largest, std::abs(v));
+    }
     for (double v : ticks) {
         if (sparse && !IsDecadeBoundary(v))
             a.labels.append(QString());
         else
-            a.labels.append(tickLabel(v, a.format));
+            a.labels.append(tickLabel(std::abs(v) < largest * 1e-12 ? 0.0 : v, a.format));
     }
 }
 
