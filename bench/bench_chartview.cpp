@@ -2,7 +2,10 @@
 // numbers (target under 50 ms; reference: the plain view's redraw of the same buffer), and a
 // window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
 // settings (target under 25% of one core, no event-loop stall over 100 ms; reference: the same
-// feed into the plain view).
+// feed into the plain view). The worst shape of lines for the chart, one line of n numbers and
+// then n lines of one number (n traces of n + 1 points, most of them 0), rebuilds in time and
+// memory linear in the text: 100 KB, 1 MB and 2 MB (target: 1 MB under 1 s, the second MB no
+// slower than the first).
 #include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
@@ -20,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -75,6 +79,77 @@ void BM_ChartExtractFullBuffer(benchmark::State &state)
         benchmark::DoNotOptimize(extractor.extract(text));
 }
 BENCHMARK(BM_ChartExtractFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One line of n numbers, then n lines of one number: 4 n bytes.
+QByteArray worstShape(qsizetype size)
+{
+    const qsizetype n = size / 4;
+    QByteArray out;
+    out.reserve(4 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        out.append(char('0' + i % 10));
+        out.append(i + 1 < n ? ' ' : '\n');
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        out.append(char('1' + i % 9));
+        out.append('\n');
+    }
+    return out;
+}
+
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+void BM_ChartRebuildWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    w->resize(900, 700);
+    w->RXBufferSize = 4 * text.size();
+    w->SwitchViewerMode(2);
+    w->DisplayChart(QByteArray(), false);
+    const double before = heapInUse();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        w->DisplayChart(text, false);
+    const qint64 spent = clock.nsecsElapsed();
+    // What the chart keeps: its traces with their values and their settings.
+    const double kept = heapInUse() - before;
+    const double numbers = double(text.count(' ') + text.count('\n'));
+    state.counters["traces"] = double(w->chartTraceCount());
+    state.counters["points"] = double(w->chartFirstTracePoints());
+    state.counters["kept_MB"] = kept / 1e6;
+    state.counters["kept_bytes_per_number"] = kept / numbers;
+    state.counters["ns_per_byte"] =
+        double(spent) / double(state.iterations()) / double(text.size());
+    delete w;
+}
+BENCHMARK(BM_ChartRebuildWorstShape)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(2'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The text-to-points step alone, on the same shape.
+void BM_ChartExtractWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    const QDateTime now = QDateTime::currentDateTime();
+    const ChartDataExtractor extractor(ChartSettings(), 4 * text.size(), now, now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(extractor.extract(text));
+}
+BENCHMARK(BM_ChartExtractWorstShape)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(2'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Reference: the plain view's redraw of the same full buffer, into an empty view.
 void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
