@@ -255,6 +255,77 @@ void BM_ChartPtyFeed(benchmark::State &state)
 }
 BENCHMARK(BM_ChartPtyFeed)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The program's own case: a shown window in chart view at the default settings, fed 16 KB of the
+// worst shape through a pty, 1 KB every 50 ms; the longest time the event loop is held and how long
+// until the last byte is charted (target: no stall near a second; it was 3.6 s per rebuild).
+void BM_ChartWorstShapeFlood(benchmark::State &state)
+{
+    App::instance()->Pref_SkipPortEnumeration = true;
+    for (auto _ : state) {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("openpty failed");
+            return;
+        }
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        auto *w = new winTerm;
+        w->resize(900, 700);
+        w->show();
+        w->SwitchViewerMode(2);
+        w->tPort()->setDevice(QString::fromLocal8Bit(name));
+        w->PortOpen = w->tPort()->Connect();
+        QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
+                         [w] { w->RXDataAvailable = true; });
+        QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
+            w->tPort()->Poll();
+            w->RXDataAvailable = true;
+            w->GetReceivedData();
+        });
+        w->ConnectionTimer()->start(100);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QByteArray flood = worstShape(16 * 1024);
+        qsizetype written = 0;
+        qint64 longest = 0;
+        qint64 allCharted = -1;
+        int mostTraces = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 8'000 && (allCharted < 0 || clock.elapsed() < allCharted + 1000)) {
+            // 1 KB every 50 ms: the chart is rebuilt many times on the way.
+            if (written < flood.size() && clock.elapsed() >= written / 1024 * 50) {
+                const qsizetype chunk = std::min<qsizetype>(1024, flood.size() - written);
+                const ssize_t n = ::write(master, flood.constData() + written, size_t(chunk));
+                written += n > 0 ? n : 0;
+            }
+            mostTraces = qMax(mostTraces, w->chartTraceCount());
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = qMax(longest, pass.elapsed());
+            if (allCharted < 0 && w->ByteCountRX >= flood.size())
+                allCharted = clock.elapsed();
+            ::usleep(1000);
+        }
+        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["most_traces"] = double(mostTraces);
+        state.counters["longest_stall_ms"] = double(longest);
+        state.counters["all_received_ms"] = double(allCharted);
+        delete w;
+        ::close(master);
+        ::close(slave);
+    }
+}
+BENCHMARK(BM_ChartWorstShapeFlood)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv)

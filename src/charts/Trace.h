@@ -106,6 +106,9 @@ private:
     // The last point from i up to last whose pixel column is that of point i.
     template<typename Column>
     qsizetype lastInColumn(qsizetype i, qsizetype last, Column column) const;
+    // The first point from first up to i whose pixel column is that of point i.
+    template<typename Column>
+    qsizetype firstInColumn(qsizetype first, qsizetype i, Column column) const;
 
     Graph *mGraph;
     SparseValues mSparseY;

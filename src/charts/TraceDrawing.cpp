@@ -70,6 +70,22 @@ qsizetype Trace::lastInColumn(qsizetype i, qsizetype last, Column column) const
     return lo;
 }
 
+template<typename Column>
+qsizetype Trace::firstInColumn(qsizetype first, qsizetype i, Column column) const
+{
+    const auto c = column(x.at(i));
+    qsizetype lo = first;
+    qsizetype hi = i;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (column(x.at(mid)) == c)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 void Trace::Draw(ChartGraphics *g) const
 {
     if (!g || !Visible || (MarkerStyle == NoMarker && LineStyle == NoLine))
@@ -138,13 +154,15 @@ void Trace::drawDense(ChartGraphics *g, qsizetype count) const
             ++i;
             continue;
         }
+        // A run of 0s across columns is one horizontal line up to its last column, which is
+        // joined like any other.
         const qsizetype zeros = zerosUntil(i);
-        if (zeros > i) {
+        const double c = column(x.at(i));
+        if (zeros > i && column(x.at(zeros)) != c) {
             join(i);
-            i = zeros;
+            i = firstInColumn(i, zeros, column);
             continue;
         }
-        const double c = column(x.at(i));
         qsizetype lowest = i;
         qsizetype highest = i;
         qsizetype last = i;
