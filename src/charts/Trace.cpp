@@ -274,10 +274,12 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
             continue;
         const int side = sideOf(v);
         if (side != 0 && scan.havePrevious && scan.previous.side == side) {
-            // A run of 0s that ends on the same side lies there whole.
+            // The 0s of a run that lie on the same side are passed at once.
             const qsizetype end = zerosUntil(i);
-            if (end > i && scan.validX.contains(xs[end]) && sideOf(xs[end]) == side)
-                i = end;
+            if (end > i)
+                i = lastInColumn(i, end, [&scan, &sideOf](double x) {
+                    return scan.validX.contains(x) ? sideOf(x) : (x < scan.validX.lo ? -2 : 2);
+                });
             scan.previous = HitScan::Point{i, side};
             continue;
         }

@@ -115,3 +115,36 @@ private:
     bool mSparse = false;
     bool mXAscending = false;
 };
+
+template<typename Column>
+inline qsizetype Trace::lastInColumn(qsizetype i, qsizetype last, Column column) const
+{
+    // x does not decrease, so the points of one column are consecutive.
+    const auto c = column(x.at(i));
+    qsizetype lo = i;
+    qsizetype hi = last;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo + 1) / 2;
+        if (column(x.at(mid)) == c)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+template<typename Column>
+inline qsizetype Trace::firstInColumn(qsizetype first, qsizetype i, Column column) const
+{
+    const auto c = column(x.at(i));
+    qsizetype lo = first;
+    qsizetype hi = i;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (column(x.at(mid)) == c)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
