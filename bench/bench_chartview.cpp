@@ -11,6 +11,8 @@
 #include "automation/TerminalStore.h"
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartSettings.h"
+#include "charts/Figure.h"
+#include "charts/PainterGraphics.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -18,6 +20,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -134,6 +138,38 @@ BENCHMARK(BM_ChartRebuildWorstShape)
     ->Arg(2'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Drawing the chart of the worst shape once rebuilt, with and without its legend: every trace
+// but the first is one value and a run of 0s, drawn as one line (target: linear in the text
+// like the rebuild; 16 KB well under a second).
+void BM_ChartPaintWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    w->resize(900, 700);
+    w->RXBufferSize = 4 * text.size();
+    w->SwitchViewerMode(2);
+    w->ChartShowLegend = state.range(1) != 0;
+    w->DisplayChart(text, false);
+    Figure *figure = w->chartFigure();
+    figure->resize(880, 560);
+    QImage image(880, 560, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PainterGraphics g(&painter, 880, 560);
+        figure->Draw(g, false, false);
+    }
+    state.counters["traces"] = double(w->chartTraceCount());
+    delete w;
+}
+BENCHMARK(BM_ChartPaintWorstShape)
+    ->Args({16'384, 1})
+    ->Args({100'000, 1})
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The text-to-points step alone, on the same shape.
 void BM_ChartExtractWorstShape(benchmark::State &state)
