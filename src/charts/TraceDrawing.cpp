@@ -5,6 +5,8 @@
 #include "charts/ChartGraphics.h"
 #include "charts/Graph.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -70,7 +72,11 @@ void Trace::Draw(ChartGraphics *g) const
         return;
     }
     const bool onlyLine = MarkerStyle == NoMarker && !Stem;
-    auto pixel = [&toX](double v) { return std::lround(toX(v)); };
+    auto pixel = [&toX](double v) {
+        const double p = toX(v);
+        return std::isfinite(p) ? std::llround(std::clamp(p, -1.0e15, 1.0e15))
+                                : (p > 0 ? LLONG_MAX : LLONG_MIN);
+    };
     double ppx = 0;
     double ppy = 0;
     qsizetype previous = 0;
