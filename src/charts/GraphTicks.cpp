@@ -259,10 +259,11 @@ void Graph::setTicks(bool x, const QList<double> &ticks)
     a.ticks = ticks;
     a.labels.clear();
     const bool sparse = a.scale == 1 && ticks.size() >= 12;
-    // A tick meant to be 0 that computes as 1e-16 beside ticks of size 1 is labelled 0.
+    // On a linear axis a tick meant to be 0 that computes as 1e-16 beside ticks of size 1 is
+    // labelled 0.
     double largest = 0;
     for (double v : ticks) {
-        if (std::isfinite(v))
+        if (std::isfinite(v) && a.scale != 1)
             largest = std::max(largest, std::abs(v));
     }
     for (double v : ticks) {

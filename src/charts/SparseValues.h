@@ -73,6 +73,8 @@ public:
     const QList<double> &values() const { return mValues; }
     // One value per point.
     QList<double> toList() const;
+    // For code that reads a series as one value per point; it costs a list of every point.
+    operator QList<double>() const { return toList(); }
 
 private:
     // The index of the run that holds the point or the last run before it; -1 when none.

@@ -33,6 +33,8 @@ TEST(SparseValues, StoredRunsAndZerosBetween)
     for (double v : s)
         iterated.append(v);
     EXPECT_EQ(iterated, expected);
+    for (const QList<double> asList : QList<SparseValues>{s})
+        EXPECT_EQ(asList, expected);
     const struct
     {
         qsizetype point;

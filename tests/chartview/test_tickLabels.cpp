@@ -88,4 +88,8 @@ TEST(ChartTickLabels, ATickMeantToBeZeroIsLabelledZero)
     EXPECT_EQ(g->YTickLabel.at(2), QStringLiteral("0"));
     g->setYTick({1e-16, 2e-16});
     EXPECT_EQ(g->YTickLabel.at(0), QStringLiteral("1e-16"));
+    // Decades far apart on a logarithmic axis keep their own labels.
+    g->setYScaleType(1);
+    g->setYTick({1e-20, 1e-10, 1.0});
+    EXPECT_EQ(g->YTickLabel, QStringList({"1e-20", "1e-10", "1"}));
 }
