@@ -263,6 +263,7 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
     // stem hit, and the first of each kind counts.
     const qsizetype count = pointCount();
     const double *xs = x.constData();
+    const double *ys = mSparse ? nullptr : y.constData();
     auto sideOf = [&scan](double v) {
         return v < scan.nearX.lo ? -1 : (v > scan.nearX.hi ? 1 : 0);
     };
@@ -270,12 +271,12 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
         // The common case first: a point far from the mouse on the same side as the one before
         // it, or no point at all, needs no more than these comparisons.
         const double v = xs[i];
-        if (!scan.validX.contains(v) || !scan.validY.contains(yAt(i)))
+        if (!scan.validX.contains(v) || !scan.validY.contains(ys ? ys[i] : mSparseY.at(i)))
             continue;
         const int side = sideOf(v);
         if (side != 0 && scan.havePrevious && scan.previous.side == side) {
             // The 0s of a run that lie on the same side are passed at once.
-            const qsizetype end = zerosUntil(i);
+            const qsizetype end = ys ? i : zerosUntil(i);
             if (end > i)
                 i = lastInColumn(i, end, [&scan, &sideOf](double x) {
                     return scan.validX.contains(x) ? sideOf(x) : (x < scan.validX.lo ? -2 : 2);
