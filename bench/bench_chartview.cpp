@@ -2,12 +2,17 @@
 // numbers (target under 50 ms; reference: the plain view's redraw of the same buffer), and a
 // window in chart mode fed 20 such lines every 10 ms through a pty for 10 s at the default
 // settings (target under 25% of one core, no event-loop stall over 100 ms; reference: the same
-// feed into the plain view).
+// feed into the plain view). The worst shape of lines for the chart, one line of n numbers and
+// then n lines of one number (n traces of n + 1 points, most of them 0), rebuilds in time and
+// memory linear in the text: 100 KB, 1 MB and 2 MB (target: 1 MB under 1 s, the second MB no
+// slower than the first).
 #include "BenchMain.h"
 #include "app/App.h"
 #include "automation/TerminalStore.h"
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartSettings.h"
+#include "charts/Figure.h"
+#include "charts/PainterGraphics.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -15,11 +20,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -75,6 +83,109 @@ void BM_ChartExtractFullBuffer(benchmark::State &state)
         benchmark::DoNotOptimize(extractor.extract(text));
 }
 BENCHMARK(BM_ChartExtractFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One line of n numbers, then n lines of one number: 4 n bytes.
+QByteArray worstShape(qsizetype size)
+{
+    const qsizetype n = size / 4;
+    QByteArray out;
+    out.reserve(4 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        out.append(char('0' + i % 10));
+        out.append(i + 1 < n ? ' ' : '\n');
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        out.append(char('1' + i % 9));
+        out.append('\n');
+    }
+    return out;
+}
+
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+void BM_ChartRebuildWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    w->resize(900, 700);
+    w->RXBufferSize = 4 * text.size();
+    w->SwitchViewerMode(2);
+    w->DisplayChart(QByteArray(), false);
+    const double before = heapInUse();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        w->DisplayChart(text, false);
+    const qint64 spent = clock.nsecsElapsed();
+    // What the chart keeps: its traces with their values and their settings.
+    const double kept = heapInUse() - before;
+    const double numbers = double(text.count(' ') + text.count('\n'));
+    state.counters["traces"] = double(w->chartTraceCount());
+    state.counters["points"] = double(w->chartFirstTracePoints());
+    state.counters["kept_MB"] = kept / 1e6;
+    state.counters["kept_bytes_per_number"] = kept / numbers;
+    state.counters["ns_per_byte"] =
+        double(spent) / double(state.iterations()) / double(text.size());
+    delete w;
+}
+BENCHMARK(BM_ChartRebuildWorstShape)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(2'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Drawing the chart of the worst shape once rebuilt, with and without its legend: every trace
+// but the first is one value and a run of 0s, drawn as one line (target: linear in the text
+// like the rebuild; 16 KB well under a second).
+void BM_ChartPaintWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    auto *w = new winTerm;
+    w->ConnectionTimer()->stop();
+    w->resize(900, 700);
+    w->RXBufferSize = 4 * text.size();
+    w->SwitchViewerMode(2);
+    w->ChartShowLegend = state.range(1) != 0;
+    w->DisplayChart(text, false);
+    Figure *figure = w->chartFigure();
+    figure->resize(880, 560);
+    QImage image(880, 560, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PainterGraphics g(&painter, 880, 560);
+        figure->Draw(g, false, false);
+    }
+    state.counters["traces"] = double(w->chartTraceCount());
+    delete w;
+}
+BENCHMARK(BM_ChartPaintWorstShape)
+    ->Args({16'384, 1})
+    ->Args({100'000, 1})
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The text-to-points step alone, on the same shape.
+void BM_ChartExtractWorstShape(benchmark::State &state)
+{
+    const QByteArray text = worstShape(state.range(0));
+    const QDateTime now = QDateTime::currentDateTime();
+    const ChartDataExtractor extractor(ChartSettings(), 4 * text.size(), now, now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(extractor.extract(text));
+}
+BENCHMARK(BM_ChartExtractWorstShape)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(2'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Reference: the plain view's redraw of the same full buffer, into an empty view.
 void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
@@ -179,6 +290,77 @@ void BM_ChartPtyFeed(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChartPtyFeed)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The program's own case: a shown window in chart view at the default settings, fed 16 KB of the
+// worst shape through a pty, 1 KB every 50 ms; the longest time the event loop is held and how long
+// until the last byte is charted (target: no stall near a second; it was 3.6 s per rebuild).
+void BM_ChartWorstShapeFlood(benchmark::State &state)
+{
+    App::instance()->Pref_SkipPortEnumeration = true;
+    for (auto _ : state) {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("openpty failed");
+            return;
+        }
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        auto *w = new winTerm;
+        w->resize(900, 700);
+        w->show();
+        w->SwitchViewerMode(2);
+        w->tPort()->setDevice(QString::fromLocal8Bit(name));
+        w->PortOpen = w->tPort()->Connect();
+        QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
+                         [w] { w->RXDataAvailable = true; });
+        QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
+            w->tPort()->Poll();
+            w->RXDataAvailable = true;
+            w->GetReceivedData();
+        });
+        w->ConnectionTimer()->start(100);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QByteArray flood = worstShape(16 * 1024);
+        qsizetype written = 0;
+        qint64 longest = 0;
+        qint64 allCharted = -1;
+        int mostTraces = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 8'000 && (allCharted < 0 || clock.elapsed() < allCharted + 1000)) {
+            // 1 KB every 50 ms: the chart is rebuilt many times on the way.
+            if (written < flood.size() && clock.elapsed() >= written / 1024 * 50) {
+                const qsizetype chunk = std::min<qsizetype>(1024, flood.size() - written);
+                const ssize_t n = ::write(master, flood.constData() + written, size_t(chunk));
+                written += n > 0 ? n : 0;
+            }
+            mostTraces = qMax(mostTraces, w->chartTraceCount());
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = qMax(longest, pass.elapsed());
+            if (allCharted < 0 && w->ByteCountRX >= flood.size())
+                allCharted = clock.elapsed();
+            ::usleep(1000);
+        }
+        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["most_traces"] = double(mostTraces);
+        state.counters["longest_stall_ms"] = double(longest);
+        state.counters["all_received_ms"] = double(allCharted);
+        delete w;
+        ::close(master);
+        ::close(slave);
+    }
+}
+BENCHMARK(BM_ChartWorstShapeFlood)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -132,7 +132,7 @@ std::optional<ChartData> ChartDataExtractor::extract(QByteArrayView text) const
                                       mReference, mUpdateTime);
     ChartData out;
     out.x.reserve(lines.size());
-    out.columns.append(QList<double>());
+    out.columns.append(SparseValues());
     QByteArray scratch;
     QList<double> factors;
     for (QByteArrayView line : std::as_const(lines)) {
@@ -160,21 +160,22 @@ std::optional<ChartData> ChartDataExtractor::extract(QByteArrayView text) const
         const qsizetype k = out.x.size();
         out.x.append(x);
         while (out.columns.size() < n)
-            out.columns.append(QList<double>(k, 0.0));
+            out.columns.append(SparseValues());
         const qsizetype traces = out.columns.size();
+        // Scaled only while every trace has its settings.
         const bool scaled = mSettings.TraceProperties.size() >= traces;
-        if (scaled && factors.size() != traces) {
-            factors.clear();
-            for (qsizetype j = 0; j < traces; ++j) {
-                const qint64 e =
-                    std::clamp<qint64>(mSettings.TraceProperties.at(j).Exponent, -400, 400);
-                factors.append(std::pow(10.0, double(e)));
-            }
+        while (scaled && factors.size() < traces) {
+            const qint64 e = std::clamp<qint64>(
+                mSettings.TraceProperties.at(factors.size()).Exponent, -400, 400);
+            factors.append(std::pow(10.0, double(e)));
         }
-        for (qsizetype j = 0; j < traces; ++j) {
-            const double v = j < n ? ChartNumbers::numericValue(fields.at(j)) : 0.0;
-            out.columns[j].append(scaled && j < n ? v * factors.at(j) : v);
+        for (qsizetype j = 0; j < n; ++j) {
+            const double v = ChartNumbers::numericValue(fields.at(j));
+            out.columns[j].append(k, scaled ? v * factors.at(j) : v);
         }
     }
+    // The traces a line did not reach are 0 there, up to the last point.
+    for (SparseValues &column : out.columns)
+        column.resize(out.x.size());
     return out;
 }

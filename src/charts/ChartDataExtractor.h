@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartSettings.h"
+#include "charts/SparseValues.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,15 +11,17 @@
 #include <optional>
 
 // The points of one chart rebuild: one X value per point and, per field position (trace), one Y
-// value per point.
+// value per point. A line with fewer fields leaves the traces it does not reach at 0 there;
+// those zeros are not stored, so the data grows with the numbers in the text.
 struct ChartData
 {
     QList<double> x;
     // columns[t][k]: the value of trace t at point k (0 where a line had fewer fields).
-    QList<QList<double>> columns;
+    QList<SparseValues> columns;
 
     qsizetype pointCount() const { return x.size(); }
     int traceCount() const { return int(columns.size()); }
+    double value(int trace, qsizetype point) const { return columns.at(trace).at(point); }
 };
 
 // Turns the whole received text into chart points: normalises line endings and blanks, splits

@@ -71,8 +71,8 @@ QString table(const Graph &graph, const ChartSettings &settings, const QDateTime
         text += stamps ? stampCell(x, settings, runTime, dateTimeFormat) : ChartNumbers::format(x);
         for (const Trace *trace : std::as_const(shown)) {
             text += u'\t';
-            if (i < trace->y.size())
-                text += ChartNumbers::format(trace->y.at(i));
+            if (i < trace->pointCount())
+                text += ChartNumbers::format(trace->yAt(i));
         }
         if (i + 1 < xs.size())
             text += u'\n';

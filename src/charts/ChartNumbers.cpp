@@ -86,6 +86,21 @@ QString format(double value)
     return QString::number(value, form, QLocale::FloatingPointShortest);
 }
 
+QString label(double value)
+{
+    if (!std::isfinite(value))
+        return format(value);
+    // Rounding through text in the C locale is exact: the shortest form of the rounded double
+    // spells those digits and no more.
+    char digits[32];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 7);
+    double rounded = value;
+    if (error == std::errc())
+        std::from_chars(digits, end, rounded);
+    return format(rounded);
+}
+
 qsizetype numberLength(QStringView text)
 {
     return lengthOf(text.utf16(), text.size());

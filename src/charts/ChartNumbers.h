@@ -12,6 +12,12 @@ namespace ChartNumbers {
 // from 1e-5 to below 1e15, exponent form outside. -0 is written "0".
 QString format(double value);
 
+// A number shown to people (tick labels): C-locale text of the value rounded to 7 significant
+// digits, without trailing zeros, so floating-point error such as 0.6000000000000001 never
+// shows; plain decimals in the range of format(), exponent form outside. Files and exports keep
+// format().
+QString label(double value);
+
 // Whether the whole text is one decimal number: an optional "-" or "+", digits with an optional
 // "." and fraction (at least one digit in all), and an optional exponent ("e" or "E", an
 // optional sign, digits). The empty text is not numeric.

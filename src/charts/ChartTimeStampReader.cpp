@@ -97,9 +97,10 @@ QDateTime ChartTimeStampReader::clockTime(QStringView stamp) const
     if (dotted.size() > 2)
         return {};
     const QList<QStringView> hms = dotted.at(0).split(u':');
-    // Hours and minutes alone only where the locale's own short time is written so.
+    // A clock time names hours, minutes and seconds; hours and minutes alone are no stamp of
+    // this program's, whatever the locale's short time looks like.
     if (hms.size() != 3)
-        return dotted.size() == 1 ? withoutDate(stamp.toString()) : QDateTime();
+        return {};
     // The fraction counts whole milliseconds: ".007" and ".7" are both 7.
     const int ms = dotted.size() == 2 ? truncatedValue(dotted.at(1)) : 0;
     const QTime time(truncatedValue(hms.at(0)), truncatedValue(hms.at(1)),

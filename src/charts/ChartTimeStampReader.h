@@ -11,7 +11,7 @@
 // a reference instant (elapsed time) or since local midnight (time of day), divided by the time
 // unit. It reads back every form the program's own time stamps take: the SQL form, the
 // locale's long and short date-and-time forms, clock times with or without milliseconds, and
-// locale times without a date.
+// locale times in two or more parts without a date.
 class ChartTimeStampReader
 {
 public:

@@ -15,12 +15,12 @@ double log10Of(double v)
     return std::log(v) / std::log(10.0);
 }
 
-// The label text of a tick: the shortest decimal text, or with a pattern such as "0.00" that
-// many decimals.
+// The label text of a tick: a short decimal text for people, or with a pattern such as "0.00"
+// that many decimals.
 QString tickLabel(double value, const QString &pattern)
 {
     if (pattern.isEmpty())
-        return ChartNumbers::format(value);
+        return ChartNumbers::label(value);
     const qsizetype point = pattern.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
     return QString::number(value, 'f', std::min(decimals, 17));
@@ -101,6 +101,38 @@ void Graph::fitAxis(bool x)
         mFigure->AutoScaleOccured(this, x ? 0 : 1);
 }
 
+namespace {
+
+// The extent of each trace's values; the traces of one chart share one list of X values, which
+// is read once.
+class Extents
+{
+public:
+    explicit Extents(bool x)
+        : mX(x)
+    {}
+
+    Trace::Extent of(const Trace &t)
+    {
+        if (!mX)
+            return t.extent(false);
+        if (t.x.constData() != mData || t.x.size() != mSize) {
+            mData = t.x.constData();
+            mSize = t.x.size();
+            mExtent = t.extent(true);
+        }
+        return mExtent;
+    }
+
+private:
+    bool mX;
+    const double *mData = nullptr;
+    qsizetype mSize = -1;
+    Trace::Extent mExtent;
+};
+
+} // namespace
+
 bool Graph::dataExtent(bool x, double &min, double &max) const
 {
     const Trace *first = nullptr;
@@ -113,23 +145,17 @@ bool Graph::dataExtent(bool x, double &min, double &max) const
     if (!first)
         return false;
     // Values that are no finite number take no part: they would make every limit unusable.
-    min = max = 0;
-    for (double v : first->values(x)) {
-        if (std::isfinite(v)) {
-            min = max = v;
-            break;
-        }
-    }
+    Extents extents(x);
+    const Trace::Extent seed = extents.of(*first);
+    min = seed.any ? seed.min : 0;
+    max = seed.any ? seed.max : 0;
     for (const auto &t : mTraces) {
         if (!t->Visible)
             continue;
-        for (double v : t->values(x)) {
-            if (!std::isfinite(v))
-                continue;
-            if (v < min)
-                min = v;
-            if (v > max)
-                max = v;
+        const Trace::Extent e = extents.of(*t);
+        if (e.any) {
+            min = std::min(min, e.min);
+            max = std::max(max, e.max);
         }
     }
     return true;
@@ -168,11 +194,11 @@ void Graph::roundToSteps(Axis &a)
 double Graph::smallestGt0(bool x) const
 {
     double r = x ? mMaxX : mMaxY;
+    Extents extents(x);
     for (const auto &t : mTraces) {
-        for (double v : t->values(x)) {
-            if (r > v && v > 0)
-                r = v;
-        }
+        const double v = extents.of(*t).smallestPositive;
+        if (r > v && v > 0)
+            r = v;
     }
     return r;
 }
@@ -233,11 +259,18 @@ void Graph::setTicks(bool x, const QList<double> &ticks)
     a.ticks = ticks;
     a.labels.clear();
     const bool sparse = a.scale == 1 && ticks.size() >= 12;
+    // On a linear axis a tick meant to be 0 that computes as 1e-16 beside ticks of size 1 is
+    // labelled 0.
+    double largest = 0;
+    for (double v : ticks) {
+        if (std::isfinite(v) && a.scale != 1)
+            largest = std::max(largest, std::abs(v));
+    }
     for (double v : ticks) {
         if (sparse && !IsDecadeBoundary(v))
             a.labels.append(QString());
         else
-            a.labels.append(tickLabel(v, a.format));
+            a.labels.append(tickLabel(std::abs(v) < largest * 1e-12 ? 0.0 : v, a.format));
     }
 }
 

@@ -122,6 +122,51 @@ QColor Trace::GetColor(const QString &style)
     return QColor(0, 0, 0);
 }
 
+void Trace::setSparseY(const SparseValues &values, bool xAscending)
+{
+    mSparseY = values;
+    mSparse = true;
+    mXAscending = xAscending;
+    y.clear();
+}
+
+qsizetype Trace::pointCount() const
+{
+    return std::min(x.size(), mSparse ? mSparseY.size() : y.size());
+}
+
+qsizetype Trace::zerosUntil(qsizetype i) const
+{
+    if (!mSparse || !mXAscending)
+        return i;
+    const qsizetype end = std::min(mSparseY.missingUntil(i), pointCount() - 1);
+    return end > i ? end : i;
+}
+
+Trace::Extent Trace::extent(bool xValues) const
+{
+    Extent e;
+    auto take = [&e](double v) {
+        if (!std::isfinite(v))
+            return;
+        e.min = e.any ? std::min(e.min, v) : v;
+        e.max = e.any ? std::max(e.max, v) : v;
+        e.any = true;
+        if (v > 0)
+            e.smallestPositive = std::min(e.smallestPositive, v);
+    };
+    if (xValues || !mSparse) {
+        for (double v : xValues ? x : y)
+            take(v);
+        return e;
+    }
+    for (double v : mSparseY.values())
+        take(v);
+    if (!mSparseY.isDense())
+        take(0.0); // the points no line reached
+    return e;
+}
+
 double Trace::ScalingFactor() const
 {
     return mGraph->ScalingFactor();
@@ -188,7 +233,7 @@ struct Trace::HitScan
     bool place(Point &p, const Trace &trace) const
     {
         p.placed = p.placed || (pixelOf(toX(trace.x.at(p.index)), p.column) &&
-                                pixelOf(toY(trace.y.at(p.index)), p.row));
+                                pixelOf(toY(trace.yAt(p.index)), p.row));
         return p.placed;
     }
 };
@@ -216,17 +261,26 @@ bool Trace::Contains(double mx, double my, qsizetype &index) const
     scan.stems = Stem && pixelOf(scan.toY(0), scan.stemRow);
     // One pass over the points reduced to distinct pixels: a marker hit wins over any line or
     // stem hit, and the first of each kind counts.
-    const qsizetype count = std::min(x.size(), y.size());
+    const qsizetype count = pointCount();
     const double *xs = x.constData();
-    const double *ys = y.constData();
+    const double *ys = mSparse ? nullptr : y.constData();
+    auto sideOf = [&scan](double v) {
+        return v < scan.nearX.lo ? -1 : (v > scan.nearX.hi ? 1 : 0);
+    };
     for (qsizetype i = 0; i < count; ++i) {
         // The common case first: a point far from the mouse on the same side as the one before
         // it, or no point at all, needs no more than these comparisons.
         const double v = xs[i];
-        if (!scan.validX.contains(v) || !scan.validY.contains(ys[i]))
+        if (!scan.validX.contains(v) || !scan.validY.contains(ys ? ys[i] : mSparseY.at(i)))
             continue;
-        const int side = v < scan.nearX.lo ? -1 : (v > scan.nearX.hi ? 1 : 0);
+        const int side = sideOf(v);
         if (side != 0 && scan.havePrevious && scan.previous.side == side) {
+            // The 0s of a run that lie on the same side are passed at once.
+            const qsizetype end = ys ? i : zerosUntil(i);
+            if (end > i)
+                i = lastInColumn(i, end, [&scan, &sideOf](double x) {
+                    return scan.validX.contains(x) ? sideOf(x) : (x < scan.validX.lo ? -2 : 2);
+                });
             scan.previous = HitScan::Point{i, side};
             continue;
         }

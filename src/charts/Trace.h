@@ -1,8 +1,12 @@
 #pragma once
 
+#include "charts/SparseValues.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
+
+#include <cmath>
 
 class ChartGraphics;
 class Graph;
@@ -33,8 +37,25 @@ public:
     // of tokens separated by single blanks ("r o --": red circles joined by dashes).
     Trace(Graph *graph, const QList<double> &x, const QList<double> &y, const QString &style);
 
-    // The X values (x true) or the Y values.
-    const QList<double> &values(bool xValues) const { return xValues ? x : y; }
+    // The smallest and largest finite value and the smallest positive one of the X values or
+    // the Y values; any is false when there is no finite value.
+    struct Extent
+    {
+        bool any = false;
+        double min = 0;
+        double max = 0;
+        double smallestPositive = HUGE_VAL;
+    };
+    Extent extent(bool xValues) const;
+
+    // Y values kept as runs, for a trace that most points do not reach: every other point is 0,
+    // and y stays empty. xAscending tells that x never decreases, so a run of 0s is drawn and
+    // hit-tested as the one horizontal piece it is.
+    void setSparseY(const SparseValues &values, bool xAscending);
+    bool hasSparseY() const { return mSparse; }
+    // The number of points: X values with their Y values.
+    qsizetype pointCount() const;
+    double yAt(qsizetype i) const { return mSparse ? mSparseY.at(i) : y.at(i); }
 
     // Whether a point of the figure (pixels) lies on the trace as drawn: a marker (index set to
     // the point's index), else a line segment or stem (index -1). With no points, false and index
@@ -79,5 +100,51 @@ private:
     void drawSegment(ChartGraphics *g, qsizetype from, qsizetype i) const;
     void drawDense(ChartGraphics *g, qsizetype count) const;
 
+    // The last point of the run of 0s that holds point i where it may be passed in one step,
+    // else i.
+    qsizetype zerosUntil(qsizetype i) const;
+    // The last point from i up to last whose pixel column is that of point i.
+    template<typename Column>
+    qsizetype lastInColumn(qsizetype i, qsizetype last, Column column) const;
+    // The first point from first up to i whose pixel column is that of point i.
+    template<typename Column>
+    qsizetype firstInColumn(qsizetype first, qsizetype i, Column column) const;
+
     Graph *mGraph;
+    SparseValues mSparseY;
+    bool mSparse = false;
+    bool mXAscending = false;
 };
+
+template<typename Column>
+inline qsizetype Trace::lastInColumn(qsizetype i, qsizetype last, Column column) const
+{
+    // x does not decrease, so the points of one column are consecutive.
+    const auto c = column(x.at(i));
+    qsizetype lo = i;
+    qsizetype hi = last;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo + 1) / 2;
+        if (column(x.at(mid)) == c)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+template<typename Column>
+inline qsizetype Trace::firstInColumn(qsizetype first, qsizetype i, Column column) const
+{
+    const auto c = column(x.at(i));
+    qsizetype lo = first;
+    qsizetype hi = i;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (column(x.at(mid)) == c)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}

@@ -5,6 +5,8 @@
 #include "charts/ChartGraphics.h"
 #include "charts/Graph.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -60,7 +62,7 @@ void Trace::Draw(ChartGraphics *g) const
     const double sf = ScalingFactor();
     g->setForeColor(Selected ? mGraph->SelectColor : LineColor);
     g->setPenSize((Selected ? LineWidth + 2 : LineWidth) * sf);
-    const qsizetype count = std::min(x.size(), y.size());
+    const qsizetype count = pointCount();
     const Graph::AxisMap toX = mGraph->xMap();
     const Graph::AxisMap toY = mGraph->yMap();
     const double boxWidth = mGraph->Width() - mGraph->MarginLeft() - mGraph->MarginRight();
@@ -69,29 +71,49 @@ void Trace::Draw(ChartGraphics *g) const
         drawDense(g, count);
         return;
     }
+    const bool onlyLine = MarkerStyle == NoMarker && !Stem;
+    auto pixel = [&toX](double v) {
+        const double p = toX(v);
+        return std::isfinite(p) ? std::llround(std::clamp(p, -1.0e15, 1.0e15))
+                                : (p > 0 ? LLONG_MAX : LLONG_MIN);
+    };
     double ppx = 0;
     double ppy = 0;
+    qsizetype previous = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const double px = toX(x.at(i));
-        const double py = toY(y.at(i));
+        const double xi = x.at(i);
+        const double yi = yAt(i);
+        const double px = toX(xi);
+        const double py = toY(yi);
         const bool same = i > 0 && finitePoint(px, py) && finitePoint(ppx, ppy) &&
                           samePixel(px, ppx) && samePixel(py, ppy);
-        if (!same && finitePoint(x.at(i), y.at(i))) {
+        if (!same && finitePoint(xi, yi)) {
             drawPoint(g, i);
             if (i > 0 && LineStyle != NoLine && !(SkipDecreasingXvalues && px < ppx))
-                drawSegment(g, i - 1, i);
+                drawSegment(g, previous, i);
         }
         ppx = px;
         ppy = py;
+        previous = i;
+        // A run of 0s on ascending X is one horizontal line: its end is joined to this point
+        // at once; its markers are drawn once per pixel column.
+        const qsizetype end = zerosUntil(i);
+        if (end > i + 1 && std::isfinite(px)) {
+            const qsizetype next = onlyLine ? end : lastInColumn(i, end, pixel);
+            if (next > i + 1)
+                i = next - 1;
+        }
     }
 }
 
 // A solid line of far more points than the box has columns: within each pixel column only the
 // first, the lowest, the highest and the last point are joined. The line covers the same pixels
-// as all its segments would, at a fraction of the cost.
+// as all its segments would, at a fraction of the cost. A run of 0s on ascending X is joined
+// from its first point to its last.
 void Trace::drawDense(ChartGraphics *g, qsizetype count) const
 {
     const Graph::AxisMap toX = mGraph->xMap();
+    auto column = [&toX](double v) { return std::floor(toX(v)); };
     qsizetype previous = -1;
     auto join = [&](qsizetype i) {
         if (previous >= 0 && previous != i)
@@ -100,23 +122,35 @@ void Trace::drawDense(ChartGraphics *g, qsizetype count) const
     };
     qsizetype i = 0;
     while (i < count) {
-        if (!finitePoint(x.at(i), y.at(i))) {
+        if (!finitePoint(x.at(i), yAt(i))) {
             previous = -1; // no line passes a point that is no number
             ++i;
             continue;
         }
-        const double column = std::floor(toX(x.at(i)));
+        // A run of 0s across columns is one horizontal line up to its last column, which is
+        // joined like any other.
+        const qsizetype zeros = zerosUntil(i);
+        const double c = column(x.at(i));
+        if (zeros > i && column(x.at(zeros)) != c) {
+            join(i);
+            i = firstInColumn(i, zeros, column);
+            continue;
+        }
         qsizetype lowest = i;
         qsizetype highest = i;
         qsizetype last = i;
         qsizetype j = i + 1;
-        for (; j < count && finitePoint(x.at(j), y.at(j)) && std::floor(toX(x.at(j))) == column;
-             ++j) {
-            if (y.at(j) < y.at(lowest))
+        while (j < count && finitePoint(x.at(j), yAt(j)) && column(x.at(j)) == c) {
+            if (yAt(j) < yAt(lowest))
                 lowest = j;
-            if (y.at(j) > y.at(highest))
+            if (yAt(j) > yAt(highest))
                 highest = j;
             last = j;
+            // 0s within the column count once.
+            const qsizetype zerosEnd = zerosUntil(j);
+            if (zerosEnd > j)
+                last = lastInColumn(j, zerosEnd, column);
+            j = last + 1;
         }
         qsizetype kept[] = {i, std::min(lowest, highest), std::max(lowest, highest), last};
         for (qsizetype k : kept)
@@ -129,7 +163,7 @@ void Trace::drawPoint(ChartGraphics *g, qsizetype i) const
 {
     const Limits lim = limitsOf(mGraph);
     const double xi = x.at(i);
-    const double yi = y.at(i);
+    const double yi = yAt(i);
     if (MarkerStyle != NoMarker && lim.inside(xi, yi))
         DrawMarker(g, mGraph->Value2PixelX(xi), mGraph->Value2PixelY(yi));
     if (!Stem || xi < lim.minX || xi > lim.maxX)
@@ -150,9 +184,9 @@ void Trace::drawSegment(ChartGraphics *g, qsizetype from, qsizetype i) const
 {
     const Limits lim = limitsOf(mGraph);
     double xp = x.at(from);
-    double yp = y.at(from);
+    double yp = yAt(from);
     const double xi = x.at(i);
-    const double yi = y.at(i);
+    const double yi = yAt(i);
     if (!finitePoint(xp, yp) || lim.sameSide(xp, yp, xi, yi))
         return;
     if (lim.outside(xp, yp)) {

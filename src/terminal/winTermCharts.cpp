@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,10 +114,19 @@ void colourChart(winTerm &w, Graph *graph)
 void plotTraces(winTerm &w, Graph *graph, const ChartData &data)
 {
     const bool timeOfDay = w.ChartXAxisDataSource == 2 && w.ChartTimeReference == 1;
+    const bool ascending =
+        std::is_sorted(data.x.cbegin(), data.x.cend()) &&
+        std::all_of(data.x.cbegin(), data.x.cend(), [](double v) { return std::isfinite(v); });
     for (int t = 0; t < data.traceCount(); ++t) {
         Trace *trace = graph->Plot({0.0}, {0.0}, QString(), false);
+        // Every trace shares the one list of X values; a trace that some lines did not reach
+        // keeps only its own values.
         trace->x = data.x;
-        trace->y = data.columns.at(t);
+        const SparseValues &column = data.columns.at(t);
+        if (column.isDense())
+            trace->y = column.values();
+        else
+            trace->setSparseY(column, ascending);
         trace->SkipDecreasingXvalues = timeOfDay;
         if (w.TraceProperties.size() <= t) {
             trace->DisplayName = QStringLiteral("Trace ") + QString::number(t + 1);

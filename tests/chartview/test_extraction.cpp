@@ -16,7 +16,7 @@ QString shape(const std::optional<ChartData> &data)
     QStringList points;
     for (qsizetype k = 0; k < data->pointCount(); ++k) {
         QStringList ys;
-        for (const QList<double> &column : data->columns)
+        for (const SparseValues &column : data->columns)
             ys.append(ChartNumbers::format(column.at(k)));
         points.append(ChartNumbers::format(data->x.at(k)) + u':' + ys.join(u','));
     }
@@ -122,4 +122,35 @@ TEST(ChartNumbers, TheNumberTestAndTheLeadingValueAgree)
         EXPECT_EQ(ChartNumbers::numericValue(QString::fromLatin1(c.text)), c.value) << c.text;
     }
     EXPECT_TRUE(std::isinf(ChartNumbers::numericValue(QByteArrayView("1e999"))));
+}
+
+// One line of n numbers and then n lines of one number: n traces of n + 1 points, of which
+// each trace but the first stores one value; the others are 0 as before, not stored.
+TEST(ChartExtraction, TracesALineDoesNotReachAreZeroThereWithoutStoringIt)
+{
+    const int n = 2000;
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += QByteArray::number(i + 1) + (i + 1 < n ? " " : "\n");
+    for (int i = 0; i < n; ++i)
+        text += QByteArray::number(-i) + '\n';
+    text += "5 6\n";
+    const std::optional<ChartData> data = extract(text, {}, 1 << 30);
+    ASSERT_TRUE(data.has_value());
+    ASSERT_EQ(data->traceCount(), n);
+    ASSERT_EQ(data->pointCount(), n + 2);
+    qsizetype stored = 0;
+    for (const SparseValues &column : data->columns) {
+        ASSERT_EQ(column.size(), n + 2);
+        stored += column.values().size();
+    }
+    EXPECT_EQ(stored, 2 * n + 2); // the numbers of the text, no more
+    EXPECT_EQ(data->value(0, 0), 1);
+    EXPECT_EQ(data->value(0, 7), -6);
+    EXPECT_EQ(data->value(1, n + 1), 6);
+    EXPECT_EQ(data->value(n - 1, 0), n);
+    for (int t : {1, 2, n / 2, n - 1}) {
+        for (qsizetype k = 1; k <= n; ++k)
+            ASSERT_EQ(data->value(t, k), 0.0) << t << " " << k;
+    }
 }

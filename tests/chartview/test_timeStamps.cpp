@@ -50,6 +50,26 @@ TEST(ChartTimeStamps, UnreadableStampsDropTheLine)
         EXPECT_FALSE(timeOfDay(stamp).has_value()) << stamp;
 }
 
+// Hours and minutes alone are no clock time, also where the locale writes its short time so.
+TEST(ChartTimeStamps, HoursAndMinutesAloneDropTheLineInEveryLocale)
+{
+    for (const QLocale &locale :
+         {QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()}) {
+        LocaleScope scope(locale);
+        EXPECT_FALSE(timeOfDay("12:30", locale).has_value()) << locale.name().toStdString();
+        ChartSettings s;
+        s.ChartXAxisDataSource = 2;
+        s.ChartTimeReference = 1;
+        const ChartDataExtractor extractor(s, 1 << 20, QDateTime(), kToday);
+        const std::optional<ChartData> data =
+            extractor.extract("12:30 --> 5\n12:30:10 --> 6\n7:05 --> 8\n");
+        ASSERT_TRUE(data.has_value());
+        ASSERT_EQ(data->pointCount(), 1) << locale.name().toStdString();
+        EXPECT_EQ(data->x.at(0), 45010.0);
+    }
+}
+
 TEST(ChartTimeStamps, ElapsedTimeCountsFromTheReferenceInTheTimeUnit)
 {
     const QDateTime reference(QDate(2024, 3, 1), QTime(10, 15, 0));
