@@ -223,7 +223,8 @@ TEST_F(CatalogueTest, ANamedTerminalPathStaysAPort)
     EXPECT_EQ(other.Ports[2].Name, link);
     EXPECT_TRUE(SerialPortCatalogue::SystemHasPort(link));
 
-    pty.close();
+    // The path goes (a closed pseudo-terminal's number may be handed out again at once).
+    ASSERT_TRUE(QFile::remove(link));
     catalogue.GetSerialPorts(false, false);
     EXPECT_EQ(names(), (QStringList{"ttyUSB0", "ttyACM0"}));
     EXPECT_EQ(catalogue.GetPortNumber(link), -1);

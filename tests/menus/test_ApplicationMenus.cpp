@@ -1,5 +1,6 @@
 // The application's own menu items as a user chooses them: File > Open, Open Recent, Quit, and
 // the Help menu's web pages.
+#include "FakeOpener.h"
 #include "TerminalFactory.h"
 
 #include "app/App.h"
@@ -11,28 +12,17 @@
 #include "terminal/winTerm.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class ApplicationMenus : public ::testing::Test
 {
@@ -178,21 +168,20 @@ TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)
 
 TEST_F(ApplicationMenus, DonateAndVisitWebsiteOpenTheirPagesInTheBrowser)
 {
-    UrlRecorder browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    FakeOpener browser(0);
     Menu *bar = Menu::instance();
     bar->updateItems();
     EXPECT_TRUE(bar->item(QStringLiteral("HelpDonate"))->isEnabled());
     EXPECT_TRUE(bar->item(QStringLiteral("HelpVisitWebsite"))->isEnabled());
     bar->item(QStringLiteral("HelpDonate"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened().size() == 1; }, 20000));
     bar->item(QStringLiteral("HelpVisitWebsite"))->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    ASSERT_EQ(browser.opened.size(), 2);
-    EXPECT_EQ(browser.opened.at(0), App::DonationAddress());
-    EXPECT_EQ(browser.opened.at(1), App::WebsiteAddress());
-    const QUrlQuery donation(browser.opened.at(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened().size() == 2; }, 20000));
+    const QStringList opened = browser.opened();
+    EXPECT_EQ(QUrl(opened.at(0)), App::DonationAddress());
+    EXPECT_EQ(QUrl(opened.at(1)), App::WebsiteAddress());
+    const QUrlQuery donation{QUrl(opened.at(0))};
     EXPECT_EQ(donation.queryItemValue("item_name", QUrl::FullyEncoded), "Brenvale%20Development");
     EXPECT_EQ(donation.queryItemValue("currency_code"), "USD");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.allEnded(); }, 20000));
 }
-
-#include "test_ApplicationMenus.moc"

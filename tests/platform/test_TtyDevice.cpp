@@ -160,7 +160,8 @@ TEST_F(NamedPaths, ANamedTerminalIsListedWhileItExists)
     EXPECT_EQ(named.path, linkPath);
     EXPECT_EQ(named.inputDriverName, "pty_slave");
     EXPECT_EQ(named.ratedSpeed, 0);
-    pty.close();
+    // The path goes (a closed pseudo-terminal's number may be handed out again at once).
+    ASSERT_TRUE(QFile::remove(linkPath));
     EXPECT_EQ(names(), QStringList{"ttyX0"});
     EXPECT_EQ(SerialDeviceList::count(), 1);
 }
