@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/HttpOrigin.h"
 #include "servers/HttpRequestReader.h"
 
 #include <QObject>
@@ -60,4 +61,7 @@ private:
     QString mResponse;
     QString mErrorMessage;
     bool mAllInterfaces = false;
+    bool mAnswered = false;
+    HttpOrigin::ServerNames mNames;
+    QString mPlatform;
 };

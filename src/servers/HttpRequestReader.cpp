@@ -42,8 +42,13 @@ HttpRequestReader::Status HttpRequestReader::parseHead(qsizetype end, qsizetype 
         const qsizetype colon = lines.at(i).indexOf(':');
         if (colon <= 0)
             return fail(400);
-        mHeaders.insert(lines.at(i).left(colon).trimmed().toLower(),
-                        lines.at(i).mid(colon + 1).trimmed());
+        const QByteArray name = lines.at(i).left(colon).trimmed().toLower();
+        const QByteArray value = lines.at(i).mid(colon + 1).trimmed();
+        // Which of two Hosts or Origins counts is not for this server to guess.
+        const bool once = name == "host" || name == "origin";
+        if ((once && mHeaders.contains(name)) || (name == "host" && value.isEmpty()))
+            return fail(400);
+        mHeaders.insert(name, value);
     }
     if (!header("transfer-encoding").isEmpty())
         return fail(411);

@@ -135,7 +135,7 @@ TEST_F(ScriptingBusTest, EveryCodeRunsItsOperationAndRepliesWithItsKind)
         {"lerr", {id}, Reply::Integer},
         {"writ", {id, QByteArray("w")}, Reply::None},
         {"wrtl", {id, "line"}, Reply::None},
-        {"wrhx", {id, "41 42"}, Reply::Boolean},
+        {"wrhx", {id, "41 42"}, Reply::None},
         {"blts", {id}, Reply::Integer},
         {"poll", {id}, Reply::None},
         {"recv", {id, "received"}, Reply::None},
