@@ -10,10 +10,13 @@ HttpRequestReader::Status HttpRequestReader::feed(const QByteArray &bytes)
     if (mBuffer.size() > maxRequest)
         return fail(413);
     if (mBodyStart < 0) {
+        // The head ends at the first blank line, however its lines end: the same place
+        // whether the request came whole or in pieces.
         qsizetype end = mBuffer.indexOf("\r\n\r\n");
         qsizetype separator = 4;
-        if (end < 0) {
-            end = mBuffer.indexOf("\n\n");
+        const qsizetype bare = mBuffer.indexOf("\n\n");
+        if (bare >= 0 && (end < 0 || bare < end)) {
+            end = bare;
             separator = 2;
         }
         if (end < 0)
