@@ -11,8 +11,8 @@
 
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
-#include "controls/NewEditField.h"
 #include "automation/TerminalStore.h"
+#include "controls/NewEditField.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "terminal/winTerm.h"
@@ -308,17 +308,23 @@ void cycles(int port, int count)
     });
 }
 
+// Connections opened all at once (without waiting for each), held a moment, then closed.
 void crowd(int port, int count)
 {
     runClient([&] {
         std::vector<int> fds;
-        for (int i = 0; i < count; ++i)
-            fds.push_back(connectTo(port));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        for (int fd : fds) {
-            if (fd >= 0)
-                ::close(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            fds.push_back(fd);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int fd : fds)
+            ::close(fd);
     });
 }
 
@@ -328,6 +334,7 @@ struct FloodResult
     double idleMB = 0;
     double peakMB = 0;
     double worstKeyMs = 0;
+    double medianKeyMs = 0;
     int keys = 0;
     int answersAfter = 0;
 };
@@ -375,6 +382,7 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     });
     std::vector<double> keyMs;
     std::atomic<bool> typing{true};
+    std::atomic<bool> typistDone{false};
     const QInputDevice *keyboard = QInputDevice::primaryKeyboard();
     std::thread typist([&] {
         char got[64];
@@ -391,11 +399,14 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
             else
                 keyMs.push_back(2000);
         }
+        typistDone = true;
     });
     Bench::runUntil(
         [&] {
             r.peakMB = std::max(r.peakMB, Bench::residentBytes() / 1e6);
-            return bool(done);
+            if (done)
+                typing = false; // the last key is still served by this loop
+            return done && typistDone;
         },
         spanMs + 5000, 20);
     typing = false;
@@ -404,6 +415,11 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     r.sentMB = sent / 1e6;
     r.keys = int(keyMs.size());
     r.worstKeyMs = keyMs.empty() ? 0 : *std::max_element(keyMs.begin(), keyMs.end());
+    r.medianKeyMs = Bench::median(keyMs);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        for (size_t i = 0; i < keyMs.size(); ++i)
+            std::fprintf(stderr, "key %zu: %.1f ms\n", i, keyMs[i]);
+    }
     // Now it reads: answers keep coming.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::atomic<int> answers{0};
@@ -453,6 +469,23 @@ int main(int argc, char **argv)
     app.Pref_HTTPSocketEnable = false;
     app.InitializeRemoteSocket();
     app.InitializeHTTPSocket();
+    if (Bench::flagOption(QStringLiteral("gets-only"))) {
+        // GETs per second alone, beside the bare page server, alternating; medians of five.
+        app.Pref_HTTPSocketEnable = true;
+        app.Pref_HTTPSocketPort = freePort();
+        app.InitializeHTTPSocket();
+        PageReference page;
+        std::vector<double> ours, bare;
+        for (int run = 0; run < 5; ++run) {
+            bare.push_back(gets(page.server.serverPort(), 3000));
+            ours.push_back(gets(app.Pref_HTTPSocketPort, 3000));
+        }
+        std::printf("HTTP GET, new connection each, median of 5: %.0f/s (bare fixed-page server: "
+                    "%.0f/s)\n",
+                    Bench::median(ours), Bench::median(bare));
+        delete window.data();
+        return 0;
+    }
     const double idleOff = idleShare(3000);
 
     app.Pref_RemoteSocketEnable = true;
@@ -505,10 +538,10 @@ int main(int argc, char **argv)
                 remoteAfterCrowd ? "serves" : "STOPPED", httpAfterCrowd ? "serves" : "STOPPED");
     std::printf("pipelined flood without reading: %.1f MB sent, resident %.1f MB idle, %.1f MB at "
                 "most (+%.1f MB; target < 50), %d keys typed, the slowest reached its device in "
-                "%.1f ms (target < 100), %d kB of answers once the client read\n",
+                "%.1f ms (target < 100; median %.1f ms), %d kB of answers once the client read\n",
                 pipelined.sentMB, pipelined.idleMB, pipelined.peakMB,
                 pipelined.peakMB - pipelined.idleMB, pipelined.keys, pipelined.worstKeyMs,
-                pipelined.answersAfter);
+                pipelined.medianKeyMs, pipelined.answersAfter);
     std::printf("idle, both servers on with the poll timer: %.2f%% of a core, with a silent "
                 "remote client connected %.2f%% (servers off: %.2f%%; target < 1%%)\n",
                 idleOn, idleClient, idleOff);

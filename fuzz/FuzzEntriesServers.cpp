@@ -101,10 +101,8 @@ void runReceiver(ModemState &state, ModemLink &link, ModemRun &run, const QByteA
     qsizetype at = 0;
     link.start(run.Run(), now);
     for (int steps = 0; steps < 200000 && !link.finished(); ++steps) {
-        if (link.waiting() == ModemLink::Wait::Write) {
+        if (link.waiting() == ModemLink::Wait::Write)
             link.written(true);
-            continue;
-        }
         link.setNow(now);
         if (link.ready()) {
             link.resume();
@@ -301,6 +299,9 @@ int modemReceive(const uint8_t *data, size_t size)
     for (const QFileInfo &entry : QDir(folder.path()).entryInfoList(QDir::Files))
         written += entry.size();
     FUZZ_CHECK(written <= line.size());
+    if (qEnvironmentVariableIsSet("FUZZ_TRACE"))
+        std::fprintf(stderr, "mode %d status %lld written %lld log %s\n", state.mMode,
+                     state.Status, written, qPrintable(state.Log.join(" | ").left(300)));
     return 0;
 }
 
