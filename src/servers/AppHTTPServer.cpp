@@ -39,10 +39,11 @@ QString App::HTTPSocketCommandReceived(const QString &command, qint64 id,
 
 void App::HTTPSocketError(int code, const QString &message)
 {
-    // A client that left before its answer: the server listens again whatever the user answers.
+    // A client that left before its answer: the server listens again whatever the user answers
+    // (it goes on listening for the next client; should it have stopped, it starts again).
     if (code == 102) {
         QTimer::singleShot(0, this, [this] {
-            if (Pref_HTTPSocketEnable)
+            if (Pref_HTTPSocketEnable && !httpSocket()->IsListening())
                 httpSocket()->Listen(httpSocket()->Port(), Pref_ServersAllInterfaces);
         });
     }

@@ -91,6 +91,11 @@ void BVHTTPServerSocket::Disconnect()
     mServer->disconnectClient();
 }
 
+bool BVHTTPServerSocket::IsListening() const
+{
+    return mServer->isListening();
+}
+
 bool BVHTTPServerSocket::IsConnected() const
 {
     return mServer->isConnected();

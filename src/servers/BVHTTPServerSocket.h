@@ -37,6 +37,7 @@ public:
     void Close();
     void Disconnect();
     bool IsConnected() const;
+    bool IsListening() const;
     int Port() const;
     bool AllInterfaces() const { return mAllInterfaces; }
 
