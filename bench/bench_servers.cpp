@@ -282,14 +282,14 @@ bool serves(int port, bool http)
     return ok;
 }
 
-// A served client, a second one waiting behind it that resets, then the first leaves.
+// A served client and a second one that came at the same moment and waits behind it; the
+// second resets before its turn, then the first leaves.
 bool servesAfterAWaitingReset(int port, bool http)
 {
+    const int first = connectTo(port);
+    resetConnection(connectTo(port));
     runClient([&] {
-        const int first = connectTo(port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        resetConnection(connectTo(port));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::close(first);
     });
     return serves(port, http);

@@ -8,7 +8,10 @@
 
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -17,15 +20,35 @@ namespace {
 
 constexpr quint8 getAllParameters = 112;
 
-// Connects and, once connected, resets the connection (no orderly close).
+// A plain connection made without the event loop running, so that the server finds it
+// together with those made just before.
+int rawConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Ends a connection with a reset, not an orderly close.
+void reset(int fd)
+{
+    const linger hard{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::close(fd);
+}
+
 void connectAndReset(int port)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    const linger hard{1, 0};
-    ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    socket.abort();
+    const int fd = rawConnect(port);
+    ASSERT_GE(fd, 0);
+    reset(fd);
 }
 
 class HostileClientsTest : public ServerTest
@@ -92,27 +115,32 @@ protected:
 
 } // namespace
 
+// The first client is served; the second, which came at the same moment, waits, and resets
+// before its turn; then the first leaves.
 TEST_F(HostileClientsTest, AWaitingClientThatResetsDoesNotStopTheRemoteServer)
 {
-    RemoteClient first;
-    ASSERT_TRUE(first.connectTo(quint16(remotePort)));
-    ASSERT_TRUE(first.request(0, 0).arrived);
-    connectAndReset(remotePort); // waits behind the first, then resets
+    const int first = rawConnect(remotePort);
+    const int second = rawConnect(remotePort);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    reset(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app().remoteSocket()->IsConnected(); }));
     QTest::qWait(50);
-    first.close();
+    ::close(first);
     EXPECT_TRUE(remoteServes());
     EXPECT_TRUE(remoteServes());
 }
 
 TEST_F(HostileClientsTest, AWaitingClientThatResetsDoesNotStopTheHttpServer)
 {
-    QTcpSocket first; // served, and silent
-    first.connectToHost(QStringLiteral("127.0.0.1"), quint16(httpPort));
-    ASSERT_TRUE(first.waitForConnected(5000));
+    const int first = rawConnect(httpPort); // served, and silent
+    const int second = rawConnect(httpPort);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    reset(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app().httpSocket()->IsConnected(); }));
-    connectAndReset(httpPort);
     QTest::qWait(50);
-    first.abort();
+    ::close(first);
     EXPECT_EQ(get(), 200);
     EXPECT_EQ(get(), 200);
 }
