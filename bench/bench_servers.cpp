@@ -1,16 +1,26 @@
 // The command servers: remote-control pings per second with one client and their latency, HTTP
-// posts with a new connection each, and the processor share of idle servers with the poll
-// timer on. Each beside its reference measured in the same run: a bare echo server for the
-// pings, a bare fixed-answer server for the posts, the program with its servers off for idle.
-// The clients run on their own thread with plain sockets; the servers on the event loop.
+// posts and GETs with a new connection each, and the processor share of idle servers with the
+// poll timer on. Then hostile clients: a waiting client that resets, 2,000 connect/disconnect
+// cycles and 500 parallel connections on each server, and a remote client that sends 100 MB of
+// pipelined requests without reading (resident memory, and how long a key typed into a window
+// takes to reach its device meanwhile). Each beside its reference measured in the same run: a bare
+// echo server for the pings, a bare fixed-answer server for the posts, the program with its servers
+// off for idle. The clients run on their own thread with plain sockets; the servers on the event
+// loop.
+#include "BenchSupport.h"
+
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "automation/TerminalStore.h"
+#include "controls/NewEditField.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "terminal/winTerm.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,10 +29,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -212,6 +225,229 @@ struct PageReference : QObject
     }
 };
 
+double gets(int port, int count)
+{
+    const std::string request =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    int answered = 0;
+    Clock::duration total{};
+    runClient([&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0 || ::write(fd, request.data(), request.size()) != ssize_t(request.size()))
+                break;
+            char buffer[8192];
+            std::string reply;
+            ssize_t n;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+                reply.append(buffer, size_t(n));
+            ::close(fd);
+            if (reply.rfind("HTTP/1.1 200", 0) == 0)
+                ++answered;
+        }
+        total = Clock::now() - start;
+    });
+    return answered / std::chrono::duration<double>(total).count();
+}
+
+void resetConnection(int fd)
+{
+    const linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::close(fd);
+}
+
+// Whether the server answers one request on a fresh connection within two seconds.
+bool serves(int port, bool http)
+{
+    bool ok = false;
+    runClient([&] {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            return;
+        timeval limit{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        const std::string get =
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+        const char ping[6] = {0x1F, 0, 0, 1, 0, 0};
+        if (http)
+            ok = ::write(fd, get.data(), get.size()) == ssize_t(get.size());
+        else
+            ok = ::write(fd, ping, 6) == 6;
+        char answer[16];
+        ok = ok && ::read(fd, answer, sizeof answer) > 0;
+        ::close(fd);
+    });
+    return ok;
+}
+
+// A served client and a second one that came at the same moment and waits behind it; the
+// second resets before its turn, then the first leaves.
+bool servesAfterAWaitingReset(int port, bool http)
+{
+    const int first = connectTo(port);
+    resetConnection(connectTo(port));
+    runClient([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(first);
+    });
+    return serves(port, http);
+}
+
+void cycles(int port, int count)
+{
+    runClient([&] {
+        for (int i = 0; i < count; ++i) {
+            const int fd = connectTo(port);
+            if (fd >= 0)
+                (i % 2 ? resetConnection(fd) : (void)::close(fd));
+            if (qEnvironmentVariableIsSet("BENCH_TRACE") && i % 100 == 0)
+                std::fprintf(stderr, "cycle %d on %d\n", i, port);
+        }
+    });
+}
+
+// Connections opened all at once (without waiting for each), held a moment, then closed.
+void crowd(int port, int count)
+{
+    runClient([&] {
+        std::vector<int> fds;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            fds.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int fd : fds)
+            ::close(fd);
+    });
+}
+
+struct FloodResult
+{
+    double sentMB = 0;
+    double idleMB = 0;
+    double peakMB = 0;
+    double worstKeyMs = 0;
+    double medianKeyMs = 0;
+    int keys = 0;
+    int answersAfter = 0;
+};
+
+// A remote client sends 100 MB of six-byte GetAllParameters requests and reads nothing for the
+// span; meanwhile a key is typed into a window every 50 ms and timed to its pty. Then the
+// client reads, and must get answers.
+FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
+{
+    FloodResult r;
+    Bench::Pty pty;
+    QFile ini(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Brenvale/ports.ini"));
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Brenvale"));
+    if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ini.write(pty.path.toUtf8() + '\n');
+    ini.close();
+    app.GetSerialPorts(false, true);
+    auto *w = new winTerm;
+    w->PortName = pty.path;
+    w->show();
+    w->DoConnect();
+    QWidget *keyTarget = w->txtDataWrap();
+    Bench::idle(300);
+    r.idleMB = Bench::residentBytes() / 1e6;
+    r.peakMB = r.idleMB;
+    std::atomic<bool> done{false};
+    std::atomic<qint64> sent{0};
+    const int fd = connectTo(port);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::thread sender([&] {
+        QByteArray chunk;
+        for (int i = 0; i < 10000; ++i)
+            chunk += QByteArray("\x1f\x00\x00\x01\x70\x00", 6);
+        const auto until = Clock::now() + std::chrono::milliseconds(spanMs);
+        while (sent < bytes && Clock::now() < until) {
+            const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 20);
+            }
+        }
+        done = true;
+    });
+    std::vector<double> keyMs;
+    std::atomic<bool> typing{true};
+    std::atomic<bool> typistDone{false};
+    const QInputDevice *keyboard = QInputDevice::primaryKeyboard();
+    std::thread typist([&] {
+        char got[64];
+        while (typing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto typed = Clock::now();
+            QCoreApplication::postEvent(
+                keyTarget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 0, 0, 0,
+                                         QStringLiteral("a"), false, 1, keyboard));
+            pollfd p{pty.master, POLLIN, 0};
+            if (::poll(&p, 1, 2000) > 0 && ::read(pty.master, got, sizeof got) > 0)
+                keyMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - typed).count());
+            else
+                keyMs.push_back(2000);
+        }
+        typistDone = true;
+    });
+    Bench::runUntil(
+        [&] {
+            r.peakMB = std::max(r.peakMB, Bench::residentBytes() / 1e6);
+            if (done)
+                typing = false; // the last key is still served by this loop
+            return done && typistDone;
+        },
+        spanMs + 5000, 20);
+    typing = false;
+    typist.join();
+    sender.join();
+    r.sentMB = sent / 1e6;
+    r.keys = int(keyMs.size());
+    r.worstKeyMs = keyMs.empty() ? 0 : *std::max_element(keyMs.begin(), keyMs.end());
+    r.medianKeyMs = Bench::median(keyMs);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        for (size_t i = 0; i < keyMs.size(); ++i)
+            std::fprintf(stderr, "key %zu: %.1f ms\n", i, keyMs[i]);
+    }
+    // Now it reads: answers keep coming.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::atomic<int> answers{0};
+    std::thread reader([&] {
+        timeval limit{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        char buffer[65536];
+        qint64 total = 0;
+        while (total < 10 * 1000 * 1000) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            total += n;
+        }
+        answers = int(total / 1000);
+    });
+    Bench::runUntil([&] { return answers > 0; }, 20000, 20);
+    reader.join();
+    r.answersAfter = answers;
+    resetConnection(fd);
+    Bench::idle(200);
+    w->DoDisconnect();
+    w->PreventWindowClosure = false;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,6 +455,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    // The warnings of clients that leave are logged, not waited for.
+    qputenv("BRENVALE_TEST_DIALOGS", home.filePath(QStringLiteral("dialogs.log")).toUtf8());
     QApplication qapp(argc, argv);
     App app;
     app.mTerminalStore = std::make_unique<TerminalStore>();
@@ -231,6 +469,23 @@ int main(int argc, char **argv)
     app.Pref_HTTPSocketEnable = false;
     app.InitializeRemoteSocket();
     app.InitializeHTTPSocket();
+    if (Bench::flagOption(QStringLiteral("gets-only"))) {
+        // GETs per second alone, beside the bare page server, alternating; medians of five.
+        app.Pref_HTTPSocketEnable = true;
+        app.Pref_HTTPSocketPort = freePort();
+        app.InitializeHTTPSocket();
+        PageReference page;
+        std::vector<double> ours, bare;
+        for (int run = 0; run < 5; ++run) {
+            bare.push_back(gets(page.server.serverPort(), 3000));
+            ours.push_back(gets(app.Pref_HTTPSocketPort, 3000));
+        }
+        std::printf("HTTP GET, new connection each, median of 5: %.0f/s (bare fixed-page server: "
+                    "%.0f/s)\n",
+                    Bench::median(ours), Bench::median(bare));
+        delete window.data();
+        return 0;
+    }
     const double idleOff = idleShare(3000);
 
     app.Pref_RemoteSocketEnable = true;
@@ -249,6 +504,24 @@ int main(int argc, char **argv)
     PageReference page;
     const double pageReference = posts(page.server.serverPort(), 2000);
     const double http = posts(app.Pref_HTTPSocketPort, 2000);
+    const double pageGets = gets(page.server.serverPort(), 3000);
+    const double httpGets = gets(app.Pref_HTTPSocketPort, 3000);
+
+    const int remotePort = app.Pref_RemoteSocketPort;
+    const int httpPort = app.Pref_HTTPSocketPort;
+    const bool remoteAfterReset = servesAfterAWaitingReset(remotePort, false);
+    const bool httpAfterReset = servesAfterAWaitingReset(httpPort, true);
+    cycles(remotePort, 2000);
+    cycles(httpPort, 2000);
+    const bool remoteAfterCycles = serves(remotePort, false);
+    const bool httpAfterCycles = serves(httpPort, true);
+    crowd(remotePort, 500);
+    crowd(httpPort, 500);
+    const bool remoteAfterCrowd = serves(remotePort, false);
+    const bool httpAfterCrowd = serves(httpPort, true);
+    const FloodResult pipelined =
+        flood(app, remotePort, 100 * 1000 * 1000,
+              int(Bench::numberOption(QStringLiteral("flood-ms"), 10000)));
 
     std::printf("remote OP_PING: %.0f round trips/s, p50 %.3f ms, p99 %.3f ms "
                 "(bare echo server: %.0f/s, p99 %.3f ms; target >= 10000/s, p99 < 2 ms)\n",
@@ -256,6 +529,19 @@ int main(int argc, char **argv)
     std::printf("HTTP POST CMD=BytesAvailable, new connection each: %.0f/s "
                 "(bare fixed-page server: %.0f/s; target >= 1000/s)\n",
                 http, pageReference);
+    std::printf("HTTP GET, new connection each: %.0f/s (bare fixed-page server: %.0f/s)\n",
+                httpGets, pageGets);
+    std::printf("after a waiting client resets: remote %s, HTTP %s; after 2000 connect/disconnect "
+                "cycles: remote %s, HTTP %s; after 500 parallel connections: remote %s, HTTP %s\n",
+                remoteAfterReset ? "serves" : "STOPPED", httpAfterReset ? "serves" : "STOPPED",
+                remoteAfterCycles ? "serves" : "STOPPED", httpAfterCycles ? "serves" : "STOPPED",
+                remoteAfterCrowd ? "serves" : "STOPPED", httpAfterCrowd ? "serves" : "STOPPED");
+    std::printf("pipelined flood without reading: %.1f MB sent, resident %.1f MB idle, %.1f MB at "
+                "most (+%.1f MB; target < 50), %d keys typed, the slowest reached its device in "
+                "%.1f ms (target < 100; median %.1f ms), %d kB of answers once the client read\n",
+                pipelined.sentMB, pipelined.idleMB, pipelined.peakMB,
+                pipelined.peakMB - pipelined.idleMB, pipelined.keys, pipelined.worstKeyMs,
+                pipelined.medianKeyMs, pipelined.answersAfter);
     std::printf("idle, both servers on with the poll timer: %.2f%% of a core, with a silent "
                 "remote client connected %.2f%% (servers off: %.2f%%; target < 1%%)\n",
                 idleOn, idleClient, idleOff);

@@ -1,4 +1,5 @@
 #include "FuzzEntries.h"
+#include "FuzzSupport.h"
 
 #include "app/PreferencesNew.h"
 #include "connection/BaudRateList.h"
@@ -23,47 +24,10 @@
 #include "terminal/transmit/MacroParser.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-[[noreturn]] void broken(const char *rule)
-{
-    std::fprintf(stderr, "fuzz rule broken: %s\n", rule);
-    std::abort();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            broken(#condition);                                                                    \
-    } while (false)
-
-QByteArray bytesOf(const uint8_t *data, size_t size)
-{
-    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-}
-
-QString textOf(const uint8_t *data, size_t size)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-}
-
-// Reads the leading bytes of an input as switches and small numbers.
-class InputReader
-{
-public:
-    explicit InputReader(QByteArray bytes)
-        : m_bytes(std::move(bytes))
-    {}
-    uint8_t byte() { return m_at < m_bytes.size() ? uint8_t(m_bytes.at(m_at++)) : 0; }
-    bool flag() { return byte() & 1; }
-    QByteArray rest() const { return m_bytes.mid(m_at); }
-
-private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
-};
+using namespace FuzzSupport;
 
 QString settingsComposedFrom(const QString &text)
 {
@@ -264,10 +228,14 @@ int hexPaste(const uint8_t *data, size_t size)
 std::span<const Target> targets()
 {
     static const Target list[] = {
-        {"preferences", preferences}, {"settings", settingsText},
-        {"session", sessionFile},     {"portsbaud", portsAndBaudRates},
-        {"tcpconfig", tcpConfig},     {"receive", receiveRules},
-        {"macro", macroText},         {"hexpaste", hexPaste},
+        {"preferences", preferences},   {"settings", settingsText},
+        {"session", sessionFile},       {"portsbaud", portsAndBaudRates},
+        {"tcpconfig", tcpConfig},       {"receive", receiveRules},
+        {"macro", macroText},           {"hexpaste", hexPaste},
+        {"remote", remoteFrames},       {"httprequest", httpRequest},
+        {"httpform", httpForm},         {"httphost", httpHost},
+        {"modemreceive", modemReceive}, {"chart", chartExtract},
+        {"dbusargs", dbusArguments},
     };
     return list;
 }

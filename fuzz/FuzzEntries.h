@@ -25,6 +25,13 @@ int tcpConfig(const uint8_t *data, size_t size);
 int receiveRules(const uint8_t *data, size_t size);
 int macroText(const uint8_t *data, size_t size);
 int hexPaste(const uint8_t *data, size_t size);
+int remoteFrames(const uint8_t *data, size_t size);
+int httpRequest(const uint8_t *data, size_t size);
+int httpForm(const uint8_t *data, size_t size);
+int httpHost(const uint8_t *data, size_t size);
+int modemReceive(const uint8_t *data, size_t size);
+int chartExtract(const uint8_t *data, size_t size);
+int dbusArguments(const uint8_t *data, size_t size);
 
 std::span<const Target> targets();
 

@@ -64,7 +64,7 @@ public:
     QString BrenvaleVersion();
     QString GetAllParameters(qint64 id);
     // False, and nothing sent, for text that is not hex digits and blanks.
-    bool WriteHex(qint64 id, const QString &hexText);
+    void WriteHex(qint64 id, const QString &hexText);
     QString ReadHex(qint64 id, qint64 count);
     QString ReadAllHex(qint64 id);
     QString LookAheadHex(qint64 id);
@@ -91,8 +91,6 @@ public:
     // A path argument as a file: an absolute path, cleaned; empty for text that names no
     // possible location (empty, relative, or holding a NUL).
     static QString fileReference(const QString &path);
-    // Hex text as the automation reads it: only hex digits and blanks.
-    static bool isHexText(const QString &text);
 
 private:
     template<typename R, typename F>

@@ -7,8 +7,6 @@
 #include "terminal/transmit/EnterKeyEmulation.h"
 #include "terminal/transmit/TxSender.h"
 
-#include <algorithm>
-
 namespace {
 
 bool portOpen(const winTerm &w)
@@ -187,24 +185,10 @@ bool ScriptEngine::GetRI(qint64 id)
     return perWindow(id, false, [](winTerm &w) { return w.GetRI(); });
 }
 
-bool ScriptEngine::isHexText(const QString &text)
+// Any text is sent: what is not hex turns into bytes by the pairing rule of App::plain.
+void ScriptEngine::WriteHex(qint64 id, const QString &hexText)
 {
-    const auto hexDigit = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-    };
-    return std::all_of(text.cbegin(), text.cend(),
-                       [&](QChar c) { return c == QLatin1Char(' ') || hexDigit(c); });
-}
-
-bool ScriptEngine::WriteHex(qint64 id, const QString &hexText)
-{
-    return perWindow(id, false, [&hexText](winTerm &w) {
-        if (!isHexText(hexText))
-            return false;
-        sendScripted(w, App::plain(hexText));
-        return true;
-    });
+    perWindow(id, [&hexText](winTerm &w) { sendScripted(w, App::plain(hexText)); });
 }
 
 QString ScriptEngine::ReadHex(qint64 id, qint64 count)

@@ -2,7 +2,6 @@
 #include "automation/ScriptEngineFrame.h"
 
 #include "app/App.h"
-#include "automation/ParameterCheck.h"
 #include "terminal/settings/SettingsText.h"
 
 #include <QFileInfo>
@@ -32,9 +31,10 @@ qint64 ScriptEngine::GetCurrentSerialPort(qint64 id)
 bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
 {
     return perWindow(id, false, [index](winTerm &w) {
-        if (index < 0 || index >= App::instance()->Ports.size() || w.PortOpen)
+        // A negative position names no port: the window is left with none.
+        if (index >= App::instance()->Ports.size() || w.PortOpen)
             return false;
-        w.PortName = App::instance()->GetPortName(int(index));
+        w.PortName = index < 0 ? QString() : App::instance()->GetPortName(int(index));
         return true;
     });
 }
@@ -49,7 +49,9 @@ QString ScriptEngine::GetParameter(qint64 id, const QString &name)
 bool ScriptEngine::SetParameter(qint64 id, const QString &name, const QString &value)
 {
     return perWindow(id, false, [&](winTerm &w) {
-        if (!w.ParameterExists(name) || !ParameterCheck::Convertible(name, value))
+        // Any value of an existing setting is applied: the settings conversions read it as the
+        // settings file would, holding numbers to their limits.
+        if (!w.ParameterExists(name))
             return false;
         w.SetParameter(name, value);
         if (serialParameters().contains(name, Qt::CaseInsensitive))

@@ -6,6 +6,9 @@
 #include <QDBusSignature>
 #include <QDBusVariant>
 
+#include <climits>
+#include <cmath>
+
 namespace ScriptEventCodes {
 
 namespace {
@@ -80,13 +83,26 @@ QVariant unwrapped(const QVariant &item)
             .toStdString());
 }
 
+// A double fits only when it is a whole number within the 64-bit range; anything else (a
+// fraction, NaN, infinity, 1e300) is an argument of the wrong kind, not a number to wrap.
+qint64 readWholeDouble(const QVariant &item)
+{
+    const double value = item.toDouble();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(value) || std::trunc(value) != value || value >= limit || value < -limit)
+        refuse(item, "an integer");
+    return static_cast<qint64>(value);
+}
+
 qint64 readInteger(const QVariant &item)
 {
     const int type = item.typeId();
+    if (type == QMetaType::ULongLong && item.toULongLong() > quint64(LLONG_MAX))
+        refuse(item, "an integer");
     if (isIntegerType(type) || type == QMetaType::Bool)
         return item.toLongLong();
     if (type == QMetaType::Double)
-        return qint64(item.toDouble());
+        return readWholeDouble(item);
     bool ok = false;
     const qint64 value = item.toString().trimmed().toLongLong(&ok);
     if (type != QMetaType::QString || !ok)

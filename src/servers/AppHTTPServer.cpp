@@ -39,7 +39,16 @@ QString App::HTTPSocketCommandReceived(const QString &command, qint64 id,
 
 void App::HTTPSocketError(int code, const QString &message)
 {
-    if (code == 0 || code == 102 || mHTTPWarningShown)
+    // A client that left before its answer: the server listens again whatever the user answers
+    // (it goes on listening for the next client; should it have stopped, it starts again).
+    if (code == 102) {
+        QTimer::singleShot(0, this, [this] {
+            if (Pref_HTTPSocketEnable && !httpSocket()->IsListening())
+                httpSocket()->Listen(httpSocket()->Port(), Pref_ServersAllInterfaces);
+        });
+    }
+    // One warning at a time: a client that comes and goes quickly does not stack them up.
+    if (code == 0 || mHTTPWarningShown)
         return;
     QString extra;
     if (code == 105)

@@ -72,8 +72,8 @@ void App::RemoteSocketPacketAvailable(const Remote_Packet &packet)
 
 void App::RemoteSocketError(int code, const QString &message)
 {
-    // A controlling program that leaves is normal; only a port that cannot be had is shown.
-    if (code == 0 || code == 102 || mRemoteWarningShown)
+    // One warning at a time: a client that comes and goes quickly does not stack them up.
+    if (code == 0 || mRemoteWarningShown)
         return;
     QString extra;
     if (code == 105) {

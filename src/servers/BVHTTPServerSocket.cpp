@@ -41,10 +41,16 @@ BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     connect(mIdle, &QTimer::timeout, this, [this] { finish(status(408)); });
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader = HttpRequestReader();
+        mAnswered = false;
         mIdle->start();
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
-    connect(mServer, &OneClientServer::clientGone, mIdle, &QTimer::stop);
+    // The connection ends after each answer; one that ends before it was closed by the client.
+    connect(mServer, &OneClientServer::clientGone, this, [this](int code) {
+        mIdle->stop();
+        if (!mAnswered)
+            emit Error(code, ErrorUtilities::GetSocketError(code));
+    });
     connect(mServer, &OneClientServer::error, this,
             [this](int code) { emit Error(code, ErrorUtilities::GetSocketError(code)); });
 }
@@ -61,10 +67,16 @@ void BVHTTPServerSocket::setIdleTimeout(int ms)
     mIdle->setInterval(ms);
 }
 
+// The server's names and the address its pages show can change only with what it listens on,
+// so they are worked out here and not for each request.
 bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
 {
     mAllInterfaces = allInterfaces;
-    return mServer->listen(port, allInterfaces);
+    const bool listening = mServer->listen(port, allInterfaces);
+    mNames = HttpOrigin::namesFor(port, allInterfaces);
+    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + App::GetLocalIP() +
+                QLatin1Char(':') + QString::number(port);
+    return listening;
 }
 
 void BVHTTPServerSocket::Close()
@@ -77,6 +89,11 @@ void BVHTTPServerSocket::Disconnect()
 {
     mIdle->stop();
     mServer->disconnectClient();
+}
+
+bool BVHTTPServerSocket::IsListening() const
+{
+    return mServer->isListening();
 }
 
 bool BVHTTPServerSocket::IsConnected() const
@@ -113,7 +130,7 @@ void BVHTTPServerSocket::respond(const HttpRequestReader &request)
     const QByteArray method = request.method().toUpper();
     if (method != "GET" && method != "POST")
         finish(status(405));
-    else if (!HttpOrigin::sameServer(request, Port()))
+    else if (!HttpOrigin::sameServer(request, mNames))
         finish(status(403));
     else if (method == "GET")
         finish(SendHTTP(HttpPages::bv_form()));
@@ -139,8 +156,7 @@ QByteArray BVHTTPServerSocket::SendHTTP(const QString &page) const
 {
     HttpPages::Tags tags;
     tags.version = AboutModule::VersionString(AboutModule::CurrentVersion(), true);
-    tags.platform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + App::GetLocalIP() +
-                    QLatin1Char(':') + QString::number(Port());
+    tags.platform = mPlatform;
     tags.response = mResponse;
     tags.error = mErrorMessage;
     const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
@@ -163,6 +179,7 @@ void BVHTTPServerSocket::finish(const QByteArray &reply)
     QTcpSocket *client = mServer->client();
     if (!client)
         return;
+    mAnswered = true;
     client->write(reply);
     client->disconnectFromHost();
 }

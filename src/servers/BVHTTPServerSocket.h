@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/HttpOrigin.h"
 #include "servers/HttpRequestReader.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ public:
     void Close();
     void Disconnect();
     bool IsConnected() const;
+    bool IsListening() const;
     int Port() const;
     bool AllInterfaces() const { return mAllInterfaces; }
 
@@ -60,4 +62,7 @@ private:
     QString mResponse;
     QString mErrorMessage;
     bool mAllInterfaces = false;
+    bool mAnswered = false;
+    HttpOrigin::ServerNames mNames;
+    QString mPlatform;
 };

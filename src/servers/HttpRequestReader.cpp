@@ -10,10 +10,13 @@ HttpRequestReader::Status HttpRequestReader::feed(const QByteArray &bytes)
     if (mBuffer.size() > maxRequest)
         return fail(413);
     if (mBodyStart < 0) {
+        // The head ends at the first blank line, however its lines end: the same place
+        // whether the request came whole or in pieces.
         qsizetype end = mBuffer.indexOf("\r\n\r\n");
         qsizetype separator = 4;
-        if (end < 0) {
-            end = mBuffer.indexOf("\n\n");
+        const qsizetype bare = mBuffer.indexOf("\n\n");
+        if (bare >= 0 && (end < 0 || bare < end)) {
+            end = bare;
             separator = 2;
         }
         if (end < 0)
@@ -42,8 +45,13 @@ HttpRequestReader::Status HttpRequestReader::parseHead(qsizetype end, qsizetype 
         const qsizetype colon = lines.at(i).indexOf(':');
         if (colon <= 0)
             return fail(400);
-        mHeaders.insert(lines.at(i).left(colon).trimmed().toLower(),
-                        lines.at(i).mid(colon + 1).trimmed());
+        const QByteArray name = lines.at(i).left(colon).trimmed().toLower();
+        const QByteArray value = lines.at(i).mid(colon + 1).trimmed();
+        // Which of two Hosts or Origins counts is not for this server to guess.
+        const bool once = name == "host" || name == "origin";
+        if ((once && mHeaders.contains(name)) || (name == "host" && value.isEmpty()))
+            return fail(400);
+        mHeaders.insert(name, value);
     }
     if (!header("transfer-encoding").isEmpty())
         return fail(411);

@@ -81,14 +81,27 @@ bool OneClientServer::isConnected() const
     return mClient && mClient->state() == QAbstractSocket::ConnectedState;
 }
 
+// A waiting client that reset or closed before its turn is dropped without a word: its
+// disconnected signal has already gone, so taking it would stop the server for good.
 void OneClientServer::takeNextClient()
 {
-    if (mClient || !mServer->hasPendingConnections())
+    if (mClient)
         return;
-    mClient = mServer->nextPendingConnection();
+    while (!mClient && mServer->hasPendingConnections()) {
+        QTcpSocket *next = mServer->nextPendingConnection();
+        if (next->state() == QAbstractSocket::ConnectedState)
+            mClient = next;
+        else
+            next->deleteLater();
+    }
+    if (!mClient)
+        return;
     mServer->pauseAccepting();
+    // Bytes the client sends while its answers are not taken stay in the system's buffers.
+    mClient->setReadBufferSize(readBufferBytes);
     connect(mClient, &QTcpSocket::readyRead, this, &OneClientServer::dataAvailable);
     connect(mClient, &QTcpSocket::disconnected, this, &OneClientServer::onClientGone);
+    connect(mClient, &QTcpSocket::bytesWritten, this, &OneClientServer::bytesWritten);
     emit clientConnected();
     if (mClient && mClient->bytesAvailable() > 0)
         emit dataAvailable();

@@ -16,6 +16,8 @@ class OneClientServer : public QObject
 public:
     // The socket error codes this server reports (the application's socket error texts).
     enum Code { NoError = 0, ClosedRemotely = 102, PortInUse = 105, InvalidPort = 107 };
+    // What is read ahead of a client's requests; the rest waits in the system's buffers.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
 
     explicit OneClientServer(QObject *parent = nullptr);
     ~OneClientServer() override;
@@ -40,6 +42,8 @@ signals:
     void dataAvailable();
     // The client closed its connection or it was lost; the server listens on.
     void clientGone(int code);
+    // The client has taken some of what was written to it.
+    void bytesWritten();
     // A listen that failed, with its code; the server is closed.
     void error(int code);
 

@@ -10,6 +10,14 @@
 
 namespace {
 
+// Requests are read no further while this many bytes of answers wait for the client to take
+// them: a client that sends without reading holds up only itself.
+constexpr qint64 answerBacklogBytes = 256 * 1024;
+// Requests are read this many bytes at a time, so that packets waiting stay few.
+constexpr qint64 readChunkBytes = 16 * 1024;
+// Requests are answered for this long at most before the event loop runs again.
+constexpr qint64 batchMs = 5;
+
 qint64 nowMs()
 {
     static QElapsedTimer clock;
@@ -28,11 +36,24 @@ Remote_Socket::Remote_Socket(QObject *parent)
     mPacketTimer->setSingleShot(true);
     mPacketTimer->setTimerType(Qt::PreciseTimer);
     connect(mPacketTimer, &QTimer::timeout, this, [this] {
+        // Bytes held back while answers wait are no late frame.
+        if (holdingBack()) {
+            mPacketTimer->start(mReader.PacketTimeout());
+            return;
+        }
         if (mReader.timedOut(nowMs()) && IsConnected())
             SendTimeout();
         armTimer();
     });
+    mMore = new QTimer(this);
+    mMore->setSingleShot(true);
+    connect(mMore, &QTimer::timeout, this, &Remote_Socket::pump);
     connect(mServer, &OneClientServer::dataAvailable, this, &Remote_Socket::onData);
+    connect(mServer, &OneClientServer::bytesWritten, this, [this] {
+        if (QTcpSocket *client = mServer->client();
+            client && client->bytesToWrite() < answerBacklogBytes / 2)
+            pump();
+    });
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader.ResetSocket();
         emit ConnectionChanged(true);
@@ -93,6 +114,7 @@ void Remote_Socket::forgetClient()
     mReader.ResetSocket();
     mWaiting.clear();
     mPacketTimer->stop();
+    mMore->stop();
 }
 
 void Remote_Socket::Write(const Remote_Packet &packet)
@@ -109,18 +131,45 @@ void Remote_Socket::Poll()
 
 void Remote_Socket::onData()
 {
-    QTcpSocket *client = mServer->client();
-    if (!client)
+    if (!mServer->client())
         return;
     emit DataAvailable();
-    mWaiting += mReader.feed(client->readAll(), nowMs());
-    armTimer();
-    if (mDelivering)
+    pump();
+}
+
+bool Remote_Socket::holdingBack() const
+{
+    const QTcpSocket *client = mServer->client();
+    return client && (!mWaiting.isEmpty() || client->bytesAvailable() > 0);
+}
+
+// Answers requests in order for a short while, then lets the event loop run. Reading stops
+// while the client leaves its answers untaken; taking them (bytesWritten) starts it again.
+void Remote_Socket::pump()
+{
+    QTcpSocket *client = mServer->client();
+    if (!client || mDelivering)
         return;
     mDelivering = true;
-    while (!mWaiting.isEmpty() && mServer->client() == client)
+    QElapsedTimer batch;
+    batch.start();
+    while (mServer->client() == client && client->bytesToWrite() <= answerBacklogBytes) {
+        if (mWaiting.isEmpty()) {
+            const QByteArray bytes = client->read(readChunkBytes);
+            if (bytes.isEmpty())
+                break;
+            mWaiting += mReader.feed(bytes, nowMs());
+            continue;
+        }
+        if (batch.elapsed() >= batchMs) {
+            mMore->start(0);
+            break;
+        }
         emit PacketAvailable(mWaiting.takeFirst());
+    }
     mDelivering = false;
+    if (mServer->client() == client)
+        armTimer();
 }
 
 // The timer wakes at the deadline of the frame in progress, and sleeps without one.

@@ -44,12 +44,15 @@ signals:
 
 private:
     void onData();
+    void pump();
+    bool holdingBack() const;
     void forgetClient();
     void armTimer();
     void SendTimeout();
 
     OneClientServer *mServer = nullptr;
     QTimer *mPacketTimer = nullptr;
+    QTimer *mMore = nullptr;
     RemoteFrameReader mReader;
     // Packets wait here while one is being answered, so that answers keep their order even
     // when an operation lets the event loop run.

@@ -109,7 +109,8 @@ const QList<HelpText> &helpTexts()
          "listed."},
         {{"chkRemoteSocketUsePollTimer"},
          "Use Remote Control Socket Poll Timer\n\nIf checked, Brenvale will poll the Remote "
-         "Control Socket every 1ms. This will minimize the response time of the Remote Control "
+         "Control Socket every 50 ms while a controlling program is connected. This will minimize "
+         "the response time of the Remote Control "
          "Socket which can be helpful for timing-critical applications. However, enabling this "
          "option will also increase Brenvales CPU load."},
     };

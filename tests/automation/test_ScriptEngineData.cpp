@@ -92,18 +92,24 @@ TEST_F(AutomationTest, HexWritesAndReadsRoundTrip)
 {
     LoopbackServer peer(false);
     const qint64 id = connectedTo(peer);
+    // Every text is sent, paired as App::plain pairs it: only a blank separates.
     struct Case
     {
         QString hex;
-        bool accepted;
         QByteArray sent;
     };
-    const Case cases[] = {{"41 42", true, "AB"}, {"4142", true, "AB"}, {"414", true, "A\x04"},
-                          {"ff", true, "\xff"},  {"  ", true, ""},     {"41,42", false, ""},
-                          {"0x41", false, ""},   {"4G", false, ""},    {"41\t42", false, ""}};
+    const Case cases[] = {{"41 42", "AB"},
+                          {"4142", "AB"},
+                          {"414", "A\x04"},
+                          {"ff", "\xff"},
+                          {"  ", ""},
+                          {"41,42", QByteArray("A\x00\x02", 3)},
+                          {"0x41", QByteArray("\x00\x41", 2)},
+                          {"4G", "\x04"},
+                          {"41\t42", QByteArray("A\x00\x02", 3)}};
     QByteArray expected;
     for (const Case &c : cases) {
-        EXPECT_EQ(engine().WriteHex(id, c.hex), c.accepted) << c.hex.toStdString();
+        engine().WriteHex(id, c.hex);
         expected += c.sent;
     }
     ASSERT_TRUE(peer.waitForBytes(expected.size()));

@@ -112,6 +112,8 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
                     .match(engine().GetParameter(id, "windowposition"))
                     .hasMatch());
 
+    // Any value of an existing setting is applied and answered True: the settings conversions
+    // decide what an odd value becomes.
     struct Set
     {
         QString name;
@@ -120,12 +122,12 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
     };
     const Set sets[] = {{"ChartTitle", "a = b", true},
                         {"LocalEcho", "TRUE", true},
-                        {"LocalEcho", "maybe", false},
-                        {"RXBufferSize", "abc", false},
+                        {"LocalEcho", "maybe", true},
+                        {"RXBufferSize", "abc", true},
                         {"RXBufferSize", "12000", true},
-                        {"Parity", "Q", false},
+                        {"Parity", "Q", true},
                         {"Parity", "even", true},
-                        {"BaudRate", "-5", false},
+                        {"BaudRate", "-5", true},
                         {"NoSuchKey", "1", false},
                         {" Parity", "E", false},
                         {"TextFontColor", "&h00FF0000", true}};
@@ -213,7 +215,9 @@ TEST_F(AutomationTest, PortSelectionTakesOnlyListedPortsOfAClosedWindow)
     EXPECT_EQ(engine().SerialPortName(3), "");
     EXPECT_EQ(engine().SerialPortName(-1), "");
     EXPECT_FALSE(engine().SetCurrentSerialPort(id, 3));
-    EXPECT_FALSE(engine().SetCurrentSerialPort(id, -1));
+    // A negative position is taken: the window is left without a port name.
+    EXPECT_TRUE(engine().SetCurrentSerialPort(id, -1));
+    EXPECT_EQ(window->PortName, "");
     EXPECT_TRUE(engine().SetCurrentSerialPort(id, 2));
     EXPECT_EQ(window->PortName, "ttyC");
     EXPECT_EQ(engine().GetCurrentSerialPort(id), 2);

@@ -13,6 +13,9 @@
 #include <QDBusVariant>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 enum class Reply { None, Integer, Boolean, Text, Bytes };
@@ -135,7 +138,7 @@ TEST_F(ScriptingBusTest, EveryCodeRunsItsOperationAndRepliesWithItsKind)
         {"lerr", {id}, Reply::Integer},
         {"writ", {id, QByteArray("w")}, Reply::None},
         {"wrtl", {id, "line"}, Reply::None},
-        {"wrhx", {id, "41 42"}, Reply::Boolean},
+        {"wrhx", {id, "41 42"}, Reply::None},
         {"blts", {id}, Reply::Integer},
         {"poll", {id}, Reply::None},
         {"recv", {id, "received"}, Reply::None},
@@ -237,6 +240,18 @@ TEST_F(ScriptingBusTest, EventsItCannotTakeAreLeftUnhandled)
     // An item of a kind the code cannot read is refused as an invalid argument.
     const QDBusMessage wrong = send("RBMS", "writ", {id, QVariant::fromValue(QVariantMap())});
     EXPECT_EQ(wrong.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    // So is a number that is no whole number within the 64-bit range, for a window or a mode.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double odd : {1e300, -1e300, std::nan(""), inf, -inf, 2.5, 9223372036854775808.0}) {
+        EXPECT_EQ(send("RBMS", "isco", {odd}).errorName(), "org.freedesktop.DBus.Error.InvalidArgs")
+            << odd;
+        EXPECT_EQ(send("RBMS", "fltx", {id, "/tmp/a", odd}).errorName(),
+                  "org.freedesktop.DBus.Error.InvalidArgs")
+            << odd;
+    }
+    EXPECT_EQ(send("RBMS", "isco", {QVariant::fromValue(quint64(1) << 63)}).errorName(),
+              "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(handled("isco", {double(id)}), QVariant(true)); // connected above
 
     app().Pref_AppleScriptEnable = false;
     EXPECT_TRUE(unhandled("RBMS", "wcnt", {}));

@@ -31,6 +31,36 @@ TEST(HttpRequest, IsReadWholeHoweverItIsSplit)
     EXPECT_EQ(drip.body(), whole.body());
 }
 
+TEST(HttpRequest, TheHeadEndsAtTheFirstBlankLineHoweverTheLinesEnd)
+{
+    // A bare blank line before a CR LF one: the head ends at the first, whole or in pieces.
+    const QByteArray request = "GET / HTTP/1.1\nHost: 127.0.0.1:1\n\nX\r\n\r\n";
+    HttpRequestReader whole;
+    ASSERT_EQ(whole.feed(request), Status::Complete);
+    EXPECT_EQ(whole.header("host"), "127.0.0.1:1");
+    for (qsizetype split = 1; split < request.size(); ++split) {
+        HttpRequestReader parts;
+        parts.feed(request.left(split));
+        EXPECT_EQ(parts.feed(request.mid(split)), Status::Complete) << split;
+        EXPECT_EQ(parts.header("host"), "127.0.0.1:1") << split;
+    }
+}
+
+TEST(HttpRequest, TwoHostsTwoOriginsOrAnEmptyHostAreRefused)
+{
+    for (const QByteArray &head :
+         QByteArrayList{"Host: a\r\nHost: a", "HOST: a\r\nhost: b",
+                        "Origin: http://a\r\nOrigin: http://a", "Host:", "Host:   "}) {
+        HttpRequestReader reader;
+        EXPECT_EQ(reader.feed("GET / HTTP/1.1\r\n" + head + "\r\n\r\n"), Status::Failed)
+            << head.toStdString();
+        EXPECT_EQ(reader.failure(), 400);
+    }
+    HttpRequestReader plain;
+    EXPECT_EQ(plain.feed("GET / HTTP/1.1\r\nHost: a\r\nReferer: x\r\nReferer: y\r\n\r\n"),
+              Status::Complete);
+}
+
 TEST(HttpRequest, BadOrOversizedRequestsFailWithTheirStatus)
 {
     struct Case

@@ -137,8 +137,12 @@ TEST_F(HttpServerTest, PostedCommandsRunAndAnswerTheirResult)
         {"WINID=0&CMD=Write&DATA=%22two+words%22+third", ""},
         {"WINID=0&CMD=Write&DATA=a++b", ""},
         {"WINID=0&CMD=Write&DATA=%22open+quote", ""},
-        {"WINID=0&CMD=WriteHex&DATA=41+42+0D", "True"},
-        {"WINID=0&CMD=WriteHex&DATA=4+Z", "False"},
+        // A hex write answers nothing and sends whatever the pairing makes of its text.
+        {"WINID=0&CMD=WriteHex&DATA=41+42+0D", ""},
+        {"WINID=0&CMD=WriteHex&DATA=4+Z", ""},
+        // Any value of a setting that exists is taken.
+        {"WINID=0&CMD=SetParameter&DATA=LocalEcho+banana", "True"},
+        {"WINID=0&CMD=SetParameter&DATA=NoSuchKey+1", "False"},
         {"WINID=0&CMD=Read&DATA=abc", ""},
         {"WINID=-1&CMD=Connect", "False"},
         {"WINID=-1&CMD=Write&DATA=lost", ""},
@@ -154,7 +158,7 @@ TEST_F(HttpServerTest, PostedCommandsRunAndAnswerTheirResult)
     };
     for (const Case &c : cases)
         EXPECT_EQ(command(c.body), c.response) << c.body.toStdString();
-    const QByteArray sent = "two words thirda  bopen quoteAB\r";
+    const QByteArray sent = "two words thirda  bopen quoteAB\r\x04";
     ASSERT_TRUE(peer.waitForBytes(sent.size()));
     QTest::qWait(50);
     EXPECT_EQ(peer.received(), sent);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace SettingsConversions;
 
 namespace {
@@ -136,8 +138,9 @@ TEST(SettingsConversions, BaudRateAgainstTheWindowList)
         {"0", 9600, false},
         {"-300", 9600, false},
         {"abc", 9600, false},
-        {"1e30", 9600, false}, // too large for a 64-bit integer
-        {"99999999999999999999", 9600, false},
+        // Too large for a 64-bit integer: the largest, held to the setting's limit by the reader.
+        {"1e30", std::numeric_limits<qint64>::max(), true},
+        {"99999999999999999999", std::numeric_limits<qint64>::max(), true},
     };
     for (const Case &c : cases) {
         const BaudRateReading r = c_BaudRate_str2val(c.text, rates);

@@ -28,16 +28,24 @@ TEST(SettingsValue, NumericParseReadsTheNumberAtTheStart)
         EXPECT_DOUBLE_EQ(numericParse(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(SettingsValue, IntegersAreCutTowardZeroAndNeverOverflow)
+TEST(SettingsValue, IntegersAreCutTowardZeroAndHeldToTheNearestEnd)
 {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
     EXPECT_EQ(toInteger(u"2.9"), 2);
     EXPECT_EQ(toInteger(u"-2.9"), -2);
     EXPECT_EQ(toInteger(u"-3.7"), -3);
     EXPECT_EQ(toInteger(u"2147483648"), 2147483648LL);
-    EXPECT_EQ(toInteger(u"9223372036854775807"), 0); // reads as 2^63: beyond the range
-    EXPECT_EQ(toInteger(u"-9223372036854775808"), std::numeric_limits<qint64>::min());
-    EXPECT_EQ(toInteger(u"1e400"), 0);
-    EXPECT_EQ(toInteger(QString(10000, u'9')), 0);
+    EXPECT_EQ(toInteger(u"9223372036854775807"), top); // reads as 2^63: beyond the range
+    EXPECT_EQ(toInteger(u"-9223372036854775808"), bottom);
+    EXPECT_EQ(toInteger(u"9223372036854775808"), top);
+    EXPECT_EQ(toInteger(u"1e308"), top);
+    EXPECT_EQ(toInteger(u"-1e308"), bottom);
+    EXPECT_EQ(toInteger(u"1e400"), top);
+    EXPECT_EQ(toInteger(u"-1e400"), bottom);
+    EXPECT_EQ(toInteger(QString(10000, u'9')), top);
+    EXPECT_EQ(toInteger(u"1e-400"), 0);
+    EXPECT_EQ(toInteger(u"NaN"), 0);
 }
 
 TEST(SettingsValue, RealsUseTheShortestTextThatReadsBack)

@@ -91,16 +91,23 @@ double numericParse(QStringView text)
         return 0;
     bool ok = false;
     const double value = text.first(length).toString().toDouble(&ok);
+    if (!ok && std::isinf(value)) // beyond the largest double: the largest it is
+        return sign * std::numeric_limits<double>::max();
     return ok ? sign * value : 0;
 }
 
 qint64 toInteger(QStringView text)
 {
     const double value = std::trunc(numericParse(text));
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    // 2^63 is exactly representable; anything at or beyond it is held to the nearest end,
+    // never wrapped to the other one.
     constexpr double limit = 9223372036854775808.0;
-    if (std::isnan(value) || value >= limit || value < -limit)
+    if (std::isnan(value))
         return 0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -limit)
+        return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(value);
 }
 

@@ -1,0 +1,81 @@
+// Settings set through automation with values beyond their range.
+#include "AutomationFixture.h"
+
+#include "terminal/settings/SettingsKeyTable.h"
+#include "terminal/settings/SettingsValue.h"
+
+namespace {
+
+bool isNumeric(const SettingKey &key)
+{
+    return key.form == SettingForm::Integer || key.form == SettingForm::Real ||
+           key.words == SettingWords::BaudRate;
+}
+
+// The value a setting reads back as, in the units of its limits.
+double readBack(ScriptEngine &engine, qint64 id, const QString &name)
+{
+    return SettingsValue::numericParse(engine.GetParameter(id, name));
+}
+
+} // namespace
+
+TEST_F(AutomationTest, NumbersBeyondASettingsRangeAreHeldToTheNearestLimit)
+{
+    winTerm *window = openWindow();
+    const qint64 id = idOf(window);
+    app().SuppressDialogs = true;
+    int checked = 0;
+    for (const SettingKey &key : SettingsKeyTable::keys()) {
+        if (!isNumeric(key) || !window->ParameterExists(key.name))
+            continue;
+        const bool whole = key.form != SettingForm::Real;
+        // Within the limits a value stays as it is; beyond them it is held to the nearest one.
+        const auto held = [&](const char *text) {
+            const QString value = QString::fromLatin1(text);
+            return whole ? double(key.limits.clamp(SettingsValue::toInteger(value)))
+                         : key.limits.clamp(SettingsValue::numericParse(value));
+        };
+        for (const char *huge : {"9223372036854775808", "1e308", "1e400"}) {
+            EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(huge)));
+            const double stored = readBack(engine(), id, key.name);
+            EXPECT_EQ(stored, held(huge)) << qPrintable(key.name) << " " << huge;
+            EXPECT_GE(stored, std::min(key.limits.max, 1e18))
+                << qPrintable(key.name) << " " << huge;
+        }
+        for (const char *tiny : {"-9223372036854775809", "-1e308"}) {
+            EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(tiny)));
+            const double stored = readBack(engine(), id, key.name);
+            // The baud rate reads a rate below 1 as its default, as the settings file does.
+            const double expected = key.words == SettingWords::BaudRate ? 9600 : held(tiny);
+            EXPECT_EQ(stored, expected) << qPrintable(key.name) << " " << tiny;
+            if (key.words != SettingWords::BaudRate)
+                EXPECT_LE(stored, std::max(key.limits.min, -1e18)) << qPrintable(key.name);
+        }
+        // Text that is no number reads as 0, held to the limits: never the far end.
+        EXPECT_TRUE(engine().SetParameter(id, key.name, QStringLiteral("NaN")));
+        EXPECT_EQ(readBack(engine(), id, key.name),
+                  key.words == SettingWords::BaudRate ? 9600 : held("0"))
+            << qPrintable(key.name);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+TEST_F(AutomationTest, AHugeReceiveBufferSizeKeepsWhatTheBufferHolds)
+{
+    winTerm *window = openWindow();
+    const qint64 id = idOf(window);
+    app().SuppressDialogs = true;
+    window->RXBuffer->Append("kept bytes");
+    ASSERT_EQ(engine().LookAhead(id), "kept bytes");
+    const qint64 before = window->RXBuffer->Size();
+    for (const char *huge : {"9223372036854775808", "1e308"}) {
+        EXPECT_TRUE(engine().SetParameter(id, "RXBufferSize", QString::fromLatin1(huge)));
+        EXPECT_GE(window->RXBuffer->Size(), before) << huge;
+        EXPECT_EQ(engine().LookAhead(id), "kept bytes") << huge;
+    }
+    EXPECT_TRUE(engine().SetParameter(id, "RXBufferSize", "12000"));
+    EXPECT_EQ(window->RXBuffer->Size(), 12000);
+    EXPECT_EQ(engine().LookAhead(id), "kept bytes");
+}
