@@ -322,7 +322,7 @@ int chartExtract(const uint8_t *data, size_t size)
     if (!chart)
         return 0;
     FUZZ_CHECK(chart->traceCount() >= 1);
-    for (const QList<double> &column : chart->columns)
+    for (const auto &column : chart->columns)
         FUZZ_CHECK(column.size() == chart->pointCount());
     FUZZ_CHECK(chart->pointCount() <= text.size() + 1);
     QByteArray scratch;

@@ -49,8 +49,9 @@ TEST_F(AutomationTest, NumbersBeyondASettingsRangeAreHeldToTheNearestLimit)
             // The baud rate reads a rate below 1 as its default, as the settings file does.
             const double expected = key.words == SettingWords::BaudRate ? 9600 : held(tiny);
             EXPECT_EQ(stored, expected) << qPrintable(key.name) << " " << tiny;
-            if (key.words != SettingWords::BaudRate)
+            if (key.words != SettingWords::BaudRate) {
                 EXPECT_LE(stored, std::max(key.limits.min, -1e18)) << qPrintable(key.name);
+            }
         }
         // Text that is no number reads as 0, held to the limits: never the far end.
         EXPECT_TRUE(engine().SetParameter(id, key.name, QStringLiteral("NaN")));

@@ -83,7 +83,8 @@ protected:
             return 0;
         socket.write(request);
         QByteArray received;
-        QTest::qWaitFor(
+        // The status is read from whatever came, so a wait that runs out shows as a wrong status.
+        (void)QTest::qWaitFor(
             [&] {
                 received += socket.readAll();
                 return socket.state() == QAbstractSocket::UnconnectedState;
@@ -160,7 +161,9 @@ TEST_F(HostileClientsTest, ClientsComingAndGoingInNumbersLeaveBothServersServing
             crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         }
     }
-    QTest::qWaitFor([&] {
+    // Those still in the backlog when the wait runs out are dropped unconnected: the servers must
+    // come through that as well.
+    (void)QTest::qWaitFor([&] {
         return std::all_of(crowd.begin(), crowd.end(), [](const auto &socket) {
             return socket->state() == QAbstractSocket::ConnectedState;
         });
