@@ -1,5 +1,6 @@
 // The window's connected state: entering and leaving it, the Connect command's two faces and the
-// handlers of the connection's events. The events only record what happened; the tick acts.
+// handlers of the connection's events. The events only record what happened; the tick acts,
+// except for a loop-back, whose peer waits for its echo.
 #include "terminal/winTerm.h"
 
 #include "app/App.h"
@@ -7,6 +8,7 @@
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
+#include "terminal/ReceiveState.h"
 #include "terminal/transmit/TransmitThread.h"
 
 #include <QAction>
@@ -33,6 +35,25 @@ void swapCaption(const QString &from, const QString &to)
 QDateTime fromSeconds(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// The peer of a loop-back waits for its echo, and the tick may be a tenth of a second or more
+// away: the receive step runs on the event loop's next turn. Not inside this event, which a
+// transmit thread's poll can raise from within its run; and once per turn, so the events of a
+// flood that come before it share one read.
+void receiveSoon(winTerm &w)
+{
+    ReceiveState &state = w.receiveState();
+    if (state.readPosted)
+        return;
+    state.readPosted = true;
+    QTimer::singleShot(0, &w, [&w] {
+        ReceiveState &state = w.receiveState();
+        state.readPosted = false;
+        state.receivingNow = true;
+        w.GetReceivedData(QString());
+        state.receivingNow = false;
+    });
 }
 
 } // namespace
@@ -144,6 +165,8 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
     const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
+    else if (LoopbackRXData)
+        receiveSoon(*this);
 }
 
 void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
