@@ -8,7 +8,9 @@
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
+#include "terminal/MonotonicClock.h"
 #include "terminal/ReceiveState.h"
+#include "terminal/receive/ReceiveRules.h"
 #include "terminal/transmit/TransmitThread.h"
 
 #include <QAction>
@@ -47,12 +49,19 @@ void receiveSoon(winTerm &w)
     if (state.readPosted)
         return;
     state.readPosted = true;
-    QTimer::singleShot(0, &w, [&w] {
+    const qint64 now = qint64(monotonicMs());
+    const int delay = ReceiveRules::loopbackStepDelay(w.usesDirectDisplay(), state.lastStepLarge,
+                                                      w.RefreshInterval(), now - state.lastStepMs);
+    QTimer::singleShot(delay, &w, [&w] {
         ReceiveState &state = w.receiveState();
         state.readPosted = false;
+        state.lastStepMs = qint64(monotonicMs());
         state.receivingNow = true;
+        const quint64 before = w.ByteCountRX;
         w.GetReceivedData(QString());
         state.receivingNow = false;
+        state.lastStepLarge =
+            qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
     });
 }
 

@@ -127,6 +127,25 @@ TEST_P(LoopbackAtOnce, EchoesWithoutWaitingForTheTick)
     EXPECT_EQ(w->ByteCountRX, quint64(sent.size() + 4));
 }
 
+// Under the direct display, a flood's block spaces the steps that follow it; nothing is lost or
+// reordered, in the echo or in the view.
+TEST_P(LoopbackAtOnce, DirectDisplayEchoesAFloodAndWhatFollowsInOrder)
+{
+    w->LoopbackRXData = true;
+    w->DirectRXtoTextDisplay = true;
+    QByteArray flood;
+    for (int i = 0; flood.size() < 200000; ++i)
+        flood += "flood line " + QByteArray::number(i) + "\n";
+    peer->send(flood);
+    peer->send("tail\n");
+    const QByteArray back = peer->receive(flood.size() + 5, 10000);
+    EXPECT_EQ(back.size(), flood.size() + 5);
+    EXPECT_TRUE(back == flood + "tail\n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->txtData()->toPlainText().endsWith(QStringLiteral("tail\n")); }, 5000));
+    EXPECT_EQ(w->ByteCountRX, quint64(flood.size() + 5));
+}
+
 TEST_P(LoopbackAtOnce, WithoutLoopBackTheTickStillReads)
 {
     peer->send("held");
