@@ -14,6 +14,7 @@
 #include "terminal/transmit/TransmitThread.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 namespace {
 
@@ -40,9 +41,10 @@ QDateTime fromSeconds(qint64 seconds)
 }
 
 // The peer of a loop-back waits for its echo, and the tick may be a tenth of a second or more
-// away: the receive step runs on the event loop's next turn. Not inside this event, which a
-// transmit thread's poll can raise from within its run; and once per turn, so the events of a
-// flood that come before it share one read.
+// away: the receive step runs on the event loop's next turn (a little later under the direct
+// display after a flood's block). Not inside this event, which a transmit thread's poll can raise
+// from within its run; and once per turn, so the events of a flood that come before it share one
+// read.
 void receiveSoon(winTerm &w)
 {
     ReceiveState &state = w.receiveState();
@@ -57,9 +59,9 @@ void receiveSoon(winTerm &w)
         state.readPosted = false;
         state.lastStepMs = qint64(monotonicMs());
         state.receivingNow = true;
+        const auto done = qScopeGuard([&state] { state.receivingNow = false; });
         const quint64 before = w.ByteCountRX;
         w.GetReceivedData(QString());
-        state.receivingNow = false;
         state.lastStepLarge =
             qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
     });

@@ -69,12 +69,6 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
     }
 }
 
-static void noteBatch(winTerm &w, qsizetype received)
-{
-    if (received >= ReceiveState::LargeBatch)
-        w.receiveState().releaseAfterFlood.start();
-}
-
 // The redraw a block asked for while received off the tick, with a home after it when a block
 // asked for that. Once per refresh interval at most, as the tick would.
 static void redrawNow(winTerm &w)
@@ -186,7 +180,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
     }
     if (ViewerMode == 0 && update && home)
         DoHomeDisplay();
-    noteBatch(*this, received);
+    if (received >= ReceiveState::LargeBatch)
+        state.releaseAfterFlood.start();
 }
 
 void winTerm::DoBell(const QByteArray &data)
