@@ -8,7 +8,8 @@
 // its echo and rests a few milliseconds before the next; the figure is the median round trip.
 //
 // Options: --runs N (5), --mb N (4), --trips N (0: the rate), --set "Key = Value;..." (more lines
-// of the window's settings file, as "RefreshInterval = 10" or "DirectRXtoTextDisplay = True")
+// of the window's settings file, as "RefreshInterval = 10" or "DirectRXtoTextDisplay = True"),
+// --pty (round trips over a raw pty pair instead: the window on its slave side, or socat with cat)
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTcpServer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -28,7 +30,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sends data on a connected socket and reads the echo back, in its own thread.
+// A socket's send without SIGPIPE, or a pty's write.
+ssize_t put(int fd, const char *data, size_t size)
+{
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    return n < 0 && errno == ENOTSOCK ? ::write(fd, data, size) : n;
+}
+
+// Sends data on a connected socket (or a pty's master) and reads the echo back, in its own thread.
 class EchoPeer
 {
 public:
@@ -68,9 +77,8 @@ private:
                 mEcho.append(buffer, n);
             }
             if (sent < mData.size() && (p.revents & POLLOUT)) {
-                const ssize_t n =
-                    ::send(mFd, mData.constData() + sent,
-                           size_t(qMin<qint64>(65536, mData.size() - sent)), MSG_NOSIGNAL);
+                const ssize_t n = put(mFd, mData.constData() + sent,
+                                      size_t(qMin<qint64>(65536, mData.size() - sent)));
                 if (n > 0)
                     sent += n;
             }
@@ -87,7 +95,7 @@ private:
     std::thread mThread;
 };
 
-// Single-byte round trips on a connected socket, in its own thread.
+// Single-byte round trips on a connected socket (or a pty's master), in its own thread.
 class TripPeer
 {
 public:
@@ -116,7 +124,7 @@ private:
         for (int i = 0; i < mTrips; ++i) {
             const char byte = char('A' + i % 26);
             const auto t0 = Clock::now();
-            if (::send(mFd, &byte, 1, MSG_NOSIGNAL) != 1)
+            if (put(mFd, &byte, 1) != 1)
                 break;
             pollfd p{mFd, POLLIN, 0};
             if (::poll(&p, 1, 5000) <= 0)
@@ -181,17 +189,17 @@ struct Options
     qint64 size = 0;
     int trips = 0;
     QStringList settings;
+    bool pty = false;
 };
 
 // socat echoing through cat, started so that its end (and its processor time) can be awaited.
 class SocatEcho
 {
 public:
-    explicit SocatEcho(quint16 port)
+    // On a TCP port of 127.0.0.1, or on a pty's slave side.
+    explicit SocatEcho(const std::string &address)
     {
-        const std::string listen =
-            "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
-        const char *argv[] = {"socat", listen.c_str(), "EXEC:cat", nullptr};
+        const char *argv[] = {"socat", address.c_str(), "EXEC:cat", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -265,11 +273,21 @@ Run drive(int fd, const QByteArray &data, const Options &o, bool eventLoop)
 
 Run viaSocat(const QByteArray &data, const Options &o)
 {
+    if (o.pty) {
+        Bench::Pty pty;
+        SocatEcho socat(pty.path.toStdString() + ",raw,echo=0");
+        // The peer closes its own descriptor; socat ends when the master side goes.
+        Run r = drive(::dup(pty.master), data, o, false);
+        ::close(pty.master);
+        pty.master = -1;
+        r.cpu = socat.finish();
+        return r;
+    }
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
     probe.close();
-    SocatEcho socat(port);
+    SocatEcho socat("TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr");
     const int fd = connectTo(port);
     if (fd < 0)
         return {};
@@ -278,8 +296,35 @@ Run viaSocat(const QByteArray &data, const Options &o)
     return r;
 }
 
+// The window on a pty: the peer plays the device on the master side.
+Run viaWindowPty(const QByteArray &data, const Options &o)
+{
+    Bench::Pty pty;
+    Bench::AppSetup setup;
+    setup.listPorts({pty.path});
+    QStringList lines{QStringLiteral("Port = ") + pty.path,
+                      QStringLiteral("LoopbackRXData = True")};
+    lines << o.settings;
+    winTerm *w = setup.openSettings(QStringLiteral("loop"), lines);
+    if (!w)
+        return {};
+    w->show();
+    w->DoConnect();
+    Run r;
+    if (Bench::runUntil([&] { return w->PortOpen; }, 5000)) {
+        const double cpu0 = Bench::threadCpuSeconds();
+        r = drive(::dup(pty.master), data, o, true);
+        r.cpu = Bench::threadCpuSeconds() - cpu0;
+    }
+    w->DoDisconnect();
+    Bench::AppSetup::closeWindow(w);
+    return r;
+}
+
 Run viaWindow(const QByteArray &data, const Options &o)
 {
+    if (o.pty)
+        return viaWindowPty(data, o);
     quint16 port = 0;
     const int server = listenOn(&port);
     Bench::AppSetup setup;
@@ -318,6 +363,11 @@ int main(int argc, char **argv)
     o.size = Bench::numberOption(QStringLiteral("mb"), 4) << 20;
     o.trips = int(Bench::numberOption(QStringLiteral("trips"), 0));
     o.settings = Bench::option(QStringLiteral("set")).split(u';', Qt::SkipEmptyParts);
+    o.pty = Bench::flagOption(QStringLiteral("pty"));
+    if (o.pty && o.trips <= 0) {
+        std::printf("--pty times round trips only: give --trips\n");
+        return 2;
+    }
     QByteArray data;
     if (o.trips <= 0) {
         data.resize(o.size);
@@ -342,17 +392,18 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     if (o.trips > 0)
-        std::printf("loopback over tcp, %d single-byte round trips a run: window median %.3f ms, "
+        std::printf("loopback over %s, %d single-byte round trips a run: window median %.3f ms, "
                     "socat echo %.3f ms, median ratio %.2f; cpu window %.3f s, socat %.3f s; "
                     "runs with a wrong echo %d\n",
-                    o.trips, Bench::median(window), Bench::median(reference), Bench::median(ratios),
-                    Bench::median(windowCpu), Bench::median(referenceCpu), bad);
-    else
-        std::printf("loopback over tcp, %lld MB random: window %.1f MB/s, socat echo %.1f MB/s, "
-                    "median ratio %.2f; cpu window %.3f s, socat %.3f s; runs with a wrong echo "
-                    "%d\n",
-                    o.size >> 20, Bench::median(window), Bench::median(reference),
+                    o.pty ? "pty" : "tcp", o.trips, Bench::median(window), Bench::median(reference),
                     Bench::median(ratios), Bench::median(windowCpu), Bench::median(referenceCpu),
                     bad);
+    else
+        std::printf("loopback over %s, %lld MB random: window %.1f MB/s, socat echo %.1f MB/s, "
+                    "median ratio %.2f; cpu window %.3f s, socat %.3f s; runs with a wrong echo "
+                    "%d\n",
+                    o.pty ? "pty" : "tcp", o.size >> 20, Bench::median(window),
+                    Bench::median(reference), Bench::median(ratios), Bench::median(windowCpu),
+                    Bench::median(referenceCpu), bad);
     return bad ? 1 : 0;
 }
