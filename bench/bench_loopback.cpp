@@ -275,7 +275,7 @@ Run viaSocat(const QByteArray &data, const Options &o)
 {
     if (o.pty) {
         Bench::Pty pty;
-        SocatEcho socat(pty.path.toStdString() + ",raw,echo=0");
+        SocatEcho socat(pty.path.toStdString() + ",rawer");
         // The peer closes its own descriptor; socat ends when the master side goes.
         Run r = drive(::dup(pty.master), data, o, false);
         ::close(pty.master);
