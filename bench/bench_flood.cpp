@@ -7,10 +7,13 @@
 // delivers it) and times how long until its byte comes out of the pty: the longest of these is the
 // key's answer time. Bytes lost: flood bytes the window did not count as received.
 //
-// Modes: plain (default display), direct (direct display), hex. --memory floods 100 MB with direct
-// display and a 10 KB receive limit and reports the resident size before and after.
+// Modes: plain (default display), direct (direct display), hex; loopback and loopdirect (plain and
+// direct display with "LoopbackRXData": the flood comes back and the flooder reads it back, as
+// it reads the keys). --memory floods 100 MB with direct display and a 10 KB receive limit and
+// reports the resident size before and after. The processor time is the reader's: the window's
+// thread until it has counted every byte, and cat's.
 //
-// Options: --runs N (5), --mb N (20), --modes plain,direct,hex, --memory
+// Options: --runs N (5), --mb N (20), --modes plain,direct,hex (loopback, loopdirect), --memory
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -106,6 +109,17 @@ private:
     }
     void readBack()
     {
+        // A loop-back returns the whole flood: read it as fast as it comes (a pty hands over a
+        // few kilobytes a read).
+        for (int i = 0; i < 64; ++i) {
+            readOnce();
+            pollfd p{mFd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+                break;
+        }
+    }
+    void readOnce()
+    {
         char buffer[4096];
         const ssize_t n = ::read(mFd, buffer, sizeof buffer);
         for (ssize_t i = 0; i < n; ++i) {
@@ -144,14 +158,25 @@ struct Run
     qint64 lost = 0;
     double keyMs = 0;
     int keys = 0;
+    // Processor seconds of the reader: the window's thread until it counted every byte; cat's.
+    double cpu = 0;
 };
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 Run viaCat(qint64 size)
 {
     Bench::Pty pty;
     Run r;
     const int slave = ::open(pty.path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
-    Bench::Child cat({"cat"}, slave, -1);
+    const double cpu0 = childrenCpuSeconds();
+    auto cat = std::make_unique<Bench::Child>(std::vector<std::string>{"cat"}, slave, -1);
     ::close(slave);
     const auto t0 = Clock::now();
     Clock::time_point drainedAt;
@@ -161,6 +186,8 @@ Run viaCat(qint64 size)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         drainedAt = flood.drainedAt();
     }
+    cat.reset();
+    r.cpu = childrenCpuSeconds() - cpu0;
     r.mbps = size / std::chrono::duration<double>(drainedAt - t0).count() / 1e6;
     r.drainedMbps = r.mbps;
     return r;
@@ -175,6 +202,10 @@ QStringList settingsFor(const QString &port, const QString &mode)
         lines << QStringLiteral("DirectRXtoTextDisplay = True");
     if (mode == QLatin1String("memory"))
         lines << QStringLiteral("RXBufferSize = 10000");
+    if (mode.startsWith(QLatin1String("loop")))
+        lines << QStringLiteral("LoopbackRXData = True");
+    if (mode == QLatin1String("loopdirect"))
+        lines << QStringLiteral("DirectRXtoTextDisplay = True");
     return lines;
 }
 
@@ -201,6 +232,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     if (residentBefore)
         *residentBefore = Bench::residentBytes();
     const quint64 rx0 = w->ByteCountRX;
+    const double cpu0 = Bench::threadCpuSeconds();
     const auto t0 = Clock::now();
     double elapsed = 0;
     {
@@ -218,6 +250,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         });
         Bench::runUntil([&] { return w->ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
         elapsed = secondsSince(t0);
+        r.cpu = Bench::threadCpuSeconds() - cpu0;
         if (flood.drained())
             r.drainedMbps =
                 size / std::chrono::duration<double>(flood.drainedAt() - t0).count() / 1e6;
@@ -259,7 +292,7 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     for (const QString &mode : modes) {
-        std::vector<double> window, reference, ratios, drainedRatios, keys;
+        std::vector<double> window, reference, ratios, drainedRatios, keys, windowCpu, catCpu;
         qint64 lost = 0;
         for (int i = 0; i < runs; ++i) {
             const Run a = viaWindow(size, mode);
@@ -269,19 +302,23 @@ int main(int argc, char **argv)
             ratios.push_back(a.mbps / b.mbps);
             drainedRatios.push_back(a.drainedMbps / b.drainedMbps);
             keys.push_back(a.keyMs);
+            windowCpu.push_back(a.cpu);
+            catCpu.push_back(b.cpu);
             lost += a.lost;
             std::printf("%s run %d: window %.1f MB/s counted, %.1f MB/s drained (lost %lld, key "
-                        "answered within %.0f ms, %d keys), cat %.1f MB/s\n",
+                        "answered within %.0f ms, %d keys, cpu %.3f s), cat %.1f MB/s (cpu %.3f "
+                        "s)\n",
                         qPrintable(mode), i + 1, a.mbps, a.drainedMbps, a.lost, a.keyMs, a.keys,
-                        b.mbps);
+                        a.cpu, b.mbps, b.cpu);
             std::fflush(stdout);
         }
         std::printf("%s, %lld MB: window %.1f MB/s, cat %.1f MB/s, median ratio %.2f (drained "
                     "alike: %.2f), bytes lost %lld, longest key answer (median of runs) %.0f ms, "
-                    "worst %.0f ms\n",
+                    "worst %.0f ms; cpu window %.3f s, cat %.3f s\n",
                     qPrintable(mode), size >> 20, Bench::median(window), Bench::median(reference),
                     Bench::median(ratios), Bench::median(drainedRatios), lost, Bench::median(keys),
-                    *std::max_element(keys.begin(), keys.end()));
+                    *std::max_element(keys.begin(), keys.end()), Bench::median(windowCpu),
+                    Bench::median(catCpu));
         ok = ok && lost == 0;
     }
     return ok ? 0 : 1;

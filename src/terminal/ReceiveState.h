@@ -53,6 +53,17 @@ public:
     QTimer releaseAfterFlood;
     // The direct display's pause store passed its limit: the resume redraws from the ring buffer.
     bool pauseOverflowed = false;
+    // A receive step is queued for the event loop's next turn (a loop-back answers at once).
+    bool readPosted = false;
+    // When the last such step began (monotonic milliseconds), and whether it took a flood's
+    // block.
+    qint64 lastStepMs = 0;
+    bool lastStepLarge = false;
+    // That step is running: a full redraw it asks for waits for the refresh interval.
+    bool receivingNow = false;
+    // A full redraw is waiting, and a move to the top of the text after it.
+    bool redrawDue = false;
+    bool homeDue = false;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

@@ -69,6 +69,31 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
     }
 }
 
+// The redraw a block asked for while received off the tick, with a home after it when a block
+// asked for that. Once per refresh interval at most, as the tick would.
+static void redrawNow(winTerm &w)
+{
+    ReceiveState &state = w.receiveState();
+    if (!std::exchange(state.redrawDue, false))
+        return;
+    const bool home = std::exchange(state.homeDue, false);
+    if (w.RXBuffer)
+        w.DisplayData(w.RXBuffer->Data());
+    if (w.ViewerMode == 0 && home)
+        w.DoHomeDisplay();
+}
+
+// A full redraw renders the whole ring buffer, which a block read as it comes (a loop-back's)
+// must not pay for each time: received data reaches the display at the refresh interval.
+static void redrawSoon(winTerm &w, bool home)
+{
+    ReceiveState &state = w.receiveState();
+    state.homeDue = state.homeDue || home;
+    if (std::exchange(state.redrawDue, true))
+        return;
+    QTimer::singleShot(qMax(0, w.RefreshInterval()), &w, [&w] { redrawNow(w); });
+}
+
 ReceiveState &winTerm::receiveState()
 {
     if (!mReceive)
@@ -130,16 +155,24 @@ void winTerm::GetReceivedData(const QByteArray &text)
     currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
     ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
-    const bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
+    bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
     if (ColorizeLocalEcho && HandleANSIFormatting && LocalEchoIsActive) {
         block.prepend(ColourReset);
         LocalEchoIsActive = false;
     }
     if (RXBuffer)
         RXBuffer->Append(block);
+    ReceiveState &state = receiveState();
     if (!usesDirectDisplay()) {
-        if (update && RXBuffer)
+        if (update && state.receivingNow) {
+            redrawSoon(*this, home);
+            home = false; // it follows the redraw
+        } else if (update && RXBuffer) {
             DisplayData(RXBuffer->Data());
+            // This redraw serves one that was due, and the home that waited for it.
+            if (std::exchange(state.redrawDue, false))
+                home = std::exchange(state.homeDue, false) || home;
+        }
     } else if (PauseDisplay()) {
         holdWhilePaused(*this, block);
     } else if (update && DisplayON) {
@@ -148,7 +181,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (ViewerMode == 0 && update && home)
         DoHomeDisplay();
     if (received >= ReceiveState::LargeBatch)
-        receiveState().releaseAfterFlood.start();
+        state.releaseAfterFlood.start();
 }
 
 void winTerm::DoBell(const QByteArray &data)

@@ -1,5 +1,6 @@
 // The connection tick: the window's heartbeat, which brings the window up to date with its
-// connection in a fixed order. The connection's events only flag work; it happens here.
+// connection in a fixed order. The connection's events only flag work; it happens here (a
+// loop-back's receive step excepted, which its data event queues at once).
 #include "terminal/winTerm.h"
 #include "terminal/HexView.h"
 

@@ -60,6 +60,15 @@ qsizetype pauseStoreLimit(qsizetype bufferSize)
     return bufferSize > floor / 4 ? bufferSize * 4 : floor;
 }
 
+int loopbackStepDelay(bool directDisplay, bool lastWasLarge, int refreshInterval,
+                      qint64 sinceLastMs)
+{
+    if (!directDisplay || !lastWasLarge || sinceLastMs < 0)
+        return 0;
+    const int spacing = std::clamp(refreshInterval, 0, directStepSpacingMs);
+    return int(std::clamp<qint64>(spacing - sinceLastMs, 0, spacing));
+}
+
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)
 {
     return !playing || nowMs - startedMs > 66;

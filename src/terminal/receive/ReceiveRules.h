@@ -44,6 +44,17 @@ qsizetype directDisplaySlice(qsizetype bufferSize);
 // cannot take all memory.
 qsizetype pauseStoreLimit(qsizetype bufferSize);
 
+// A loop-back reads as the data comes, not at the tick: how many milliseconds its next receive
+// step waits, sinceLastMs after the last one began. The direct display appends every block to the
+// view, which costs far more than reading it and sending it back; so once a step has taken a
+// block larger than the view's slice (a flood: more than the view shows at once), the next comes
+// no sooner than directStepSpacingMs after it (or the refresh interval, when shorter). Small
+// blocks, and every block of the full redraw, which waits for the refresh interval anyway, are
+// read at once.
+inline constexpr int directStepSpacingMs = 20;
+int loopbackStepDelay(bool directDisplay, bool lastWasLarge, int refreshInterval,
+                      qint64 sinceLastMs);
+
 // The receive sound restarts at most every 66 ms.
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs);
 
