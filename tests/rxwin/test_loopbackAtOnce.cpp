@@ -188,10 +188,13 @@ TEST_P(LoopbackAtOnce, TheRedrawFollowsAndTheHomeComesAfterIt)
 // The transmit thread polls the connection in its waits, and the data event may come from
 // inside that poll: the receive step must not run inside the thread's run, only after it. (A
 // socket reads on its own notifier; a serial port's poll reads and raises the event itself.)
-TEST_P(LoopbackAtOnce, DataSeenInsideATransmitRunWaitsForTheMainLoop)
+// Only a serial port raises its data event from a poll.
+class LoopbackAtOnceOnAPort : public LoopbackAtOnce
 {
-    if (GetParam() == Kind::Tcp)
-        GTEST_SKIP() << "a socket's data event never comes from a poll";
+};
+
+TEST_P(LoopbackAtOnceOnAPort, DataSeenInsideATransmitRunWaitsForTheMainLoop)
+{
     PtyPair &pty = static_cast<PtyPeer &>(*peer).mPty;
     w->LoopbackRXData = true;
     quint64 countInside = 99;
@@ -214,9 +217,12 @@ TEST_P(LoopbackAtOnce, DataSeenInsideATransmitRunWaitsForTheMainLoop)
     EXPECT_EQ(w->ByteCountRX, 3u);
 }
 
+const auto kindName = [](const ::testing::TestParamInfo<Kind> &info) {
+    return info.param == Kind::Pty ? "Pty" : "Tcp";
+};
 INSTANTIATE_TEST_SUITE_P(Connections, LoopbackAtOnce, ::testing::Values(Kind::Pty, Kind::Tcp),
-                         [](const ::testing::TestParamInfo<Kind> &info) {
-                             return info.param == Kind::Pty ? "Pty" : "Tcp";
-                         });
+                         kindName);
+INSTANTIATE_TEST_SUITE_P(Connections, LoopbackAtOnceOnAPort, ::testing::Values(Kind::Pty),
+                         kindName);
 
 } // namespace
