@@ -69,11 +69,24 @@ bool multiModem::portUsable() const
     return true;
 }
 
+void multiModem::takeEarlyInput(const QByteArray &bytes)
+{
+    if (!m_started)
+        m_link.feed(bytes);
+}
+
 void multiModem::endWithLostConnection()
 {
     m_link.stop();
-    Status = Failed;
-    AddLog(QStringLiteral("The connection is not open."));
+    if (mTask == SendTask && batchSent >= 0) {
+        // A peer that ends the connection after the batch (a serial server whose receiver has
+        // left) had every file acknowledged; only the block that ends the batch went unanswered.
+        Status = batchSent;
+        AddLog(QStringLiteral("The connection closed after every file was acknowledged."));
+    } else {
+        Status = Failed;
+        AddLog(QStringLiteral("The connection is not open."));
+    }
     postSnapshot();
 }
 
@@ -108,10 +121,17 @@ QCoro::Task<> multiModem::waitForLine(qint64 now)
     const qint64 wake = m_link.wakeAt();
     const qint64 left = wake < 0 ? CancelLookMs : wake - now;
     const int ms = int(std::clamp<qint64>(left, 0, CancelLookMs));
+    // The protocol goes on as the bytes arrive, inside the line's notice, not a pass later.
     if (m_link.wantedBytes() > 0)
-        co_await waitFor(m_port.data(), &DataConnection::DataReceived, ms);
+        co_await waitForInDispatch(m_port.data(), &DataConnection::DataReceived, ms);
     else
         co_await sleep(ms);
+}
+
+bool multiModem::readTimedOut() const
+{
+    return m_link.waiting() == ModemLink::Wait::Read && m_link.wantedBytes() > 0 &&
+           m_link.now() >= m_link.wakeAt() && !Cancel;
 }
 
 bool multiModem::lineLost() const
@@ -130,6 +150,7 @@ QCoro::Task<> multiModem::run()
     QElapsedTimer sinceYield;
     sinceYield.start();
     m_link.start(m_run.Run(), 0);
+    bool lineLookedAt = false;
     while (!m_link.finished()) {
         if (lineLost()) {
             endWithLostConnection();
@@ -139,7 +160,17 @@ QCoro::Task<> multiModem::run()
             co_await writeOutput();
         takeInput();
         m_link.setNow(clock.elapsed());
+        if (readTimedOut() && !lineLookedAt && m_port) {
+            // The timer can come before the notice of bytes that are already on the line (a
+            // process that got the processor late): read the line and let the event loop deliver
+            // what it holds before the wait counts as silent.
+            lineLookedAt = true;
+            m_port->Poll();
+            co_await yield();
+            continue;
+        }
         if (m_link.ready()) {
+            lineLookedAt = false;
             m_link.resume();
             if (sinceYield.elapsed() >= YieldEveryMs) {
                 co_await yield();

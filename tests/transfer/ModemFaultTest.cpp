@@ -432,9 +432,9 @@ TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
         int thrownAway;
         QList<int> pauses;
     };
-    // A loss long after the pause last grew (a busy moment) leaves the pause as it is.
-    for (const Case &c : {Case{0, -1, 1, {2}}, Case{3, -1, 2, {2, 4}},
-                          Case{20, -1, 5, {2, 4, 8, 16, 32}}, Case{0, 18, 2, {2}}}) {
+    // Each loss doubles the pause, from 1 ms; a busy moment later on is one loss more.
+    for (const Case &c : {Case{0, -1, 1, {1}}, Case{3, -1, 3, {1, 2, 4}},
+                          Case{20, -1, 6, {1, 2, 4, 8, 16, 32}}, Case{0, 18, 2, {1, 2}}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(20 * 1024)});
@@ -452,6 +452,31 @@ TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
         }
         EXPECT_EQ(pauses, c.pauses) << c.emptiesMs;
         EXPECT_LT(end, c.thrownAway * 5000 + 22 * c.pauses.constLast() + 100) << c.emptiesMs;
+    }
+}
+
+TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
+{
+    struct Case
+    {
+        int emptiesMs;
+        int busyAfter;
+        int thrownAway;
+        qint64 endBelow;
+    };
+    // One busy moment early in a long file: a pause kept for the rest of it would cost
+    // milliseconds on each of 400 blocks. A receiver that always needs a pause loses one block
+    // more when the pause is first lowered, and none after that.
+    for (const Case &c : {Case{-1, 1, 1, 5000 + 100}, Case{0, -1, 2, 2 * 5000 + 450},
+                          Case{3, -1, 4, 4 * 5000 + 4 * 420}}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM1K);
+        sender.send({f.source(400 * 1024)});
+        EmptyingReceiver receiver(c.emptiesMs, c.busyAfter);
+        const qint64 end = VirtualLine(sender, receiver.peer).run();
+        EXPECT_EQ(sender.state.Status, 400 * 1024) << c.emptiesMs;
+        EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
+        EXPECT_LT(end, c.endBelow) << c.emptiesMs;
     }
 }
 
