@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace {
 
 // Longest wait between two looks at the Cancel flag while the line is silent.
@@ -97,6 +99,9 @@ QCoro::Task<> multiModem::writeOutput()
         co_return;
     }
     const QByteArray data = m_link.output();
+    // A receiver that has just answered may still be on its way to empty its input (rb does so
+    // right after each answer); woken by its answer, we could otherwise run before it gets there.
+    ::sched_yield();
     m_port->Write(data);
     if (m_port->ConnectionType() == DataConnection::Serial) {
         // The output leaves at the line's pace; other threads and the windows go on meanwhile.
