@@ -190,10 +190,14 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
     auto *progress = new WinFileXferProgress(this);
     progress->show();
     progress->Update(QStringLiteral("Connecting..."), QString(), QString(), QString(), 0, 0);
-    // What came since the command was chosen is the peer's (its first request, say): the
-    // transfer reads it first, and neither the view nor the capture sees it.
-    if (PortOpen && tPort())
-        transfer->takeEarlyInput(tPort()->ReadAll());
+    // What came since the command was chosen is the transfer's, never the view's or the
+    // capture's: a receiver's requests start a send at once; before a receive, when the sender
+    // waits for our first request, it is stale and goes, as a receiver empties its line first.
+    const QByteArray early = PortOpen && tPort() ? tPort()->ReadAll() : QByteArray();
+    if (task == ModemState::SendTask)
+        transfer->takeEarlyInput(early);
+    else
+        ByteCountRX += quint64(early.size());
     if (task == ModemState::SendTask)
         transfer->Send(items);
     else

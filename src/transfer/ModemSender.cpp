@@ -278,7 +278,8 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer)
 
 void ModemSender::lowerPause()
 {
-    if (m_pauseMs <= m_floorMs || ++m_sincePauseChange < BlocksToLowerAPause)
+    ++m_sincePauseChange;
+    if (m_pauseMs <= m_floorMs || m_sincePauseChange < BlocksToLowerAPause)
         return;
     m_loweredFrom = m_pauseMs;
     m_pauseMs = qMax(m_floorMs, m_pauseMs / 2);

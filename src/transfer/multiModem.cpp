@@ -116,6 +116,9 @@ void multiModem::takeInput()
 {
     if (!m_port)
         return;
+    // Throwing away what the line holds means all of it, also what no notice has brought in yet.
+    if (m_link.waiting() == ModemLink::Wait::Drain)
+        m_port->Poll();
     const qint64 wanted = qMin(m_link.wantedBytes(), m_port->RXBytesAvailable());
     if (wanted > 0)
         m_link.feed(m_port->Read(wanted));
