@@ -151,7 +151,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
         const QByteArray packet = ModemBlock::makeSendHeader(s.mpSize, m_block) + data +
                                   ModemBlock::makeSendChecksum(s.crc_mode, data);
-        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
+        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet))
             co_return *result;
         s.error_count = 0;
         // The "C" that follows the acknowledgement of a file's header block; the block that
@@ -178,8 +178,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
     }
 }
 
-ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
-                                                                     bool header)
+ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet)
 {
     for (;;) {
         if (s.Cancel)
@@ -192,7 +191,10 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
         m_answer = firstByte(co_await m_link.getc(1, wait));
         noteAnswer(sentAt, m_answer);
-        if (m_answer == ModemBlock::ACK || (m_answer == ModemBlock::CRC && header))
+        // Only ACK accepts a block, the header block too: a receiver that lost our header asks
+        // for it again with a bare "C", and taking that for its acceptance would send data blocks
+        // to a receiver that still waits for a header (rb then gives up on a sync error).
+        if (m_answer == ModemBlock::ACK)
             co_return std::nullopt;
         // Silence means the receiver has left; a NAK or "C" asks for the block again.
         if (!m_stream && m_answer < 0) {

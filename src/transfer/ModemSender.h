@@ -30,7 +30,7 @@ private:
     ModemCoroutine<void> dropRepeatedRequests();
     void beginFile();
     ModemCoroutine<std::optional<qint64>> blockLoop();
-    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
+    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet);
     ModemCoroutine<qint64> endOfFile();
     std::optional<QByteArray> nextData(bool *header);
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.

@@ -50,6 +50,53 @@ TEST(ModemStart, RequestsThatWaitedTogetherAreOneRequest)
         << sender.state.Log.join('\n').toStdString();
 }
 
+// A YMODEM receiver like rb that loses our first header block (it empties its input after its
+// request) and asks for it again with a bare "C" ten seconds later; a data block where it waits
+// for a header is a sync error, on which it cancels.
+struct HeaderLosingReceiver
+{
+    HeaderLosingReceiver()
+    {
+        peer.scheduled = {{0, "C"}};
+        peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
+    }
+    QByteArray take(const QByteArray &got, qint64 now)
+    {
+        if (got == EOT) {
+            waitsForHeader = true;
+            return ACK + "C";
+        }
+        const bool header = got.size() >= 3 && std::uint8_t(got.at(1)) == 0;
+        if (waitsForHeader && !header)
+            return CAN + CAN;
+        if (waitsForHeader && headersLost++ == 0) {
+            peer.scheduled.append({now + 10000, "C"});
+            return {};
+        }
+        if (header && got.mid(3, 1) == QByteArray(1, '\0'))
+            return ACK; // the end of the batch
+        waitsForHeader = false;
+        ++accepted;
+        return header ? ACK + "C" : ACK;
+    }
+    ScriptedPeer peer;
+    bool waitsForHeader = true;
+    int headersLost = 0;
+    int accepted = 0;
+};
+
+TEST(ModemStart, BareRequestAfterAHeaderBlockAsksForItAgain)
+{
+    QTemporaryDir dir;
+    ModemEnd sender(ModemState::YMODEM);
+    sender.send({FileBytes::write(dir.filePath("a.bin"), FileBytes::random(3000, 22))});
+    HeaderLosingReceiver receiver;
+    VirtualLine(sender, receiver.peer).run();
+    EXPECT_EQ(sender.state.Status, 1) << sender.state.Log.join('\n').toStdString();
+    EXPECT_EQ(timesWritten(sender, 0x01, 0), 3); // twice the file's header, then the batch's end
+    EXPECT_EQ(receiver.accepted, 4);             // its header and three data blocks
+}
+
 TEST(ModemStart, TheCheckAskedForIsShownBeforeTheFirstBlockIsThrough)
 {
     QTemporaryDir dir;
