@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -317,9 +318,197 @@ void BM_YmodemAgainstLrzsz(benchmark::State &state)
     state.counters["wrong"] = wrong;
 }
 
+// --- Over a bare pty pair: no line time at all, as a USB CDC-ACM device gives. ---
+//
+// rb and rx empty their input right after each answer they send: a block that is quicker than
+// that is lost, and the tool asks again only seconds later. Each kind of transfer takes its turn
+// round after round; the tool sits on the pair's master, the sending or receiving end on its tty.
+
+constexpr int BareFileBytes = 10 << 20;
+constexpr int BareRounds = 5;
+
+// CPU seconds (user and system) of this process, or of its waited-for children.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// XMODEM keeps the padding of the last block: the file, then SUB bytes only.
+bool samePadded(const QString &sent, const QString &received)
+{
+    QFile x(sent), y(received);
+    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray a = x.readAll(), b = y.readAll();
+    return b.startsWith(a) && b.mid(a.size()).count(char(0x1A)) == b.size() - a.size();
+}
+
+struct BareRun
+{
+    double seconds = 0;
+    double cpu = 0; // ours: this process; the tools': both of them
+    bool same = false;
+};
+
+// Two lrzsz tools on one bare pair: sender on the tty, receiver on the master.
+BareRun toolsBare(const QString &sender, const QString &receiver, const QString &file,
+                  const QString &received)
+{
+    Pty pair;
+    QTemporaryDir target;
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    auto rx = startTool(receiver,
+                        QStringList{"-b", "-q"} +
+                            (receiver == "rx" ? QStringList{"-c", received} : QStringList{}),
+                        target.path(), pair.master);
+    auto tx = startTool(sender, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.slave);
+    turnUntil([&] { return rx->state() == QProcess::NotRunning; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    turnUntil([&] { return tx->state() == QProcess::NotRunning || clock.elapsed() > 60000; });
+    stop(*tx);
+    return {seconds, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore,
+            samePadded(file, target.filePath(received))};
+}
+
+// Ours on the tty of a bare pair, the tool on its master.
+struct BareEnd
+{
+    Pty pair;
+    QTemporaryDir target;
+    DataConnection connection;
+    BareEnd()
+    {
+        connection.setDevice(pair.path);
+        connection.setBaudRate(LineBaud);
+        connection.Connect();
+    }
+};
+
+BareRun oursToToolBare(int mode, const QString &tool, const QString &file, const QString &received)
+{
+    BareEnd end;
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    auto peer = startTool(tool,
+                          QStringList{"-b", "-q"} +
+                              (tool == "rx" ? QStringList{"-c", received} : QStringList{}),
+                          end.target.path(), end.pair.master);
+    multiModem ours(&end.connection, mode, 16, 20);
+    ours.Send({file});
+    turnUntil([&] { return peer->state() == QProcess::NotRunning; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    turnUntil([&] { return !ours.isRunning() || clock.elapsed() > 60000; });
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    ours.Cancel = true;
+    turnUntil([&] { return !ours.isRunning(); });
+    reportTrouble(ours.Log);
+    return {seconds, cpu, samePadded(file, end.target.filePath(received))};
+}
+
+BareRun sbToOursBare(const QString &file)
+{
+    BareEnd end;
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    auto sb = startTool("sb", {"-k", "-b", "-q", file}, QDir::tempPath(), end.pair.master);
+    multiModem ours(&end.connection, ModemState::YMODEM, 16, 20);
+    ours.Receive(end.target.path());
+    turnUntil([&] { return !ours.isRunning(); });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    stop(*sb);
+    return {seconds, cpu, sameFile(file, end.target.filePath(QFileInfo(file).fileName()))};
+}
+
+// YMODEM and XMODEM-1K sends and a YMODEM receive of 10 MB over bare pairs, each against the
+// lrzsz tools doing the same in the same run. Counters: medians, the best and worst of each, and
+// our CPU seconds. BRENVALE_BENCH_BARE_KB and BRENVALE_BENCH_BARE_ROUNDS set size and rounds.
+void BM_BarePtyAgainstLrzsz(benchmark::State &state)
+{
+    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_BARE_KB");
+    QTemporaryDir source;
+    const QString file = source.filePath("ten.bin");
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    QByteArray data(kb > 0 ? kb * 1024 : BareFileBytes, Qt::Uninitialized);
+    QRandomGenerator random(43);
+    for (char &c : data)
+        c = char(random.bounded(256));
+    out.write(data);
+    out.close();
+    const QString name = QFileInfo(file).fileName();
+    struct Kind
+    {
+        const char *label;
+        std::function<BareRun()> run;
+        QList<double> times;
+        QList<double> cpu;
+    };
+    QList<Kind> kinds = {
+        {"sb_to_rb", [&] { return toolsBare("sb", "rb", file, name); }, {}, {}},
+        {"ours_to_rb",
+         [&] { return oursToToolBare(ModemState::YMODEM, "rb", file, name); },
+         {},
+         {}},
+        {"sx_to_rx", [&] { return toolsBare("sx", "rx", file, "out.bin"); }, {}, {}},
+        {"ours_to_rx",
+         [&] { return oursToToolBare(ModemState::XMODEM1K, "rx", file, "out.bin"); },
+         {},
+         {}},
+        {"sb_to_ours", [&] { return sbToOursBare(file); }, {}, {}},
+    };
+    int wrong = 0;
+    const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_BARE_ROUNDS");
+    // BRENVALE_BENCH_BARE_ONLY names the kinds to run, separated by commas (for a profiler).
+    const QString only = qEnvironmentVariable("BRENVALE_BENCH_BARE_ONLY");
+    for (auto _ : state) {
+        for (int round = 0; round < (rounds > 0 ? rounds : BareRounds); ++round) {
+            for (Kind &kind : kinds) {
+                if (!only.isEmpty() &&
+                    !only.split(QLatin1Char(',')).contains(QLatin1String(kind.label)))
+                    continue;
+                const BareRun r = kind.run();
+                kind.times.append(r.seconds);
+                kind.cpu.append(r.cpu);
+                wrong += r.same ? 0 : 1;
+                std::fprintf(stderr, "bare round %d, %s: %.2f s, cpu %.2f s%s\n", round + 1,
+                             kind.label, r.seconds, r.cpu, r.same ? "" : " (file differs)");
+            }
+        }
+    }
+    for (const Kind &kind : kinds) {
+        if (kind.times.isEmpty())
+            continue;
+        const std::string label = kind.label;
+        state.counters[label + "_s"] = median(kind.times);
+        state.counters[label + "_best_s"] = *std::min_element(kind.times.begin(), kind.times.end());
+        state.counters[label + "_worst_s"] =
+            *std::max_element(kind.times.begin(), kind.times.end());
+        state.counters[label + "_cpu_s"] = median(kind.cpu);
+    }
+    const auto ratio = [&](int ours, int tools) {
+        if (kinds[ours].times.isEmpty() || kinds[tools].times.isEmpty())
+            return 0.0;
+        return median(kinds[ours].times) /
+               *std::min_element(kinds[tools].times.begin(), kinds[tools].times.end());
+    };
+    state.counters["ymodem_send_to_best_lrzsz"] = ratio(1, 0);
+    state.counters["xmodem1k_send_to_best_lrzsz"] = ratio(3, 2);
+    state.counters["ymodem_receive_to_best_lrzsz"] = ratio(4, 0);
+    state.counters["wrong"] = wrong;
+}
+
 } // namespace
 
 BENCHMARK(BM_YmodemAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BarePtyAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {

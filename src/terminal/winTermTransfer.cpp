@@ -16,6 +16,43 @@ namespace {
 
 const QString AllFiles = QStringLiteral("All Files (*)");
 
+// Keeps the window's receive path off the line while a transfer command asks its questions, so
+// that a peer's request made meanwhile reaches the transfer, not the view.
+class SettingUp
+{
+public:
+    explicit SettingUp(bool &flag)
+        : m_flag(flag)
+        , m_was(flag)
+    {
+        m_flag = true;
+    }
+    ~SettingUp() { m_flag = m_was; }
+    SettingUp(const SettingUp &) = delete;
+    SettingUp &operator=(const SettingUp &) = delete;
+
+private:
+    bool &m_flag;
+    const bool m_was;
+};
+
+FileChooser::Words sendWords(bool batch)
+{
+    return batch
+               ? FileChooser::Words(QStringLiteral("Send File(s)"), QStringLiteral("Select Files"),
+                                    QStringLiteral("Select one or more files to be sent"))
+               : FileChooser::Words(QStringLiteral("Send File"), QStringLiteral("Select File"),
+                                    QStringLiteral("Select a file to be sent"));
+}
+
+FileChooser::Words receiveWords(bool batch)
+{
+    return batch ? FileChooser::Words(QStringLiteral("Receive Files"), QStringLiteral("Select"),
+                                      QStringLiteral("Select a folder for the received data"))
+                 : FileChooser::Words(QStringLiteral("Receive File"), QStringLiteral("Save File"),
+                                      QStringLiteral("Enter a name for the received file"));
+}
+
 bool allExist(const QStringList &items)
 {
     if (items.isEmpty())
@@ -43,7 +80,7 @@ QString folderAround(const QString &item)
 
 bool winTerm::transferActive() const
 {
-    return xm && xm->isRunning();
+    return transferSettingUp || (xm && xm->isRunning());
 }
 
 int winTerm::FileXferStatus() const
@@ -54,6 +91,7 @@ int winTerm::FileXferStatus() const
 void winTerm::DoSendFiles(bool again)
 {
     noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
+    const SettingUp settingUp(transferSettingUp);
     if (!again) {
         winFileXferConfig chooser(this, QStringLiteral("SEND"));
         chooser.showModalWithin();
@@ -64,9 +102,8 @@ void winTerm::DoSendFiles(bool again)
             startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
             FileXferMode == ModemState::YMODEM
-                ? FileChooser::openMany(this, QStringLiteral("Send File(s)"), start, AllFiles)
-                : QStringList{
-                      FileChooser::open(this, QStringLiteral("Send File"), start, AllFiles)};
+                ? FileChooser::openMany(this, sendWords(true), start, AllFiles)
+                : QStringList{FileChooser::open(this, sendWords(false), start, AllFiles)};
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
             return;
         files = chosen;
@@ -86,6 +123,7 @@ void winTerm::DoSendFiles(bool again)
 void winTerm::DoReceiveFiles(bool again)
 {
     noteHandler(QStringLiteral("DoReceiveFiles"), this, again ? 1 : 0);
+    const SettingUp settingUp(transferSettingUp);
     if (!again) {
         winFileXferConfig chooser(this, QStringLiteral("RECV"));
         chooser.showModalWithin();
@@ -94,10 +132,9 @@ void winTerm::DoReceiveFiles(bool again)
         App *app = App::instance();
         const QString start =
             startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
-        const QString target =
-            FileXferMode == ModemState::YMODEM
-                ? FileChooser::folder(this, QStringLiteral("Receive Files"), start)
-                : FileChooser::save(this, QStringLiteral("Receive File"), start, QString());
+        const QString target = FileXferMode == ModemState::YMODEM
+                                   ? FileChooser::folder(this, receiveWords(true), start)
+                                   : FileChooser::save(this, receiveWords(false), start, QString());
         if (target.isEmpty())
             return;
         LastReceiveFolder = folderAround(target);
@@ -127,7 +164,7 @@ bool winTerm::ReceiveFiles(const QString &target, int mode)
 bool winTerm::startTransfer(int task, const QStringList &items, int mode)
 {
     // Two transfers never share one connection.
-    if (transferActive()) {
+    if (xm && xm->isRunning()) {
         if (!ScriptIsRunning) {
             Platform::DialogRequest request;
             request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
@@ -153,8 +190,14 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
     auto *progress = new WinFileXferProgress(this);
     progress->show();
     progress->Update(QStringLiteral("Connecting..."), QString(), QString(), QString(), 0, 0);
-    // The window's last read of the connection before the transfer owns it.
-    GetReceivedData(QByteArray());
+    // What came since the command was chosen is the transfer's, never the view's or the
+    // capture's: a receiver's requests start a send at once; before a receive, when the sender
+    // waits for our first request, it is stale and goes, as a receiver empties its line first.
+    const QByteArray early = PortOpen && tPort() ? tPort()->ReadAll() : QByteArray();
+    if (task == ModemState::SendTask)
+        transfer->takeEarlyInput(early);
+    else
+        ByteCountRX += quint64(early.size());
     if (task == ModemState::SendTask)
         transfer->Send(items);
     else

@@ -172,6 +172,12 @@ ModemCoroutine<int> ModemLink::purge()
     co_return total;
 }
 
+ModemCoroutine<int> ModemLink::discardWaiting()
+{
+    const QByteArray thrown = co_await drain();
+    co_return int(thrown.size());
+}
+
 ModemCoroutine<void> ModemLink::Abort(int count)
 {
     m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(count));

@@ -59,6 +59,8 @@ public:
     SleepAwaiter sleep(int ms);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
+    // Throws away what the line holds now, without waiting for more; the count thrown.
+    ModemCoroutine<int> discardWaiting();
     // count CAN bytes, 200 ms apart.
     ModemCoroutine<void> Abort(int count);
 

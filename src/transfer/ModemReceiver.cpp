@@ -19,6 +19,8 @@ ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
     s.total_packets = s.success_count = 0;
     s.mFileSize = 0;
     s.mFileSizeKnown = false;
+    s.fileBytesDone = 0;
+    s.dataBlockSize = 0;
     m_canSeen = m_eotSeen = false;
     m_header = -1;
     m_failedBlocks = 0;
@@ -226,6 +228,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray bloc
     } else if (storeBlock(block)) {
         ++s.total_packets;
         ++s.success_count;
+        s.countDataBlock(int(block.size()));
     } else {
         co_return co_await giveUp(QStringLiteral("recv error: the file could not be written"));
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -131,6 +132,8 @@ ModemCoroutine<void> ModemRun::sendBatch()
     s.mFile.clear();
     s.mFilename.clear();
     s.mFileSize = 0;
+    // Every file is through: a receiver that leaves now has had all of them.
+    s.batchSent = sent;
     co_await m_sender.mSend(nullptr);
     s.Status = sent;
 }
@@ -147,12 +150,19 @@ ModemCoroutine<void> ModemRun::receiveOne()
     }
     s.mFilename = info.fileName();
     s.mFileNo = 1;
-    QFile file(s.mFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the target and put in its place only when the whole file is in: a failed
+    // or cancelled transfer leaves a file that was there as it was.
+    QSaveFile file(s.mFile);
+    if (!file.open(QIODevice::WriteOnly)) {
         fail(QStringLiteral("recv: TextOutputStream is nil"));
         co_return;
     }
-    s.Status = co_await m_receiver.mReceive(&file, 1);
+    const qint64 result = co_await m_receiver.mReceive(&file, 1);
+    if (result > 0 && !file.commit()) {
+        fail(QStringLiteral("recv: %1 could not be written").arg(s.mFilename));
+        co_return;
+    }
+    s.Status = result;
 }
 
 ModemCoroutine<void> ModemRun::receiveBatch()

@@ -17,11 +17,13 @@ constexpr int EndOfBatchWait = 15;
 // not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
 // their input right after each answer, and a block that was quicker is gone.
 constexpr qint64 LateRequestMs = 1000;
-// The pause grows only while blocks keep getting lost with it; a loss now and then (a busy
-// receiver) is cheaper than a longer pause before every block.
-constexpr int FirstPauseMs = 2;
-constexpr int LongestPauseMs = 100;
-constexpr int BlocksToProveAPause = 16;
+// After such a loss the next blocks wait a little after each answer; the pause doubles while
+// losses go on and halves again after a run of blocks that all got through, down to none, so a
+// receiver that was busy once does not slow the rest of a long batch.
+constexpr int FirstPauseMs = 1;
+constexpr int LongestPauseMs = 64;
+constexpr int BlocksToLowerAPause = 32;
+constexpr int BlocksToProveAPause = 64;
 
 } // namespace
 
@@ -57,11 +59,13 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
         if (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM) {
             s.crc_mode = false;
             log(QStringLiteral("standard checksum requested (NAK)."));
+            co_await dropRepeatedRequests();
             co_return std::nullopt;
         }
         if (c == ModemBlock::CRC) {
             s.crc_mode = true;
             log(QStringLiteral("16-bit CRC requested (CRC)."));
+            co_await dropRepeatedRequests();
             co_return std::nullopt;
         }
         if (c == ModemBlock::EOT) {
@@ -85,6 +89,13 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
     }
 }
 
+ModemCoroutine<void> ModemSender::dropRepeatedRequests()
+{
+    // Requests that waited on the line with the one taken (a receiver that asked again before we
+    // started) are the same request: read later, one would pass for the answer to our first block.
+    co_await m_link.discardWaiting();
+}
+
 void ModemSender::beginFile()
 {
     s.packet_size = ModemState::blockSize(s.mMode);
@@ -94,7 +105,11 @@ void ModemSender::beginFile()
     m_total = 0;
     s.error_count = s.success_count = s.total_packets = 0;
     s.Cancel = false;
+    s.fileBytesDone = 0;
+    s.dataBlockSize = 0;
     m_block = s.mMode == ModemState::YMODEM ? 0 : 1;
+    // The window shows the check the receiver asked for before the first block is through.
+    s.postSnapshot();
 }
 
 QByteArray ModemSender::headerBlock() const
@@ -136,7 +151,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
         const QByteArray packet = ModemBlock::makeSendHeader(s.mpSize, m_block) + data +
                                   ModemBlock::makeSendChecksum(s.crc_mode, data);
-        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
+        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet))
             co_return *result;
         s.error_count = 0;
         // The "C" that follows the acknowledgement of a file's header block; the block that
@@ -151,6 +166,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         if (!header) {
             ++s.success_count;
             ++s.total_packets;
+            s.countDataBlock(int(data.size()));
         }
         s.postSnapshot();
         if (!m_stream)
@@ -162,8 +178,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
     }
 }
 
-ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
-                                                                     bool header)
+ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet)
 {
     for (;;) {
         if (s.Cancel)
@@ -176,7 +191,10 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
         m_answer = firstByte(co_await m_link.getc(1, wait));
         noteAnswer(sentAt, m_answer);
-        if (m_answer == ModemBlock::ACK || (m_answer == ModemBlock::CRC && header))
+        // Only ACK accepts a block, the header block too: a receiver that lost our header asks
+        // for it again with a bare "C", and taking that for its acceptance would send data blocks
+        // to a receiver that still waits for a header (rb then gives up on a sync error).
+        if (m_answer == ModemBlock::ACK)
             co_return std::nullopt;
         // Silence means the receiver has left; a NAK or "C" asks for the block again.
         if (!m_stream && m_answer < 0) {
@@ -243,18 +261,29 @@ ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
 void ModemSender::noteAnswer(qint64 sentAt, int answer)
 {
     const bool again = answer == ModemBlock::NAK || answer == ModemBlock::CRC;
-    if (!again) {
-        ++m_sincePauseChange;
+    if (!again || m_link.now() - sentAt < LateRequestMs) {
+        if (answer == ModemBlock::ACK)
+            lowerPause();
         return;
     }
-    if (m_link.now() - sentAt < LateRequestMs)
-        return;
-    const bool proven = m_pauseMs > 0 && m_sincePauseChange >= BlocksToProveAPause;
-    if (proven || m_pauseMs >= LongestPauseMs)
-        return;
-    m_pauseMs = m_pauseMs > 0 ? qMin(2 * m_pauseMs, LongestPauseMs) : FirstPauseMs;
+    // A loss soon after the pause was lowered: that shorter pause is not enough for this
+    // receiver, so the pause never goes below the one it came from.
+    if (m_loweredFrom > 0 && m_sincePauseChange < BlocksToProveAPause)
+        m_floorMs = m_loweredFrom;
+    m_loweredFrom = 0;
+    m_pauseMs = qBound(qMax(FirstPauseMs, m_floorMs), 2 * m_pauseMs, LongestPauseMs);
     m_sincePauseChange = 0;
     log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
-                       "next block from now on")
+                       "next block for a while")
             .arg(m_pauseMs));
+}
+
+void ModemSender::lowerPause()
+{
+    ++m_sincePauseChange;
+    if (m_pauseMs <= m_floorMs || m_sincePauseChange < BlocksToLowerAPause)
+        return;
+    m_loweredFrom = m_pauseMs;
+    m_pauseMs = qMax(m_floorMs, m_pauseMs / 2);
+    m_sincePauseChange = 0;
 }

@@ -27,14 +27,16 @@ public:
 private:
     // Each phase gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startSequence();
+    ModemCoroutine<void> dropRepeatedRequests();
     void beginFile();
     ModemCoroutine<std::optional<qint64>> blockLoop();
-    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
+    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet);
     ModemCoroutine<qint64> endOfFile();
     std::optional<QByteArray> nextData(bool *header);
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
     ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes);
     void noteAnswer(qint64 sentAt, int answer);
+    void lowerPause();
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
@@ -42,8 +44,12 @@ private:
     qint64 m_total = 0;
     int m_answer = -1;
     // Milliseconds between an answer and what follows it: 0 until the receiver loses a block
-    // that came right after its answer (kept for the whole batch).
+    // that came right after its answer; lowered again while blocks get through (whole batch).
     int m_pauseMs = 0;
-    // Answers that accepted what followed since the pause last changed.
+    // Blocks acknowledged since the pause last changed.
     int m_sincePauseChange = 0;
+    // The pause before the last lowering, while that lowering is unproven; and the shortest
+    // pause this receiver has shown it needs.
+    int m_loweredFrom = 0;
+    int m_floorMs = 0;
 };

@@ -34,7 +34,22 @@ QVariantMap ModemState::GetSnapshot() const
         {QStringLiteral("NumFiles"), numFiles},
         {QStringLiteral("ErrorCount"), error_count},
         {QStringLiteral("LastMsg"), Log.isEmpty() ? QString() : Log.constLast()},
+        {QStringLiteral("FilePackets"), filePackets()},
     };
+}
+
+void ModemState::countDataBlock(int size)
+{
+    fileBytesDone += size;
+    dataBlockSize = size;
+}
+
+qint64 ModemState::filePackets() const
+{
+    if (dataBlockSize <= 0 || mFileSize <= 0)
+        return 0;
+    const qint64 left = qMax<qint64>(0, mFileSize - fileBytesDone);
+    return total_packets + (left + dataBlockSize - 1) / dataBlockSize;
 }
 
 int ModemState::blockSize(int mode)

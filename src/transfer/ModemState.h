@@ -46,6 +46,12 @@ struct ModemState
     int total_packets = 0;
     int success_count = 0;
     int error_count = 0;
+    // Data moved in the current file (padding included) and the size of its last data block:
+    // what the packet total of the file is counted in once the blocks in use are known.
+    qint64 fileBytesDone = 0;
+    int dataBlockSize = 0;
+    // A YMODEM send whose every file was acknowledged: the number sent; -1 before that.
+    int batchSent = -1;
 
     // Shared with the main thread.
     qint64 Status = NotStarted;
@@ -63,6 +69,11 @@ struct ModemState
     void postSnapshot();
     void postCount(const QString &key, qint64 count);
     QVariantMap GetSnapshot() const;
+    // A data block of size bytes was moved in the current file.
+    void countDataBlock(int size);
+    // The blocks the current file takes in the block size in use: those moved, and the rest of
+    // its known length in the size of its last data block. 0 until both are known.
+    qint64 filePackets() const;
 
     // Block size by mode; 0 for a mode that has none.
     static int blockSize(int mode);

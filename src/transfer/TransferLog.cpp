@@ -1,29 +1,49 @@
 #include "transfer/TransferLog.h"
 
-#include "platform/Folders.h"
 #include "transfer/TransferStatusText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace TransferLog {
 
-QString write(const QStringList &lines, int mode, const QDateTime &now)
+namespace {
+
+// The documented name, or with a number before ".txt" when a file of that name exists: a shared
+// folder never hands us a file (or a link) someone else put there.
+bool createNew(QFile &file, const QString &folder, const QString &name)
 {
-    const QString folder = Platform::applicationDataFolder();
-    if (!QFileInfo(folder).isDir())
+    const QString stem = name.chopped(4);
+    for (int n = 1; n <= 100; ++n) {
+        file.setFileName(
+            QDir(folder).filePath(n == 1 ? name : QStringLiteral("%1 (%2).txt").arg(stem).arg(n)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return true;
+        if (!QFileInfo(file.fileName()).exists() && !QFileInfo(file.fileName()).isSymLink())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString write(const QStringList &lines, int mode, const QDateTime &now, const QString &folder)
+{
+    const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
+    if (!QFileInfo(where).isDir())
         return QString();
-    const QString path = QDir(folder).filePath(TransferStatusText::logFileName(mode, now));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file;
+    if (!createNew(file, where, TransferStatusText::logFileName(mode, now)))
         return QString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    if (!file.commit())
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.remove();
         return QString();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
+    }
+    file.close();
+    return file.fileName();
 }
 
 } // namespace TransferLog

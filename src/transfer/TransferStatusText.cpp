@@ -16,6 +16,10 @@ bool isXmodem(qint64 mode)
 
 qint64 packetsPerFile(const QVariantMap &snapshot)
 {
+    // Counted in the blocks the peer uses once some came: a sender of 128-byte blocks in a
+    // 1024-byte mode would otherwise run far past the total.
+    if (const qint64 inUse = value(snapshot, "FilePackets"); inUse > 0)
+        return inUse;
     const qint64 size = value(snapshot, "CurFileSize");
     const qint64 packet = value(snapshot, "PacketSize");
     return size > 0 && packet > 0 ? (size + packet - 1) / packet : 0;

@@ -55,6 +55,9 @@ WinFileXferProgress::WinFileXferProgress(winTerm *term)
     grid->setColumnStretch(1, 30);
     grid->setColumnStretch(2, 42);
 
+    mShowLater.setSingleShot(true);
+    connect(&mShowLater, &QTimer::timeout, this, &WinFileXferProgress::showPending);
+
     // Above a terminal that is kept on top, so that it is not hidden behind it.
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
@@ -78,6 +81,7 @@ QLabel *WinFileXferProgress::label(const char *name, const QString &text, Qt::Al
 void WinFileXferProgress::Update(const QString &desc, const QString &prog, const QString &info,
                                  const QString &errors, qint64 value, qint64 max)
 {
+    mShowLater.stop(); // what is shown now is newer than anything held back
     mDesc->setText(desc);
     mProg->setText(prog);
     mInfo->setText(info);
@@ -90,6 +94,31 @@ void WinFileXferProgress::Update(const QString &desc, const QString &prog, const
     const int top = int(qMin<qint64>(max, std::numeric_limits<int>::max()));
     mBar->setRange(0, top);
     mBar->setValue(int(std::clamp<qint64>(value, 0, top)));
+}
+
+void WinFileXferProgress::UpdateAtReadingRate(const TransferStatusText::Progress &progress)
+{
+    mPending = progress;
+    if (!mShown.isValid() || mShown.elapsed() >= ReadingRateMs)
+        showPending();
+    else if (!mShowLater.isActive())
+        mShowLater.start(int(ReadingRateMs - mShown.elapsed()));
+}
+
+void WinFileXferProgress::showPending()
+{
+    mShowLater.stop();
+    mShown.start();
+    const TransferStatusText::Progress &p = mPending;
+    Update(p.description, p.packets, p.protocol, p.errors, p.value, p.maximum);
+}
+
+bool WinFileXferProgress::lampsDue()
+{
+    if (mLampsShown.isValid() && mLampsShown.elapsed() < ReadingRateMs)
+        return false;
+    mLampsShown.start();
+    return true;
 }
 
 void WinFileXferProgress::btnCancel_Action()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "transfer/TransferStatusText.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 class QLabel;
 class QProgressBar;
@@ -20,7 +24,14 @@ public:
 
     void Update(const QString &desc, const QString &prog, const QString &info,
                 const QString &errors, qint64 value, qint64 max);
+    // Update with a running transfer's texts, at most every ReadingRateMs: the newest texts
+    // are shown when that time is up, none is dropped for good.
+    void UpdateAtReadingRate(const TransferStatusText::Progress &progress);
+    // True at most every ReadingRateMs: when the window's lamps may change again.
+    bool lampsDue();
     void btnCancel_Action();
+
+    static constexpr int ReadingRateMs = 100;
 
     QPushButton *btnCancel() const { return mCancel; }
     QProgressBar *progXfer() const { return mBar; }
@@ -36,6 +47,7 @@ protected:
 private:
     QLabel *label(const char *name, const QString &text, Qt::Alignment alignment);
     void Event_Close();
+    void showPending();
 
     winTerm *mWinTerm;
     QPushButton *mCancel = nullptr;
@@ -44,4 +56,8 @@ private:
     QLabel *mProg = nullptr;
     QLabel *mInfo = nullptr;
     QLabel *mErrors = nullptr;
+    TransferStatusText::Progress mPending;
+    QElapsedTimer mShown;
+    QElapsedTimer mLampsShown;
+    QTimer mShowLater;
 };

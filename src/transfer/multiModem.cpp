@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace {
 
 // Longest wait between two looks at the Cancel flag while the line is silent.
@@ -69,11 +71,24 @@ bool multiModem::portUsable() const
     return true;
 }
 
+void multiModem::takeEarlyInput(const QByteArray &bytes)
+{
+    if (!m_started)
+        m_link.feed(bytes);
+}
+
 void multiModem::endWithLostConnection()
 {
     m_link.stop();
-    Status = Failed;
-    AddLog(QStringLiteral("The connection is not open."));
+    if (mTask == SendTask && batchSent >= 0) {
+        // A peer that ends the connection after the batch (a serial server whose receiver has
+        // left) had every file acknowledged; only the block that ends the batch went unanswered.
+        Status = batchSent;
+        AddLog(QStringLiteral("The connection closed after every file was acknowledged."));
+    } else {
+        Status = Failed;
+        AddLog(QStringLiteral("The connection is not open."));
+    }
     postSnapshot();
 }
 
@@ -84,6 +99,9 @@ QCoro::Task<> multiModem::writeOutput()
         co_return;
     }
     const QByteArray data = m_link.output();
+    // A receiver that has just answered may still be on its way to empty its input (rb does so
+    // right after each answer); woken by its answer, we could otherwise run before it gets there.
+    ::sched_yield();
     m_port->Write(data);
     if (m_port->ConnectionType() == DataConnection::Serial) {
         // The output leaves at the line's pace; other threads and the windows go on meanwhile.
@@ -98,6 +116,9 @@ void multiModem::takeInput()
 {
     if (!m_port)
         return;
+    // Throwing away what the line holds means all of it, also what no notice has brought in yet.
+    if (m_link.waiting() == ModemLink::Wait::Drain)
+        m_port->Poll();
     const qint64 wanted = qMin(m_link.wantedBytes(), m_port->RXBytesAvailable());
     if (wanted > 0)
         m_link.feed(m_port->Read(wanted));
@@ -108,10 +129,17 @@ QCoro::Task<> multiModem::waitForLine(qint64 now)
     const qint64 wake = m_link.wakeAt();
     const qint64 left = wake < 0 ? CancelLookMs : wake - now;
     const int ms = int(std::clamp<qint64>(left, 0, CancelLookMs));
+    // The protocol goes on as the bytes arrive, inside the line's notice, not a pass later.
     if (m_link.wantedBytes() > 0)
-        co_await waitFor(m_port.data(), &DataConnection::DataReceived, ms);
+        co_await waitForInDispatch(m_port.data(), &DataConnection::DataReceived, ms);
     else
         co_await sleep(ms);
+}
+
+bool multiModem::readTimedOut() const
+{
+    return m_link.waiting() == ModemLink::Wait::Read && m_link.wantedBytes() > 0 &&
+           m_link.now() >= m_link.wakeAt() && !Cancel;
 }
 
 bool multiModem::lineLost() const
@@ -130,6 +158,7 @@ QCoro::Task<> multiModem::run()
     QElapsedTimer sinceYield;
     sinceYield.start();
     m_link.start(m_run.Run(), 0);
+    bool lineLookedAt = false;
     while (!m_link.finished()) {
         if (lineLost()) {
             endWithLostConnection();
@@ -139,7 +168,17 @@ QCoro::Task<> multiModem::run()
             co_await writeOutput();
         takeInput();
         m_link.setNow(clock.elapsed());
+        if (readTimedOut() && !lineLookedAt && m_port) {
+            // The timer can come before the notice of bytes that are already on the line (a
+            // process that got the processor late): read the line and let the event loop deliver
+            // what it holds before the wait counts as silent.
+            lineLookedAt = true;
+            m_port->Poll();
+            co_await yield();
+            continue;
+        }
         if (m_link.ready()) {
+            lineLookedAt = false;
             m_link.resume();
             if (sinceYield.elapsed() >= YieldEveryMs) {
                 co_await yield();

@@ -27,6 +27,9 @@ public:
     bool Receive(const QString &target);
 
     DataConnection *tPort() const { return m_port; }
+    // Bytes the window took off the line for this transfer before it started (the peer's first
+    // request, say); the transfer reads them first.
+    void takeEarlyInput(const QByteArray &bytes);
 
 protected:
     QCoro::Task<> run() override;
@@ -37,6 +40,7 @@ private:
     QCoro::Task<> writeOutput();
     void takeInput();
     QCoro::Task<> waitForLine(qint64 now);
+    bool readTimedOut() const;
     void endWithLostConnection();
 
     QPointer<DataConnection> m_port;

@@ -16,32 +16,35 @@
 
 namespace {
 
-void countBytes(LED *lamp, quint64 &counter, qint64 count)
+// The lamps' states a batch leaves: -1 for a lamp it did not touch.
+struct Lamps
+{
+    qint64 tx = -1;
+    qint64 rx = -1;
+};
+
+void countBytes(qint64 &lamp, quint64 &counter, qint64 count)
 {
     if (count > 0) {
-        lamp->Update(0, false);
+        lamp = 0;
         counter += quint64(count);
     } else {
-        lamp->Update(1, false);
+        lamp = 1;
     }
 }
 
-// A snapshot into the progress window, or into the result of an ended transfer.
-void showSnapshot(winTerm &window, const QVariantMap &snapshot, TransferStatusText::Result *result)
+// A running transfer's snapshot into the progress window. Its texts go in at a rate people can
+// read: per block they would cost more than the transfer itself.
+void showRunning(winTerm &window, const QVariantMap &snapshot)
 {
-    const qint64 status = snapshot.value(QStringLiteral("Status")).toLongLong();
     WinFileXferProgress *progress = window.mWinFileXferProgress;
-    if (status == ModemState::Starting && progress) {
+    if (!progress)
+        return;
+    if (snapshot.value(QStringLiteral("Status")).toLongLong() == ModemState::Starting)
         progress->Update(QStringLiteral("Connecting..."), QString(),
                          TransferStatusText::protocolText(snapshot), QString(), 0, 0);
-    } else if (status == ModemState::Transferring && progress) {
-        const TransferStatusText::Progress p = TransferStatusText::progress(snapshot);
-        progress->Update(p.description, p.packets, p.protocol, p.errors, p.value, p.maximum);
-    } else if (status >= ModemState::Failed) {
-        *result = TransferStatusText::result(snapshot);
-    }
-    window.LEDTX()->Update(1, false);
-    window.LEDRX()->Update(1, false);
+    else
+        progress->UpdateAtReadingRate(TransferStatusText::progress(snapshot));
 }
 
 } // namespace
@@ -51,21 +54,37 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
 {
     qint64 last = 0;
     TransferStatusText::Result result;
+    Lamps lamps;
+    const QVariantMap *running = nullptr; // the batch's newest snapshot of a running transfer
     for (const QVariantMap &dictionary : dictionaries) {
         if (dictionary.contains(QStringLiteral("Mode"))) {
-            showSnapshot(*this, dictionary, &result);
             last = dictionary.value(QStringLiteral("Status")).toLongLong();
+            if (last == ModemState::Starting || last == ModemState::Transferring)
+                running = &dictionary;
+            else if (last >= ModemState::Failed)
+                result = TransferStatusText::result(dictionary);
+            lamps = {1, 1};
             continue;
         }
         if (dictionary.contains(QStringLiteral("TXbytes")))
-            countBytes(LEDTX(), ByteCountTX,
+            countBytes(lamps.tx, ByteCountTX,
                        dictionary.value(QStringLiteral("TXbytes")).toLongLong());
         else if (dictionary.contains(QStringLiteral("RXbytes")))
-            countBytes(LEDRX(), ByteCountRX,
+            countBytes(lamps.rx, ByteCountRX,
                        dictionary.value(QStringLiteral("RXbytes")).toLongLong());
         last = ModemState::Transferring;
     }
-    if (last == ModemState::Transferring || last == ModemState::Starting)
+    if (running)
+        showRunning(*this, *running);
+    const bool goesOn = last == ModemState::Transferring || last == ModemState::Starting;
+    // The lamps as the batch left them, also at a rate people can see.
+    if (!goesOn || !mWinFileXferProgress || mWinFileXferProgress->lampsDue()) {
+        if (lamps.tx >= 0)
+            LEDTX()->Update(lamps.tx, false);
+        if (lamps.rx >= 0)
+            LEDRX()->Update(lamps.rx, false);
+    }
+    if (goesOn)
         return;
     if (mWinFileXferProgress)
         mWinFileXferProgress->close();
@@ -115,7 +134,7 @@ void winTerm::showTransferFailure(multiModem *transfer, const QString &text)
     const QString path = TransferLog::write(log, mode, QDateTime::currentDateTime());
     if (path.isEmpty()) {
         Globals::MsgBoxNew(QStringLiteral("The transfer log could not be written.\n\nThe "
-                                          "preferences folder cannot be written to."),
+                                          "temporary folder cannot be written to."),
                            48, dialog.Title);
         return;
     }

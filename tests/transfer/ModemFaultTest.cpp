@@ -386,7 +386,7 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
 // busyAfter: the block after that many accepted ones is lost once however late it comes.
 struct EmptyingReceiver
 {
-    EmptyingReceiver(int emptiesMs, int busyAfter)
+    EmptyingReceiver(int emptiesMs, QList<int> busyAfter)
         : m_emptiesMs(emptiesMs)
         , m_busyAfter(busyAfter)
     {
@@ -411,7 +411,7 @@ struct EmptyingReceiver
         if (block != EOT && block.size() < 1029)
             return {};
         accepted += block == EOT ? 0 : 1;
-        m_busy = accepted == m_busyAfter && block != EOT;
+        m_busy = m_busyAfter.contains(accepted) && block != EOT;
         block.clear();
         lastAnswer = now;
         return ACK;
@@ -419,7 +419,7 @@ struct EmptyingReceiver
 
 private:
     int m_emptiesMs;
-    int m_busyAfter;
+    QList<int> m_busyAfter;
     bool m_busy = false;
 };
 
@@ -432,13 +432,13 @@ TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
         int thrownAway;
         QList<int> pauses;
     };
-    // A loss long after the pause last grew (a busy moment) leaves the pause as it is.
-    for (const Case &c : {Case{0, -1, 1, {2}}, Case{3, -1, 2, {2, 4}},
-                          Case{20, -1, 5, {2, 4, 8, 16, 32}}, Case{0, 18, 2, {2}}}) {
+    // Each loss doubles the pause, from 1 ms; a busy moment later on is one loss more.
+    for (const Case &c : {Case{0, -1, 1, {1}}, Case{3, -1, 3, {1, 2, 4}},
+                          Case{20, -1, 6, {1, 2, 4, 8, 16, 32}}, Case{0, 18, 2, {1, 2}}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(20 * 1024)});
-        EmptyingReceiver receiver(c.emptiesMs, c.busyAfter);
+        EmptyingReceiver receiver(c.emptiesMs, {c.busyAfter});
         const qint64 end = VirtualLine(sender, receiver.peer).run();
 
         EXPECT_EQ(sender.state.Status, 20 * 1024) << c.emptiesMs;
@@ -452,6 +452,31 @@ TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
         }
         EXPECT_EQ(pauses, c.pauses) << c.emptiesMs;
         EXPECT_LT(end, c.thrownAway * 5000 + 22 * c.pauses.constLast() + 100) << c.emptiesMs;
+    }
+}
+
+TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
+{
+    struct Case
+    {
+        int emptiesMs;
+        QList<int> busyAfter;
+        int thrownAway;
+        qint64 endBelow;
+    };
+    // Busy moments in a long file: a pause kept for the rest of it would cost milliseconds on each
+    // of 400 blocks. A receiver that always needs a pause loses one block more when the pause is
+    // first lowered, and none after that.
+    for (const Case &c : {Case{-1, {1}, 1, 5000 + 100}, Case{-1, {1, 200}, 2, 2 * 5000 + 100},
+                          Case{0, {}, 2, 2 * 5000 + 450}, Case{3, {}, 4, 4 * 5000 + 4 * 420}}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM1K);
+        sender.send({f.source(400 * 1024)});
+        EmptyingReceiver receiver(c.emptiesMs, c.busyAfter);
+        const qint64 end = VirtualLine(sender, receiver.peer).run();
+        EXPECT_EQ(sender.state.Status, 400 * 1024) << c.emptiesMs;
+        EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
+        EXPECT_LT(end, c.endBelow) << c.emptiesMs;
     }
 }
 

@@ -125,7 +125,7 @@ TEST(ModemRun, RequestChecks)
     }
 }
 
-TEST(ModemRun, SnapshotCarriesTheFourteenKeys)
+TEST(ModemRun, SnapshotCarriesItsKeys)
 {
     ModemState state;
     state.mMode = 4;
@@ -135,8 +135,8 @@ TEST(ModemRun, SnapshotCarriesTheFourteenKeys)
     const QVariantMap snapshot = state.GetSnapshot();
     EXPECT_EQ(snapshot.keys(),
               QStringList({"CRCmode", "CurFileName", "CurFileNo", "CurFileSize", "CurPacketSize",
-                           "ErrorCount", "LastMsg", "Mode", "NumFiles", "PacketSize", "Status",
-                           "SuccessCount", "Task", "TotalPackets"}));
+                           "ErrorCount", "FilePackets", "LastMsg", "Mode", "NumFiles", "PacketSize",
+                           "Status", "SuccessCount", "Task", "TotalPackets"}));
     EXPECT_EQ(snapshot.value("LastMsg").toString(), "last");
     EXPECT_EQ(ModemState().GetSnapshot().value("LastMsg").toString(), "");
 }

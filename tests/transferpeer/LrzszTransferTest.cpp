@@ -245,7 +245,12 @@ TEST_P(LrzszTransfer, TheToolsCancelEndsOursAndTheLineStaysUsable)
     peer->interrupt();
     ASSERT_TRUE(finish(20000));
     if (GetParam() == Line::Tcp) {
-        EXPECT_EQ(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        // The tool's CAN bytes end ours, or, when our acknowledgement reached the server after it
+        // had closed, the reset that answers it throws them away unread and ours ends on the
+        // closed connection. Either way at once.
+        const bool closedFirst = transfer->Status == ModemState::Failed &&
+                                 transfer->Log.constLast() == "The connection is not open.";
+        EXPECT_TRUE(transfer->Status == 0 || closedFirst) << transfer->Log.join('\n').toStdString();
         EXPECT_LT(clock.elapsed(), 5000);
     } else {
         // On a pty the tool flushes its own CAN bytes away as it leaves: ours ends by its

@@ -9,7 +9,6 @@
 #include "app/App.h"
 #include "app/FileChooser.h"
 #include "controls/LED.h"
-#include "platform/Folders.h"
 #include "platform/MessageDialog.h"
 #include "terminal/transmit/TxSender.h"
 #include "transfer/WinFileXferProgress.h"
@@ -21,6 +20,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -138,8 +138,11 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
-TEST_F(TransferCommands, FailureDialogWritesTheLogIntoThePreferencesFolder)
+TEST_F(TransferCommands, FailureDialogWritesTheLogIntoTheTemporaryFolder)
 {
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
     UrlCatcher catcher(QStringLiteral("file"));
     multiModem transfer(nullptr, 4, 16, 20);
     transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
@@ -155,8 +158,7 @@ TEST_F(TransferCommands, FailureDialogWritesTheLogIntoThePreferencesFolder)
     EXPECT_EQ(lines[0]["icon"].toString(), "caution");
     ASSERT_EQ(catcher.opened.size(), 1);
     const QString path = catcher.opened.constFirst().toLocalFile();
-    EXPECT_EQ(QFileInfo(path).absolutePath(),
-              QFileInfo(Platform::applicationDataFolder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Brenvale_YMODEM_"));
     EXPECT_EQ(FileBytes::read(path), "first\nsend error: error_count reached 16, aborting.");
     struct stat info;

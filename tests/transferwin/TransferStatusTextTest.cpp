@@ -72,6 +72,16 @@ TEST(TransferStatusText, ProgressOfRunningTransfers)
                    {"CurFileNo", 2},
                    {"NumFiles", 0}}),
          "Receiving: f", "Pkt 1/2, File 2", 1, 2},
+        {"peer of 128-byte blocks in a 1024-byte mode, counted in its blocks",
+         snapshot({{"Mode", 4},
+                   {"Task", 2},
+                   {"CurFileSize", 300 * 1024},
+                   {"PacketSize", 1024},
+                   {"TotalPackets", 1145},
+                   {"FilePackets", 2400},
+                   {"CurFileNo", 1},
+                   {"NumFiles", 0}}),
+         "Receiving: f", "Pkt 1145/2400, File 1", 1145, 2400},
         {"no task", snapshot({{"Task", 0}}), "", "Pkt 0", 0, 0},
     };
     for (const Case &c : cases) {
