@@ -32,6 +32,10 @@ public:
     AnsiStyler styler;
     RxTimeStamper stamper;
     EscapeHoldBack holdBack;
+    // The last byte received and when (monotonic ms): a receiver's request that came just before
+    // a send was chosen still starts that send.
+    char lastByte = 0;
+    double lastByteAtMs = -1;
     // The encoding name the decoder was made for.
     QString encodingName;
     // The raster view's picture, at the canvas size times the scale factor.

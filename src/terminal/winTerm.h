@@ -261,6 +261,8 @@ public:
     // While Send File(s)... or Receive File(s)... asks its questions, what arrives is kept on the
     // line for the transfer it may start.
     bool transferSettingUp = false;
+    // A receiver's request (C or NAK) seen just before a send was chosen, or nothing.
+    QByteArray waitingRequest();
     QPointer<WinFileXferProgress> mWinFileXferProgress;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).

@@ -7,6 +7,7 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "diagnostics/AppSounds.h"
+#include "terminal/MonotonicClock.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -135,6 +136,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
     LEDRX()->Update(0, false);
     const qsizetype received = block.size();
     ByteCountRX += quint64(block.size());
+    receiveState().lastByte = block.back();
+    receiveState().lastByteAtMs = monotonicMs();
     DoXonXoff(block);
     DoBell(block);
     if (LoopbackRXData)

@@ -4,6 +4,8 @@
 #include "app/App.h"
 #include "app/FileChooser.h"
 #include "platform/MessageDialog.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/ReceiveState.h"
 #include "transfer/WinFileXferProgress.h"
 #include "transfer/multiModem.h"
 #include "transfer/winFileXferConfig.h"
@@ -77,6 +79,18 @@ QString folderAround(const QString &item)
 }
 
 } // namespace
+
+// A receiver already waiting on the line asked before the command was chosen, and asks again
+// only after its own time-out (ten seconds): its last request still stands.
+QByteArray winTerm::waitingRequest()
+{
+    constexpr double requestStandsMs = 10000;
+    const ReceiveState &state = receiveState();
+    const bool request = state.lastByte == 'C' || state.lastByte == 0x15; // CRC or checksum
+    if (!request || state.lastByteAtMs < 0 || monotonicMs() - state.lastByteAtMs > requestStandsMs)
+        return QByteArray();
+    return QByteArray(1, state.lastByte);
+}
 
 bool winTerm::transferActive() const
 {
@@ -195,7 +209,7 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
     // waits for our first request, it is stale and goes, as a receiver empties its line first.
     const QByteArray early = PortOpen && tPort() ? tPort()->ReadAll() : QByteArray();
     if (task == ModemState::SendTask)
-        transfer->takeEarlyInput(early);
+        transfer->takeEarlyInput(early.isEmpty() ? waitingRequest() : early);
     else
         ByteCountRX += quint64(early.size());
     if (task == ModemState::SendTask)

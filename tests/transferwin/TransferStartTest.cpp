@@ -132,4 +132,53 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenNeverReachesTheView)
     EXPECT_EQ(window->RXBuffer->DataLength(), 0);
 }
 
+// A receiver already waiting on the line asked before the command was chosen, and asks again
+// only after its own long time-out: the send starts on the request it already made.
+TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
+{
+    connectSerial();
+    const QByteArray data = FileBytes::random(5000, 12);
+    const QString source = FileBytes::write(dir.filePath("b.bin"), data);
+    const QString target = dir.filePath("in");
+    QDir().mkpath(target);
+    PtyModemPeer peer(pty.masterFd(), ModemState::YMODEM, 4, 30);
+    peer.receive(target);
+    peer.pump();
+    pty.writeMaster("C");
+    ASSERT_TRUE(waitFor([&] {
+        window->GetReceivedData(QByteArray());
+        return window->ByteCountRX >= 1;
+    }));
+    FileChooser::setResponder(
+        [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
+    window->FileXferMode = 4;
+    window->DoSendFiles(false);
+    ASSERT_FALSE(window->xm.isNull());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitFor([&] { return window->xm->mpSize > 0; }));
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
+    EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
+    EXPECT_EQ(FileBytes::read(target + "/b.bin"), data);
+}
+
+// Other text last, or a request long gone, starts nothing by itself.
+TEST_F(TransferStart, OnlyARecentRequestStandsForOne)
+{
+    connectSerial();
+    pty.writeMaster("boot: ready");
+    ASSERT_TRUE(waitFor([&] {
+        window->GetReceivedData(QByteArray());
+        return window->ByteCountRX == 11;
+    }));
+    EXPECT_TRUE(window->waitingRequest().isEmpty());
+    pty.writeMaster("\x15");
+    ASSERT_TRUE(waitFor([&] {
+        window->GetReceivedData(QByteArray());
+        return window->ByteCountRX == 12;
+    }));
+    EXPECT_EQ(window->waitingRequest(), QByteArray("\x15"));
+}
+
 } // namespace
