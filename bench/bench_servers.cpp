@@ -122,12 +122,9 @@ Rate pings(int port, int count)
     return rate;
 }
 
-double posts(int port, int count)
+// One request per connection, each answer read to the server's close: answers of 200 a second.
+double answeredPerSecond(int port, const std::string &request, int count)
 {
-    const std::string body = "WINID=0&CMD=BytesAvailable";
-    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                body;
     int answered = 0;
     Clock::duration total{};
     runClient([&] {
@@ -136,7 +133,7 @@ double posts(int port, int count)
             const int fd = connectTo(port);
             if (fd < 0 || ::write(fd, request.data(), request.size()) != ssize_t(request.size()))
                 break;
-            char buffer[4096];
+            char buffer[8192];
             std::string reply;
             ssize_t n;
             while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
@@ -148,6 +145,15 @@ double posts(int port, int count)
         total = Clock::now() - start;
     });
     return answered / std::chrono::duration<double>(total).count();
+}
+
+double posts(int port, int count)
+{
+    const std::string body = "WINID=0&CMD=BytesAvailable";
+    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body;
+    return answeredPerSecond(port, request, count);
 }
 
 double cpuSeconds()
@@ -229,26 +235,7 @@ double gets(int port, int count)
 {
     const std::string request =
         "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
-    int answered = 0;
-    Clock::duration total{};
-    runClient([&] {
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            const int fd = connectTo(port);
-            if (fd < 0 || ::write(fd, request.data(), request.size()) != ssize_t(request.size()))
-                break;
-            char buffer[8192];
-            std::string reply;
-            ssize_t n;
-            while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-                reply.append(buffer, size_t(n));
-            ::close(fd);
-            if (reply.rfind("HTTP/1.1 200", 0) == 0)
-                ++answered;
-        }
-        total = Clock::now() - start;
-    });
-    return answered / std::chrono::duration<double>(total).count();
+    return answeredPerSecond(port, request, count);
 }
 
 void resetConnection(int fd)
