@@ -3,7 +3,7 @@
 // The main of the benchmark programs that run inside the application: offscreen, with a fresh
 // configuration folder and the window registry, as the program's start sets them up.
 #include "app/App.h"
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // started with their standard streams on given descriptors, figures of the process, medians,
 // and the application set up as the program's start sets it up.
 #include "app/App.h"
-#include "automation/TerminalStore.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "BenchMain.h"
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

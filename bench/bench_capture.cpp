@@ -3,11 +3,11 @@
 // sends the termination string, and a search that misses over a 10 MB hex view.
 #include "BenchMain.h"
 #include "app/App.h"
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 #include "terminal/HexView.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,15 +8,15 @@
 // slower than the first).
 #include "BenchMain.h"
 #include "app/App.h"
-#include "automation/TerminalStore.h"
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartSettings.h"
 #include "charts/Figure.h"
 #include "charts/PainterGraphics.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

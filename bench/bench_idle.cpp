@@ -2,8 +2,8 @@
 // ticks every 100 ms and watches its device every 200 ms, the application watches every second.
 // Reported as the share of one core over a 10 s idle stretch.
 #include "app/App.h"
-#include "automation/TerminalStore.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,10 +2,10 @@
 // (construct, fill, show) and OK (write back and apply), each against the same on a window
 // without macros or rules in the same run. Target: under 50 ms each.
 #include "app/App.h"
-#include "automation/TerminalStore.h"
-#include "options/KeywordFormatSet.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/receive/KeywordFormatSet.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -4,8 +4,8 @@
 // data with time stamps off.
 #include "BenchMain.h"
 #include "app/App.h"
-#include "automation/TerminalStore.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,11 +3,11 @@
 // longest event-loop stall).
 #include "BenchMain.h"
 #include "app/App.h"
-#include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

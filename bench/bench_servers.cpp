@@ -11,11 +11,11 @@
 
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
-#include "automation/TerminalStore.h"
 #include "controls/NewEditField.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The window's send path over a pseudo-terminal: an unpaced 10 MB send against cat of the same
 // file into the same kind of pty, and the gap jitter of a 3 ms character or packet delay.
 #include "app/App.h"
-#include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
+#include "stores/TerminalStore.h"
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

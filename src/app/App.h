@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/PreferencesNew.h"
 #include "connection/SerialPortCatalogue.h"
 #include "connection/TCPconfig.h"
+#include "stores/PreferencesNew.h"
 
 #include <QColor>
 #include <QDateTime>

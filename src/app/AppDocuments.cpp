@@ -2,12 +2,12 @@
 // command line and desktop alike), the start-up window and the untouched first window.
 #include "app/App.h"
 
-#include "app/FileChooser.h"
-#include "app/FileTypes.h"
-#include "app/SessionStore.h"
 #include "automation/ScriptNotifier.h"
-#include "terminal/settings/RecentFiles.h"
-#include "terminal/winTerm.h"
+#include "common/FileChooser.h"
+#include "common/FileTypes.h"
+#include "stores/RecentFiles.h"
+#include "stores/SessionStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // App: shared conversions, time stamps, the ANSI palette, error reports and help.
 #include "app/App.h"
 
-#include "app/ErrorReportTarget.h"
-#include "app/MyMessageDialog.h"
+#include "common/ErrorReportTarget.h"
+#include "common/MyMessageDialog.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "windows/winHelp.h"
 

@@ -1,12 +1,12 @@
 // App: reading and writing the application preferences.
 #include "app/App.h"
 
-#include "app/EncodingUtils.h"
-#include "app/Globals.h"
-#include "app/MyMessageDialog.h"
+#include "common/EncodingUtils.h"
+#include "common/Globals.h"
+#include "common/MyMessageDialog.h"
 #include "menus/Menu.h"
 #include "platform/Keyring.h"
-#include "terminal/settings/SessionStore.h"
+#include "stores/SessionStore.h"
 #include "windows/AboutModule.h"
 #include "windows/WinPrefs.h"
 

@@ -3,7 +3,7 @@
 #include "app/App.h"
 
 #include "menus/Menu.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QTimer>

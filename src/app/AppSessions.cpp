@@ -2,15 +2,15 @@
 // session and the recent-files list's wiring.
 #include "app/App.h"
 
-#include "app/FileChooser.h"
-#include "app/FileTypes.h"
-#include "app/Globals.h"
-#include "app/MyMessageDialog.h"
-#include "app/SessionStore.h"
+#include "common/FileChooser.h"
+#include "common/FileTypes.h"
+#include "common/Globals.h"
+#include "common/MyMessageDialog.h"
 #include "platform/MessageDialog.h"
-#include "terminal/settings/RecentFiles.h"
+#include "stores/RecentFiles.h"
+#include "stores/SessionStore.h"
 #include "terminal/settings/SettingsFile.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
-#include "app/FileTypes.h"
+#include "app/CrashHandler.h"
+#include "app/GuardedApplication.h"
 #include "app/TerminationSignal.h"
-#include "diagnostics/AppPictures.h"
-#include "diagnostics/CrashHandler.h"
-#include "diagnostics/GuardedApplication.h"
+#include "common/AppPictures.h"
+#include "common/FileTypes.h"
 #include "menus/Menu.h"
 #include "platform/AtomicFile.h"
-#include "terminal/settings/RecentFiles.h"
+#include "stores/RecentFiles.h"
 
 #include <QApplication>
 #include <QTimer>

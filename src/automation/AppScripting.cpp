@@ -4,7 +4,7 @@
 #include "automation/ScriptEngine.h"
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 
 void App::InitializeScripting()
 {

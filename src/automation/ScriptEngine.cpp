@@ -2,9 +2,9 @@
 #include "automation/ScriptEngineFrame.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
-#include "automation/TerminalStore.h"
+#include "common/Globals.h"
 #include "menus/Menu.h"
+#include "stores/TerminalStore.h"
 #include "windows/AboutModule.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // The automation call frame shared by the files of ScriptEngine.
 #include "automation/ScriptEngine.h"
 #include "automation/ScriptNotifier.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 // Looks the window up; no window gives the neutral result and changes nothing. Otherwise the
 // call is marked as scripted until the operation returns, also by an exception.

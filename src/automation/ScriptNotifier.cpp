@@ -1,7 +1,7 @@
 #include "automation/ScriptNotifier.h"
 
 #include "app/App.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 ScriptNotifier::ScriptNotifier(winTerm *window)
     : mWinTerm(window)

@@ -1,6 +1,6 @@
 #include "LED.h"
 
-#include "diagnostics/AppPictures.h"
+#include "common/AppPictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "menus/TerminalMenuState.h"
 
-#include "diagnostics/AppPictures.h"
+#include "common/AppPictures.h"
 #include "menus/Menu.h"
 
 #include <QAction>

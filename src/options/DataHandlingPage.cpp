@@ -2,13 +2,13 @@
 
 #include "app/App.h"
 #include "controls/NumberField.h"
-#include "options/EncodingsStore.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/EncodingsStore.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

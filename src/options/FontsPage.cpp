@@ -9,7 +9,7 @@
 #include "options/winFontSize.h"
 #include "terminal/ViewFont.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

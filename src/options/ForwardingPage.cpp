@@ -5,7 +5,7 @@
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

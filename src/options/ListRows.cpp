@@ -1,6 +1,6 @@
 #include "options/ListRows.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "controls/NewBevelButton.h"
 #include "options/EventHook.h"
 #include "options/OptionsListDelegate.h"

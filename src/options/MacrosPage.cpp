@@ -7,8 +7,8 @@
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/transmit/MacroModule.h"
-#include "terminal/transmit/WinMacros.h"
-#include "terminal/winTerm.h"
+#include "terminal/transmit/dialogs/WinMacros.h"
+#include "terminal/window/winTerm.h"
 
 #include <QComboBox>
 #include <QGroupBox>

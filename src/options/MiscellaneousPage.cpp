@@ -1,12 +1,12 @@
 #include "options/MiscellaneousPage.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "controls/NumberField.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
 #include "terminal/settings/SettingsConversions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QCheckBox>

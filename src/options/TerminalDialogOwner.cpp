@@ -1,6 +1,6 @@
 #include "options/TerminalDialogOwner.h"
 
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 TerminalDialogOwner::TerminalDialogOwner(winTerm *terminal)
     : mTerminal(terminal)

@@ -1,20 +1,20 @@
 #include "options/TerminalPage.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "controls/FilterField.h"
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
 #include "options/EventHook.h"
-#include "options/KeywordFormatSet.h"
 #include "options/ListRows.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
+#include "terminal/receive/KeywordFormatSet.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "options/OptionsPage.h"
 
-#include "options/KeywordFormatSet.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <map>
 #include <memory>

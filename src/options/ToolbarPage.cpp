@@ -7,7 +7,7 @@
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

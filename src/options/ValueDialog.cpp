@@ -1,10 +1,10 @@
 #include "options/ValueDialog.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "options/TerminalDialogOwner.h"
 #include "platform/MessageDialog.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QLabel>
 #include <QLayout>

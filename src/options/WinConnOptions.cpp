@@ -1,7 +1,7 @@
 #include "options/WinConnOptions.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "connection/TCPconfig.h"
 #include "controls/HexField.h"
@@ -22,7 +22,7 @@
 #include "options/ToolbarPage.h"
 #include "options/TransmitPage.h"
 #include "terminal/toolbar/BetterToolBar.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

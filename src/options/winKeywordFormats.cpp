@@ -1,8 +1,8 @@
 #include "options/winKeywordFormats.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "controls/SmartColorWell.h"
-#include "options/KeywordFormatSet.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

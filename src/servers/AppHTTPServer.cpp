@@ -2,7 +2,7 @@
 // machine's address shown to the user.
 #include "app/App.h"
 
-#include "app/MyMessageDialog.h"
+#include "common/MyMessageDialog.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/HttpDispatcher.h"
 

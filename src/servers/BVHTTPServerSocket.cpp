@@ -1,7 +1,7 @@
 #include "servers/BVHTTPServerSocket.h"
 
 #include "app/App.h"
-#include "app/ErrorUtilities.h"
+#include "common/ErrorUtilities.h"
 #include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
 #include "servers/HttpPages.h"

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/FreeMemory.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 ReceiveState::ReceiveState()
 {

@@ -1,6 +1,6 @@
 #include "terminal/ViewFont.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

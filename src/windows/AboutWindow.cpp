@@ -1,8 +1,8 @@
 #include "windows/AboutWindow.h"
 
-#include "app/Globals.h"
-#include "app/WindowPlacement.h"
-#include "diagnostics/AppPictures.h"
+#include "common/AppPictures.h"
+#include "common/Globals.h"
+#include "common/WindowPlacement.h"
 #include "menus/MenuShortcut.h"
 #include "windows/AboutModule.h"
 #include "windows/CreditsMarkup.h"

@@ -1,6 +1,6 @@
 #include "windows/UpdateCheckSocket.h"
 
-#include "app/MyMessageDialog.h"
+#include "common/MyMessageDialog.h"
 #include "diagnostics/debug.h"
 
 #include <QAuthenticator>

@@ -1,14 +1,14 @@
 #include "windows/WinPrefs.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
-#include "app/MyMessageDialog.h"
-#include "app/WindowPlacement.h"
+#include "common/Globals.h"
+#include "common/MyMessageDialog.h"
+#include "common/WindowPlacement.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "platform/Folders.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDialog.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 #include "windows/AboutModule.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/SingleWindow.h"
+#include "common/SingleWindow.h"
 
 #include <QDialog>
 #include <QHash>

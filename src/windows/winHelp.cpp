@@ -1,10 +1,10 @@
 #include "windows/winHelp.h"
 
 #include "app/App.h"
-#include "app/Globals.h"
-#include "app/WindowPlacement.h"
+#include "common/Globals.h"
+#include "common/WindowPlacement.h"
 #include "menus/winFindMenu.h"
-#include "terminal/capture/WinFind.h"
+#include "terminal/capture/dialogs/WinFind.h"
 
 #include <QApplication>
 #include <QCloseEvent>

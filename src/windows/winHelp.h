@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/SingleWindow.h"
 #include "terminal/capture/FindClient.h"
-#include "windows/SingleWindow.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "app/App.h"
-#include "app/EncodingUtils.h"
+#include "common/EncodingUtils.h"
 #include "platform/MessageDialog.h"
-#include "terminal/settings/RecentFiles.h"
-#include "terminal/settings/SessionStore.h"
+#include "stores/RecentFiles.h"
+#include "stores/SessionStore.h"
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"

@@ -1,4 +1,4 @@
-#include "app/EncodingUtils.h"
+#include "common/EncodingUtils.h"
 
 #include <QCryptographicHash>
 #include <QList>

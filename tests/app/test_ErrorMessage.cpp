@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "app/ErrorReportTarget.h"
+#include "common/ErrorReportTarget.h"
 
 #include "platform/MessageDialog.h"
 

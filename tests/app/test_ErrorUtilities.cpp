@@ -1,4 +1,4 @@
-#include "app/ErrorUtilities.h"
+#include "common/ErrorUtilities.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "app/Globals.h"
 #include "app/caffeineDrip.h"
+#include "common/Globals.h"
 #include "windows/winHelp.h"
 
 #include <QFontDatabase>

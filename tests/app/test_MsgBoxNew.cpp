@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/MyMessageDialog.h"
+#include "common/Globals.h"
+#include "common/MyMessageDialog.h"
 #include "platform/MessageDialog.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Where windows go: wholly inside the available area; a cascade wraps to the top left.
-#include "app/WindowPlacement.h"
+#include "common/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/PreferencesNew.h"
+#include "stores/PreferencesNew.h"
 
 #include "DialogLog.h"
 #include "TempConfigHome.h"

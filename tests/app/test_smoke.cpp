@@ -3,9 +3,9 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "app/FileTypes.h"
 #include "app/Startup.h"
-#include "terminal/winTerm.h"
+#include "common/FileTypes.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 

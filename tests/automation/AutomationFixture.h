@@ -5,10 +5,10 @@
 
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
-#include "automation/TerminalStore.h"
 #include "connection/DataConnection.h"
+#include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QTest>

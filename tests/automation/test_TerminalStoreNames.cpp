@@ -1,5 +1,5 @@
 // The registry's names and positions (identifiers are covered with the application tests).
-#include "automation/TerminalStore.h"
+#include "stores/TerminalStore.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "RxMoreWindow.h"
 
 #include "menus/Menu.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QApplication>

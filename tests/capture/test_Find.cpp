@@ -3,9 +3,9 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/WinFind.h"
-#include "terminal/capture/WinFindHex.h"
-#include "terminal/winTerm.h"
+#include "terminal/capture/dialogs/WinFind.h"
+#include "terminal/capture/dialogs/WinFindHex.h"
+#include "terminal/window/winTerm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

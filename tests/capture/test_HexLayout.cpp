@@ -2,7 +2,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
 

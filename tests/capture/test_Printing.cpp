@@ -7,7 +7,7 @@
 #include "terminal/capture/PlainPageLayout.h"
 #include "terminal/capture/PrintDialogs.h"
 #include "terminal/capture/PrintSetup.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include "charts/Graph.h"
 #include "charts/Trace.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QString>
 

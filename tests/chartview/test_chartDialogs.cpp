@@ -2,8 +2,8 @@
 #include "ChartWindow.h"
 
 #include "charts/UpDownArrows.h"
-#include "charts/winChartProperties.h"
-#include "charts/winTraceProperties.h"
+#include "charts/dialogs/winChartProperties.h"
+#include "charts/dialogs/winTraceProperties.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
 

@@ -1,6 +1,6 @@
 #include "Gesture.h"
+#include "common/AppPictures.h"
 #include "controls/LED.h"
-#include "diagnostics/AppPictures.h"
 
 #include <QCoreApplication>
 #include <QImage>

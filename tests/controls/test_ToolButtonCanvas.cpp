@@ -1,6 +1,6 @@
 #include "Gesture.h"
+#include "common/AppPictures.h"
 #include "controls/ToolButtonCanvas.h"
-#include "diagnostics/AppPictures.h"
 
 #include <QApplication>
 #include <QPalette>

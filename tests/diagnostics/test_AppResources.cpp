@@ -1,7 +1,7 @@
-#include "diagnostics/AppPictures.h"
-#include "diagnostics/AppSounds.h"
-#include "diagnostics/PictureSlot.h"
-#include "diagnostics/SoundSlot.h"
+#include "common/AppPictures.h"
+#include "common/AppSounds.h"
+#include "common/PictureSlot.h"
+#include "common/SoundSlot.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "app/App.h"
 #include "diagnostics/SystemModule.h"
-#include "diagnostics/winErr.h"
+#include "windows/winErr.h"
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"

@@ -12,7 +12,7 @@
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "../transmit/PrintQt.h"
 #include "TerminalFactory.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "controls/NewBevelButton.h"
 #include "terminal/transmit/TxMacroSession.h"
-#include "terminal/transmit/WinMacros.h"
-#include "terminal/winTerm.h"
+#include "terminal/transmit/dialogs/WinMacros.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QHeaderView>

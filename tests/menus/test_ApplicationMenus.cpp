@@ -4,12 +4,12 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
-#include "app/FileTypes.h"
+#include "common/FileChooser.h"
+#include "common/FileTypes.h"
 #include "menus/Menu.h"
-#include "terminal/settings/RecentFiles.h"
+#include "stores/RecentFiles.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "connection/PortObject.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

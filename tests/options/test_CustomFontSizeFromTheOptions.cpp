@@ -3,7 +3,7 @@
 #include "controls/NumberField.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "controls/NumberField.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "options/EncodingsStore.h"
+#include "stores/EncodingsStore.h"
 
 #include <QTextCodec>
 

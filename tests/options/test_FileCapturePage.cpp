@@ -1,12 +1,12 @@
 #include "OptionsFixture.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

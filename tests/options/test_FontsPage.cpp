@@ -8,7 +8,7 @@
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QPushButton>

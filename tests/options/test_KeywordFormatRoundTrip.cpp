@@ -1,4 +1,4 @@
-#include "options/KeywordFormatSet.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "controls/NumberField.h"
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QCheckBox>

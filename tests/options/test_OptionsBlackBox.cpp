@@ -7,7 +7,7 @@
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>

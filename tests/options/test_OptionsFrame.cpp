@@ -6,7 +6,7 @@
 #include "controls/NumberField.h"
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include "controls/HexField.h"
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "options/WinConnOptions.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QCheckBox>

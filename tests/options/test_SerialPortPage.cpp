@@ -10,7 +10,7 @@
 #include "options/winBaudRate.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winCustomPort.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
-#include "options/KeywordFormatSet.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
+#include "terminal/receive/KeywordFormatSet.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include "controls/SmartColorWell.h"
 #include <QCheckBox>

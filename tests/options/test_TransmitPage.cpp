@@ -6,7 +6,7 @@
 #include "options/TransmitPage.h"
 #include "options/WinConnOptions.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "TerminalFactory.h"
 
 #include "options/winCaptureFilename.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QLabel>

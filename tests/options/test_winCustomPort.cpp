@@ -5,7 +5,7 @@
 
 #include "connection/DataConnection.h"
 #include "options/winCustomPort.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "TabOrder.h"
 
 #include "controls/SmartColorWell.h"
-#include "options/KeywordFormatSet.h"
 #include "options/winKeywordFormats.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "controls/NumberField.h"
 #include "options/TcpEndpointEntry.h"
 #include "options/winTCPconfig.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QLabel>

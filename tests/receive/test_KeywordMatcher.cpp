@@ -1,6 +1,6 @@
 #include "terminal/receive/KeywordMatcher.h"
 
-#include "options/KeywordFormatSet.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <gtest/gtest.h>
 

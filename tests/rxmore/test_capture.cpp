@@ -2,12 +2,12 @@
 
 #include "PtyPair.h"
 #include "app/App.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "connection/DataConnection.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

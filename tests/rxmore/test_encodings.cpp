@@ -1,8 +1,8 @@
 #include "RxMoreWindow.h"
 
 #include "controls/NewEditField.h"
-#include "options/EncodingsStore.h"
-#include "terminal/winTerm.h"
+#include "stores/EncodingsStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QTextCodec>
 

@@ -4,7 +4,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QDir>

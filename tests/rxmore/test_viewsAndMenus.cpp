@@ -1,12 +1,12 @@
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QApplication>

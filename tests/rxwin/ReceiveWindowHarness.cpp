@@ -2,7 +2,7 @@
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "ReceiveWindowHarness.h"
 
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "controls/NewEditField.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QImage>

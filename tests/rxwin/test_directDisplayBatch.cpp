@@ -7,7 +7,7 @@
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

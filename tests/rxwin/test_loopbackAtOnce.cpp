@@ -9,7 +9,7 @@
 #include "controls/NewEditField.h"
 #include "platform/CooperativeThread.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 #include "app/App.h"
 
 #include "controls/NewEditField.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include "controls/NewEditField.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QPixmap>

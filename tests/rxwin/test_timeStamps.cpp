@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "terminal/HexView.h"
 #include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QImage>
 #include <QTextCursor>

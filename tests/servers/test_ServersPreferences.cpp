@@ -3,9 +3,9 @@
 #include "ServerFixture.h"
 #include "TempConfigHome.h"
 
-#include "app/PreferencesNew.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
+#include "stores/PreferencesNew.h"
 #include "windows/WinPrefs.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "terminal/settings/RecentFiles.h"
+#include "stores/RecentFiles.h"
 
 #include "app/App.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/settings/SessionStore.h"
+#include "stores/SessionStore.h"
 
 #include <QDir>
 #include <QFile>

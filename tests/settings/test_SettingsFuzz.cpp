@@ -1,5 +1,5 @@
-#include "terminal/settings/RecentFiles.h"
-#include "terminal/settings/SessionStore.h"
+#include "stores/RecentFiles.h"
+#include "stores/SessionStore.h"
 #include "terminal/settings/SettingsFile.h"
 #include "terminal/settings/SettingsMap.h"
 #include "terminal/settings/SettingsReader.h"

@@ -5,7 +5,7 @@
 #include "terminal/ReceiveState.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <functional>
 

@@ -3,14 +3,14 @@
 #include "TestFiles.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
-#include "app/FileTypes.h"
-#include "app/SessionStore.h"
+#include "common/FileChooser.h"
+#include "common/FileTypes.h"
 #include "platform/Folders.h"
+#include "stores/SessionStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QObject>
 #include <QStringList>

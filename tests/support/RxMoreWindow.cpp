@@ -1,6 +1,6 @@
 #include "RxMoreWindow.h"
 
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "automation/TerminalStore.h"
-#include "terminal/winTerm.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QEvent>

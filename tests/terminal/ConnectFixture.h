@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "app/FileTypes.h"
-#include "app/PreferencesNew.h"
-#include "automation/TerminalStore.h"
-#include "terminal/settings/RecentFiles.h"
-#include "terminal/winTerm.h"
+#include "common/FileTypes.h"
+#include "stores/PreferencesNew.h"
+#include "stores/RecentFiles.h"
+#include "stores/TerminalStore.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QElapsedTimer>

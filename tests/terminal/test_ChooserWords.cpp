@@ -3,10 +3,10 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "connection/BaudRateList.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QVariant>
 

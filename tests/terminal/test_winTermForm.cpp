@@ -1,14 +1,14 @@
 #include "TerminalFactory.h"
 
+#include "common/AppPictures.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
-#include "diagnostics/AppPictures.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"
 #include <QLabel>

@@ -14,7 +14,7 @@
 #include "terminal/IdleTick.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/status/StatusTexts.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "automation/TerminalStore.h"
 #include "platform/MessageDialog.h"
+#include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "TerminalFactory.h"
 
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QImage>

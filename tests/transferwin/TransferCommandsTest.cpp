@@ -7,11 +7,11 @@
 #include "UrlCatcher.h"
 
 #include "app/App.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "controls/LED.h"
 #include "platform/MessageDialog.h"
 #include "terminal/transmit/TxSender.h"
-#include "transfer/WinFileXferProgress.h"
+#include "transfer/dialogs/WinFileXferProgress.h"
 #include "transfer/multiModem.h"
 
 #include <QDesktopServices>

@@ -5,7 +5,7 @@
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
 
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "platform/MessageDialog.h"
 #include "transfer/multiModem.h"
 

@@ -3,10 +3,10 @@
 #include "TerminalFactory.h"
 
 #include "platform/MessageDialog.h"
-#include "terminal/winTerm.h"
-#include "transfer/WinFileXferProgress.h"
+#include "terminal/window/winTerm.h"
+#include "transfer/dialogs/WinFileXferProgress.h"
+#include "transfer/dialogs/winFileXferConfig.h"
 #include "transfer/multiModem.h"
-#include "transfer/winFileXferConfig.h"
 
 #include <QButtonGroup>
 #include <QLabel>

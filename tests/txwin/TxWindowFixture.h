@@ -6,7 +6,7 @@
 
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "connection/DataConnection.h"
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/transmit/TxSender.h"
-#include "terminal/transmit/WinSendProgress.h"
-#include "terminal/winTerm.h"
+#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/window/winTerm.h"
 
 #include <QCryptographicHash>
 #include <QPointer>

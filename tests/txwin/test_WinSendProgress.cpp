@@ -1,4 +1,4 @@
-#include "terminal/transmit/WinSendProgress.h"
+#include "terminal/transmit/dialogs/WinSendProgress.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

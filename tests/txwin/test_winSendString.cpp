@@ -1,8 +1,8 @@
 #include "TxWindowFixture.h"
 
 #include "menus/Menu.h"
-#include "terminal/transmit/WinSendProgress.h"
-#include "terminal/transmit/winSendString.h"
+#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/transmit/dialogs/winSendString.h"
 
 #include <QAction>
 #include <QApplication>

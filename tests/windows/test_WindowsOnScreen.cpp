@@ -2,7 +2,7 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 #include "windows/AboutWindow.h"
 #include "windows/WinPrefs.h"
 #include "windows/winHelp.h"

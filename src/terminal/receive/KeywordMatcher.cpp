@@ -1,6 +1,6 @@
 #include "KeywordMatcher.h"
 
-#include "options/KeywordFormatSet.h"
+#include "terminal/receive/KeywordFormatSet.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/Picture.h"
+#include "common/Picture.h"
 
 #include <QWidgetAction>
 

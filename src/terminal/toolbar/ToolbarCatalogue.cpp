@@ -1,6 +1,6 @@
 #include "terminal/toolbar/ToolbarCatalogue.h"
 
-#include "diagnostics/AppPictures.h"
+#include "common/AppPictures.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 
 #include <QMenu>

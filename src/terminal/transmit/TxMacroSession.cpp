@@ -7,7 +7,7 @@
 
 #include "connection/DataConnection.h"
 #include "menus/MenuShortcut.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QElapsedTimer>

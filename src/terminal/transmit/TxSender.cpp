@@ -2,11 +2,11 @@
 
 #include "TransmitThread.h"
 #include "TxWakeTimer.h"
-#include "WinSendProgress.h"
 #include "XmitRules.h"
+#include "terminal/transmit/dialogs/WinSendProgress.h"
 
 #include "connection/DataConnection.h"
-#include "terminal/winTerm.h"
+#include "terminal/window/winTerm.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

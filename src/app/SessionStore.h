@@ -1,4 +1,0 @@
-#pragma once
-
-// The session store lives with the settings code.
-#include "terminal/settings/SessionStore.h"

@@ -1,0 +1,95 @@
+#include "stores/TerminalStore.h"
+
+#include <QWidget>
+
+namespace {
+constexpr int highestID = 255;
+}
+
+int TerminalStore::AddWindow(QWidget *window)
+{
+    if (mWinTerm.size() > highestID)
+        return -1;
+    const int highest = MaxID();
+    const int id = highest < highestID ? highest + 1 : MinID();
+    if (id < 0)
+        return -1;
+    mWinTerm.append(window);
+    mID.append(id);
+    return id;
+}
+
+void TerminalStore::RemoveWindow(QWidget *window)
+{
+    const qsizetype index = mWinTerm.indexOf(window);
+    if (index < 0)
+        return;
+    mWinTerm.removeAt(index);
+    mID.removeAt(index);
+}
+
+int TerminalStore::LookupID(const QWidget *window) const
+{
+    if (!window)
+        return -1;
+    const qsizetype index = mWinTerm.indexOf(window);
+    return index < 0 ? -1 : mID.at(index);
+}
+
+QWidget *TerminalStore::LookupWindow(qint64 id) const
+{
+    const int index = IndexOfID(id);
+    return index < 0 ? nullptr : mWinTerm.at(index);
+}
+
+QWidget *TerminalStore::LookupWindow(const QString &name) const
+{
+    for (QWidget *window : mWinTerm) {
+        if (cleanedTitle(window).compare(name, Qt::CaseInsensitive) == 0)
+            return window;
+    }
+    return nullptr;
+}
+
+int TerminalStore::ID(qint64 index) const
+{
+    if (index < 0 || index >= mID.size())
+        return -1;
+    return mID.at(index);
+}
+
+int TerminalStore::IndexOfID(qint64 id) const
+{
+    if (id < 0 || id > highestID)
+        return -1;
+    return int(mID.indexOf(int(id)));
+}
+
+QString TerminalStore::WindowName(qint64 index) const
+{
+    if (index < 0 || index >= mWinTerm.size())
+        return QString();
+    return cleanedTitle(mWinTerm.at(index));
+}
+
+QString TerminalStore::cleanedTitle(const QWidget *window)
+{
+    return window ? window->windowTitle().remove(QLatin1Char('*')).trimmed() : QString();
+}
+
+int TerminalStore::MaxID() const
+{
+    int highest = -1;
+    for (int id : mID)
+        highest = qMax(highest, id);
+    return highest;
+}
+
+int TerminalStore::MinID() const
+{
+    for (int candidate = 0; candidate <= highestID; ++candidate) {
+        if (!mID.contains(candidate))
+            return candidate;
+    }
+    return -1;
+}

@@ -1,0 +1,197 @@
+#include "terminal/window/winTerm.h"
+
+#include "common/WindowPlacement.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "controls/NewBevelButton.h"
+#include "controls/NewEditField.h"
+#include "controls/ToolButtonCanvas.h"
+#include "terminal/ProgressWheel.h"
+#include "terminal/status/StatusTexts.h"
+#include "terminal/transmit/TransmitThread.h"
+
+#include "terminal/HexView.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <typeinfo>
+
+winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
+{
+    if (!owner)
+        return nullptr;
+    auto *window = qobject_cast<winTerm *>(owner);
+    if (!window)
+        throw std::bad_cast();
+    return window;
+}
+
+winTerm::winTerm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    buildArrangement();
+    runControlOpenHandlers();
+    Event_Open();
+    // Stored settings may move it later; until then it takes the next place of the cascade.
+    WindowPlacement::cascadeNext(this);
+    show();
+}
+
+winTerm::~winTerm() = default;
+
+namespace {
+QString registryKey(const QString &name, int index)
+{
+    return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+} // namespace
+
+void winTerm::registerControl(const QString &name, int index, QObject *control)
+{
+    const QString key = registryKey(name, index);
+    if (control->objectName().isEmpty())
+        control->setObjectName(key);
+    if (QObject *previous = mControls.value(key); previous && previous != control)
+        mCreationOrder.removeAll(previous);
+    mControls.insert(key, control);
+    mControlCache.clear();
+    mCreationOrder.append(control);
+}
+
+QObject *winTerm::registeredControl(const QString &name, int index) const
+{
+    return mControls.value(registryKey(name, index));
+}
+
+template<class T>
+T *winTerm::control(const char *name, int index) const
+{
+    const std::pair key(reinterpret_cast<quintptr>(name), index);
+    QObject *found = mControlCache.value(key);
+    if (!found) {
+        found = registeredControl(QString::fromLatin1(name), index);
+        if (!found)
+            return nullptr;
+        mControlCache.insert(key, found);
+    }
+    auto *typed = dynamic_cast<T *>(found);
+    if (!typed)
+        throw std::bad_cast();
+    return typed;
+}
+
+QToolBar *winTerm::mWinTermToolBar() const
+{
+    return control<QToolBar>("mWinTermToolBar");
+}
+QTimer *winTerm::ConnectionTimer() const
+{
+    return control<QTimer>("ConnectionTimer");
+}
+NewEditField *winTerm::txtDataWrap() const
+{
+    return control<NewEditField>("txtDataWrap");
+}
+QLineEdit *winTerm::txtLine() const
+{
+    return control<QLineEdit>("txtLine");
+}
+TransmitThread *winTerm::txThread() const
+{
+    return control<TransmitThread>("txThread");
+}
+HexView *winTerm::listData() const
+{
+    return control<HexView>("listData");
+}
+NewEditField *winTerm::txtDataNoWrap() const
+{
+    return control<NewEditField>("txtDataNoWrap");
+}
+QWidget *winTerm::InvisibleCanvas() const
+{
+    return control<QWidget>("InvisibleCanvas");
+}
+QTextEdit *winTerm::PrintArea() const
+{
+    return control<QTextEdit>("PrintArea");
+}
+DataConnection *winTerm::tPort() const
+{
+    return control<DataConnection>("tPort");
+}
+QTimer *winTerm::DeviceMonitor() const
+{
+    return control<QTimer>("DeviceMonitor");
+}
+QWidget *winTerm::cvData() const
+{
+    return control<QWidget>("cvData");
+}
+QWidget *winTerm::figData() const
+{
+    return control<QWidget>("figData");
+}
+TransmitThread *winTerm::txMacroThread() const
+{
+    return control<TransmitThread>("txMacroThread");
+}
+QScrollBar *winTerm::figScrollX() const
+{
+    return control<QScrollBar>("figScrollX");
+}
+QScrollBar *winTerm::figScrollY() const
+{
+    return control<QScrollBar>("figScrollY");
+}
+QLabel *winTerm::labTX() const
+{
+    return control<QLabel>("labTX");
+}
+LED *winTerm::LEDTX() const
+{
+    return control<LED>("LEDTX");
+}
+QLabel *winTerm::labLineStat(int index) const
+{
+    return control<QLabel>("labLineStat", index);
+}
+LED *winTerm::LEDStat(int index) const
+{
+    return control<LED>("LEDStat", index);
+}
+QLabel *winTerm::labStatus(int index) const
+{
+    return control<QLabel>("labStatus", index);
+}
+QLabel *winTerm::labRX() const
+{
+    return control<QLabel>("labRX");
+}
+LED *winTerm::LEDRX() const
+{
+    return control<LED>("LEDRX");
+}
+ProgressWheel *winTerm::wheelStatus() const
+{
+    return control<ProgressWheel>("wheelStatus");
+}
+ToolButtonCanvas *winTerm::popStatus() const
+{
+    return control<ToolButtonCanvas>("popStatus");
+}
+NewBevelButton *winTerm::btnHistory() const
+{
+    return control<NewBevelButton>("btnHistory");
+}
+
+void winTerm::noteHandler(const QString &name, QObject *sender, int index)
+{
+    emit handlerCalled(name, sender, index);
+}

@@ -1,0 +1,809 @@
+#pragma once
+
+#include "charts/TraceProperySet.h"
+#include "menus/MenuClient.h"
+#include "stores/PreferencesNew.h"
+#include "terminal/IdleTick.h"
+#include "terminal/SetMember.h"
+#include "terminal/WindowBound.h"
+#include "terminal/receive/KeywordFormatSet.h"
+#include "terminal/transmit/KeyModifiers.h"
+#include "terminal/transmit/TransmitKeys.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QIODevice>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <array>
+#include <memory>
+
+class CaptureWriter;
+class CircularStringBuffer;
+class DataConnection;
+class Figure;
+struct ChartSettings;
+class LED;
+class NewBevelButton;
+class HexView;
+class NewEditField;
+class ProgressWheel;
+class QAction;
+class QIODevice;
+class QTextCodec;
+class QLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPainter;
+class QPrinter;
+class QScrollBar;
+class QTextEdit;
+class ReceiveState;
+class QToolBar;
+class SettingsBinding;
+class ToolButtonCanvas;
+class TransmitThread;
+class BetterToolbarButton;
+struct TerminalMenuState;
+struct StatusInputs;
+class QPoint;
+class TxMacroSession;
+class TxSender;
+class WinFileXferProgress;
+class multiModem;
+class WinConnOptions;
+namespace Platform {
+class CooperativeThread;
+}
+
+// One terminal window: one connection, its data views, the line-entry row and the status bar.
+// The window's public fields are its settings and running state; other parts of the program reach
+// its controls only through the accessors named after them.
+class winTerm : public QMainWindow, public MenuClient
+{
+    Q_OBJECT
+    // Read by windows that open over terminals and must not open behind a floating one.
+    Q_PROPERTY(bool KeepOnTop MEMBER KeepOnTop)
+
+public:
+    using _wrapper_ConnectionTimer = WindowBound<QTimer>;
+    using _wrapper_DeviceMonitor = WindowBound<QTimer>;
+    using _wrapper_tPort = WindowBound<DataConnection>;
+    using _wrapper_btnHistory = WindowBound<NewBevelButton>;
+    using labLineStatMember = SetMember<QLabel>;
+    using LEDStatMember = SetMember<LED>;
+    using labStatusMember = SetMember<QLabel>;
+
+    // Builds the form and opens the window; it is shown at once.
+    explicit winTerm(QWidget *parent = nullptr);
+    ~winTerm() override;
+
+    // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
+    QToolBar *mWinTermToolBar() const;
+    QTimer *ConnectionTimer() const;
+    NewEditField *txtDataWrap() const;
+    QLineEdit *txtLine() const;
+    TransmitThread *txThread() const;
+    HexView *listData() const;
+    NewEditField *txtDataNoWrap() const;
+    QWidget *InvisibleCanvas() const;
+    QTextEdit *PrintArea() const;
+    DataConnection *tPort() const;
+    QTimer *DeviceMonitor() const;
+    QWidget *cvData() const;
+    QWidget *figData() const;
+    TransmitThread *txMacroThread() const;
+    QScrollBar *figScrollX() const;
+    QScrollBar *figScrollY() const;
+    QLabel *labTX() const;
+    LED *LEDTX() const;
+    QLabel *labLineStat(int index) const;
+    LED *LEDStat(int index) const;
+    QLabel *labStatus(int index) const;
+    QLabel *labRX() const;
+    LED *LEDRX() const;
+    ProgressWheel *wheelStatus() const;
+    ToolButtonCanvas *popStatus() const;
+    NewBevelButton *btnHistory() const;
+
+    // The object registered under a control's name (and set index), or nothing.
+    QObject *registeredControl(const QString &name, int index = -1) const;
+
+    // --- Lifecycle ---
+    void Event_Open();
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+    void Event_ContentsChanged();
+    void UpdateWindowPos();
+    // Closes the window through its close request; appQuitting marks a close by the quitting
+    // application. Returns whether the window closed.
+    bool Close(bool appQuitting = false);
+
+    // The window's changed flag; every change of it runs Event_ContentsChanged.
+    bool ContentsChanged() const { return mContentsChanged; }
+    void setContentsChanged(bool changed);
+
+    // --- Layout ---
+    void SetTerminalMode(int mode);
+    void Event_Resized();
+    void Event_Resizing();
+    void Event_ScaleFactorChanged();
+    // The height of the line-entry row for the current input font: at least 22.
+    int inputRowHeight() const;
+
+    // --- Services of other parts that this window calls (placeholders until they are built) ---
+    void ApplySettings(const QString &text);
+    void ApplyPreferences();
+    QString WindowTitle() const;
+    virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
+    void DoSave();
+    void StoreSession();
+    void Disconnected(bool reconnect);
+    void StopCapture();
+    void GetBaudRates();
+    void ConnectionTimerAction();
+    void InitializeToolButtons();
+    void ResetTXHistory();
+    void SwitchViewerMode(int mode);
+    void SetRefreshInterval(int interval);
+    void ApplyFontSettings();
+    void DoRefresh();
+    int GetMaxNumHexChars() const;
+    bool KeyPressed(const QString &key);
+    void ProcessFileDrop(const QMimeData *item, Qt::DropAction action);
+    void PasteText();
+    bool PauseDisplay() const { return mPauseDisplay; }
+    void setPauseDisplay(bool paused);
+    int RefreshInterval() const { return mRefreshInterval; }
+    void setRefreshInterval(int interval);
+
+    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp)
+    // ---
+    bool HandlesMenuItem(const QString &name) const override;
+    bool MenuItemAction(const QString &name) override;
+    void EnableMenuItems(Menu &bar) override;
+    TerminalMenuState menuState() const;
+    void installMenuBar();
+    void InitializeToolbar();
+    // Light or dark icons and status colours for the palette now in force.
+    void UpdateAppearance();
+    void UpdateCaptureButtons();
+    void UpdateMacroButton();
+    void UpdateTimeStampButtons();
+    void UpdateViewButtons();
+    BetterToolbarButton *toolButton(const QString &name) const;
+    StatusInputs statusInputs() const;
+    // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
+    bool ShowQuickMenu(const QPoint &position);
+    QMenu *buildQuickMenu();
+    void quickMenuChosen(QAction *chosen);
+    int connectionType() const; // 0 serial, 1 TCP, 2 null device
+    bool macroRunning() const;
+    QString macroLabel() const;
+    // Keeps the menu's first two items ("Manage Macros..." and its separator) and lists the
+    // window's macros under them.
+    void BuildMacrosMenu(QMenu *menu, bool shortcuts);
+    void DoTimestamps(bool on);
+    void ShowSendString();
+    QList<BetterToolbarButton *> ToolBarButtons;
+    QString ToolbarConfig = QStringLiteral(
+        "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
+    bool ShowCaptureFileName = false;
+
+    // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
+    // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
+    // the print dialog are asked first. False when cancelled or no printer could be opened.
+    bool DoPrint(bool showDialog);
+    // Edits the page setup that every window of the run prints with.
+    bool DoPageSetup();
+    // Page graphics (a painter on a paged device) and the page setup, which may be absent.
+    void PrintPlain(QPainter *g, QPrinter *setup);
+    void PrintPlain_New(QPainter *g, QPrinter *setup);
+    void PrintHex(QPainter *g, QPrinter *setup);
+    // Find opens the find dialog of the view shown; Find Next repeats the search one further.
+    bool _FindFind_Action();
+    bool _FindFindNext_Action();
+    // One search step in the view shown: selects the match, or beeps.
+    void DoFind();
+    QString SearchString;
+    int FindPos = 0;
+    int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
+
+    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
+    // Rebuilds the chart from the received text, or keeps its traces while paused.
+    void DisplayChart(const QByteArray &text, bool paused);
+    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
+    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    void ZoomGraph(int kind, bool restore);
+    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
+    bool ChartZoomStep(bool xAxis, bool zoomIn);
+    // The chart's points as a TAB-separated table; copied to the clipboard.
+    QString GetChartData(bool withTimeStamps);
+    void DoCopyChartData(bool withTimeStamps);
+    // Draws the chart over the whole page on a white background.
+    void PrintGraph(QPainter *page);
+    ChartSettings chartSettings() const;
+    // The chart control as the chart class (figData is the same control).
+    Figure *chartFigure() const;
+    int chartTraceCount() const;
+    int chartFirstTracePoints() const;
+    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
+    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
+    void DoSendFiles(bool again);
+    void DoReceiveFiles(bool again);
+    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
+    // 3, a folder for YMODEM). False when a transfer runs in this window already.
+    bool SendFiles(const QStringList &sendFiles, int mode);
+    bool ReceiveFiles(const QString &target, int mode);
+    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
+    // From a transfer's start until its run has returned, the connection is the transfer's.
+    bool transferActive() const;
+    // The status of the window's current or last transfer (0 when it had none), and whether
+    // one is running now.
+    int FileXferStatus() const;
+    bool FileXferRunning() const { return transferActive(); }
+    int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
+    bool FileXferAbort = false;
+    QStringList files;         // the last send, for Send Again
+    QString ReceiveFolderitem; // the last receive's target, for Receive Again
+    QString LastReceiveFolder;
+    QPointer<multiModem> xm; // the running transfer, or the last one
+    // While Send File(s)... or Receive File(s)... asks its questions, what arrives is kept on the
+    // line for the transfer it may start.
+    bool transferSettingUp = false;
+    // A receiver's request (C or NAK) seen just before a send was chosen, or nothing.
+    QByteArray waitingRequest();
+    QPointer<WinFileXferProgress> mWinFileXferProgress;
+    // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
+    // and apply their result when they close (src/options/winTermValueDialogs.cpp).
+    void ShowCustomPortDialog();
+    void ShowTCPconfigDialog();
+
+    // --- Settings text, settings files and sessions ---
+    // Every setting by key: bound to the members below, the rest held in the binding itself.
+    SettingsBinding &settings();
+    QString RetrieveSettings(bool omitWindowPos, bool omitPort);
+    bool ParameterExists(const QString &name);
+    // Sets one setting as the automation request does: only keys the settings text knows.
+    bool SetParameter(const QString &name, const QString &value);
+    bool LoadSettings(const QString &file, bool defaultsOnly);
+    // Gives the receive buffer a new capacity (at least 1 byte, its newest bytes kept); when the
+    // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
+    qint64 ResizeRXBuffer(qint64 size);
+    bool IsATempDocument() const;
+    // --- Transmit: the queue, the data thread and its progress window ---
+    void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
+              bool suppressProgress = false, bool skipAutoMacros = false);
+    void StartTXthread();
+    void KillTXthread();
+    // Microseconds per character on the current connection (0 for the null device).
+    TxSender *txSender() const { return mTxSender; }
+    void createTransmitThread(const QString &name);
+    bool LineModeKeyPressed(const QString &key);
+    // Queues a file's content as it stands; an empty path reports that nothing could be opened.
+    void SendTextFile(const QString &path);
+    QString LastSendTextFolder;
+    void UpdateLine();
+    void mirrorHistory();
+    KeyContext transmitKeyContext() const;
+    KeyModifiers currentKeyModifiers() const;
+    // Runs a macro on the macro thread; dropped while another one is active.
+    void DoTxMacro(const QString &macroText, const QString &label);
+    void AbortMacro();
+    TxMacroSession *txMacros() const { return mTxMacros; }
+    TxSender *mTxSender = nullptr;
+    TxMacroSession *mTxMacros = nullptr;
+
+    // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
+    // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
+    QStringList TxMacros() const;
+    void setTxMacros(const QStringList &entries);
+    // Opens the macro manager on this window's macros.
+    void ShowMacroManager();
+    // Runs one macro entry: its macro text under its label.
+    void DoTxMacroFromStr(const QString &entry);
+    // Starts a capture without asking for a file, named after the settings file or "(Default)".
+    void StartAutoCapture(bool defaultsOnly);
+    // The name the capture-file-name dialog proposes and returns.
+    QString CustomCaptureName;
+    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
+    void askCaptureFilename();
+    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
+    // The page the options dialog opens on.
+    int LastPrefTab = 0;
+
+    // --- Settings (stored in the settings file) ---
+    QString PortName;
+    int BaudRate = 9600;
+    int DataBits = 3;
+    int Parity = 0;
+    int StopBits = 0;
+    bool FlowControlCTS = false;
+    bool FlowControlDTR = false;
+    bool FlowControlXON = false;
+    bool RTSDefaultState = true;
+    bool DTRDefaultState = true;
+    int ConnectionTimeout = 3;
+    bool AutoReconnect = true;
+    int AutoReconnectDelay = 100;
+    bool ResetStatisticsWhenPortOpens = true;
+    bool UseConnectionErrorNotifications = false;
+    bool UseSoftwareSupportedFlowControl = true;
+    bool BlockKeystrokesWhileFlowHalted = true;
+    bool IgnoreFramingErrors = true;
+    bool IgnoreBreakCondition = true;
+    bool ErrorsLogToWindow = false;
+    bool ErrorsLogToCaptureFile = false;
+    bool PlayRXsound = false;
+    bool RXDataTimeStamp = false;
+    int RXDataTimeStampFormat = 0;
+    QString RXDataTimeStampSeparator;
+    bool CaptureTimeStamp = false;
+    int CaptureTimeStampFormat = 0;
+    bool CaptureFileStaysOpen = true;
+    bool UseKeywordFormatting = false;
+    int TerminalMode = 0;
+    int ViewerMode = 0;
+    int mRefreshInterval = 100;
+    bool KeepOnTop = false;
+    PreferencesNew::WindowSettings WinPos{0, 0, 0, 0};
+    bool ShowToolbarButtonLabels = false;
+    bool PreventWindowClosure = false;
+    bool AutoDisconnect = false;
+    int RXBufferSize = 10000;
+    bool ConvertNonPrint = true;
+    bool RemoveHighBit = true;
+    int TABSpaces = 4;
+    int FormatTABtextColumnWidth = 8;
+    int ReplaceSpacesWithTABthreshold = 2;
+    int RemoteEchoTimeout = 1000000;
+    bool SaveTXHistory = true;
+    bool ShowConnectionTimer = true;
+    bool ShowRxTxByteCounts = true;
+    QString TextFont;
+    int TextFontSize = 0;
+    int InputFontSize = 0;
+    QColor TextFontColor = QColor(0, 0, 0);
+    QColor TextBackgroundColor = QColor(255, 255, 255);
+    QColor LocalEchoColor = QColor(0, 0, 255);
+    bool ChartShowLegend = true;
+    bool ChartXAutoLimits = true;
+    bool ChartYAutoLimits = true;
+    double ChartXLimitMax = 10.0;
+    double ChartYLimitMax = 10.0;
+    double ChartXAxisScaleRatio = 1.0;
+    int ChartXDataColumn = 1;
+    int ChartNoOfDatapoints = 1;
+    QString ChartTitle;
+    QString ChartXAxisLabel;
+    QString ChartYAxisLabel;
+    int ChartXAxisDataSource = 0;
+    int ChartTimeReference = 0;
+    double ChartXLimitMin = 0.0;
+    double ChartYLimitMin = 0.0;
+    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
+    bool ChartRestrictNoOfDatapoints = false;
+    QList<TraceProperySet> TraceProperties;
+    QStringList TXHistory;
+    QStringList ForwardTerminals;
+
+    // --- Running state ---
+    QString Document; // the settings file; empty when the window has none
+    bool PortOpen = false;
+    bool IsReconnect = false;
+    bool LostPort = false;
+    int PortCount = 0;
+    QString CustomPortName;
+    int CustomBaudrate = -1;
+    QList<int> BaudRates;
+    QDateTime ConnectionTime;
+    QDateTime DisconnectionTime;
+    QDateTime TerminalRunTime;
+    // When the window opened: elapsed chart times count from it until the first connection.
+    QDateTime ChartOpenTime;
+    quint64 ByteCountRX = 0;
+    quint64 ByteCountTX = 0;
+    quint64 DataPointCount = 0;
+    bool XOFFactive = false;
+    bool TxFlowHaltedXOFF = false;
+    bool TxFlowHaltedCTS = false;
+    bool TxDataWaiting = false;
+    bool BreakIsSet = false;
+    bool RXDataAvailable = false;
+    bool WaitingForRemoteEcho = false;
+    bool CaptureEnabled = false;
+    bool ioctlErrorOccured = false;
+    bool SerialErrorOccured = false;
+    bool ExpertMode = false;
+    bool ScriptIsRunning = false;
+    bool RefreshDisplay = false;
+    QByteArray TxBuffer;
+    int BytesLeftToSend = 0;
+    int mLEDTX = 1;
+    QPointer<QWidget> mWinSendProgress;
+    int LastByteCount = 0;
+    int LastSerialConnectionError = 0;
+    QString LastConnectionErrorMessage;
+    double GotRXerrStamp = 0;
+    int ErrLEDduration = 1000;
+    QString winTitle;
+    int CurScrollPos = 0;
+    int LastScrollPos = -1;
+    int PreviousScrollPos = 0;
+    int GraphZoomLevelX = 1;
+    int GraphZoomLevelY = 1;
+    int TXHistoryIndex = -1;
+    int MaxTXHistorySize = 31;
+    QString CurrentLine;
+    int HexBytesPerLine = 16;
+    int numHexChars = 16;
+    bool DisplayON = true;
+    bool mPauseDisplay = false;
+    bool mAppQuitting = false;
+    bool isClosing = false;
+    std::array<double, 4> GraphLimits{};
+    std::array<double, 4> ZoomLimits{};
+    std::array<double, 2> HexColumnWidths{};
+    std::array<int, 2> HexCharClicked{};
+    std::shared_ptr<CircularStringBuffer> RXBuffer;
+    QList<QPointer<QWidget>> SendStringWindows;
+    QStringList ForwardSources;
+    QStringList ForwardDestinations;
+
+    // --- Receive path and data views ---
+    // Takes injected bytes plus everything the connection holds through the receive chain.
+    void GetReceivedData(const QByteArray &text = QByteArray());
+    // The same for text whose characters are bytes (0 to 255), as the tick and automation pass it.
+    void GetReceivedData(const QString &text);
+    // Injects bytes as if received (automation, forwarding); needs an open port.
+    void Receive(const QByteArray &text);
+    void DoBell(const QByteArray &data);
+    void DoPlayRXSound();
+    void DoEscClear(QByteArray &data, const QByteArray &code, bool clearView);
+    void DoHomeDisplay();
+    void DoXonXoff(const QByteArray &block);
+    void DoLocalEcho(const QByteArray &data);
+    void ForwardData(const QByteArray &data, const QString &kind);
+    void DisplayData(const QByteArray &text);
+    void DisplayPlain(const QByteArray &text);
+    void DisplayHex(const QByteArray &text);
+    void DisplayRaster(const QByteArray &text);
+    // Styles the keyword rules' matches in the visible part of the plain text.
+    void ApplyKeywordFormatting();
+    void AppendTextData(const QByteArray &text);
+    void ScrollTextArea();
+    void DoClear();
+    void DoPauseDisplay(bool value);
+    // Stores a byte selection and, in the plain view, selects those characters.
+    void ApplySelection(int first, int last);
+    // The plain-text area in use, chosen by WrapPlainText.
+    NewEditField *txtData() const;
+    // Whether received blocks are appended to the plain view instead of redrawing it.
+    bool usesDirectDisplay() const;
+
+    bool LoopbackRXData = false;
+    bool CaptureLabelRXTX = false;
+    bool EnableBell = false;
+    bool EnableFormFeed = false;
+    bool HandleEscClear = false;
+    bool EnableEOT = false;
+    bool HandleEscEnd = false;
+    bool EnableETX = false;
+    bool HandleEscHome = false;
+    bool ForwardTimestamps = false;
+    bool OpenForwardPorts = false;
+    bool ColorizeLocalEcho = false;
+    bool HandleANSIFormatting = false;
+    bool DirectRXtoTextDisplay = false;
+    bool EnableBackspace = false;
+    bool FilterASCIIescapeSequences = false;
+    bool ConvertESCD = false;
+    bool IgnoreLineFeed = false;
+    bool CombineCR = false;
+    bool UseRealCR = false;
+    bool FormatTABtext = false;
+    bool ReplaceSpacesWithTAB = false;
+    bool WrapPlainText = true;
+    QList<KeywordFormatSet> KeywordFormats;
+    QString PlainTextEncoding;
+    bool LocalEchoIsActive = false;
+    QByteArray tempRXdataStorage;
+    qint64 RXSoundPlayTime = 0;
+    // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
+    ReceiveState &receiveState();
+    std::shared_ptr<ReceiveState> mReceive;
+
+    // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
+    bool SetupSerialPort();
+    void DoConnect();
+    // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
+    // while a settings file is loaded (modal), else as a sheet the window goes on beside.
+    void DoOptions(bool modal);
+    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
+    void Connected();
+    void DoDisconnect();
+    void EnableConnectButton();
+    void DisableConnectButton();
+    void CheckLineStates(bool force);
+    void SetRXTXLEDs();
+    void SetLED(int index, bool on, bool force);
+    double SymbolTime() const;
+    void DoSetBreak();
+    void DoClearBreak();
+    void DoToggleBreak();
+    void SendBreak(double seconds);
+    void SetRTS(bool state);
+    void SetDTR(bool state);
+    bool GetRTS() const;
+    bool GetDTR() const;
+    bool GetCTS() const;
+    bool GetDSR() const;
+    bool GetDCD() const;
+    bool GetRI() const;
+    void DoFlush();
+    void DoReset();
+    void SetPortOptions();
+    void ProcessError();
+    void LogError(const QString &title, const QString &message, const QString &detail);
+    void DeviceMonitorAction(bool flag);
+    // The pending automatic reconnect (TCP retry or a returned serial port); one per window.
+    QTimer *ReconnectTimer() const { return mReconnectTimer; }
+    // Receive, transmit and status-bar services the tick and the transitions call; they do
+    // nothing until those parts provide them.
+    void SetStatusLabels();
+    // Empties the status texts; the next tick writes them again.
+    void clearStatusLabels();
+    // Work for the tick has come: a resting tick goes back to its period.
+    void wakeTick();
+    bool tickResting() const { return mIdleTick.resting(); }
+    void UpdateConnButtons();
+    void UpdatePauseButtons();
+    void Capture(const QString &text, const QString &label, bool now);
+    // The transmit threads as this code drives them (suspend, resume, state); the registered
+    // controls unless a test plugged its own in here.
+    Platform::CooperativeThread *transmitThread() const;
+    Platform::CooperativeThread *macroThread() const;
+    QPointer<Platform::CooperativeThread> txThreadHook;
+    QPointer<Platform::CooperativeThread> txMacroThreadHook;
+    bool TxCancel = false; // the data transmit thread's cancel flag
+
+    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
+    // winTermViews.cpp) ---
+    void Capture(const QByteArray &data, const QString &label, bool immediate);
+    // The transmit path's way in: what would open a dialog waits until the transmit step ends.
+    void CaptureSent(const QByteArray &data, const QString &label, bool immediate);
+    // Whether received chunks must pass the capture: it is enabled or waits for its start text.
+    bool captureWatching();
+    // Opens the capture file (appending or created anew) and starts capturing into it.
+    bool StartCapture(const QString &file, bool append);
+    void PauseCapture();
+    void ResumeCapture();
+    // Ask for a new capture file, or for an existing one to append to, and start capturing.
+    void DoStartCapture();
+    void DoAppendCapture();
+    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
+    // monotonic clock's milliseconds, not the wall clock's.
+    static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
+    QString LastCaptureFolder;
+    QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
+    QString CaptureFile;
+    quint64 ByteCount = 0; // bytes handed to the open capture since it started
+    CaptureWriter &captureWriter();
+    std::shared_ptr<CaptureWriter> mCaptureWriter;
+    std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
+    void setCaptureDevice(std::shared_ptr<QIODevice> device);
+    void writeCapture(const QByteArray &data, const QString &label, bool immediate);
+    void failCapture();
+    void reportCaptureError(const QString &title, const QString &explanation);
+    bool mCapturingSent = false; // inside a call from the transmit path
+    // The millisecond digits of capture file names: a monotonic counter.
+    static qint64 captureCounterMs();
+    // The encoding the plain view reads received bytes in.
+    QTextCodec *plainTextCodec() const;
+    QByteArray GetHexSelection() const;
+    void DoCopy();
+    void SaveText(const QByteArray &text);
+    QString LastSaveFolder;
+    bool ChangeFontSize(int view, int delta);
+    // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
+    // focused control selects its own text.
+    bool _EditSelectAll_Action();
+    int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
+    bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
+    void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
+    bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
+    void HexViewContextMenuAction(HexView *list, QAction *chosen);
+    // "Font Settings...": the options dialog, not modal, on its Fonts page.
+    void ShowFontSettings();
+    // Shows the page of the open options dialog that has this name, when it has one.
+    void showOptionsPage(const QString &pageName);
+    void ApplyTextSize();
+    QString HexFont() const;
+    int HexFontSize() const;
+    bool CondenseLines() const;
+    // Control with the wheel zooms a view's font instead of scrolling it.
+    bool fontZoomWheel(int view, int delta);
+    // The plain area's selection as a byte range of the receive buffer.
+    void recordTextSelection(NewEditField *area);
+
+    // --- Automation (automation/winTermAutomation.cpp) ---
+    // Redraw the current view, or rebuild the toolbar, once on the next pass of the event loop
+    // however often they are asked for in this pass.
+    void DoRefreshLater();
+    void InitializeToolbarLater();
+    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
+    int DeferToolbarRebuild = 0;
+
+    // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
+    // Toolbar and menus
+    void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
+    void mWinTermToolBar_DropDownMenuAction(QToolBar *toolBar, QAction *item, QAction *chosen);
+    void mWinTermToolBar_Open(QToolBar *toolBar);
+    // Connection and timers
+    void ConnectionTimer_Action(QTimer *timer);
+    void DeviceMonitor_Action(QTimer *timer);
+    void tPort_DataReceived(DataConnection *connection);
+    void tPort_Error(DataConnection *connection, int errorNumber);
+    void tPort_LineStateChanged(DataConnection *connection, int changedLines);
+    void tPort_Connected(DataConnection *connection);
+    // Plain-text views (the wrapping and the non-wrapping one share the bodies)
+    bool txtDataWrap_KeyDown(NewEditField *field, const QString &key);
+    void txtDataWrap_DropObject(NewEditField *field, const QMimeData *item, Qt::DropAction action);
+    void txtDataWrap_Open(NewEditField *field);
+    bool txtDataWrap_ContextualMenuAction(NewEditField *field, QAction *chosen);
+    bool txtDataWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int x, int y);
+    bool txtDataWrap_MouseWheel(NewEditField *field, int x, int y, int deltaX, int deltaY);
+    void txtDataWrap_SelChange(NewEditField *field);
+    bool txtDataNoWrap_KeyDown(NewEditField *field, const QString &key);
+    void txtDataNoWrap_DropObject(NewEditField *field, const QMimeData *item,
+                                  Qt::DropAction action);
+    void txtDataNoWrap_Open(NewEditField *field);
+    bool txtDataNoWrap_ContextualMenuAction(NewEditField *field, QAction *chosen);
+    bool txtDataNoWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int x, int y);
+    bool txtDataNoWrap_MouseWheel(NewEditField *field, int x, int y, int deltaX, int deltaY);
+    void txtDataNoWrap_SelChange(NewEditField *field);
+    // Line entry and transmit
+    void txtLine_TextChange(QLineEdit *field);
+    void txtLine_Open(QLineEdit *field);
+    bool txtLine_KeyDown(QLineEdit *field, const QString &key);
+    void txThread_Run(TransmitThread *thread);
+    void txMacroThread_Run(TransmitThread *thread);
+    void btnHistory_MenuSelected(NewBevelButton *button, QAction *chosen);
+    bool btnHistory_MouseDown(NewBevelButton *button, int x, int y);
+    // Hex view
+    bool listData_CellTextPaint(HexView *list, QPainter &g, int row, int column, int x, int y);
+    bool listData_CellBackgroundPaint(HexView *list, QPainter &g, int row, int column);
+    bool listData_CellClick(HexView *list, int row, int column, int x, int y);
+    void listData_DropObject(HexView *list, const QMimeData *item, Qt::DropAction action);
+    bool listData_KeyDown(HexView *list, const QString &key);
+    bool listData_MouseDown(HexView *list, int x, int y);
+    void listData_Open(HexView *list);
+    bool listData_MouseWheel(HexView *list, int x, int y, int deltaX, int deltaY);
+    void listData_MouseDrag(HexView *list, int x, int y);
+    void listData_DoubleClick(HexView *list);
+    void listData_MouseUp(HexView *list, int x, int y);
+    bool listData_ContextualMenuAction(HexView *list, QAction *chosen);
+    bool listData_ConstructContextualMenu(HexView *list, QMenu *menu, int x, int y);
+    // Hidden canvas and raster view
+    bool InvisibleCanvas_MouseDown(QWidget *canvas, int x, int y);
+    void cvData_Open(QWidget *canvas);
+    void cvData_Paint(QWidget *canvas, QPainter &g);
+    void cvData_ScaleFactorChanged(QWidget *canvas);
+    bool cvData_KeyDown(QWidget *canvas, const QString &key);
+    void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
+    // Chart
+    void figData_Open(QWidget *figure);
+    bool figData_MouseDown(QWidget *figure, int x, int y);
+    bool figData_KeyDown(QWidget *figure, const QString &key);
+    void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
+    bool figData_ConstructContextualMenu(QWidget *figure, QMenu *menu, int x, int y);
+    bool figData_ContextualMenuAction(QWidget *figure, QAction *chosen);
+    bool figData_MouseWheel(QWidget *figure, int x, int y, int deltaX, int deltaY);
+    void figScrollX_ValueChanged(QScrollBar *bar);
+    void figScrollY_ValueChanged(QScrollBar *bar);
+    // Status bar
+    bool labTX_MouseDown(QLabel *label, int x, int y);
+    void labTX_MouseUp(QLabel *label, int x, int y);
+    bool LEDTX_MouseDown(LED *lamp, int x, int y);
+    void LEDTX_MouseUp(LED *lamp, int x, int y);
+    bool labLineStat_MouseDown(labLineStatMember *label, int x, int y);
+    void labLineStat_MouseUp(labLineStatMember *label, int x, int y);
+    bool LEDStat_MouseDown(LEDStatMember *lamp, int x, int y);
+    void LEDStat_MouseUp(LEDStatMember *lamp, int x, int y);
+    void popStatus_Action(ToolButtonCanvas *button);
+
+signals:
+    // Raised after each handler call that the tests and later parts may observe.
+    void handlerCalled(const QString &name, QObject *sender, int index);
+    // The capture was started, paused, resumed or stopped; the capture buttons follow it.
+    void captureStateChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    // The form's registry; only the form writes it while it builds the window.
+    void registerControl(const QString &name, int index, QObject *control);
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void buildArrangement();
+    void runControlOpenHandlers();
+    void createDataView(const QString &name, bool wrap);
+    void createLineEntry();
+    void createHexView();
+    void createHiddenControls();
+    void createConnection();
+    void createRasterView();
+    void createChart();
+    void createChartScrollBars();
+    void createActivityPair(const QString &labelName, const QString &lampName, bool transmit);
+    void createLineLabel(int index);
+    void createLineLamp(int index);
+    void createLinePair(int index);
+    void createStatusLabel(int index);
+    void createQuickMenuButton();
+    void createHistoryButton();
+    QWidget *formWidget(const QString &name, int index = -1) const;
+    QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
+                       const QString &label, const std::array<int, 3> &lines) const;
+    void noteHandler(const QString &name, QObject *sender, int index = -1);
+    void findBeep();
+    void findInPlainView();
+    void findInHexView();
+    void moveViewCycleShortcut(int mode);
+    // Settings files
+    bool AutoConnect();
+    bool preparePort();
+    bool askForMissingPort();
+    void startActionsOnOpen(bool defaultsOnly, bool portReady);
+    void bindMacroSettings(SettingsBinding &binding);
+    void bindReceiveSettings(SettingsBinding &binding);
+    void bindTransmitSettings(SettingsBinding &binding);
+    void bindChartSettings(SettingsBinding &binding);
+    bool startTransfer(int task, const QStringList &items, int mode);
+    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
+    void showTransferFailure(multiModem *transfer, const QString &text);
+    void tellDefaultsSaved(const QString &path);
+    template<class T>
+    T *control(const char *name, int index = -1) const;
+
+    QHash<QString, QObject *> mControls;
+    // The accessors' look-ups by the address of their name literal: the ticks ask for the same
+    // few controls many times a second, and a look-up by name builds a string each time.
+    mutable QHash<std::pair<quintptr, int>, QObject *> mControlCache;
+    QList<QObject *> mCreationOrder;
+    // What the status texts show now, so that a tick with nothing new composes nothing.
+    std::unique_ptr<StatusInputs> mShownStatus;
+    bool mContentsChanged = false;
+    bool mQuitRequest = false;
+    bool mWatchingScreen = false;
+    QTimer *mReconnectTimer = nullptr;
+    void scheduleReconnect(int delayMs);
+    void reportConnectFailure(const QString &message, const QString &explanation);
+    std::shared_ptr<SettingsBinding> mSettings; // made on first use
+    bool mRefreshPending = false;
+    bool mToolbarRebuildPending = false;
+
+    // The idle rest of the two timers (winTermIdle.cpp).
+    bool tickIsQuiet();
+    void settleTick();
+    void settleDeviceMonitor();
+    void connectTickWakers();
+    IdleTick mIdleTick{[this] { wakeTick(); }};
+    std::array<qint64, 10> mTickSignature{};
+};

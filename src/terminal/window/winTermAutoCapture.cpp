@@ -1,0 +1,86 @@
+// Captures that start by themselves: on loading settings that ask for it, and when the start
+// trigger arrives. The folder and the name come from the settings; the user is asked only where
+// the settings leave the name open.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/MyMessageDialog.h"
+#include "terminal/capture/AutoCaptureName.h"
+#include "terminal/settings/SettingsBinding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+// The capture folder of the settings; a missing one falls back to the default folder.
+QString autoCaptureFolder(winTerm &w)
+{
+    const QString path = w.settings().settingValue(SettingId::CapturePath).toString();
+    if (!path.isEmpty() && QFileInfo(QDir::fromNativeSeparators(path)).isDir())
+        return QDir::fromNativeSeparators(path);
+    const QString fallback = QDir::fromNativeSeparators(w.settings().defaultCapturePath());
+    return QFileInfo(fallback).isDir() ? fallback : QString();
+}
+
+bool askEnterFileName()
+{
+    MyMessageDialog dialog;
+    dialog.Icon = Platform::DialogIcon::Question;
+    dialog.Message = QStringLiteral("No auto capture file name has been specified.");
+    dialog.Explanation = QStringLiteral(
+        "Do you wish to abort the capture and specify a file name in the options, or proceed "
+        "with the capture using the default file name?");
+    dialog.ActionButton.Caption = QStringLiteral("Enter File name...");
+    dialog.AlternateActionButton.Caption = QStringLiteral("Start capture and use default");
+    dialog.AlternateActionButton.Visible = true;
+    dialog.CancelButton.Visible = false;
+    return dialog.ShowModal() == MyMessageDialog::Pressed::Action;
+}
+
+} // namespace
+
+void winTerm::StartAutoCapture(bool defaultsOnly)
+{
+    noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
+    // Data that arrives while the name is asked for starts nothing more.
+    if (mAskingCaptureName)
+        return;
+    const QString folder = autoCaptureFolder(*this);
+    if (folder.isEmpty()) {
+        App::instance()->ErrorMessage(
+            QStringLiteral("Brenvale - Warning (") + WindowTitle() + QLatin1Char(')'),
+            QStringLiteral("File Capture could not be auto started."),
+            QStringLiteral("Check the specified path and ensure it is not write protected."),
+            nullptr, false, 3);
+        return;
+    }
+    SettingsBinding &s = settings();
+    const QString autoName = s.settingValue(SettingId::CaptureAutoFilename).toString();
+    const bool append = s.settingValue(SettingId::CaptureAutoAppend).toBool();
+    const QString settingsFile = Document.isEmpty() ? QString() : QFileInfo(Document).fileName();
+    QString name =
+        AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
+                                   AutoCaptureName::dateTime(App::now(), captureCounterMs()));
+    if (append && autoName.isEmpty() && !ScriptIsRunning && askEnterFileName()) {
+        LastPrefTab = 4; // the File Capture page
+        DoOptions(false);
+        return;
+    }
+    if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
+        CustomCaptureName = name;
+        // The window may close, and go, while the dialog waits for its answer.
+        const QPointer<winTerm> self(this);
+        mAskingCaptureName = true;
+        askCaptureFilename();
+        if (!self)
+            return;
+        mAskingCaptureName = false;
+        if (isClosing)
+            return;
+        if (!CustomCaptureName.isEmpty())
+            name = AutoCaptureName::plainName(CustomCaptureName);
+    }
+    StartCapture(QDir(folder).filePath(name), append);
+}

@@ -1,0 +1,312 @@
+// The window's capture file: starting, pausing, resuming and stopping it, and the writer that
+// every received chunk (and sent chunk or error line, when the settings ask) passes.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/FileChooser.h"
+#include "terminal/HexView.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/capture/AutoCaptureName.h"
+#include "terminal/capture/CaptureFileStream.h"
+#include "terminal/capture/CaptureTrigger.h"
+#include "terminal/capture/CaptureWriter.h"
+#include "terminal/settings/SettingsBinding.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+CaptureOptions captureOptions(winTerm &w)
+{
+    SettingsBinding &s = w.settings();
+    CaptureOptions o;
+    o.CaptureFormat = int(s.settingValue(SettingId::CaptureFormat).toLongLong());
+    o.CaptureFormatHexData = s.settingValue(SettingId::CaptureFormatHexData).toBool();
+    o.CaptureTimeStamp = w.CaptureTimeStamp;
+    o.CaptureWaitForTerminationString =
+        s.settingValue(SettingId::CaptureWaitForTerminationString).toBool();
+    o.CaptureTerminationString = s.settingValue(SettingId::CaptureTerminationString).toByteArray();
+    o.CaptureRetainTerminationString =
+        s.settingValue(SettingId::CaptureRetainTerminationString).toBool();
+    return o;
+}
+
+CaptureTrigger::Settings captureTriggers(winTerm &w)
+{
+    SettingsBinding &s = w.settings();
+    CaptureTrigger::Settings t;
+    t.CaptureStartTriggerEnable = s.settingValue(SettingId::CaptureStartTriggerEnable).toBool();
+    t.CaptureStartTrigger = s.settingValue(SettingId::CaptureStartTrigger).toString().toUtf8();
+    t.CaptureStopTriggerEnable = s.settingValue(SettingId::CaptureStopTriggerEnable).toBool();
+    t.CaptureStopTrigger = s.settingValue(SettingId::CaptureStopTrigger).toString().toUtf8();
+    return t;
+}
+
+bool writeAll(QIODevice *stream, const QByteArray &bytes)
+{
+    if (auto *file = qobject_cast<CaptureFileStream *>(stream))
+        return file->writeChunk(bytes);
+    return stream && stream->isOpen() && (bytes.isEmpty() || stream->write(bytes) == bytes.size());
+}
+
+bool flushed(QIODevice *stream)
+{
+    auto *file = qobject_cast<CaptureFileStream *>(stream);
+    return !file || file->flushNow();
+}
+
+std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool append)
+{
+    auto file = std::make_shared<CaptureFileStream>(path);
+    if (!file->openFor(append))
+        return nullptr;
+    // A write that fails after the call that made it ends the capture as the call's own would.
+    QObject::connect(file.get(), &CaptureFileStream::failed, &w, [&w, stream = file.get()] {
+        if (w.CaptureStream == stream)
+            w.failCapture();
+    });
+    return file;
+}
+
+} // namespace
+
+CaptureWriter &winTerm::captureWriter()
+{
+    if (!mCaptureWriter) {
+        mCaptureWriter = std::make_shared<CaptureWriter>();
+        mCaptureWriter->timeStamp = [this] {
+            const App *app = App::instance();
+            return App::GetTimeStamp(CaptureTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+        };
+        mCaptureWriter->plainText = [this](const QByteArray &piece) {
+            return ReceiveState::displayRules(*this).SpecialCharacterHandling(piece, true);
+        };
+    }
+    return *mCaptureWriter;
+}
+
+void winTerm::setCaptureDevice(std::shared_ptr<QIODevice> device)
+{
+    mCaptureDevice = std::move(device);
+    CaptureStream = mCaptureDevice.get();
+}
+
+void winTerm::Capture(const QString &text, const QString &label, bool now)
+{
+    Capture(text.toUtf8(), label, now);
+}
+
+void winTerm::CaptureSent(const QByteArray &data, const QString &label, bool immediate)
+{
+    const bool before = mCapturingSent;
+    mCapturingSent = true;
+    Capture(data, label, immediate);
+    mCapturingSent = before;
+}
+
+void winTerm::Capture(const QByteArray &data, const QString &label, bool immediate)
+{
+    if (data.isEmpty())
+        return;
+    const CaptureTrigger::Cut cut =
+        CaptureTrigger::apply(data, CaptureEnabled, captureTriggers(*this));
+    if (cut.action == CaptureTrigger::Action::Start && mCapturingSent) {
+        // The automatic start may ask the user; that waits for the transmit step to end.
+        QTimer::singleShot(0, this, [this, rest = cut.data, label, immediate] {
+            StartAutoCapture(false);
+            if (CaptureEnabled && CaptureStream)
+                writeCapture(rest, label, immediate);
+        });
+        return;
+    }
+    if (cut.action == CaptureTrigger::Action::Start)
+        StartAutoCapture(false);
+    if (CaptureEnabled && CaptureStream)
+        writeCapture(cut.data, label, immediate);
+    if (cut.action == CaptureTrigger::Action::Stop)
+        StopCapture();
+}
+
+void winTerm::writeCapture(const QByteArray &data, const QString &label, bool immediate)
+{
+    const bool staysOpen = CaptureFileStaysOpen;
+    if (!staysOpen) {
+        CaptureStream->close();
+        setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
+    }
+    if (!CaptureStream) {
+        failCapture();
+        return;
+    }
+    const QByteArray out = captureWriter().write(data, label, immediate, captureOptions(*this));
+    ByteCount = captureWriter().ByteCount;
+    // A file that closes again after each call gets its bytes at once.
+    if (!writeAll(CaptureStream, out) || (!staysOpen && !flushed(CaptureStream))) {
+        failCapture();
+        return;
+    }
+    if (!staysOpen)
+        CaptureStream->close();
+}
+
+// A capture that cannot write any more ends, and says so, instead of losing data unnoticed.
+void winTerm::failCapture()
+{
+    StopCapture();
+    if (ScriptIsRunning)
+        return;
+    reportCaptureError(QStringLiteral("Capture to Text File (") + WindowTitle() + QLatin1Char(')'),
+                       QStringLiteral("The capture data could not be written. Capturing will be "
+                                      "stopped."));
+}
+
+void winTerm::reportCaptureError(const QString &title, const QString &explanation)
+{
+    auto show = [title, explanation] {
+        if (App *app = App::instance())
+            app->ErrorMessage(title, QStringLiteral("An error occured."), explanation, nullptr,
+                              false, 3);
+    };
+    // A message box must not run its own event loop inside a transmit step.
+    if (mCapturingSent)
+        QTimer::singleShot(0, this, show);
+    else
+        show();
+}
+
+bool winTerm::StartCapture(const QString &file, bool append)
+{
+    if (file.isEmpty())
+        return false;
+    std::shared_ptr<QIODevice> stream = openCaptureFile(*this, file, append);
+    if (!stream) {
+        if (!ScriptIsRunning) {
+            const QString title = (append ? QStringLiteral("Append to Text File (")
+                                          : QStringLiteral("Capture to Text File (")) +
+                                  WindowTitle() + QLatin1Char(')');
+            reportCaptureError(title,
+                               append ? QStringLiteral("The capture file could not be opened.")
+                                      : QStringLiteral("The capture file could not be created."));
+        }
+        return false;
+    }
+    // The file of a capture already open is closed; its pending rest is not written.
+    if (CaptureStream)
+        CaptureStream->close();
+    setCaptureDevice(stream);
+    CaptureFile = file;
+    if (!CaptureFileStaysOpen)
+        CaptureStream->close();
+    captureWriter().reset();
+    ByteCount = 0;
+    CaptureEnabled = true;
+    emit captureStateChanged();
+    return true;
+}
+
+void winTerm::StopCapture()
+{
+    noteHandler(QStringLiteral("StopCapture"), this);
+    if (CaptureStream) {
+        // The pending rest goes in as a last line; a file that cannot take it is closed anyway.
+        const QByteArray rest = captureWriter().flushRemainder(captureOptions(*this));
+        if (!rest.isEmpty()) {
+            if (!CaptureStream->isOpen())
+                setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
+            writeAll(CaptureStream, rest);
+        }
+        if (CaptureStream)
+            CaptureStream->close();
+        setCaptureDevice(nullptr);
+        CaptureFile.clear();
+    }
+    CaptureEnabled = false;
+    emit captureStateChanged();
+}
+
+qint64 winTerm::captureCounterMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+QString winTerm::proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs)
+{
+    return AutoCaptureName::proposed(title, AutoCaptureName::dateTime(now, clockMs));
+}
+
+namespace {
+
+QString captureStartFolder(const winTerm &w)
+{
+    if (!w.LastCaptureFolder.isEmpty())
+        return w.LastCaptureFolder;
+    const App *app = App::instance();
+    return app ? app->LastCaptureFolder : QString();
+}
+
+void rememberCaptureFolder(winTerm &w, const QString &file)
+{
+    w.LastCaptureFolder = QFileInfo(file).absolutePath();
+    if (App *app = App::instance())
+        app->LastCaptureFolder = w.LastCaptureFolder;
+}
+
+const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)");
+
+} // namespace
+
+void winTerm::DoStartCapture()
+{
+    const QString name = proposedCaptureName(windowTitle(), App::now(), captureCounterMs());
+    const QString folder = captureStartFolder(*this);
+    const QString file = FileChooser::save(
+        this,
+        {QStringLiteral("Capture to Text File"), QString(),
+         QStringLiteral("Select a filename and destination for the capture data")},
+        folder.isEmpty() ? name : QDir(folder).filePath(name), CaptureFilter);
+    if (file.isEmpty())
+        return;
+    rememberCaptureFolder(*this, file);
+    StartCapture(file, false);
+}
+
+void winTerm::DoAppendCapture()
+{
+    const FileChooser::Words words{QStringLiteral("Select Capture File"),
+                                   QStringLiteral("Select Capture File"),
+                                   QStringLiteral("Select an existing capture file")};
+    const QString file = FileChooser::open(this, words, captureStartFolder(*this), CaptureFilter);
+    if (file.isEmpty())
+        return;
+    rememberCaptureFolder(*this, file);
+    StartCapture(file, true);
+}
+
+void winTerm::PauseCapture()
+{
+    CaptureEnabled = false;
+    emit captureStateChanged();
+}
+
+void winTerm::ResumeCapture()
+{
+    CaptureEnabled = true;
+    emit captureStateChanged();
+}
+
+int winTerm::GetMaxNumHexChars() const
+{
+    return HexView::bytesFitting(listData()->font(), HexColumnWidths[0], HexColumnWidths[1]);
+}
+
+bool winTerm::captureWatching()
+{
+    return CaptureEnabled || settings().settingValue(SettingId::CaptureStartTriggerEnable).toBool();
+}

@@ -1,0 +1,180 @@
+// winTerm: the chart's own events (open, press, keys, drops), its context menu, and the chart
+// data handed out as a table, copied, saved and printed.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "charts/ChartExport.h"
+#include "charts/ChartSettings.h"
+#include "charts/Figure.h"
+#include "charts/Graph.h"
+#include "charts/PainterGraphics.h"
+#include "charts/Trace.h"
+#include "charts/dialogs/winChartProperties.h"
+#include "charts/dialogs/winTraceProperties.h"
+#include "menus/MenuShortcut.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+// Items of the context menu, in order; the shortcut is only shown beside the caption.
+enum class Shown { Always, WithTraceSettings, WhenLimited, WithData, WithTimeStampData };
+
+struct MenuEntry
+{
+    const char *caption;
+    const char *shortcut;
+    Shown when;
+};
+
+const MenuEntry kMenu[] = {
+    {"Chart Properties...", "", Shown::Always},
+    {"-", "", Shown::WithTraceSettings},
+    {"Trace Properties...", "", Shown::WithTraceSettings},
+    {"Restore Trace Defaults", "", Shown::WithTraceSettings},
+    {"-", "", Shown::WhenLimited},
+    {"Zoom to fit", "Cmd+Alt+-", Shown::WhenLimited},
+    {"-", "", Shown::WithData},
+    {"Copy Chart Data", "Cmd+C", Shown::WithData},
+    {"Copy Data with Time Stamps", "Cmd+Shift+C", Shown::WithTimeStampData},
+    {"-", "", Shown::WithData},
+    {"Save Chart Data...", "", Shown::WithData},
+    {"Save Data with Time Stamps...", "", Shown::WithData},
+    {"-", "", Shown::Always},
+    {"Help...", "", Shown::Always},
+};
+
+bool is(const QString &caption, const char *text)
+{
+    return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void winTerm::figData_Open(QWidget *figure)
+{
+    ChartOpenTime = App::now();
+    // The bars come with a zoomed axis; the chart takes dropped files and text.
+    figScrollX()->hide();
+    figScrollY()->hide();
+    figure->setAcceptDrops(true);
+    noteHandler(QStringLiteral("figData_Open"), figure);
+}
+
+bool winTerm::figData_MouseDown(QWidget *figure, int, int)
+{
+    figure->setFocus();
+    return false;
+}
+
+bool winTerm::figData_KeyDown(QWidget *, const QString &key)
+{
+    return KeyPressed(key);
+}
+
+void winTerm::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropAction action)
+{
+    ProcessFileDrop(item, action);
+}
+
+bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
+{
+    const bool traceSettings = !TraceProperties.isEmpty();
+    const bool limited =
+        GraphZoomLevelX > 1 || GraphZoomLevelY > 1 || !ChartXAutoLimits || !ChartYAutoLimits;
+    const bool data = chartTraceCount() > 0 && chartFirstTracePoints() > 0;
+    for (const MenuEntry &entry : kMenu) {
+        const bool shown =
+            entry.when == Shown::Always ||
+            (entry.when == Shown::WithTraceSettings && traceSettings) ||
+            (entry.when == Shown::WhenLimited && limited) ||
+            (entry.when == Shown::WithData && data) ||
+            (entry.when == Shown::WithTimeStampData && data && ChartXAxisDataSource == 2);
+        if (!shown)
+            continue;
+        if (QLatin1String(entry.caption) == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
+        QString text = QString::fromLatin1(entry.caption);
+        const QKeySequence keys = MenuShortcut::toKeySequence(QString::fromLatin1(entry.shortcut));
+        if (!keys.isEmpty())
+            text += u'\t' + keys.toString(QKeySequence::NativeText);
+        menu->addAction(text);
+    }
+    return true;
+}
+
+bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
+{
+    const QString caption = chosen->text().section(u'\t', 0, 0);
+    if (is(caption, "Chart Properties...") || is(caption, "Trace Properties...")) {
+        if (is(caption, "Chart Properties..."))
+            (new winChartProperties(this))->show();
+        else if (!TraceProperties.isEmpty())
+            (new winTraceProperties(this))->show();
+        if (isClosing)
+            return false;
+        DoRefresh();
+        return true;
+    }
+    if (is(caption, "Restore Trace Defaults")) {
+        setContentsChanged(true);
+        TraceProperties.clear();
+        chartFigure()->Redraw();
+    } else if (is(caption, "Zoom to Fit")) {
+        ZoomGraph(-1, true);
+    } else if (is(caption, "Copy Chart Data") || is(caption, "Copy Data with Time Stamps")) {
+        DoCopyChartData(is(caption, "Copy Data with Time Stamps"));
+    } else if (is(caption, "Save Chart Data...") || is(caption, "Save Data with Time Stamps...")) {
+        SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
+    } else if (is(caption, "Help...")) {
+        if (App *app = App::instance())
+            app->DoHelp(QStringLiteral("ChartOptions"));
+    } else {
+        return true;
+    }
+    DoRefresh();
+    return true;
+}
+
+QString winTerm::GetChartData(bool withTimeStamps)
+{
+    if (chartTraceCount() == 0)
+        return QString();
+    const App *app = App::instance();
+    return ChartExport::table(*chartFigure()->graph(0), chartSettings(), TerminalRunTime,
+                              app ? app->Pref_DateTimeFormat : 0, withTimeStamps);
+}
+
+void winTerm::DoCopyChartData(bool withTimeStamps)
+{
+    noteHandler(QStringLiteral("DoCopyChartData"), this, withTimeStamps ? 1 : 0);
+    QGuiApplication::clipboard()->setText(GetChartData(withTimeStamps));
+}
+
+void winTerm::PrintGraph(QPainter *page)
+{
+    noteHandler(QStringLiteral("PrintGraph"), this);
+    if (!page || !page->device())
+        return;
+    Figure *figure = chartFigure();
+    const QColor background = figure->BackGroundColor();
+    const QColor frame = figure->FrameColor();
+    figure->setBackGroundColor(Qt::white);
+    figure->setFrameColor(Qt::white);
+    const QRect area = page->window();
+    // Pens, markers and text grow or shrink with the smaller of the two stretches.
+    const double sx = figure->width() > 0 ? double(area.width()) / figure->width() : 1.0;
+    const double sy = figure->height() > 0 ? double(area.height()) / figure->height() : 1.0;
+    figure->setScalingFactor(float(std::min(sx, sy)));
+    PainterGraphics g(page, area.width(), area.height());
+    figure->DrawToGraphics(g, false);
+    figure->setBackGroundColor(background);
+    figure->setFrameColor(frame);
+}

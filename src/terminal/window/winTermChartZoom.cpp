@@ -1,0 +1,108 @@
+// winTerm: zooming and panning the chart, by the View menu, the wheel and the scroll bars.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "charts/ChartZoom.h"
+#include "charts/Figure.h"
+#include "charts/Graph.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace {
+
+ChartZoom::Bar barOf(const QScrollBar *bar)
+{
+    return {bar->value(), bar->minimum(), bar->maximum()};
+}
+
+// A scroll value the bar can show.
+int limited(const QScrollBar *bar, int value)
+{
+    return std::clamp(value, bar->minimum(), bar->maximum());
+}
+
+} // namespace
+
+void winTerm::ZoomGraph(int kind, bool restore)
+{
+    noteHandler(QStringLiteral("ZoomGraph"), this, kind);
+    if (kind < 0) {
+        // Both axes whole again; the next update shows them so and hides the bars.
+        GraphZoomLevelX = 1;
+        GraphZoomLevelY = 1;
+        if (restore) {
+            ChartXAutoLimits = true;
+            ChartYAutoLimits = true;
+        }
+        return;
+    }
+    QScrollBar *xBar = figScrollX();
+    QScrollBar *yBar = figScrollY();
+    const ChartZoom::Step step =
+        ChartZoom::zoom(kind, GraphLimits, ZoomLimits, barOf(xBar), barOf(yBar));
+    {
+        // Placing the bars is part of the step, no pan of its own.
+        const QSignalBlocker blockX(xBar);
+        const QSignalBlocker blockY(yBar);
+        if (step.xValue)
+            xBar->setValue(limited(xBar, *step.xValue));
+        yBar->setValue(limited(yBar, step.yValue));
+        xBar->setPageStep(step.xPageStep);
+        yBar->setPageStep(step.yPageStep);
+    }
+    ZoomLimits = step.window;
+}
+
+bool winTerm::ChartZoomStep(bool xAxis, bool zoomIn)
+{
+    int &level = xAxis ? GraphZoomLevelX : GraphZoomLevelY;
+    if (zoomIn) {
+        const int next = ChartZoom::levelIn(level);
+        if (next == level)
+            return false; // as far in as it goes
+        level = next;
+        ZoomGraph(xAxis ? 1 : 3, true);
+        return true;
+    }
+    level = ChartZoom::levelOut(level);
+    // At level 1 the window is left alone: the next update shows the whole axis.
+    if (level > 1)
+        ZoomGraph(xAxis ? 0 : 2, true);
+    return true;
+}
+
+void winTerm::figScrollX_ValueChanged(QScrollBar *bar)
+{
+    noteHandler(QStringLiteral("figScrollX_ValueChanged"), bar);
+    ZoomLimits = ChartZoom::panX(GraphLimits, ZoomLimits, bar->value());
+    DoRefresh();
+}
+
+void winTerm::figScrollY_ValueChanged(QScrollBar *bar)
+{
+    noteHandler(QStringLiteral("figScrollY_ValueChanged"), bar);
+    ZoomLimits = ChartZoom::panY(GraphLimits, ZoomLimits, bar->value());
+    DoRefresh();
+}
+
+bool winTerm::figData_MouseWheel(QWidget *, int, int, int deltaX, int deltaY)
+{
+    const Qt::KeyboardModifiers keys = App::keyboardModifiers();
+    const Graph *graph = chartFigure()->GraphCount() > 0 ? chartFigure()->graph(0) : nullptr;
+    const ChartZoom::Wheel w =
+        ChartZoom::wheel(keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::ShiftModifier),
+                         deltaX, deltaY, graph && graph->TraceCount() > 0);
+    if (w.zoomX != 0)
+        ChartZoomStep(true, w.zoomX > 0);
+    if (w.zoomY != 0)
+        ChartZoomStep(false, w.zoomY > 0);
+    if (w.refresh)
+        DoRefresh();
+    // The bars pan and refresh through their own handlers; a hidden bar stays where it is.
+    if (w.scrollX != 0 && !figScrollX()->isHidden())
+        figScrollX()->setValue(limited(figScrollX(), figScrollX()->value() + w.scrollX));
+    if (w.scrollY != 0 && !figScrollY()->isHidden())
+        figScrollY()->setValue(limited(figScrollY(), figScrollY()->value() + w.scrollY));
+    return false;
+}

@@ -1,0 +1,190 @@
+// Connecting a window: the port set-up from the window's port name, the connect attempt with its
+// failure reports, and the one automatic-reconnect timer of the window.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/ErrorUtilities.h"
+#include "common/MyMessageDialog.h"
+#include "connection/DataConnection.h"
+#include "connection/PortObject.h"
+#include "connection/TCPconfig.h"
+#include "terminal/window/WindowErrorTarget.h"
+
+#include <QPointer>
+
+namespace {
+
+QString warningTitle(const winTerm *window)
+{
+    return QStringLiteral("Brenvale - Warning (%1)").arg(window->WindowTitle());
+}
+
+void warnWithoutWindow(const winTerm *window, const QString &message, const QString &explanation)
+{
+    App::instance()->ErrorMessage(warningTitle(window), message, explanation, nullptr, false, 3);
+}
+
+MyMessageDialog::Pressed askAboutMissingPort(winTerm *window)
+{
+    MyMessageDialog dialog;
+    dialog.Icon = Platform::DialogIcon::Caution;
+    dialog.ActionButton.Caption = QStringLiteral("Select a different port...");
+    dialog.CancelButton.Visible = true;
+    dialog.AlternateActionButton.Visible = true;
+    dialog.AlternateActionButton.Caption = QStringLiteral("Attempt to connect anyway");
+    dialog.Title = warningTitle(window);
+    dialog.Message = QStringLiteral("The current serial port selection is not valid.");
+    dialog.Explanation =
+        QStringLiteral("The specified serial port does not appear to be valid. Please reconnect "
+                       "your serial port device or select a different port.");
+    return dialog.ShowModalWithin(window);
+}
+
+} // namespace
+
+bool winTerm::SetupSerialPort()
+{
+    DataConnection *port = tPort();
+    App *app = App::instance();
+    if (PortName.startsWith(QLatin1String("TCP:"), Qt::CaseInsensitive) ||
+        PortName.startsWith(QLatin1String("TCPSERVER:"), Qt::CaseInsensitive)) {
+        port->setConnectionType(DataConnection::TCP);
+        const std::optional<TCPconfig> config = TCPconfig::GetTCPconfig(PortName);
+        if (!config) {
+            warnWithoutWindow(this, QStringLiteral("Invalid TCP configuration."),
+                              QStringLiteral("Please specify a valid configuration via the "
+                                             "Connection Settings."));
+            return false;
+        }
+        port->Close();
+        port->setTCPAddress(config->Address());
+        port->setTCPPort(config->Port());
+        port->setTCPisServer(config->isServer());
+        port->setConnectionTimeout(ConnectionTimeout);
+        return true;
+    }
+    if (PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        port->setConnectionType(DataConnection::Null);
+        port->Close();
+        return true;
+    }
+    port->setConnectionType(DataConnection::Serial);
+    // A terminal device the user named by its path is a port even on a machine without any.
+    if (app->Ports.isEmpty() && PortName.startsWith(QLatin1Char('/')))
+        app->IsPortAvailable(PortName);
+    if (app->Ports.isEmpty()) {
+        warnWithoutWindow(this,
+                          QStringLiteral("There are no serial ports available on this system."),
+                          QStringLiteral("Please add a compatible serial port adapter and re-scan "
+                                         "the serial ports using the Connection Options."));
+        return false;
+    }
+    int n = app->GetPortNumber(PortName);
+    if (n < 0) {
+        switch (askAboutMissingPort(this)) {
+        case MyMessageDialog::Pressed::Action:
+            CustomPortName.clear();
+            DoOptions(false);
+            return false;
+        case MyMessageDialog::Pressed::Alternate:
+            break;
+        default:
+            CustomPortName.clear();
+            return false;
+        }
+        const auto device = Platform::SerialDeviceList::deviceWithName(PortName);
+        if (!device) {
+            // Tell the user why nothing opens rather than ending silently.
+            reportConnectFailure(
+                QStringLiteral("An Error Occured while attempting to open the port %1.")
+                    .arg(PortName),
+                QStringLiteral("The system has no serial device of that name."));
+            return false;
+        }
+        // Should the path have become a terminal device meanwhile, it is listed from now on.
+        if (Platform::SerialDeviceList::addNamedPath(PortName))
+            app->GetSerialPorts(false, false);
+        if (app->GetPortNumber(PortName) < 0)
+            app->Ports.append(PortObject(*device));
+        n = app->GetPortNumber(PortName);
+        if (n < 0)
+            n = int(app->Ports.size()) - 1; // the entry just added
+        CustomPortName = PortName;
+    }
+    port->Close();
+    const Platform::SerialDeviceInfo &device = app->Ports.at(n).Port;
+    port->setDevice(device.path.isEmpty() ? device.name : device.path);
+    SetPortOptions();
+    return true;
+}
+
+void winTerm::DoConnect()
+{
+    DataConnection *port = tPort();
+    // A TCP attempt lets the event loop run: a timer or a script may ask again meanwhile.
+    if (!port || port->TCPisConnecting() || !SetupSerialPort())
+        return;
+    App::instance()->ClearFirstInstance(this);
+    LastConnectionErrorMessage.clear();
+    LastSerialConnectionError = 0;
+    const QPointer<winTerm> self(this);
+    const bool ok = port->Connect();
+    if (!self)
+        return; // closed and deleted while connecting
+    if (isClosing) {
+        port->Close();
+        return;
+    }
+    if (port->ConnectionType() == DataConnection::Serial && !ok) {
+        const int n = port->SerialErrorCode();
+        LastConnectionErrorMessage = ErrorUtilities::GetSerialError(n);
+        if (IsReconnect) {
+            IsReconnect = false; // a returned serial port gets one attempt
+            return;
+        }
+        reportConnectFailure(
+            QStringLiteral("An Error Occured while attempting to open the port %1.").arg(PortName),
+            QStringLiteral("%1: %2").arg(n).arg(LastConnectionErrorMessage));
+        return;
+    }
+    const bool failed = port->ConnectionType() == DataConnection::TCP && !port->TCPisServer() &&
+                        !port->TCPisConnected();
+    const bool serverFailed =
+        port->ConnectionType() == DataConnection::TCP && port->TCPisServer() && !ok;
+    if (!failed && !serverFailed) {
+        Connected();
+        return;
+    }
+    const int code = port->TCPLastErrorCode();
+    const QString reason =
+        code != 0 ? ErrorUtilities::GetSocketError(code) : QStringLiteral("Connection timed out");
+    LastConnectionErrorMessage = reason;
+    if (IsReconnect) {
+        scheduleReconnect(AutoReconnectDelay);
+        return;
+    }
+    reportConnectFailure(QStringLiteral("A TCP Connection error occured."),
+                         code != 0 ? QStringLiteral("%1: %2").arg(code).arg(reason) : reason);
+}
+
+void winTerm::reportConnectFailure(const QString &message, const QString &explanation)
+{
+    if (ScriptIsRunning && !UseConnectionErrorNotifications)
+        return;
+    WindowErrorTarget target(this);
+    App::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
+                                  UseConnectionErrorNotifications, 3);
+}
+
+void winTerm::scheduleReconnect(int delayMs)
+{
+    if (!mReconnectTimer) {
+        mReconnectTimer = new QTimer(this);
+        mReconnectTimer->setSingleShot(true);
+        connect(mReconnectTimer, &QTimer::timeout, this, [this] {
+            if (!isClosing && IsReconnect)
+                DoConnect();
+        });
+    }
+    mReconnectTimer->start(qMax(0, delayMs));
+}

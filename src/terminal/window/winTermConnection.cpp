@@ -1,0 +1,213 @@
+// The window's connected state: entering and leaving it, the Connect command's two faces and the
+// handlers of the connection's events. The events only record what happened; the tick acts,
+// except for a loop-back, whose peer waits for its echo.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "connection/BaudRateList.h"
+#include "connection/DataConnection.h"
+#include "menus/Menu.h"
+#include "platform/CooperativeThread.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/receive/ReceiveRules.h"
+#include "terminal/transmit/TransmitThread.h"
+
+#include <QAction>
+#include <QScopeGuard>
+
+namespace {
+
+using ThreadState = Platform::CooperativeThread::ThreadState;
+
+// The Connect command of the menu bar, when the menu code has made it.
+QAction *connectCommand()
+{
+    return Menu::instance()->findChild<QAction *>(QStringLiteral("ConnectionConnect"));
+}
+
+void swapCaption(const QString &from, const QString &to)
+{
+    QAction *item = connectCommand();
+    if (item && item->text().compare(from, Qt::CaseInsensitive) == 0)
+        item->setText(to);
+}
+
+// In UTC: the status bar subtracts these on every tick, and local times would consult the
+// system's time zone each time.
+QDateTime fromSeconds(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// The peer of a loop-back waits for its echo, and the tick may be a tenth of a second or more
+// away: the receive step runs on the event loop's next turn (a little later under the direct
+// display after a flood's block). Not inside this event, which a transmit thread's poll can raise
+// from within its run; and once per turn, so the events of a flood that come before it share one
+// read.
+void receiveSoon(winTerm &w)
+{
+    ReceiveState &state = w.receiveState();
+    if (state.readPosted)
+        return;
+    state.readPosted = true;
+    const qint64 now = qint64(monotonicMs());
+    const int delay = ReceiveRules::loopbackStepDelay(w.usesDirectDisplay(), state.lastStepLarge,
+                                                      w.RefreshInterval(), now - state.lastStepMs);
+    QTimer::singleShot(delay, &w, [&w] {
+        ReceiveState &state = w.receiveState();
+        state.readPosted = false;
+        state.lastStepMs = qint64(monotonicMs());
+        state.receivingNow = true;
+        const auto done = qScopeGuard([&state] { state.receivingNow = false; });
+        const quint64 before = w.ByteCountRX;
+        w.GetReceivedData(QString());
+        state.lastStepLarge =
+            qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
+    });
+}
+
+} // namespace
+
+void winTerm::Connected()
+{
+    LostPort = false;
+    IsReconnect = false;
+    PortOpen = true;
+    DisableConnectButton();
+    ConnectionTime = QDateTime::currentDateTimeUtc();
+    if (!TerminalRunTime.isValid())
+        TerminalRunTime = ConnectionTime;
+    if (ResetStatisticsWhenPortOpens) {
+        ByteCountRX = 0;
+        ByteCountTX = 0;
+        DataPointCount = 0;
+    } else if (DisconnectionTime.isValid()) {
+        // The clock goes on from where it stood at the last disconnect.
+        ConnectionTime =
+            fromSeconds(ConnectionTime.toSecsSinceEpoch() - DisconnectionTime.toSecsSinceEpoch());
+    }
+    XOFFactive = false;
+    TxFlowHaltedCTS = false;
+    TxFlowHaltedXOFF = false;
+    setPauseDisplay(false);
+    ConnectionTimerAction();
+    if (Platform::CooperativeThread *macro = macroThread();
+        macro && macro->state() == ThreadState::Suspended)
+        macro->resume();
+    noteHandler(QStringLiteral("Connected"), this);
+}
+
+void winTerm::Disconnected(bool lost)
+{
+    if (!lost) {
+        // A requested disconnect or a close ends any automatic reconnect.
+        if (mReconnectTimer)
+            mReconnectTimer->stop();
+        IsReconnect = false;
+    }
+    TxCancel = true;
+    if (TransmitThread *sender = txThread())
+        sender->Cancel = true;
+    if (Platform::CooperativeThread *macro = macroThread();
+        macro && macro->state() != ThreadState::NotRunning)
+        macro->pause();
+    if (DataConnection *port = tPort())
+        port->Reset();
+    TxBuffer.clear();
+    if (lost)
+        KillTXthread();
+    else
+        DoClearBreak();
+    PortOpen = false;
+    if (DataConnection *port = tPort())
+        port->Close();
+    if (mWinSendProgress)
+        mWinSendProgress->close();
+    if (lost)
+        QTimer::singleShot(1000, this, &winTerm::EnableConnectButton);
+    else
+        EnableConnectButton();
+    setPauseDisplay(false);
+    ConnectionTimerAction();
+    if (ConnectionTime.isValid()) {
+        DisconnectionTime =
+            fromSeconds(QDateTime::currentSecsSinceEpoch() - ConnectionTime.toSecsSinceEpoch());
+    } else {
+        DisconnectionTime = QDateTime();
+    }
+    noteHandler(QStringLiteral("Disconnected"), this, lost ? 1 : 0);
+}
+
+void winTerm::DoDisconnect()
+{
+    // The user ended the connection: the status shows no fault of it.
+    LastConnectionErrorMessage.clear();
+    Disconnected(false);
+}
+
+void winTerm::EnableConnectButton()
+{
+    UpdateConnButtons();
+    swapCaption(QStringLiteral("&Disconnect"), QStringLiteral("&Connect"));
+}
+
+void winTerm::DisableConnectButton()
+{
+    UpdateConnButtons();
+    swapCaption(QStringLiteral("&Connect"), QStringLiteral("&Disconnect"));
+}
+
+void winTerm::tPort_DataReceived(DataConnection *connection)
+{
+    if (PlayRXsound) {
+        const int count = int(connection->RXBytesAvailable());
+        const bool due = RXDataAvailable ? LastByteCount < count : count > 0;
+        LastByteCount = count;
+        if (due)
+            DoPlayRXSound();
+    }
+    RXDataAvailable = true;
+    wakeTick();
+    noteHandler(QStringLiteral("tPort_DataReceived"), connection);
+    if (WaitingForRemoteEcho)
+        return;
+    const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
+    const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
+    if (exactDisplay || exactCapture)
+        QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
+    else if (LoopbackRXData)
+        receiveSoon(*this);
+}
+
+void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
+{
+    SerialErrorOccured = true;
+    LastSerialConnectionError = errorNumber;
+    wakeTick();
+    noteHandler(QStringLiteral("tPort_Error"), connection);
+}
+
+void winTerm::tPort_LineStateChanged(DataConnection *connection, int)
+{
+    if (!Platform::CooperativeThread::current())
+        CheckLineStates(true);
+    wakeTick();
+    noteHandler(QStringLiteral("tPort_LineStateChanged"), connection);
+}
+
+void winTerm::tPort_Connected(DataConnection *connection)
+{
+    connection->setTCPisListening(false);
+    wakeTick();
+    noteHandler(QStringLiteral("tPort_Connected"), connection);
+}
+
+void winTerm::GetBaudRates()
+{
+    // The application reads "baudrates.ini" again, so a changed file reaches this window now.
+    App *app = App::instance();
+    app->GetBaudrates();
+    BaudRates = BaudRateList::windowRates(app->BaudRates, CustomBaudrate);
+    noteHandler(QStringLiteral("GetBaudRates"), this);
+}

@@ -1,0 +1,215 @@
+// Getting received data out of the views: copy, save to a file, the context menus of the plain
+// and hex views, and the font zoom of both.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/FileChooser.h"
+#include "controls/NewEditField.h"
+#include "menus/Menu.h"
+#include "terminal/HexView.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/settings/SettingsBinding.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The font sizes the wheel steps through; 0, the default size, stands where 12 would.
+constexpr std::array<int, 18> SizeLadder = {8,  9,  10, 11, 0,  13, 14, 16, 18,
+                                            20, 24, 30, 36, 48, 64, 72, 96, 144};
+
+int ladderPosition(int size)
+{
+    for (int i = 0; i < int(SizeLadder.size()); ++i) {
+        if (SizeLadder[i] == size)
+            return i;
+    }
+    for (int i = 0; i < int(SizeLadder.size()); ++i) {
+        if (SizeLadder[i] > size)
+            return i;
+    }
+    return int(SizeLadder.size()) - 1;
+}
+
+bool clipboardHasText()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+QAction *addItem(QMenu *menu, const QString &caption, bool enabled)
+{
+    QAction *item = menu->addAction(caption);
+    item->setEnabled(enabled);
+    return item;
+}
+
+} // namespace
+
+bool winTerm::ChangeFontSize(int view, int delta)
+{
+    if (delta == 0)
+        return false;
+    const int current = view == 0 ? TextFontSize : HexFontSize();
+    const int last = int(SizeLadder.size()) - 1;
+    const int position = std::clamp(ladderPosition(current) + (delta > 0 ? 1 : -1), 0, last);
+    // A custom size beyond the ladder has no larger rung; a step down returns to the ladder.
+    const int size = current > SizeLadder.back() ? (delta > 0 ? current : SizeLadder.back())
+                                                 : SizeLadder[position];
+    if (size == current)
+        return false;
+    if (view == 0) {
+        TextFontSize = size;
+        ApplyTextSize();
+        DoPauseDisplay(false);
+    } else if (view == 1) {
+        settings().setSettingValue(SettingId::HexFontSize, qint64(size));
+        ApplyFontSettings();
+        DoRefresh();
+    }
+    return true;
+}
+
+bool winTerm::_EditSelectAll_Action()
+{
+    if (ViewerMode != 1)
+        return false;
+    HexCharClicked = {0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1};
+    listData()->viewport()->update();
+    return true;
+}
+
+QByteArray winTerm::GetHexSelection() const
+{
+    const auto [start, end] = HexCharClicked;
+    if (start < 0 || !RXBuffer)
+        return {};
+    const int first = end < 0 ? start : qMin(start, end);
+    const int last = end < 0 ? start : qMax(start, end);
+    return RXBuffer->Data().mid(first, last - first + 1);
+}
+
+void winTerm::DoCopy()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    switch (ViewerMode) {
+    case 1:
+        if (HexCharClicked[0] >= 0)
+            clipboard->setText(App::hexadecimal(GetHexSelection()));
+        break;
+    case 2: {
+        const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
+        DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        break;
+    }
+    default:
+        clipboard->setText(txtData()->selectedPlainText());
+        break;
+    }
+}
+
+void winTerm::SaveText(const QByteArray &text)
+{
+    const QString title = WindowTitle().remove(QLatin1Char('*')).trimmed();
+    const QString name = QStringLiteral("Brenvale Data (") + title + QStringLiteral(").txt");
+    const App *app = App::instance();
+    QString folder = LastSaveFolder;
+    if (folder.isEmpty() && app)
+        folder = app->LastSaveFolder;
+    const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    FileChooser::Words words{QStringLiteral("Capture to Text File"), QString(),
+                             QStringLiteral("Select a filename and destination for the data")};
+    // The text is added to a file that exists: asking whether to replace it would be a lie.
+    words.confirmOverwrite = false;
+    const QString path =
+        FileChooser::save(this, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    LastSaveFolder = QFileInfo(path).absolutePath();
+    if (App *application = App::instance())
+        application->LastSaveFolder = LastSaveFolder;
+    // Saving adds to the file; what it held stays in front.
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(text) != text.size()) {
+        if (App *application = App::instance())
+            application->ErrorMessage(
+                QStringLiteral("Capture to Text File"), QStringLiteral("An error occured."),
+                QStringLiteral("The file could not be written."), nullptr, false, 3);
+    }
+}
+
+bool winTerm::PlainTextConstructContextMenu(NewEditField *area, QMenu *menu)
+{
+    const bool selected = area->textCursor().hasSelection();
+    addItem(menu, QStringLiteral("Copy"), selected);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && PortOpen);
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Save Selection..."), selected);
+    addItem(menu, QStringLiteral("Save Receive Buffer Contents..."),
+            RXBuffer && RXBuffer->DataLength() > 0);
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Font Settings..."), true);
+    return true;
+}
+
+void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
+{
+    const QString caption = chosen ? chosen->text() : QString();
+    if (caption == QLatin1String("Copy"))
+        DoCopy();
+    else if (caption == QLatin1String("Paste"))
+        PasteText();
+    else if (caption == QLatin1String("Save Selection..."))
+        SaveText(area->selectedPlainText().toUtf8());
+    else if (caption == QLatin1String("Save Receive Buffer Contents...") && RXBuffer)
+        SaveText(RXBuffer->Data());
+    else if (caption == QLatin1String("Font Settings..."))
+        ShowFontSettings();
+}
+
+bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
+{
+    const bool selected = HexCharClicked[0] >= 0;
+    addItem(menu, QStringLiteral("Copy (Hex)"), selected);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && PortOpen);
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Save Selection (Hex)..."), selected);
+    addItem(menu, QStringLiteral("Save Receive Buffer Contents (Hex)..."),
+            RXBuffer && RXBuffer->DataLength() > 0);
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Font Settings..."), true);
+    return true;
+}
+
+void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
+{
+    const QString caption = chosen ? chosen->text() : QString();
+    if (caption == QLatin1String("Copy (Hex)"))
+        DoCopy();
+    else if (caption == QLatin1String("Paste"))
+        PasteText();
+    else if (caption == QLatin1String("Save Selection (Hex)...") && HexCharClicked[0] >= 0)
+        SaveText(App::hexadecimal(GetHexSelection()).toLatin1());
+    else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
+        SaveText(App::hexadecimal(RXBuffer->Data()).toLatin1());
+    else if (caption == QLatin1String("Font Settings..."))
+        ShowFontSettings();
+}
+
+void winTerm::ShowFontSettings()
+{
+    DoOptions(false);
+    showOptionsPage(QStringLiteral("Fonts"));
+}

@@ -1,0 +1,96 @@
+// Find in the plain and hex views: the two find dialogs, Find Next and the search step.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "controls/NewEditField.h"
+#include "terminal/HexView.h"
+#include "terminal/capture/TextSearch.h"
+#include "terminal/capture/dialogs/WinFind.h"
+#include "terminal/capture/dialogs/WinFindHex.h"
+#include "terminal/receive/CircularStringBuffer.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+bool winTerm::_FindFind_Action()
+{
+    noteHandler(QStringLiteral("_FindFind_Action"), this);
+    QDialog *dialog = nullptr;
+    if (ViewerMode == 0)
+        dialog = new WinFind(this);
+    else if (ViewerMode == 1)
+        dialog = new WinFindHex(this);
+    if (dialog)
+        dialog->open();
+    return true;
+}
+
+bool winTerm::_FindFindNext_Action()
+{
+    noteHandler(QStringLiteral("_FindFindNext_Action"), this);
+    const bool empty = ViewerMode == 0   ? txtData()->document()->isEmpty()
+                       : ViewerMode == 1 ? listData()->rowCount() == 0
+                                         : false;
+    if ((ViewerMode == 0 || ViewerMode == 1) && (empty || SearchString.isEmpty())) {
+        findBeep();
+        return true;
+    }
+    ++FindPos;
+    DoFind();
+    return true;
+}
+
+void winTerm::DoFind()
+{
+    if (ViewerMode == 0)
+        findInPlainView();
+    else if (ViewerMode == 1)
+        findInHexView();
+}
+
+void winTerm::findBeep()
+{
+    noteHandler(QStringLiteral("Beep"), this);
+    QApplication::beep();
+}
+
+void winTerm::findInPlainView()
+{
+    NewEditField *area = txtData();
+    const QString text = area->plainText(0, area->document()->characterCount() - 1);
+    const TextSearch::Result found = TextSearch::plain(text, SearchString, FindPos);
+    FindPos = int(found.findPos);
+    if (!found.found) {
+        findBeep();
+        return;
+    }
+    QTextCursor cursor(area->document());
+    cursor.setPosition(int(found.first));
+    cursor.setPosition(int(found.first + found.count), QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+    // The match's line at the top, unless that would scroll past the newest data.
+    const QTextBlock block = area->document()->findBlock(int(found.first));
+    const QTextLine inBlock =
+        block.layout()->lineForTextPosition(int(found.first) - block.position());
+    const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
+    area->verticalScrollBar()->setValue(qMax(0, qMin(line, LastScrollPos - 1)));
+}
+
+void winTerm::findInHexView()
+{
+    HexView *list = listData();
+    const QChar placeholder = list->placeholder;
+    const TextSearch::Result found =
+        TextSearch::hex(list->data(), SearchString, SearchFormat, FindPos, placeholder);
+    FindPos = int(found.findPos);
+    if (!found.found) {
+        findBeep();
+        return;
+    }
+    ApplySelection(int(found.first), int(found.first + found.count - 1));
+    const int perRow = list->bytesPerRow();
+    list->verticalScrollBar()->setValue(perRow > 0 ? int(found.first / perRow) : 0);
+    list->viewport()->repaint();
+}

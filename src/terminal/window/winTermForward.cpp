@@ -1,0 +1,86 @@
+// Forwarding: copies of received or sent data go to other windows, found by title each time.
+#include "terminal/window/winTerm.h"
+
+#include "connection/DataConnection.h"
+#include "menus/Menu.h"
+
+#include <QSet>
+
+namespace {
+
+// The windows whose forwarding is running further up the call stack. A delivery to one of them
+// would bring the data back round a cycle of windows and never end, so it is skipped.
+QSet<const winTerm *> &forwardingChain()
+{
+    static QSet<const winTerm *> chain;
+    return chain;
+}
+
+// The open terminal windows, front-most first.
+QList<winTerm *> windowsFrontToBack()
+{
+    QList<winTerm *> windows;
+    for (QWidget *widget : Menu::instance()->windowsFrontToBack()) {
+        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing)
+            windows.append(window);
+    }
+    return windows;
+}
+
+// A closed destination is connected first when the source asks for it, quietly, as an
+// automation request would.
+void openForDelivery(winTerm *target)
+{
+    const bool wasScripted = target->ScriptIsRunning;
+    target->ScriptIsRunning = true;
+    target->DoConnect();
+    target->ScriptIsRunning = wasScripted;
+}
+
+class ChainEntry
+{
+public:
+    explicit ChainEntry(const winTerm *window)
+        : m_window(window)
+    {
+        forwardingChain().insert(window);
+    }
+    ~ChainEntry() { forwardingChain().remove(m_window); }
+
+private:
+    const winTerm *m_window;
+};
+
+} // namespace
+
+void winTerm::ForwardData(const QByteArray &data, const QString &kind)
+{
+    if (ForwardTerminals.isEmpty() || forwardingChain().contains(this))
+        return;
+    const ChainEntry entry(this);
+    // Lists of unequal length (a hand-edited file) use only the entries all three have.
+    const qsizetype count =
+        qMin(ForwardTerminals.size(), qMin(ForwardSources.size(), ForwardDestinations.size()));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
+            continue;
+        const QString how = ForwardDestinations.at(i);
+        const bool asReceived = how.contains(QLatin1Char('R'), Qt::CaseInsensitive);
+        const bool asSent = how.contains(QLatin1Char('T'), Qt::CaseInsensitive);
+        if (!asReceived && !asSent)
+            continue;
+        for (winTerm *target : windowsFrontToBack()) {
+            if (target->WindowTitle() != ForwardTerminals.at(i) ||
+                forwardingChain().contains(target))
+                continue;
+            if (!target->PortOpen && OpenForwardPorts)
+                openForDelivery(target);
+            if (!target->PortOpen)
+                continue;
+            if (asReceived)
+                target->Receive(data);
+            if (asSent && target->PortOpen)
+                target->Send(data, true, false, false, false);
+        }
+    }
+}

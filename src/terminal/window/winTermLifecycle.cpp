@@ -1,0 +1,192 @@
+// Opening, the close request, closing, title upkeep and the delayed position re-check.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "platform/CooperativeThread.h"
+#include "platform/MessageDialog.h"
+#include "stores/TerminalStore.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/toolbar/BetterToolBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSerialPortInfo>
+
+namespace {
+
+enum class CloseAnswer { Close, Save, DontSave, Cancel };
+
+// The one question asked when an open connection would be closed with the window.
+CloseAnswer askConnectionOpen(winTerm *window)
+{
+    Platform::DialogRequest request;
+    request.title = QStringLiteral("Connection open (%1)").arg(window->WindowTitle());
+    request.message =
+        QStringLiteral("The connection is still open. Do you really want to close the terminal?");
+    request.explanation =
+        QStringLiteral("The connection will be closed if you close the terminal now.");
+    request.buttons = {QStringLiteral("Close"), QStringLiteral("Cancel")};
+    request.defaultButton = 0;
+    request.escapeButton = 1;
+    request.icon = Platform::DialogIcon::Caution;
+    request.parent = window;
+    return Platform::showDialog(request) == 0 ? CloseAnswer::Close : CloseAnswer::Cancel;
+}
+
+CloseAnswer askUnsavedSettings(winTerm *window)
+{
+    Platform::DialogRequest request;
+    request.title = QStringLiteral("Unsaved Settings (%1)").arg(window->WindowTitle());
+    request.message =
+        QStringLiteral("Do you want to save the changes to the settings before closing?");
+    request.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+    request.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"),
+                       QStringLiteral("Cancel")};
+    request.defaultButton = 0;
+    request.escapeButton = 2;
+    request.icon = Platform::DialogIcon::Caution;
+    request.parent = window;
+    switch (Platform::showDialog(request)) {
+    case 0:
+        return CloseAnswer::Save;
+    case 1:
+        return CloseAnswer::DontSave;
+    default:
+        return CloseAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+void winTerm::Event_Open()
+{
+    InitializeToolButtons();
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
+    const int id = App::instance()->mTerminalStore->AddWindow(this);
+    setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
+    // Modem-line changes reach the line-state handler from the connection's polls.
+    tPort()->RequestLineChangeNotification(true);
+    GetBaudRates();
+    ApplySettings(QString());
+    setContentsChanged(false);
+    ApplyPreferences();
+    ResetTXHistory();
+    RXBuffer = std::make_shared<CircularStringBuffer>(RXBufferSize);
+    clearStatusLabels();
+    ConnectionTimer()->setSingleShot(false);
+    ConnectionTimer()->start();
+    PortCount = int(QSerialPortInfo::availablePorts().size());
+    DeviceMonitor()->setSingleShot(false);
+    DeviceMonitor()->start();
+    connectTickWakers();
+    ConnectionTimerAction();
+}
+
+bool winTerm::Event_CancelClose(bool appQuitting)
+{
+    if (PreventWindowClosure && !appQuitting) {
+        QApplication::beep();
+        return true;
+    }
+    mAppQuitting = appQuitting;
+    if (ScriptIsRunning || App::instance()->SuppressDialogs) {
+        Disconnected(false);
+        return false;
+    }
+    if (PortOpen) {
+        if (!AutoDisconnect && askConnectionOpen(this) == CloseAnswer::Cancel)
+            return true;
+        Disconnected(false);
+        StopCapture();
+    }
+    if (App::instance()->Pref_SkipSave) {
+        if (App::instance()->Pref_AutoSave && !Document.isEmpty())
+            DoSave();
+        return false;
+    }
+    if (!ContentsChanged())
+        return false;
+    switch (askUnsavedSettings(this)) {
+    case CloseAnswer::Save:
+        // A save that fails or is cancelled keeps the window open, so nothing is lost unasked.
+        return !SaveSettings(windowTitle(), false, false);
+    case CloseAnswer::DontSave:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void winTerm::Event_Close()
+{
+    isClosing = true;
+    DeviceMonitor()->stop();
+    // A running macro would go on sending into a window that is gone.
+    if (Platform::CooperativeThread *macros = macroThread(); macros && macros->isRunning()) {
+        AbortMacro();
+        macros->kill();
+    }
+    Disconnected(false);
+    // The capture file is closed with the window, however the window was closed.
+    if (CaptureStream || CaptureEnabled)
+        StopCapture();
+    for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
+        if (QWidget *sendString = SendStringWindows.at(i))
+            sendString->close();
+    }
+    App::instance()->mTerminalStore->RemoveWindow(this);
+    if (mAppQuitting)
+        StoreSession();
+}
+
+void winTerm::Event_ContentsChanged()
+{
+    if (!Document.isEmpty())
+        setWindowTitle(QFileInfo(Document).fileName());
+    setWindowTitle(WindowTitle());
+    // Touched: no longer the blank window that opening a settings file would replace.
+    if (App::instance()->FirstInstance == this)
+        App::instance()->FirstInstance = nullptr;
+}
+
+void winTerm::setContentsChanged(bool changed)
+{
+    if (mContentsChanged == changed)
+        return;
+    mContentsChanged = changed;
+    Event_ContentsChanged();
+}
+
+void winTerm::UpdateWindowPos()
+{
+    if (x() == WinPos.Left && y() == WinPos.Top && width() == WinPos.Width &&
+        height() == WinPos.Height)
+        return;
+    PreferencesNew::ApplyWindowSettings(WinPos, this, true);
+}
+
+bool winTerm::Close(bool appQuitting)
+{
+    mQuitRequest = appQuitting;
+    const bool closed = close();
+    mQuitRequest = false;
+    return closed;
+}
+
+void winTerm::closeEvent(QCloseEvent *event)
+{
+    if (isClosing || Event_CancelClose(mQuitRequest)) {
+        event->setAccepted(isClosing);
+        return;
+    }
+    Event_Close();
+    event->accept();
+}
+
+QString winTerm::WindowTitle() const
+{
+    return windowTitle().remove(QLatin1Char('*')).trimmed();
+}

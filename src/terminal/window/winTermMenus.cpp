@@ -1,0 +1,260 @@
+// The terminal window's menu commands and its part of the menu enabling.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/Globals.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "controls/NewEditField.h"
+#include "menus/Menu.h"
+#include "menus/TerminalMenuState.h"
+#include "terminal/HexView.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/transmit/TransmitThread.h"
+#include "terminal/transmit/TxMacroSession.h"
+#include "terminal/transmit/dialogs/winSendString.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+
+namespace {
+
+using Command = std::function<bool(winTerm *)>;
+
+template<class F>
+Command run(F f)
+{
+    return [f](winTerm *w) {
+        f(w);
+        return true;
+    };
+}
+
+void zoom(winTerm *w, bool xAxis, bool in)
+{
+    w->ChartZoomStep(xAxis, in);
+    w->DoRefresh();
+}
+
+void toggleWrap(winTerm *w)
+{
+    w->WrapPlainText = !w->WrapPlainText;
+    if (w->ViewerMode == 0)
+        w->SwitchViewerMode(0);
+    if (w->ViewerMode == 0 || w->ViewerMode == 3)
+        w->DoRefresh();
+}
+
+const QHash<QString, Command> &fileAndEditCommands()
+{
+    static const QHash<QString, Command> commands = {
+        {"FileCloseWindow", run([](winTerm *w) { w->Close(); })},
+        {"FileSave", run([](winTerm *w) { w->DoSave(); })},
+        {"FileSaveAs", run([](winTerm *w) { w->SaveSettings(w->WindowTitle(), true, false); })},
+        {"FileSaveAsDefault", run([](winTerm *w) { w->SaveSettings(QString(), false, true); })},
+        {"FileOpenSettingsLocation", run([](winTerm *w) {
+             if (!w->Document.isEmpty())
+                 Globals::Reveal(w->Document);
+         })},
+        {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
+        {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
+        {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
+        {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
+        {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
+        {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
+        {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
+    };
+    return commands;
+}
+
+const QHash<QString, Command> &connectionCommands()
+{
+    static const QHash<QString, Command> commands = {
+        // Decided from the connection's state, not from the caption the item shows.
+        {"ConnectionConnect",
+         run([](winTerm *w) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); })},
+        {"ConnectionOptions", run([](winTerm *w) { w->DoOptions(false); })},
+        {"ConnectionResetPort", run([](winTerm *w) { w->DoReset(); })},
+        {"ConnectionSendBreak", run([](winTerm *w) { w->SendBreak(0); })},
+        {"ConnectionFlushSerialPort", run([](winTerm *w) { w->DoFlush(); })},
+        {"ConnectionToggleRTS", run([](winTerm *w) {
+             if (w->PortOpen)
+                 w->SetRTS(!w->GetRTS());
+         })},
+        {"ConnectionToggleDTR", run([](winTerm *w) {
+             if (w->PortOpen)
+                 w->SetDTR(!w->GetDTR());
+         })},
+        {"ConnectionToggleBreak", run([](winTerm *w) {
+             if (w->PortOpen)
+                 w->DoToggleBreak();
+         })},
+        {"ConnectionSendString", run([](winTerm *w) { w->ShowSendString(); })},
+        {"ConnectionSendFiles", run([](winTerm *w) { w->DoSendFiles(false); })},
+        {"ConnectionSendAgain", run([](winTerm *w) { w->DoSendFiles(true); })},
+        {"ConnectionReceiveFiles", run([](winTerm *w) { w->DoReceiveFiles(false); })},
+        {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
+        // Decided from the capture's state, not from the caption.
+        {"CapturetoTextfileStart",
+         run([](winTerm *w) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); })},
+        {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
+        {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
+        {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
+        {"MacrosManageMacros", run([](winTerm *w) { w->ShowMacroManager(); })},
+    };
+    return commands;
+}
+
+const QHash<QString, Command> &viewCommands()
+{
+    static const QHash<QString, Command> commands = {
+        {"ViewPlainText", run([](winTerm *w) { w->SwitchViewerMode(0); })},
+        {"ViewHex", run([](winTerm *w) { w->SwitchViewerMode(1); })},
+        {"ViewChart", run([](winTerm *w) { w->SwitchViewerMode(2); })},
+        {"ViewWrapText", run(toggleWrap)},
+        {"ZoomChartZoominX", run([](winTerm *w) { zoom(w, true, true); })},
+        {"ZoomChartZoomoutX", run([](winTerm *w) { zoom(w, true, false); })},
+        {"ZoomChartZoominY", run([](winTerm *w) { zoom(w, false, true); })},
+        {"ZoomChartZoomoutY", run([](winTerm *w) { zoom(w, false, false); })},
+        {"ZoomChartZoomAll", run([](winTerm *w) {
+             w->GraphZoomLevelX = 1;
+             w->GraphZoomLevelY = 1;
+             w->ZoomGraph(-1, true);
+             w->DoRefresh();
+         })},
+        {"ViewScroll", run([](winTerm *w) { w->DoPauseDisplay(!w->PauseDisplay()); })},
+        {"ViewTimeStamps", run([](winTerm *w) { w->DoTimestamps(!w->RXDataTimeStamp); })},
+        {"EditClearData", run([](winTerm *w) {
+             w->DisplayON = true;
+             w->DoClear();
+         })},
+    };
+    return commands;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const auto *table : {&fileAndEditCommands(), &connectionCommands(), &viewCommands()}) {
+        const auto it = table->constFind(name);
+        if (it != table->cend())
+            return &it.value();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool winTerm::HandlesMenuItem(const QString &name) const
+{
+    return findCommand(name) != nullptr;
+}
+
+bool winTerm::MenuItemAction(const QString &name)
+{
+    const Command *command = findCommand(name);
+    return command && (*command)(this);
+}
+
+TerminalMenuState winTerm::menuState() const
+{
+    TerminalMenuState s;
+    s.hasDocument = !Document.isEmpty();
+    s.viewerMode = ViewerMode;
+    s.hexSelectionStart = HexCharClicked[0];
+    s.textSelected = txtData() && txtData()->textCursor().hasSelection();
+    s.chartTraceCount = chartTraceCount();
+    s.chartFirstTracePoints = chartFirstTracePoints();
+    s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    s.portOpen = PortOpen;
+    s.connectionType = connectionType();
+    s.flowControlCTS = FlowControlCTS;
+    s.flowControlDTR = FlowControlDTR;
+    s.breakIsSet = BreakIsSet;
+    s.sentFiles = files;
+    s.receiveFolder = ReceiveFolderitem;
+    s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
+    s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
+    s.captureOpen = CaptureStream != nullptr;
+    s.captureEnabled = CaptureEnabled;
+    s.wrapPlainText = WrapPlainText;
+    s.chartXAutoLimits = ChartXAutoLimits;
+    s.chartYAutoLimits = ChartYAutoLimits;
+    s.zoomLevelX = GraphZoomLevelX;
+    s.zoomLevelY = GraphZoomLevelY;
+    s.pauseDisplay = PauseDisplay();
+    s.timeStamps = RXDataTimeStamp;
+    s.rxLength = RXBuffer ? RXBuffer->DataLength() : 0;
+    s.rxSize = RXBuffer ? RXBuffer->Size() : 0;
+    return s;
+}
+
+void winTerm::EnableMenuItems(Menu &bar)
+{
+    TerminalMenuEnabling::apply(menuState(), bar);
+    // The bar is shared: the cycling shortcut follows the view of the window in front.
+    if (ViewerMode < 3)
+        moveViewCycleShortcut(ViewerMode);
+    const App *app = App::instance();
+    const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
+    BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
+}
+
+void winTerm::installMenuBar()
+{
+    if (!menuWidget())
+        setMenuBar(Menu::instance()->barFor(this));
+}
+
+int winTerm::connectionType() const
+{
+    const DataConnection *port = tPort();
+    return port ? int(port->ConnectionType()) : 0;
+}
+
+bool winTerm::macroRunning() const
+{
+    return txMacros() && txMacros()->active();
+}
+
+QString winTerm::macroLabel() const
+{
+    return txMacroThread() ? txMacroThread()->Label : QString();
+}
+
+void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (qsizetype i = items.size() - 1; i >= 2; --i) {
+        QAction *item = items.at(i);
+        menu->removeAction(item);
+        // A submenu of a long macro list belongs to this menu and goes with its entry.
+        if (QMenu *part = item->menu(); part && part->parent() == menu)
+            part->deleteLater();
+        else if (item->parent() == menu)
+            item->deleteLater();
+    }
+    const App *app = App::instance();
+    if (txMacros())
+        txMacros()->fillMacrosMenu(menu, shortcuts, app->Pref_TxMacroUseFkeys,
+                                   app->Pref_DisableShortCuts);
+}
+
+// Time stamps on received data: a saved setting, so the window counts as changed.
+void winTerm::DoTimestamps(bool on)
+{
+    RXDataTimeStamp = on;
+    setContentsChanged(true);
+    UpdateTimeStampButtons();
+}
+
+// Every choice opens one more send-string window; the window closes them when it closes.
+void winTerm::ShowSendString()
+{
+    (new winSendString(this))->show();
+}

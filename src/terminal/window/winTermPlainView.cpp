@@ -1,0 +1,664 @@
+// The view dispatch and the plain-text view: a full redraw from the whole ring buffer, or the
+// direct display that appends each block and trims the area in large steps.
+#include "terminal/DirectDisplay.h"
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "controls/NewEditField.h"
+#include "stores/EncodingsStore.h"
+#include "terminal/HexView.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/receive/DirectTrimPlan.h"
+#include "terminal/receive/KeywordMatcher.h"
+#include "terminal/receive/ReceiveRules.h"
+#include "terminal/receive/SpecialCharacterRules.h"
+#include "terminal/receive/ViewTextDiff.h"
+
+#include <QHash>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+#include <deque>
+
+namespace {
+
+QTextCharFormat formatFor(const AnsiStyle &style)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(style.color));
+    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(style.italic);
+    format.setFontUnderline(style.underline);
+    return format;
+}
+
+quint64 styleKey(const AnsiStyle &style)
+{
+    return quint64(style.color) | quint64(style.bold) << 32 | quint64(style.italic) << 33 |
+           quint64(style.underline) << 34 | quint64(style.hidden) << 35;
+}
+
+// Received text uses its styles over and over (a 256-colour chart has hundreds): keep their
+// formats at hand. A format returned stays valid until the next call.
+class FormatCache
+{
+public:
+    const QTextCharFormat &operator()(const AnsiStyle &style)
+    {
+        const quint64 key = styleKey(style);
+        if (const auto found = m_formats.constFind(key); found != m_formats.constEnd())
+            return *found;
+        if (m_formats.size() >= 4096)
+            m_formats.clear();
+        return *m_formats.insert(key, formatFor(style));
+    }
+
+private:
+    QHash<quint64, QTextCharFormat> m_formats;
+};
+
+// One edit for all runs, so the view hears of one change and lays out only what it shows.
+void appendSpans(QPlainTextEdit *area, const QString &text, const QList<AnsiStyleSpan> &spans)
+{
+    FormatCache formats;
+    QTextCursor cursor(area->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const AnsiStyleSpan &span : spans)
+        NewEditField::insertGrouped(cursor, QStringView(text).sliced(span.start, span.length),
+                                    &formats(span.style));
+    cursor.endEditBlock();
+}
+
+void appendPlain(QPlainTextEdit *area, const QString &text)
+{
+    QTextCursor cursor(area->document());
+    cursor.movePosition(QTextCursor::End);
+    NewEditField::insertGrouped(cursor, text);
+}
+
+// Characters a text adds to the document, which holds each CR LF of it as one.
+qsizetype documentLength(QStringView text)
+{
+    return text.size() - ViewTextDiff::crLfPairs(text);
+}
+
+// One appended block as the direct display puts it into the area: its runs go in one by one,
+// each CR LF inside a run counting as one character.
+struct ShownPiece
+{
+    QString text;
+    QList<AnsiStyleSpan> spans;
+    bool plain = true;
+    qsizetype shown = 0;
+
+    template<typename Run>
+    void forEachRun(Run run) const
+    {
+        if (plain) {
+            run(qsizetype(0), text.size());
+            return;
+        }
+        for (const AnsiStyleSpan &span : spans)
+            run(span.start, span.length);
+    }
+
+    qsizetype shownLength() const
+    {
+        qsizetype n = 0;
+        forEachRun([&](qsizetype start, qsizetype length) {
+            n += documentLength(QStringView(text).sliced(start, length));
+        });
+        return n;
+    }
+
+    // The text position after the first count characters the piece puts into the area.
+    qsizetype positionAfter(qsizetype count) const
+    {
+        qsizetype at = 0;
+        forEachRun([&](qsizetype start, qsizetype length) {
+            if (count == 0)
+                return;
+            at = start;
+            for (const qsizetype end = start + length; count > 0 && at < end; --count)
+                at += text[at] == u'\r' && at + 1 < end && text[at + 1] == u'\n' ? 2 : 1;
+        });
+        return count > 0 ? text.size() : at;
+    }
+};
+
+// The document holds each CR LF of text as one character: positions in text, taken in
+// increasing order, as positions in the document.
+class DocumentPositions
+{
+public:
+    explicit DocumentPositions(QStringView text)
+        : m_text(text)
+    {}
+    int operator()(qsizetype at)
+    {
+        if (m_counted > 0 && m_counted < at && m_text[m_counted - 1] == u'\r' &&
+            m_text[m_counted] == u'\n')
+            ++m_pairs;
+        m_pairs += ViewTextDiff::crLfPairs(m_text.sliced(m_counted, at - m_counted));
+        m_counted = at;
+        return int(at - m_pairs);
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_counted = 0;
+    qsizetype m_pairs = 0;
+};
+
+// Fills an empty view with coloured text: the text goes in whole in its commonest style, and
+// the ranges of the other styles come back to be set over it. Inserting run by run would cost
+// the document a fragment per run in one go (a megabyte of coloured lines takes 80 ms).
+QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text,
+                                       const QList<AnsiStyleSpan> &spans, FormatCache &formats)
+{
+    // Text with many colours (a 256-colour chart) has many styles: count them by a key.
+    QHash<quint64, qsizetype> lengths;
+    AnsiStyle base;
+    qsizetype longest = -1;
+    for (const AnsiStyleSpan &span : spans) {
+        const qsizetype length = lengths[styleKey(span.style)] += span.length;
+        if (length > longest) {
+            longest = length;
+            base = span.style;
+        }
+    }
+    QTextCursor cursor(area->document());
+    cursor.movePosition(QTextCursor::End);
+    NewEditField::insertGrouped(cursor, text, &formats(base));
+    QList<NewEditField::Format> ranges;
+    DocumentPositions position(text);
+    for (const AnsiStyleSpan &span : spans) {
+        if (span.style == base || span.length <= 0)
+            continue;
+        const int start = position(span.start);
+        const int end = position(span.start + span.length);
+        ranges.append({start, end - start, formats(span.style)});
+    }
+    return ranges;
+}
+
+qsizetype characterCount(const QPlainTextEdit *area)
+{
+    // The document counts one closing paragraph separator more than the text holds.
+    return qMax(0, area->document()->characterCount() - 1);
+}
+
+// The text a keyword pass can reach, as the document's plain text from position first: up to
+// the end of the line that holds position reach, so that every match starting in view and the
+// line end after it are inside.
+QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
+{
+    const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
+    QString text;
+    for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
+        text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
+        if (!block.next().isValid())
+            break;
+        text += u'\n';
+        if (block == end)
+            break;
+    }
+    text.replace(QChar::Nbsp, u' ');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+// Inserts text from position from to position to at the cursor, in the styles of its spans.
+void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyleSpan> &spans,
+                 qsizetype from, qsizetype to, bool plain, FormatCache &formats)
+{
+    if (plain) {
+        NewEditField::insertGrouped(cursor, QStringView(text).sliced(from, to - from));
+        return;
+    }
+    for (const AnsiStyleSpan &span : spans) {
+        const qsizetype start = qMax(span.start, from);
+        const qsizetype end = qMin(span.start + span.length, to);
+        if (start < end)
+            NewEditField::insertGrouped(cursor, QStringView(text).sliced(start, end - start),
+                                        &formats(span.style));
+    }
+}
+
+// Sets the styles of text's spans on the document's first characters, up to text position end.
+// The document holds each CR LF of text as one character.
+void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
+             qsizetype end, FormatCache &formats)
+{
+    DocumentPositions documentPosition(text);
+    for (const AnsiStyleSpan &span : spans) {
+        if (span.start >= end)
+            break;
+        cursor.setPosition(documentPosition(span.start));
+        cursor.setPosition(documentPosition(qMin(span.start + span.length, end)),
+                           QTextCursor::KeepAnchor);
+        cursor.setCharFormat(formats(span.style));
+    }
+}
+
+// The full redraw as an edit of what the view shows, where that gives the same text and styles.
+bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
+                  const QList<AnsiStyleSpan> &spans, bool plain)
+{
+    if (!state.redrawValid || state.redrawDocument != area->document() ||
+        state.redrawPlain != plain)
+        return false;
+    const auto edit =
+        ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
+    if (!edit)
+        return false;
+    QTextCursor cursor(area->document());
+    cursor.beginEditBlock();
+    FormatCache formats;
+    int removed = 0;
+    if (edit->dropped > 0) {
+        const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
+        removed = int(edit->dropped - ViewTextDiff::crLfPairs(dropped));
+        cursor.setPosition(removed, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    int inserted = 0;
+    if (edit->prefix > 0) {
+        const int before = area->document()->characterCount();
+        insertSpans(cursor, text, spans, 0, edit->prefix, plain, formats);
+        inserted = area->document()->characterCount() - before;
+    }
+    // Ranges still waiting for their style follow their text; the restyled front gets its own.
+    area->moveDeferredFormats(removed, inserted,
+                              edit->restyleTo > 0 ? DocumentPositions(text)(edit->restyleTo) : 0);
+    if (edit->restyleTo > 0)
+        restyle(cursor, text, spans, edit->restyleTo, formats);
+    cursor.movePosition(QTextCursor::End);
+    insertSpans(cursor, text, spans, edit->appendFrom, text.size(), plain, formats);
+    cursor.endEditBlock();
+    return true;
+}
+
+// The last blocks of a batch the direct display shows, kept as text and style runs until the
+// batch is through; earlier ones are let go as soon as the trim would have cut them.
+class ShownTail
+{
+public:
+    // Keeps a block; gives the characters it puts into the area.
+    qsizetype add(const QString &text, const QList<AnsiStyleSpan> &spans, bool plain)
+    {
+        ShownPiece piece{text, spans, plain, 0};
+        piece.shown = piece.shownLength();
+        m_shown += piece.shown;
+        m_pieces.push_back(std::move(piece));
+        return m_pieces.back().shown;
+    }
+
+    // Lets go of the blocks that lie wholly before the last count characters.
+    void keepLast(qsizetype count)
+    {
+        while (!m_pieces.empty() && m_shown - m_pieces.front().shown >= count) {
+            m_shown -= m_pieces.front().shown;
+            m_pieces.pop_front();
+        }
+    }
+
+    // Appends the last count characters to the area, as appending the blocks one by one would.
+    void insertInto(QPlainTextEdit *area, qsizetype count)
+    {
+        keepLast(count);
+        QTextCursor cursor(area->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        FormatCache formats;
+        qsizetype skip = m_shown - count;
+        for (const ShownPiece &piece : m_pieces) {
+            const qsizetype from = skip > 0 ? piece.positionAfter(skip) : 0;
+            skip = 0;
+            insertSpans(cursor, piece.text, piece.spans, from, piece.text.size(), piece.plain,
+                        formats);
+        }
+        cursor.endEditBlock();
+    }
+
+private:
+    std::deque<ShownPiece> m_pieces;
+    qsizetype m_shown = 0;
+};
+
+void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, NewEditField *area)
+{
+    ReceiveState &state = *shared;
+    const QTextDocument *document = area->document();
+    if (state.redrawDocument == document)
+        return;
+    QObject::disconnect(state.redrawWatch);
+    state.redrawDocument = document;
+    // Any edit but the redraw's own (appends, keyword styles, typing) ends the record; the
+    // redraw marks it valid again after its edit. The styles a redraw leaves to set later are
+    // its own.
+    const std::weak_ptr<ReceiveState> weak = shared;
+    const QPointer<NewEditField> view = area;
+    state.redrawWatch =
+        QObject::connect(document, &QTextDocument::contentsChange, window, [weak, view] {
+            if (view && view->settingDeferredFormats())
+                return;
+            if (const auto alive = weak.lock())
+                alive->redrawValid = false;
+        });
+}
+
+} // namespace
+
+NewEditField *winTerm::txtData() const
+{
+    return WrapPlainText ? txtDataWrap() : txtDataNoWrap();
+}
+
+static void prepareStyler(const winTerm &w, AnsiStyler &styler)
+{
+    const QRgb system = w.palette().color(QPalette::Text).rgb();
+    styler.defaultColor = AnsiStyler::defaultTextColor(w.TextFontColor.rgb(), system);
+    styler.LocalEchoColor = w.LocalEchoColor.rgb();
+    if (const App *app = App::instance())
+        styler.palette = app->ANSIcolors;
+}
+
+static QTextCodec *codecFor(const QString &name)
+{
+    // The application's table of named encodings; a name it lacks reads as its first entry.
+    static const EncodingsStore fallback;
+    const App *app = App::instance();
+    const EncodingsStore &table = app && app->mEncodingsStore ? *app->mEncodingsStore : fallback;
+    return table.GetEncodingFromName(name);
+}
+
+void winTerm::DisplayData(const QByteArray &text)
+{
+    if (!DisplayON)
+        return;
+    if (!PauseDisplay() && RXBuffer && RXBuffer->Overflow() > 0) {
+        // The bytes under the selection moved to the front by as many as were dropped: so does
+        // the selection, in the plain text too, before the redraw remembers it.
+        const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
+                                                        RXBuffer->Overflow());
+        RXBuffer->SetOverflow(0);
+        ApplySelection(int(moved.first), int(moved.last));
+    }
+    if (PauseDisplay() && ViewerMode != 2)
+        return;
+    switch (ViewerMode) {
+    case 0:
+        DisplayPlain(text);
+        break;
+    case 1:
+        DisplayHex(text);
+        break;
+    case 2:
+        DisplayChart(text, PauseDisplay());
+        break;
+    case 3:
+        DisplayRaster(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void winTerm::DisplayHex(const QByteArray &text)
+{
+    HexView *list = listData();
+    if (const App *app = App::instance(); app && !app->NonPrintChar.isEmpty())
+        list->placeholder = app->NonPrintChar.at(0);
+    list->setData(text);
+    numHexChars = list->bytesPerRow();
+    LastScrollPos = list->verticalScrollBar()->value();
+}
+
+void winTerm::DisplayPlain(const QByteArray &text)
+{
+    NewEditField *area = txtData();
+    ReceiveState &state = receiveState();
+    ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false, state.shownBytes);
+    const QTextCursor before = area->textCursor();
+    const int s0 = before.selectionStart();
+    const int s1 = before.selectionEnd() - s0;
+    // The same decoding as the direct display's, so both show the same text for the same bytes.
+    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
+    QList<AnsiStyleSpan> spans;
+    if (HandleANSIFormatting) {
+        AnsiStyler styler;
+        prepareStyler(*this, styler);
+        styler.StyleTextInPlace(shown, false, spans);
+        // Blocks appended after the redraw go on in the style the buffer ends with.
+        state.styler.LastStyleRun = styler.LastStyleRun;
+    }
+    QList<NewEditField::Format> later;
+    if (!redrawByEdit(area, state, shown, spans, !HandleANSIFormatting)) {
+        area->dropDeferredFormats();
+        area->clear();
+        FormatCache formats;
+        if (HandleANSIFormatting)
+            later = fillStyled(area, shown, spans, formats);
+        else
+            appendPlain(area, shown);
+    }
+    watchRedraw(this, mReceive, area);
+    state.redrawText = std::move(shown);
+    state.redrawSpans = std::move(spans);
+    state.redrawPlain = !HandleANSIFormatting;
+    state.redrawValid = true;
+    ScrollTextArea();
+    if (!later.isEmpty()) {
+        // The styles in view and a stretch above are set now, the rest after returning (the
+        // view sets those that scroll into view first).
+        const int nowFrom = area->isVisible()
+                                ? area->cursorForPosition(QPoint(0, 0)).position() - 4096
+                                : int(characterCount(area)) - 16384;
+        area->deferFormats(std::move(later), nowFrom);
+    }
+    // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
+    if (!area->document()->isEmpty())
+        LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
+    if (UseKeywordFormatting) {
+        CurScrollPos = LastScrollPos;
+        ApplyKeywordFormatting();
+        RefreshDisplay = true;
+        wakeTick();
+        ScrollTextArea();
+    }
+    if (s1 > 0) {
+        QTextCursor cursor(area->document());
+        cursor.setPosition(qMin(s0, int(characterCount(area))));
+        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    }
+}
+
+// The direct display's work before it touches the area: the decoder for the window's encoding,
+// and no styles left waiting (the keyword pass sets every style anew).
+static void prepareAppend(winTerm &w, ReceiveState &state, NewEditField *area)
+{
+    if (state.encodingName != w.PlainTextEncoding) {
+        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(w.PlainTextEncoding));
+        state.encodingName = w.PlainTextEncoding;
+    }
+    if (w.UseKeywordFormatting)
+        area->dropDeferredFormats();
+}
+
+// Bytes through the escape hold-back, the character rules and the decoder, into the state's
+// text. Its length before styling is what the trim counts.
+static QString &decodeForView(winTerm &w, ReceiveState &state, const QByteArray &bytes)
+{
+    const QByteArray whole = w.HandleANSIFormatting ? state.holdBack.take(bytes) : bytes;
+    ReceiveState::displayRules(w).SpecialCharacterHandling(whole, false, state.shownBytes);
+    state.decoder->decode(state.shownBytes, state.shownText);
+    return state.shownText;
+}
+
+// After the text went in: the keyword pass, the scroll to the end and the user's selection.
+static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
+{
+    if (w.UseKeywordFormatting) {
+        QTextCursor all(area->document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat base;
+        base.setForeground(w.TextFontColor);
+        base.setFontWeight(QFont::Normal);
+        base.setFontItalic(false);
+        base.setFontUnderline(false);
+        all.mergeCharFormat(base);
+        w.ScrollTextArea();
+        w.ApplyKeywordFormatting();
+        w.RefreshDisplay = true;
+        w.wakeTick();
+    }
+    w.ScrollTextArea();
+    // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
+    if (!area->document()->isEmpty())
+        w.LastScrollPos = w.PreviousScrollPos = area->verticalScrollBar()->value();
+    if (s1 > 0) {
+        QTextCursor cursor(area->document());
+        cursor.setPosition(s0);
+        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    }
+}
+
+static void cutFront(NewEditField *area, qsizetype cut)
+{
+    area->moveDeferredFormats(int(cut), 0, 0);
+    QTextCursor cursor(area->document());
+    cursor.setPosition(int(cut), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void winTerm::AppendTextData(const QByteArray &text)
+{
+    NewEditField *area = txtData();
+    ReceiveState &state = receiveState();
+    prepareAppend(*this, state, area);
+    QString &decoded = decodeForView(*this, state, text);
+    const QTextCursor before = area->textCursor();
+    const int s0 = before.selectionStart();
+    int s1 = before.selectionEnd() - s0;
+    const qsizetype cut =
+        ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(), RXBufferSize);
+    if (cut > 0) {
+        cutFront(area, cut);
+        if (s0 < cut)
+            s1 = 0;
+    }
+    if (EnableBackspace && text == QByteArray(1, '\b')) {
+        QTextCursor cursor(area->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.deletePreviousChar();
+    } else if (HandleANSIFormatting) {
+        prepareStyler(*this, state.styler);
+        state.styler.StyleTextInPlace(decoded, true, state.spans);
+        appendSpans(area, decoded, state.spans);
+    } else {
+        appendPlain(area, decoded);
+    }
+    finishAppend(*this, area, s0, s1);
+}
+
+void appendReceivedText(winTerm &w, const QByteArray &text)
+{
+    const qsizetype slice = ReceiveRules::directDisplaySlice(w.RXBufferSize);
+    if (text.size() <= slice) {
+        w.AppendTextData(text);
+        return;
+    }
+    NewEditField *area = w.txtData();
+    ReceiveState &state = w.receiveState();
+    prepareAppend(w, state, area);
+    const QTextCursor before = area->textCursor();
+    const int s0 = before.selectionStart();
+    DirectTrimPlan plan(characterCount(area), w.RXBufferSize, s0, before.selectionEnd() - s0);
+    ShownTail tail;
+    if (w.HandleANSIFormatting)
+        prepareStyler(w, state.styler);
+    for (qsizetype at = 0; at < text.size();) {
+        // No slice is a lone byte: a block of one backspace means something of its own.
+        const qsizetype n = text.size() - at <= slice + 1 ? text.size() - at : slice;
+        QString &decoded = decodeForView(w, state, text.sliced(at, n));
+        const qsizetype length = decoded.size();
+        if (w.HandleANSIFormatting)
+            state.styler.StyleTextInPlace(decoded, true, state.spans);
+        else
+            state.spans.clear();
+        plan.append(length, tail.add(decoded, state.spans, !w.HandleANSIFormatting));
+        tail.keepLast(plan.shownOfPieces());
+        at += n;
+    }
+    if (plan.cutFromArea() > 0)
+        cutFront(area, plan.cutFromArea());
+    tail.insertInto(area, plan.shownOfPieces());
+    finishAppend(w, area, s0, int(plan.selectionLength()));
+}
+
+void winTerm::ScrollTextArea()
+{
+    NewEditField *area = txtData();
+    QTextCursor cursor(area->document());
+    cursor.movePosition(QTextCursor::End);
+    area->setTextCursor(cursor);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
+void winTerm::DoClear()
+{
+    if (RXBuffer)
+        RXBuffer->Initialize();
+    LocalEchoIsActive = false;
+    HexCharClicked = {-1, -1};
+    receiveState().reset();
+    if (!DisplayON)
+        return;
+    GraphZoomLevelX = GraphZoomLevelY = 1;
+    DoRefresh();
+    DoPauseDisplay(false);
+    if (const App *app = App::instance(); app && app->Pref_SmartPause)
+        LastScrollPos = -1;
+}
+
+void winTerm::ApplyKeywordFormatting()
+{
+    NewEditField *area = txtData();
+    const QRect visible = area->viewport()->rect();
+    const int first = area->cursorForPosition(visible.topLeft()).position();
+    const int last = area->cursorForPosition(visible.bottomRight()).position();
+    if (first >= last)
+        return;
+    qsizetype longest = 0;
+    for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
+        longest = qMax(longest, rule.Text.size());
+    // Styles still waiting where the pass looks go in first, or they would cover its own.
+    const QTextBlock reached =
+        area->document()->findBlock(int(qMin<qsizetype>(last + longest, INT_MAX)));
+    area->setDeferredFormatsIn(first,
+                               reached.isValid() ? reached.position() + reached.length() : INT_MAX);
+    const QString text = keywordReach(area->document(), first, last + longest);
+    const QList<KeywordRange> ranges =
+        KeywordMatcher::findRanges(text, 0, last - first, KeywordFormats);
+    QTextCursor cursor(area->document());
+    for (const KeywordRange &range : ranges) {
+        const KeywordFormatSet &rule = KeywordFormats.at(range.rule);
+        QTextCharFormat format;
+        format.setForeground(rule.TextColor);
+        format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(rule.Italic);
+        format.setFontUnderline(rule.Underline);
+        cursor.setPosition(int(first + range.start));
+        cursor.setPosition(int(first + range.start + range.length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}

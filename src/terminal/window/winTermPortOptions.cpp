@@ -1,0 +1,116 @@
+// Port options, the handling of connection errors by kind and code, and the window's error log.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/ErrorUtilities.h"
+#include "connection/BaudRateList.h"
+#include "connection/DataConnection.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/window/WindowErrorTarget.h"
+
+#include <utility>
+
+namespace {
+
+enum SerialCode {
+    IoctlUnsupported = 25,
+    AccessDenied = 100,
+    BreakCondition = 103,
+    FramingError = 104
+};
+enum SocketCode { HostDown = 64, ClosedRemotely = 102 };
+
+} // namespace
+
+void winTerm::SetPortOptions()
+{
+    DataConnection *port = tPort();
+    if (!port)
+        return;
+    port->setBaud(BaudRateList::GetSerialBaudRate(BaudRate, BaudRates));
+    port->setDataBits(DataConnection::DataBits(qBound(0, DataBits, 3)));
+    port->setParity(DataConnection::Parity(qBound(0, Parity, 4)));
+    port->setStopBits(DataConnection::StopBits(qBound(0, StopBits, 2)));
+    port->setFlowControlCTS(FlowControlCTS);
+    port->setFlowControlDTR(FlowControlDTR);
+    port->setFlowControlXON(FlowControlXON);
+    port->setRTS(RTSDefaultState);
+    port->setDTR(DTRDefaultState);
+    port->Reset();
+}
+
+void winTerm::ProcessError()
+{
+    if (!PortOpen) {
+        ioctlErrorOccured = false;
+        return;
+    }
+    const int code = std::exchange(LastSerialConnectionError, 0);
+    if (code == 0)
+        return;
+    DataConnection *port = tPort();
+    const auto kind = port ? port->ConnectionType() : DataConnection::Null;
+    QString text;
+    if (kind == DataConnection::Serial) {
+        text = ErrorUtilities::GetSerialError(code);
+        // A device without modem-control lines (a pseudo-terminal) is no fault to show.
+        if (code != IoctlUnsupported)
+            LastConnectionErrorMessage = text;
+        if (code == BreakCondition || code == FramingError)
+            GotRXerrStamp = monotonicMs();
+        if ((code == BreakCondition && IgnoreBreakCondition) ||
+            (code == FramingError && IgnoreFramingErrors))
+            return;
+        DeviceMonitorAction(true);
+        if (LostPort || (code == AccessDenied && IsReconnect))
+            return;
+        if (code == IoctlUnsupported) {
+            ioctlErrorOccured = true;
+            return;
+        }
+        Disconnected(true);
+    } else if (kind == DataConnection::TCP) {
+        text = ErrorUtilities::GetSocketError(code);
+        LastConnectionErrorMessage = text;
+        if (port->TCPisServer()) {
+            port->Connect(); // listen again for the next client
+            return;
+        }
+        Disconnected(true);
+        if (AutoReconnect && (code == HostDown || code == ClosedRemotely)) {
+            IsReconnect = true;
+            scheduleReconnect(AutoReconnectDelay);
+            return;
+        }
+    } else {
+        Disconnected(true);
+    }
+    if (ScriptIsRunning && !UseConnectionErrorNotifications)
+        return;
+    const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
+                                                     : QStringLiteral("Serial Port");
+    WindowErrorTarget target(this);
+    App::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
+                                  QStringLiteral("A %1 Error Occured").arg(what),
+                                  QStringLiteral("%1: %2").arg(code).arg(text), &target,
+                                  UseConnectionErrorNotifications, 3);
+}
+
+void winTerm::LogError(const QString &title, const QString &message, const QString &detail)
+{
+    if (!ErrorsLogToWindow && !ErrorsLogToCaptureFile)
+        return;
+    const QString stamp = App::GetTimeStamp(0, 0);
+    const QString line = QStringLiteral("-----> ") + title + QStringLiteral(": ") + stamp +
+                         QStringLiteral(": ") + message + QLatin1Char(' ') + detail +
+                         QLatin1Char('\n');
+    if (ErrorsLogToWindow) {
+        if (!RXBuffer)
+            RXBuffer = std::make_shared<CircularStringBuffer>(qMax(1, RXBufferSize));
+        RXBuffer->Append(line.toUtf8());
+        DoRefresh();
+    }
+    if (ErrorsLogToCaptureFile)
+        Capture(line, QString(), true);
+}

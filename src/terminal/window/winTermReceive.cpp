@@ -1,0 +1,273 @@
+// The receive chain of the window: every block of received or injected bytes passes
+// GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
+#include "terminal/DirectDisplay.h"
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/AppSounds.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/ReceiveState.h"
+#include "terminal/capture/CaptureWriter.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/receive/ReceiveRules.h"
+#include "terminal/receive/XonXoff.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "controls/NewEditField.h"
+
+namespace {
+
+const QByteArray FormFeed(1, '\x0c');
+const QByteArray EscClear("\x1b[2J");
+const QByteArray ColourReset("\x1b[0m");
+const QByteArray EchoColour("\x1b[99m");
+
+qint64 clockMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// The window's stamper with the window's settings of this moment: received data and the local
+// echo stamp alike, with the time-stamp format and the application's date-time preference read
+// when the stamp is made.
+RxTimeStamper &currentStamper(winTerm &w)
+{
+    RxTimeStamper &stamper = w.receiveState().stamper;
+    stamper.RXDataTimeStamp = w.RXDataTimeStamp;
+    // The separator holds bytes, one per character, as the settings file gives them.
+    stamper.RXDataTimeStampSeparator = w.RXDataTimeStampSeparator.toLatin1();
+    stamper.maxHeldBytes = qMax<qsizetype>(1, w.RXBufferSize);
+    if (!stamper.timeStamp) {
+        stamper.timeStamp = [&w] {
+            const App *app = App::instance();
+            return App::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+        };
+    }
+    return stamper;
+}
+
+} // namespace
+
+// The ring buffer holds every block too, so once the store is past its limit it goes, and the
+// resume redraws from the ring buffer.
+static void holdWhilePaused(winTerm &w, const QByteArray &block)
+{
+    ReceiveState &state = w.receiveState();
+    if (state.pauseOverflowed)
+        return;
+    w.tempRXdataStorage += block;
+    if (w.tempRXdataStorage.size() > ReceiveRules::pauseStoreLimit(w.RXBufferSize)) {
+        w.tempRXdataStorage = QByteArray();
+        state.pauseOverflowed = true;
+    }
+}
+
+// The redraw a block asked for while received off the tick, with a home after it when a block
+// asked for that. Once per refresh interval at most, as the tick would.
+static void redrawNow(winTerm &w)
+{
+    ReceiveState &state = w.receiveState();
+    if (!std::exchange(state.redrawDue, false))
+        return;
+    const bool home = std::exchange(state.homeDue, false);
+    if (w.RXBuffer)
+        w.DisplayData(w.RXBuffer->Data());
+    if (w.ViewerMode == 0 && home)
+        w.DoHomeDisplay();
+}
+
+// A full redraw renders the whole ring buffer, which a block read as it comes (a loop-back's)
+// must not pay for each time: received data reaches the display at the refresh interval.
+static void redrawSoon(winTerm &w, bool home)
+{
+    ReceiveState &state = w.receiveState();
+    state.homeDue = state.homeDue || home;
+    if (std::exchange(state.redrawDue, true))
+        return;
+    QTimer::singleShot(qMax(0, w.RefreshInterval()), &w, [&w] { redrawNow(w); });
+}
+
+ReceiveState &winTerm::receiveState()
+{
+    if (!mReceive)
+        mReceive = std::make_shared<ReceiveState>();
+    return *mReceive;
+}
+
+bool winTerm::usesDirectDisplay() const
+{
+    const App *app = App::instance();
+    return ViewerMode == 0 && ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay);
+}
+
+void winTerm::Receive(const QByteArray &text)
+{
+    if (PlayRXsound)
+        DoPlayRXSound();
+    RXDataAvailable = true;
+    GetReceivedData(text);
+}
+
+void winTerm::GetReceivedData(const QString &text)
+{
+    GetReceivedData(text.toLatin1());
+}
+
+void winTerm::GetReceivedData(const QByteArray &text)
+{
+    // A running file transfer owns the connection.
+    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
+        return;
+    RXDataAvailable = false;
+    // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
+    QByteArray block = tPort()->ReadAll();
+    if (!text.isEmpty())
+        block.prepend(text);
+    if (block.isEmpty())
+        return;
+    LEDRX()->Update(0, false);
+    const qsizetype received = block.size();
+    ByteCountRX += quint64(block.size());
+    receiveState().lastByte = block.back();
+    receiveState().lastByteAtMs = monotonicMs();
+    DoXonXoff(block);
+    DoBell(block);
+    if (LoopbackRXData)
+        Send(block, false, false, true, false);
+    // Capture sees the raw block, before the clearing codes and the stamps.
+    if (captureWatching()) {
+        Capture(block,
+                CaptureLabelRXTX
+                    ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                    : QString(),
+                false);
+    }
+    if (EnableFormFeed)
+        DoEscClear(block, FormFeed, true);
+    if (HandleEscClear)
+        DoEscClear(block, EscClear, true);
+    const QByteArray unstamped = block;
+    currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
+    ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
+    const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
+    bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
+    if (ColorizeLocalEcho && HandleANSIFormatting && LocalEchoIsActive) {
+        block.prepend(ColourReset);
+        LocalEchoIsActive = false;
+    }
+    if (RXBuffer)
+        RXBuffer->Append(block);
+    ReceiveState &state = receiveState();
+    if (!usesDirectDisplay()) {
+        if (update && state.receivingNow) {
+            redrawSoon(*this, home);
+            home = false; // it follows the redraw
+        } else if (update && RXBuffer) {
+            DisplayData(RXBuffer->Data());
+            // This redraw serves one that was due, and the home that waited for it.
+            if (std::exchange(state.redrawDue, false))
+                home = std::exchange(state.homeDue, false) || home;
+        }
+    } else if (PauseDisplay()) {
+        holdWhilePaused(*this, block);
+    } else if (update && DisplayON) {
+        appendReceivedText(*this, block);
+    }
+    if (ViewerMode == 0 && update && home)
+        DoHomeDisplay();
+    if (received >= ReceiveState::LargeBatch)
+        state.releaseAfterFlood.start();
+}
+
+void winTerm::DoBell(const QByteArray &data)
+{
+    if (!EnableBell || !data.contains('\x07'))
+        return;
+    // One ring per block, however many BEL bytes it holds.
+    if (const SoundRef bell = TerminalBeep())
+        bell->play();
+    noteHandler(QStringLiteral("DoBell"), this);
+}
+
+void winTerm::DoPlayRXSound()
+{
+    const qint64 now = clockMs();
+    const SoundRef sound = telemetry();
+    const bool playing = sound ? sound->isPlaying() : RXSoundPlayTime > 0;
+    if (!ReceiveRules::restartReceiveSound(playing, now, RXSoundPlayTime))
+        return;
+    RXSoundPlayTime = now;
+    if (sound) {
+        sound->stop();
+        sound->play();
+    }
+    noteHandler(QStringLiteral("DoPlayRXSound"), this);
+}
+
+void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearView)
+{
+    QByteArray rest = data;
+    if (!ReceiveRules::cutAfterLastCode(rest, code))
+        return;
+    if (RXBuffer)
+        RXBuffer->Initialize();
+    LocalEchoIsActive = false;
+    receiveState().reset();
+    if (clearView && !EnableEOT && !HandleEscEnd)
+        DoClear();
+    data = rest;
+}
+
+void winTerm::DoHomeDisplay()
+{
+    txtData()->verticalScrollBar()->setValue(0);
+}
+
+void winTerm::DoXonXoff(const QByteArray &block)
+{
+    XonXoff flow;
+    flow.FlowControlXON = FlowControlXON;
+    flow.XOFFactive = XOFFactive;
+    flow.TxFlowHaltedXOFF = TxFlowHaltedXOFF;
+    if (flow.DoXonXoff(block)) {
+        LEDTX()->Update(0, false);
+        TxDataWaiting = false;
+    }
+    XOFFactive = flow.XOFFactive;
+    TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
+}
+
+void winTerm::DoLocalEcho(const QByteArray &text)
+{
+    QByteArray data = text;
+    DoBell(data);
+    if (EnableFormFeed)
+        DoEscClear(data, FormFeed, false);
+    if (HandleEscClear)
+        DoEscClear(data, EscClear, false);
+    currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
+    const bool home = ReceiveRules::homesDisplay(data, EnableETX, HandleEscHome);
+    const bool lone = EnableBackspace && data == QByteArray(1, '\b');
+    if (ColorizeLocalEcho && HandleANSIFormatting && !LocalEchoIsActive && !lone) {
+        data.prepend(EchoColour);
+        LocalEchoIsActive = true;
+    }
+    if (RXBuffer)
+        RXBuffer->Append(data);
+    if (usesDirectDisplay() && !PauseDisplay() && DisplayON) {
+        QTimer::singleShot(0, this, [this, data] { AppendTextData(data); });
+    } else {
+        const QByteArray all = RXBuffer ? RXBuffer->Data() : QByteArray();
+        QTimer::singleShot(0, this, [this, all] { DisplayData(all); });
+    }
+    if (ViewerMode == 0 && home)
+        QTimer::singleShot(0, this, [this] { DoHomeDisplay(); });
+}

@@ -1,0 +1,241 @@
+// The window's settings: each key bound to the window's own member (or held by the binding when
+// the window has none yet), applying settings text and the text the window's files are made of.
+#include "terminal/HexView.h"
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/Globals.h"
+#include "connection/PortObject.h"
+#include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/settings/SettingsBinding.h"
+#include "terminal/settings/SettingsReader.h"
+#include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/dialogs/winSendString.h"
+
+#include <QTableWidget>
+
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolBar>
+#include <limits>
+
+namespace {
+
+// The window's binding: machine-dependent defaults come from the application.
+class WindowSettingsBinding : public SettingsBinding
+{
+public:
+    explicit WindowSettingsBinding(winTerm *window)
+        : m_window(window)
+    {}
+
+    qint64 resizeReceiveBuffer(qint64 size) override { return m_window->ResizeRXBuffer(size); }
+
+    QString defaultPortName() const override
+    {
+        App *app = App::instance();
+        return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
+                   : QString();
+    }
+
+private:
+    winTerm *m_window;
+};
+
+// The hex list's form gives its first column this share of the width.
+const QString hexColumnWidthsText = QStringLiteral("74%");
+
+} // namespace
+
+SettingsBinding &winTerm::settings()
+{
+    if (mSettings)
+        return *mSettings;
+    mSettings = std::make_shared<WindowSettingsBinding>(this);
+    SettingsBinding &b = *mSettings;
+    using Id = SettingId;
+    b.bindValue(Id::Port, &PortName);
+    b.bindValue(Id::BaudRate, &BaudRate);
+    b.bindValue(Id::DataBits, &DataBits);
+    b.bindValue(Id::Parity, &Parity);
+    b.bindValue(Id::StopBits, &StopBits);
+    b.bindValue(Id::FlowControlCTS, &FlowControlCTS);
+    b.bindValue(Id::FlowControlDTR, &FlowControlDTR);
+    b.bindValue(Id::FlowControlXON, &FlowControlXON);
+    b.bindValue(Id::UseSoftwareSupportedFlowControl, &UseSoftwareSupportedFlowControl);
+    b.bindValue(Id::BlockKeystrokesWhileFlowHalted, &BlockKeystrokesWhileFlowHalted);
+    b.bindValue(Id::DTRDefaultState, &DTRDefaultState);
+    b.bindValue(Id::RTSDefaultState, &RTSDefaultState);
+    b.bindValue(Id::ConnectionTimeout, &ConnectionTimeout);
+    b.bindValue(Id::ViewerMode, &ViewerMode);
+    b.bindValue(Id::TerminalMode, &TerminalMode);
+    b.bindValue(Id::SaveTXHistory, &SaveTXHistory);
+    b.bind(
+        Id::TXHistory, [this] { return QVariant(TXHistory); },
+        [this](const QVariant &v) {
+            TXHistory = v.toStringList();
+            TXHistoryIndex = -1;
+        });
+    b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
+    b.bindValue(Id::FormatTABtextColumnWidth, &FormatTABtextColumnWidth);
+    b.bindValue(Id::ReplaceSpacesWithTABthreshold, &ReplaceSpacesWithTABthreshold);
+    b.bindValue(Id::TABSpaces, &TABSpaces);
+    b.bindValue(Id::ConvertNonPrint, &ConvertNonPrint);
+    b.bindValue(Id::RemoveHighBit, &RemoveHighBit);
+    b.bindValue(Id::IgnoreFramingErrors, &IgnoreFramingErrors);
+    b.bindValue(Id::IgnoreBreakCondition, &IgnoreBreakCondition);
+    b.bindValue(Id::RXBufferSize, &RXBufferSize);
+    b.bindValue(Id::RXDataTimeStamp, &RXDataTimeStamp);
+    b.bindValue(Id::RXDataTimeStampFormat, &RXDataTimeStampFormat);
+    b.bindValue(Id::RXDataTimeStampSeparator, &RXDataTimeStampSeparator);
+    b.bindValue(Id::PlayRXsound, &PlayRXsound);
+    b.bindValue(Id::ForwardTerminals, &ForwardTerminals);
+    b.bindValue(Id::CaptureTimeStamp, &CaptureTimeStamp);
+    b.bindValue(Id::CaptureTimeStampFormat, &CaptureTimeStampFormat);
+    b.bindValue(Id::CaptureFileStaysOpen, &CaptureFileStaysOpen);
+    b.bindValue(Id::RemoteEchoTimeout, &RemoteEchoTimeout);
+    b.bindValue(Id::TextFont, &TextFont);
+    b.bindValue(Id::TextFontSize, &TextFontSize);
+    b.bindValue(Id::InputFontSize, &InputFontSize);
+    b.bindValue(Id::TextFontColor, &TextFontColor);
+    b.bindValue(Id::LocalEchoColor, &LocalEchoColor);
+    b.bindValue(Id::TextBackgroundColor, &TextBackgroundColor);
+    b.bind(
+        Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
+        [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
+    b.bindValue(Id::ShowToolbarButtonLabels, &ShowToolbarButtonLabels);
+    b.bindValue(Id::ToolbarConfig, &ToolbarConfig);
+    b.bindValue(Id::ShowCaptureFileName, &ShowCaptureFileName);
+    b.bindValue(Id::AutoDisconnect, &AutoDisconnect);
+    b.bindValue(Id::AutoReconnect, &AutoReconnect);
+    b.bindValue(Id::AutoReconnectDelay, &AutoReconnectDelay);
+    b.bindValue(Id::UseConnectionErrorNotifications, &UseConnectionErrorNotifications);
+    b.bindValue(Id::ErrorsLogToWindow, &ErrorsLogToWindow);
+    b.bindValue(Id::ErrorsLogToCaptureFile, &ErrorsLogToCaptureFile);
+    b.bind(
+        Id::RefreshInterval, [this] { return QVariant(qint64(RefreshInterval())); },
+        [this](const QVariant &v) {
+            setRefreshInterval(SettingsBinding::fromVariant(v, (int *)nullptr));
+        });
+    b.bindValue(Id::ShowConnectionTimer, &ShowConnectionTimer);
+    b.bindValue(Id::ShowRxTxByteCounts, &ShowRxTxByteCounts);
+    b.bindValue(Id::ResetStatisticsWhenPortOpens, &ResetStatisticsWhenPortOpens);
+    b.bindValue(Id::ChartShowLegend, &ChartShowLegend);
+    b.bindValue(Id::ChartXAutoLimits, &ChartXAutoLimits);
+    b.bindValue(Id::ChartYAutoLimits, &ChartYAutoLimits);
+    b.bindValue(Id::ChartXLimitMax, &ChartXLimitMax);
+    b.bindValue(Id::ChartYLimitMax, &ChartYLimitMax);
+    b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
+    b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
+    b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
+    bindChartSettings(b);
+    b.bindValue(Id::KeepOnTop, &KeepOnTop);
+    b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
+    b.bindValue(Id::FileXferMode, &FileXferMode);
+    b.bind(
+        Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
+        [this](const QVariant &v) {
+            const QRect frame = v.toRect();
+            WinPos = {frame.top(), frame.left(), frame.width(), frame.height()};
+        });
+    b.bindBaudRates(
+        [this] {
+            QList<qint64> rates;
+            for (int rate : std::as_const(BaudRates))
+                rates.append(rate);
+            return rates;
+        },
+        [this](qint64 rate) {
+            CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
+            GetBaudRates();
+        });
+    bindMacroSettings(b);
+    bindReceiveSettings(b);
+    bindTransmitSettings(b);
+    return b;
+}
+
+void winTerm::ApplySettings(const QString &text)
+{
+    noteHandler(QStringLiteral("ApplySettings"), this, text.isEmpty() ? 0 : 1);
+    const SettingsReader::Result result = SettingsReader::apply(text, settings());
+    const QPair<double, double> widths =
+        SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
+    HexColumnWidths = {widths.first, widths.second};
+    // Changing window flags re-creates the native window: only when the setting changed.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != KeepOnTop)
+        Globals::TopMost(this, KeepOnTop);
+    SwitchViewerMode(ViewerMode);
+    SetTerminalMode(TerminalMode);
+    ApplyFontSettings();
+    SetRefreshInterval(RefreshInterval());
+    ConnectionTimerAction();
+    if (DeferToolbarRebuild > 0)
+        InitializeToolbarLater();
+    else
+        InitializeToolbar();
+    if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
+        PreferencesNew::ApplyWindowSettings(WinPos, this, true);
+        QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
+    }
+}
+
+qint64 winTerm::ResizeRXBuffer(qint64 size)
+{
+    if (!RXBuffer)
+        RXBuffer = std::make_shared<CircularStringBuffer>(1);
+    const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
+    if (!RXBuffer->SetSize(qsizetype(wanted))) {
+        App::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
+                                      nullptr, false, 3);
+    }
+    return RXBuffer->Size();
+}
+
+void winTerm::ApplyPreferences()
+{
+    // The send-string windows show their text in this window's font and colours.
+    for (const QPointer<QWidget> &window : std::as_const(SendStringWindows)) {
+        if (auto *sendString = qobject_cast<winSendString *>(window.data()))
+            sendString->ApplyPreferences();
+    }
+    // The macro button's menu shows function-key shortcuts as the preferences say.
+    UpdateMacroButton();
+    noteHandler(QStringLiteral("ApplyPreferences"), this);
+}
+
+QString winTerm::RetrieveSettings(bool omitWindowPos, bool omitPort)
+{
+    return SettingsText::compose(settings(), omitWindowPos, omitPort);
+}
+
+bool winTerm::ParameterExists(const QString &name)
+{
+    return SettingsText::parameterExists(settings(), name);
+}
+
+bool winTerm::SetParameter(const QString &name, const QString &value)
+{
+    if (!ParameterExists(name))
+        return false;
+    const bool wasRunning = ScriptIsRunning;
+    ScriptIsRunning = true;
+    ++DeferToolbarRebuild;
+    const auto restore = qScopeGuard([this, wasRunning] {
+        --DeferToolbarRebuild;
+        ScriptIsRunning = wasRunning;
+    });
+    ApplySettings(SettingsText::parameterLine(name, value));
+    // Automation may call in the middle of other work, and many times in a row: the toolbar is
+    // rebuilt once, on the next pass of the event loop.
+    InitializeToolbarLater();
+    return true;
+}
+
+void winTerm::setRefreshInterval(int interval)
+{
+    mRefreshInterval = interval;
+    SetRefreshInterval(interval);
+}

@@ -1,0 +1,277 @@
+// The window's settings files: loading a file over the default settings, saving to the
+// window's document, to a chosen file or as the default settings, and joining the last session.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "common/FileChooser.h"
+#include "connection/DataConnection.h"
+#include "connection/SerialPortCatalogue.h"
+#include "connection/TCPconfig.h"
+#include "platform/Folders.h"
+#include "platform/MessageDialog.h"
+#include "stores/RecentFiles.h"
+#include "stores/SessionStore.h"
+#include "terminal/settings/SettingsBinding.h"
+#include "terminal/settings/SettingsFile.h"
+#include "terminal/settings/SettingsText.h"
+#include "terminal/transmit/MacroModule.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QString preferencesFolder()
+{
+    const App *app = App::instance();
+    if (app && app->Pref && !app->Pref->Dir().isEmpty())
+        return app->Pref->Dir();
+    return Platform::applicationDataFolder();
+}
+
+QString withErrorNumber(const QString &explanation, int errorNumber)
+{
+    if (errorNumber == 0)
+        return explanation;
+    return explanation + QStringLiteral("\nError: ") + QString::number(errorNumber);
+}
+
+void warn(const QString &title, const QString &message, const QString &explanation)
+{
+    if (App *app = App::instance())
+        app->ErrorMessage(title, message, explanation, nullptr, false, 3);
+}
+
+QString askForSaveFile(winTerm *window, const QString &suggested)
+{
+    QString start = suggested;
+    if (!window->Document.isEmpty())
+        start = QFileInfo(window->Document).dir().filePath(suggested);
+    return FileChooser::save(
+        window,
+        {QStringLiteral("Save Connection Options"), QString(),
+         QStringLiteral("Select a filename and destination for the connection options")},
+        start, QStringLiteral("Brenvale settings (*%1)").arg(SettingsFile::settingsExtension));
+}
+
+bool portAvailable(const QString &name)
+{
+    App *app = App::instance();
+    return app ? app->IsPortAvailable(name) : SerialPortCatalogue::SystemHasPort(name);
+}
+
+} // namespace
+
+bool winTerm::IsATempDocument() const
+{
+    return !Document.isEmpty() && SettingsFile::isTempDocument(Document, preferencesFolder());
+}
+
+bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
+{
+    // The application reads the files and says what could not be read.
+    App *app = App::instance();
+    const QString defaults = app->ReadDefaultSettings();
+    QString text = defaults;
+    if (!defaultsOnly) {
+        QString fileText;
+        if (!app->ReadSettings(file, fileText))
+            return false;
+        text = SettingsText::layerOnDefaults(defaults, fileText);
+    }
+    ApplySettings(text);
+    setContentsChanged(false);
+    if (!defaultsOnly) {
+        Document = QFileInfo(file).absoluteFilePath();
+        setWindowTitle(QFileInfo(file).fileName());
+    }
+    startActionsOnOpen(defaultsOnly, preparePort());
+    return true;
+}
+
+// What the settings ask for once they are in place: capture, connect (only to a port that is
+// there) and, a second later, the macro to run on open.
+void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
+{
+    if (settings().flag(SettingId::CaptureAutostart))
+        StartAutoCapture(defaultsOnly);
+    if (AutoConnect()) {
+        if (portReady) {
+            CheckLineStates(false);
+            QTimer::singleShot(0, this, [this] {
+                if (!isClosing)
+                    DoConnect();
+            });
+        } else {
+            LostPort = true;
+        }
+    }
+    const QString label = settings().text(SettingId::AutoRunMacro);
+    if (label.isEmpty())
+        return;
+    const QString entry = MacroModule::FindMacroFromLabel(TxMacros(), label);
+    if (entry.isEmpty())
+        return;
+    QTimer::singleShot(1000, this, [this, entry] {
+        if (!isClosing)
+            DoTxMacroFromStr(entry);
+    });
+}
+
+bool winTerm::AutoConnect()
+{
+    return settings().flag(SettingId::AutoConnect);
+}
+
+// Sets the connection's kind from the port name; false when a serial port is missing (after
+// asking the user what to do unless that is switched off).
+bool winTerm::preparePort()
+{
+    if (const auto tcp = TCPconfig::GetTCPconfig(PortName)) {
+        tPort()->setConnectionType(DataConnection::TCP);
+        tPort()->setTCPAddress(tcp->Address());
+        tPort()->setTCPPort(tcp->Port());
+        tPort()->setTCPisServer(tcp->isServer());
+        return true;
+    }
+    if (PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        tPort()->setConnectionType(DataConnection::Null);
+        return true;
+    }
+    tPort()->setConnectionType(DataConnection::Serial);
+    if (portAvailable(PortName))
+        return true;
+    if (ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
+        return false;
+    return askForMissingPort();
+}
+
+// Asks what to do about a serial port that is not there; true only when the user applied a
+// port in the options dialog opened from the question about a missing port name.
+bool winTerm::askForMissingPort()
+{
+    const QString title = QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle());
+    Platform::DialogRequest request;
+    request.title = title;
+    request.parent = this;
+    if (PortName.trimmed().isEmpty()) {
+        request.message = QStringLiteral("No serial port specified.\n\nWould you like to select "
+                                         "a serial port now?");
+        request.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        request.defaultButton = 0;
+        request.escapeButton = 1;
+        request.icon = Platform::DialogIcon::Question;
+        if (Platform::showDialog(request) != 0)
+            return false;
+        activateWindow();
+        DoOptions(true);
+        // The dialog marks the window changed when the user applied a port.
+        if (ContentsChanged())
+            return true;
+        PortName = settings().defaultPortName();
+        return false;
+    }
+    request.message = QStringLiteral("The serial port \"%1\" is not available.").arg(PortName);
+    request.explanation =
+        QStringLiteral("The specified serial port could not be found. Please reconnect your serial "
+                       "port device or select a different port.");
+    request.buttons = {QStringLiteral("Select a different port..."),
+                       QStringLiteral("Use the first available (default) port"),
+                       QStringLiteral("Cancel")};
+    request.defaultButton = 0;
+    request.escapeButton = 2;
+    request.icon = Platform::DialogIcon::Caution;
+    switch (Platform::showDialog(request)) {
+    case 0:
+        DoOptions(false);
+        break;
+    case 1:
+        PortName = settings().defaultPortName();
+        break;
+    default:
+        CustomPortName = PortName;
+        break;
+    }
+    return false;
+}
+
+bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
+{
+    noteHandler(QStringLiteral("SaveSettings"), this);
+    const QString suggested = SettingsFile::suggestedFileName(name);
+    QString target;
+    if (defaultFile) {
+        const QString folder = preferencesFolder();
+        QDir().mkpath(folder);
+        target = SettingsFile::defaultSettingsPath(folder);
+    } else if (Document.isEmpty() || newFile) {
+        const QString chosen = askForSaveFile(this, suggested);
+        if (chosen.isEmpty())
+            return false;
+        Document = QFileInfo(chosen).absoluteFilePath();
+        setWindowTitle(QFileInfo(chosen).fileName());
+        target = Document;
+    } else {
+        target = Document;
+    }
+    const App *app = App::instance();
+    const bool includeWindowPos = app && app->Pref_DefaultIncludeWindowPos;
+    const bool includePort = app && app->Pref_DefaultIncludePort;
+    const QString text = defaultFile ? RetrieveSettings(!includeWindowPos, !includePort)
+                                     : RetrieveSettings(false, false);
+    const SettingsFile::Result written = SettingsFile::write(target, text);
+    if (!written.ok()) {
+        if (!ScriptIsRunning)
+            warn(QStringLiteral("Brenvale - Warning"),
+                 QStringLiteral("Error writing settings file."),
+                 withErrorNumber(QDir::toNativeSeparators(target) +
+                                     QStringLiteral(" could not be written."),
+                                 written.errorNumber));
+        return false;
+    }
+    if (defaultFile) {
+        if (!ScriptIsRunning)
+            tellDefaultsSaved(target);
+        return true;
+    }
+    setContentsChanged(false);
+    setWindowTitle(QFileInfo(Document).fileName());
+    if (!IsATempDocument() && RecentFiles::application())
+        RecentFiles::application()->Add(Document);
+    return true;
+}
+
+void winTerm::tellDefaultsSaved(const QString &path)
+{
+    Platform::DialogRequest request;
+    request.title = QStringLiteral("Brenvale (%1)").arg(WindowTitle());
+    request.icon = Platform::DialogIcon::Note;
+    request.message = QStringLiteral("Default settings saved.");
+    request.explanation =
+        QDir::toNativeSeparators(path) + QStringLiteral(" has been written successfully.");
+    request.buttons = {QStringLiteral("OK"), QStringLiteral("Open File Location...")};
+    request.defaultButton = 0;
+    request.escapeButton = 0;
+    request.parent = this;
+    if (Platform::showDialog(request) == 1)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void winTerm::DoSave()
+{
+    SaveSettings(windowTitle(), false, false);
+}
+
+void winTerm::StoreSession()
+{
+    noteHandler(QStringLiteral("StoreSession"), this);
+    App *app = App::instance();
+    if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
+        return;
+    app->mSessionStore->storeWindow(WindowTitle(), &Document, [this](const QString &) {
+        return SaveSettings(QString(), false, false);
+    });
+}

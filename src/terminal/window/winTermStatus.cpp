@@ -1,0 +1,129 @@
+// The status bar's texts and line lamps, rebuilt on every tick of the connection timer.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "connection/PortObject.h"
+#include "connection/TCPconfig.h"
+#include "controls/LED.h"
+#include "controls/ToolButtonCanvas.h"
+#include "terminal/status/StatusTexts.h"
+
+#include <QLabel>
+
+namespace {
+
+const PortObject *portNamed(const QString &name)
+{
+    for (const PortObject &port : std::as_const(App::instance()->Ports)) {
+        if (port.Name == name)
+            return &port;
+    }
+    return nullptr;
+}
+
+QString baudText(const winTerm *w)
+{
+    return w->BaudRates.contains(w->BaudRate) ? QString::number(w->BaudRate)
+                                              : QStringLiteral("9600");
+}
+
+// Writes only what differs, so that a quiet status bar is never redrawn.
+void setLabel(QLabel *label, const QString &text, const QColor &colour, const QString *tip)
+{
+    if (label->text() != text)
+        label->setText(text);
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::WindowText) != colour) {
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    if (tip && label->toolTip() != *tip)
+        label->setToolTip(*tip);
+}
+
+void fillConnection(const winTerm *w, StatusInputs &in)
+{
+    in.connectionType = w->connectionType();
+    if (const DataConnection *port = w->tPort()) {
+        in.tcpServer = port->TCPisServer();
+        in.tcpListening = port->TCPisListening();
+        in.tcpConnected = port->TCPisConnected();
+        in.tcpRemoteAddress = in.tcpConnected ? port->TCPRemoteAddress() : QString();
+    }
+    // The endpoint's kind is shown only for TCP, and reading it parses the name.
+    if (in.connectionType == 1) {
+        if (const auto endpoint = TCPconfig::GetTCPconfig(w->PortName))
+            in.tcpEndpoint = endpoint->isServer() ? 1 : 0;
+    }
+    in.portOpen = w->PortOpen;
+    if (w->PortOpen && w->ConnectionTime.isValid())
+        in.connectedSeconds = w->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+    in.lastError = w->LastConnectionErrorMessage;
+    in.ioctlError = w->ioctlErrorOccured;
+}
+
+} // namespace
+
+StatusInputs winTerm::statusInputs() const
+{
+    StatusInputs in;
+    in.dark = ToolButtonCanvas::darkAppearance();
+    in.noSerialPorts = App::instance()->Ports.isEmpty();
+    in.portName = PortName;
+    fillConnection(this, in);
+    in.baudText = baudText(this);
+    in.dataBits = DataBits;
+    in.parity = Parity;
+    in.stopBits = StopBits;
+    in.flowCTS = FlowControlCTS;
+    in.flowDTR = FlowControlDTR;
+    in.flowXON = FlowControlXON;
+    in.xoffActive = XOFFactive;
+    in.softwareFlow = UseSoftwareSupportedFlowControl;
+    in.haltedCTS = TxFlowHaltedCTS;
+    in.haltedXOFF = TxFlowHaltedXOFF;
+    in.showTimer = ShowConnectionTimer;
+    in.showCounts = ShowRxTxByteCounts;
+    in.showCaptureFileName = ShowCaptureFileName;
+    in.bytesRX = ByteCountRX;
+    in.bytesTX = ByteCountTX;
+    in.captureOpen = CaptureStream != nullptr;
+    in.captureEnabled = CaptureEnabled;
+    in.captureFile = CaptureFile;
+    in.captureBytes = ByteCount;
+    in.pauseDisplay = PauseDisplay();
+    in.macroRunning = macroRunning();
+    in.macroLabel = macroLabel();
+    in.breakIsSet = BreakIsSet;
+    return in;
+}
+
+void winTerm::SetStatusLabels()
+{
+    StatusInputs in = statusInputs();
+    if (const PortObject *port = portNamed(PortName)) {
+        in.port = StatusInputs::Port{
+            port->Name,       port->Description(), port->InputDriverName, port->OutputDriverName,
+            port->RatedSpeed, port->MaximumSpeed,  port->DeviceName,      port->Manufacturer};
+    }
+    if (mShownStatus && *mShownStatus == in)
+        return;
+    const StatusTexts out = StatusTexts::compose(in);
+    setLabel(labStatus(0), out.portText, out.portColor, &out.portTip);
+    setLabel(labStatus(1), out.stateText, out.stateColor, &out.stateTip);
+    QLabel *pause = labStatus(2);
+    setLabel(pause, out.pauseText, out.pauseColor, nullptr);
+    if (pause->isHidden() == !out.pauseText.isEmpty())
+        pause->setVisible(!out.pauseText.isEmpty());
+    if (labTX()->text() != out.txCaption)
+        labTX()->setText(out.txCaption);
+    mShownStatus = std::make_unique<StatusInputs>(std::move(in));
+}
+
+void winTerm::clearStatusLabels()
+{
+    for (int index = 0; index < 3; ++index)
+        labStatus(index)->setText(QString());
+    mShownStatus.reset();
+}

@@ -1,0 +1,243 @@
+// The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
+// and the clicks on the status bar.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "controls/ToolButtonCanvas.h"
+#include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/toolbar/ToolbarCatalogue.h"
+#include "terminal/transmit/TxMacroSession.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+void setCaptionByLabels(BetterToolbarButton *button, bool showLabels)
+{
+    button->setText(showLabels ? button->Label : QString());
+}
+
+// On, off and toggle buttons of one switch: the toggle names what a click on it does next.
+void applyToggleRule(winTerm *w, const char *on, const char *off, const char *toggle, bool state,
+                     bool enableGroup = true)
+{
+    BetterToolbarButton *onButton = w->toolButton(QLatin1String(on));
+    BetterToolbarButton *offButton = w->toolButton(QLatin1String(off));
+    BetterToolbarButton *toggleButton = w->toolButton(QLatin1String(toggle));
+    if (enableGroup) {
+        onButton->setEnabled(!state);
+        offButton->setEnabled(state);
+        toggleButton->setEnabled(true);
+    }
+    toggleButton->Label = state ? offButton->Label : onButton->Label;
+    setCaptionByLabels(toggleButton, w->ShowToolbarButtonLabels);
+    const bool dark = ToolButtonCanvas::darkAppearance();
+    offButton->showIconFor(dark);
+    onButton->showIconFor(dark);
+    toggleButton->setShownIcon(state ? offButton->shownIcon() : onButton->shownIcon());
+}
+
+void enableMenuItem(BetterToolbarButton *button, int index, bool enabled)
+{
+    if (button->menu())
+        button->menu()->actions().at(index)->setEnabled(enabled);
+}
+
+void connectDropDowns(winTerm *w)
+{
+    for (BetterToolbarButton *button : std::as_const(w->ToolBarButtons)) {
+        if (QMenu *menu = button->menu()) {
+            QObject::connect(menu, &QMenu::triggered, w, [w, button](QAction *chosen) {
+                w->mWinTermToolBar_DropDownMenuAction(w->mWinTermToolBar(), button, chosen);
+            });
+        }
+    }
+}
+
+// Follows the application palette: a switch between light and dark swaps every icon at once,
+// whoever changed the palette.
+class AppearanceWatch : public QObject
+{
+public:
+    explicit AppearanceWatch(winTerm *window)
+        : QObject(window)
+        , mWindow(window)
+        , mDark(ToolButtonCanvas::darkAppearance())
+    {
+        // Windows are not always told of an application palette change; their children are.
+        window->installEventFilter(this);
+        window->mWinTermToolBar()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched->isWidgetType() &&
+            (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+            const bool dark = ToolButtonCanvas::darkAppearance();
+            if (dark != mDark) {
+                mDark = dark;
+                mWindow->UpdateAppearance();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    winTerm *mWindow;
+    bool mDark;
+};
+
+} // namespace
+
+BetterToolbarButton *winTerm::toolButton(const QString &name) const
+{
+    return BetterToolBarModule::GetToolButton(name, ToolBarButtons);
+}
+
+void winTerm::InitializeToolButtons()
+{
+    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    ToolBarButtons += ToolbarCatalogue::build(this, shift);
+    connectDropDowns(this);
+    connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
+    // The macro thread never touches the toolbar: its start and end are taken up afterwards.
+    if (TxMacroSession *macros = txMacros()) {
+        connect(macros, &TxMacroSession::macroStateChanged, this,
+                [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
+    }
+    new AppearanceWatch(this);
+    // Applying the settings fills the toolbar again from the window's configuration; until then
+    // it shows the built-in one.
+    InitializeToolbar();
+}
+
+void winTerm::InitializeToolbar()
+{
+    noteHandler(QStringLiteral("InitializeToolbar"), this);
+    QToolBar *toolBar = mWinTermToolBar();
+    const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
+    BetterToolBar::InitializeButtons(toolBar, ToolbarConfig, ToolBarButtons);
+    BetterToolBar::UpdateButtons(toolBar, ShowToolbarButtonLabels);
+    // The window grows or shrinks with its toolbar, so the data area keeps its size.
+    const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
+    if (after != before && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(width(), height() + after - before);
+    UpdateConnButtons();
+    UpdateCaptureButtons();
+    UpdateViewButtons();
+    UpdateTimeStampButtons();
+    UpdatePauseButtons();
+}
+
+void winTerm::UpdateAppearance()
+{
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, ShowToolbarButtonLabels);
+    // The toggles show the icon of the button they stand for.
+    UpdateConnButtons();
+    UpdateCaptureButtons();
+    UpdateViewButtons();
+    UpdateTimeStampButtons();
+    UpdatePauseButtons();
+    SetStatusLabels();
+    // The chart takes the colours of the new appearance; its traces stay.
+    if (ViewerMode == 2)
+        DisplayChart(QByteArray(), true);
+}
+
+void winTerm::UpdateConnButtons()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", PortOpen);
+    const bool serial = PortOpen && connectionType() == 0;
+    toolButton(QStringLiteral("Reset"))->setEnabled(serial);
+    toolButton(QStringLiteral("Break"))->setEnabled(serial);
+    toolButton(QStringLiteral("Flush"))->setEnabled(PortOpen);
+    BetterToolbarButton *portMenu = toolButton(QStringLiteral("PortMenu"));
+    enableMenuItem(portMenu, 0, serial);
+    enableMenuItem(portMenu, 1, serial);
+    enableMenuItem(portMenu, 2, PortOpen);
+    toolButton(QStringLiteral("SendFiles"))->setEnabled(PortOpen);
+    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(PortOpen);
+    UpdateMacroButton();
+}
+
+void winTerm::UpdateCaptureButtons()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    const bool open = CaptureStream != nullptr;
+    const bool writing = open && CaptureEnabled;
+    BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
+    start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
+    setCaptionByLabels(start, ShowToolbarButtonLabels);
+    start->setEnabled(!writing);
+    toolButton(QStringLiteral("CapturePause"))->setEnabled(writing);
+    toolButton(QStringLiteral("CaptureStop"))->setEnabled(open);
+    BetterToolbarButton *menu = toolButton(QStringLiteral("CaptureMenu"));
+    if (menu->menu()) {
+        menu->menu()->actions().at(0)->setText(open ? QStringLiteral("Resume")
+                                                    : QStringLiteral("Start..."));
+    }
+    enableMenuItem(menu, 0, !writing);
+    enableMenuItem(menu, 1, writing);
+    enableMenuItem(menu, 2, open);
+}
+
+void winTerm::UpdateMacroButton()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    const App *app = App::instance();
+    const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
+    if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
+        BuildMacrosMenu(menu, shortcuts);
+}
+
+void winTerm::UpdatePauseButtons()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", PauseDisplay());
+}
+
+void winTerm::UpdateTimeStampButtons()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle", RXDataTimeStamp);
+}
+
+void winTerm::UpdateViewButtons()
+{
+    if (ToolBarButtons.isEmpty())
+        return; // not built yet: the window is still being made
+    static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
+    static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};
+    const int mode = ViewerMode >= 0 && ViewerMode <= 3 ? ViewerMode : 0;
+    BetterToolbarButton *nextButton = toolButton(QLatin1String(next[mode]));
+    BetterToolbarButton *toggle = toolButton(QStringLiteral("ViewToggle"));
+    toggle->Label = nextButton->Label;
+    setCaptionByLabels(toggle, ShowToolbarButtonLabels);
+    toggle->setToolTip(nextButton->toolTip());
+    toggle->setShownIcon(ToolButtonCanvas::darkAppearance() ? nextButton->DarkIcon
+                                                            : nextButton->LightIcon);
+    for (const char *name : {"ViewPlain", "ViewHex", "ViewChart"})
+        toolButton(QLatin1String(name))->setEnabled(qstrcmp(name, current[mode]) != 0);
+    const bool wrap = WrapPlainText;
+    toolButton(QStringLiteral("WrapTextOn"))->setEnabled(mode == 0 && !wrap);
+    toolButton(QStringLiteral("WrapTextOff"))->setEnabled(mode == 0 && wrap);
+    toolButton(QStringLiteral("WrapToggle"))->setEnabled(mode == 0);
+    applyToggleRule(this, "WrapTextOn", "WrapTextOff", "WrapToggle", wrap, false);
+}

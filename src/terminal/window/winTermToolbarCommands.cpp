@@ -1,0 +1,199 @@
+// What a click on a toolbar button, on one of its drop-down items or on the status bar does.
+#include "terminal/window/winTerm.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "controls/LED.h"
+#include "controls/ToolButtonCanvas.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+using Click = std::function<void(winTerm *, bool shift)>;
+
+void setWrap(winTerm *w, bool wrap)
+{
+    w->WrapPlainText = wrap;
+    if (w->ViewerMode == 0) {
+        w->SwitchViewerMode(0);
+        w->DoRefresh();
+    }
+    w->UpdateViewButtons();
+}
+
+const QHash<QString, Click> &buttonClicks()
+{
+    static const QHash<QString, Click> clicks = {
+        {"New", [](winTerm *, bool) { App::instance()->DoNew(); }},
+        {"Open", [](winTerm *, bool) { App::instance()->DoOpen(); }},
+        {"Save", [](winTerm *w, bool) { w->DoSave(); }},
+        {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
+        {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
+        {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
+        {"ConnectionToggle",
+         [](winTerm *w, bool) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); }},
+        {"Reset", [](winTerm *w, bool) { w->DoReset(); }},
+        {"Break", [](winTerm *w, bool) { w->SendBreak(0); }},
+        {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
+        {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
+        {"SendString", [](winTerm *w, bool) { w->ShowSendString(); }},
+        {"SendFiles", [](winTerm *w, bool shift) { w->DoSendFiles(shift); }},
+        {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
+        // Decided from the capture's state, not from the button's words.
+        {"CaptureStart",
+         [](winTerm *w, bool) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
+        {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
+        {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
+        {"ViewToggle", [](winTerm *w, bool) { w->SwitchViewerMode((w->ViewerMode + 1) % 3); }},
+        {"ViewPlain", [](winTerm *w, bool) { w->SwitchViewerMode(0); }},
+        {"ViewHex", [](winTerm *w, bool) { w->SwitchViewerMode(1); }},
+        {"ViewChart", [](winTerm *w, bool) { w->SwitchViewerMode(2); }},
+        {"WrapTextOn", [](winTerm *w, bool) { setWrap(w, true); }},
+        {"WrapTextOff", [](winTerm *w, bool) { setWrap(w, false); }},
+        {"WrapToggle", [](winTerm *w, bool) { setWrap(w, !w->WrapPlainText); }},
+        {"PauseOn", [](winTerm *w, bool) { w->DoPauseDisplay(true); }},
+        {"PauseOff", [](winTerm *w, bool) { w->DoPauseDisplay(false); }},
+        {"PauseToggle", [](winTerm *w, bool) { w->DoPauseDisplay(!w->PauseDisplay()); }},
+        {"TimestampsOn", [](winTerm *w, bool) { w->DoTimestamps(true); }},
+        {"TimestampsOff", [](winTerm *w, bool) { w->DoTimestamps(false); }},
+        {"TimestampsToggle", [](winTerm *w, bool) { w->DoTimestamps(!w->RXDataTimeStamp); }},
+        {"Clear",
+         [](winTerm *w, bool) {
+             w->DisplayON = true;
+             w->DoClear();
+         }},
+        {"MacrosMenu", [](winTerm *w, bool) { w->UpdateMacroButton(); }},
+        {"Help", [](winTerm *, bool) { App::instance()->DoHelp(QString()); }},
+    };
+    return clicks;
+}
+
+void dropDownChosen(winTerm *w, const QString &button, const QString &text)
+{
+    if (button == QLatin1String("ViewMenu")) {
+        const QStringList views = {"View Plain", "View Hex", "View Chart", "View Raster"};
+        if (views.contains(text))
+            w->SwitchViewerMode(int(views.indexOf(text)));
+    } else if (button == QLatin1String("PortMenu")) {
+        if (text == QLatin1String("Reset Port"))
+            w->DoReset();
+        else if (text == QLatin1String("Send Break"))
+            w->SendBreak(0);
+        else if (text == QLatin1String("Flush Port"))
+            w->DoFlush();
+    } else if (button == QLatin1String("CaptureMenu")) {
+        if (text == QLatin1String("Start..."))
+            w->DoStartCapture();
+        else if (text == QLatin1String("PauseOn"))
+            w->PauseCapture();
+        else if (text == QLatin1String("Resume"))
+            w->ResumeCapture();
+        else if (text == QLatin1String("Stop"))
+            w->StopCapture();
+    } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
+        w->ShowMacroManager();
+    }
+}
+
+bool releasedOn(const QWidget *control, int x, int y)
+{
+    return x >= 0 && x <= control->width() - 1 && y >= 0 && y <= control->height() - 1;
+}
+
+void toggleBreakFrom(winTerm *w, const QWidget *control, int x, int y)
+{
+    if (!releasedOn(control, x, y) || !w->PortOpen || w->connectionType() != 0)
+        return;
+    w->DoToggleBreak();
+}
+
+void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
+{
+    if (!releasedOn(control, x, y) || !w->PortOpen)
+        return;
+    if (index == 0)
+        w->SetRTS(!w->GetRTS());
+    else if (index == 2)
+        w->SetDTR(!w->GetDTR());
+}
+
+} // namespace
+
+void winTerm::mWinTermToolBar_Action(QToolBar *, QAction *item)
+{
+    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    const auto it = buttonClicks().constFind(item->objectName());
+    if (it != buttonClicks().cend())
+        it.value()(this, shift);
+}
+
+void winTerm::mWinTermToolBar_DropDownMenuAction(QToolBar *, QAction *item, QAction *chosen)
+{
+    dropDownChosen(this, item->objectName(), chosen->text());
+}
+
+void winTerm::mWinTermToolBar_Open(QToolBar *) {}
+
+bool winTerm::labTX_MouseDown(QLabel *c, int, int)
+{
+    noteHandler(QStringLiteral("labTX_MouseDown"), c);
+    return PortOpen;
+}
+
+void winTerm::labTX_MouseUp(QLabel *label, int x, int y)
+{
+    noteHandler(QStringLiteral("labTX_MouseUp"), label);
+    toggleBreakFrom(this, label, x, y);
+}
+
+bool winTerm::LEDTX_MouseDown(LED *c, int, int)
+{
+    noteHandler(QStringLiteral("LEDTX_MouseDown"), c);
+    return PortOpen;
+}
+
+void winTerm::LEDTX_MouseUp(LED *lamp, int x, int y)
+{
+    noteHandler(QStringLiteral("LEDTX_MouseUp"), lamp);
+    toggleBreakFrom(this, lamp, x, y);
+}
+
+bool winTerm::labLineStat_MouseDown(labLineStatMember *c, int, int)
+{
+    noteHandler(QStringLiteral("labLineStat_MouseDown"), c, c->Index);
+    return PortOpen;
+}
+
+void winTerm::labLineStat_MouseUp(labLineStatMember *label, int x, int y)
+{
+    noteHandler(QStringLiteral("labLineStat_MouseUp"), label, label->Index);
+    toggleLineFrom(this, label, label->Index, x, y);
+}
+
+bool winTerm::LEDStat_MouseDown(LEDStatMember *c, int, int)
+{
+    noteHandler(QStringLiteral("LEDStat_MouseDown"), c, c->Index);
+    return PortOpen;
+}
+
+void winTerm::LEDStat_MouseUp(LEDStatMember *lamp, int x, int y)
+{
+    noteHandler(QStringLiteral("LEDStat_MouseUp"), lamp, lamp->Index);
+    toggleLineFrom(this, lamp, lamp->Index, x, y);
+}
+
+void winTerm::popStatus_Action(ToolButtonCanvas *button)
+{
+    noteHandler(QStringLiteral("popStatus_Action"), button);
+    const QPoint origin = centralWidget()->mapToGlobal(QPoint(0, 0));
+    const QPoint inWindow = button->mapTo(centralWidget(), QPoint(0, 0));
+    ShowQuickMenu(QPoint(int(origin.x() + inWindow.x() + button->width() / 2.0),
+                         int(origin.y() + inWindow.y() + button->height() / 2.0)));
+}
