@@ -10,7 +10,7 @@
 // Options: --runs N (pairs, 5), --mb N (10), --baud N (115200), --packet N (256), --tcp
 #include "BenchSupport.h"
 
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 
 #include <QApplication>
 #include <QTcpServer>

@@ -4,7 +4,7 @@
 #include "connection/DataConnection.h"
 #include "stores/TerminalStore.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

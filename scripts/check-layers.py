@@ -12,15 +12,15 @@ import sys
 
 LAYERS = [
     ('platform', ['platform']),
-    ('base', ['common', 'controls', 'connection', 'menus', 'diagnostics']),
-    ('logic', ['terminal/settings', 'terminal/receive', 'terminal/transmit', 'terminal/capture',
-               'terminal/status', 'charts', 'transfer']),
-    ('stores', ['stores']),
-    ('window', ['terminal', 'terminal/window', 'terminal/toolbar']),
+    ('base and plain logic', ['common', 'controls', 'connection', 'menus', 'diagnostics',
+                              'terminal/settings', 'terminal/receive', 'terminal/transmit',
+                              'terminal/capture', 'terminal/status', 'charts', 'transfer']),
+    ('app-wide stores', ['stores']),
+    ('terminal window and views', ['terminal', 'terminal/window', 'terminal/toolbar']),
     ('feature windows', ['options', 'windows', 'charts/dialogs', 'transfer/dialogs',
                          'terminal/capture/dialogs', 'terminal/transmit/dialogs']),
-    ('application', ['app']),
-    ('automation and servers', ['automation', 'servers', '.']),
+    ('automation and servers', ['automation', 'servers']),
+    ('application', ['app', '.']),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -105,9 +105,10 @@ def main():
             visit(node)
     for group in circles:
         faults.append('folders include each other in a circle: ' + ', '.join(group))
+        # The lines of a circle that stay in one layer (those going up are listed above).
         for a in group:
             for b, where in edges[a]:
-                if b in group:
+                if b in group and layer_of[a] == layer_of[b]:
                     faults.append('  ' + where)
 
     for fault in faults:

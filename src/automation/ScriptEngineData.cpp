@@ -5,7 +5,7 @@
 #include "connection/DataConnection.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/transmit/EnterKeyEmulation.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 
 namespace {
 

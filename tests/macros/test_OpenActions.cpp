@@ -11,7 +11,7 @@
 #include "platform/MessageDialog.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsFile.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>

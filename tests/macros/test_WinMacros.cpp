@@ -3,8 +3,8 @@
 
 #include "common/Globals.h"
 #include "controls/NewBevelButton.h"
-#include "terminal/transmit/TxMacroSession.h"
 #include "terminal/transmit/dialogs/WinMacros.h"
+#include "terminal/window/TxMacroSession.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

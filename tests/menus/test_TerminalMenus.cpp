@@ -9,7 +9,7 @@
 #include "menus/TerminalMenuState.h"
 #include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"

@@ -4,9 +4,9 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/DirectDisplay.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
+#include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #include "ReceiveWindowHarness.h"
 
 #include "app/App.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>

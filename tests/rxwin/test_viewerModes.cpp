@@ -2,8 +2,8 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QImage>

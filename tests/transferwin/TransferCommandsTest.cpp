@@ -10,7 +10,7 @@
 #include "common/FileChooser.h"
 #include "controls/LED.h"
 #include "platform/MessageDialog.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 #include "transfer/dialogs/WinFileXferProgress.h"
 #include "transfer/multiModem.h"
 

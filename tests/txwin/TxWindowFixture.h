@@ -5,7 +5,7 @@
 #include "TxTestPeer.h"
 
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TxWindowFixture.h"
 
 #include "controls/NewEditField.h"
-#include "terminal/transmit/TxMacroSession.h"
+#include "terminal/window/TxMacroSession.h"
 
 #include <QApplication>
 #include <QKeyEvent>

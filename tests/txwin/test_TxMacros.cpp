@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
-#include "terminal/transmit/TxMacroSession.h"
+#include "terminal/window/TxMacroSession.h"
 
 #include <QElapsedTimer>
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
-#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/WinSendProgress.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "TxWindowFixture.h"
 
 #include "connection/DataConnection.h"
+#include "terminal/WinSendProgress.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxSender.h"
-#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 #include "TxWindowFixture.h"
 
 #include "connection/DataConnection.h"
-#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/WinSendProgress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/WinSendProgress.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

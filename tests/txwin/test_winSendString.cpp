@@ -1,7 +1,7 @@
 #include "TxWindowFixture.h"
 
 #include "menus/Menu.h"
-#include "terminal/transmit/dialogs/WinSendProgress.h"
+#include "terminal/WinSendProgress.h"
 #include "terminal/transmit/dialogs/winSendString.h"
 
 #include <QAction>

@@ -5,12 +5,12 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "terminal/HexView.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/capture/AutoCaptureName.h"
 #include "terminal/capture/CaptureFileStream.h"
 #include "terminal/capture/CaptureTrigger.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/settings/SettingsBinding.h"
+#include "terminal/window/ReceiveState.h"
 
 #include <QDir>
 #include <QElapsedTimer>

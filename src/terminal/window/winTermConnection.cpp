@@ -9,9 +9,9 @@
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/transmit/TransmitThread.h"
+#include "terminal/window/ReceiveState.h"
 
 #include <QAction>
 #include <QScopeGuard>

@@ -4,9 +4,9 @@
 
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/transmit/MacroModule.h"
-#include "terminal/transmit/TxMacroSession.h"
-#include "terminal/transmit/TxSender.h"
 #include "terminal/transmit/dialogs/WinMacros.h"
+#include "terminal/window/TxMacroSession.h"
+#include "terminal/window/TxSender.h"
 
 QStringList winTerm::TxMacros() const
 {

@@ -11,8 +11,8 @@
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxMacroSession.h"
 #include "terminal/transmit/dialogs/winSendString.h"
+#include "terminal/window/TxMacroSession.h"
 
 #include <QAction>
 #include <QGuiApplication>

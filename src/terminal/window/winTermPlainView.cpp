@@ -7,13 +7,13 @@
 #include "controls/NewEditField.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/HexView.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/DirectTrimPlan.h"
 #include "terminal/receive/KeywordMatcher.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/SpecialCharacterRules.h"
 #include "terminal/receive/ViewTextDiff.h"
+#include "terminal/window/ReceiveState.h"
 
 #include <QHash>
 #include <QScrollBar>

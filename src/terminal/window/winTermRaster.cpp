@@ -2,10 +2,10 @@
 // pixel density; the canvas only copies the picture when it paints.
 #include "terminal/window/winTerm.h"
 
-#include "terminal/ReceiveState.h"
 #include "terminal/ViewFont.h"
 #include "terminal/receive/RasterLayout.h"
 #include "terminal/receive/SpecialCharacterRules.h"
+#include "terminal/window/ReceiveState.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -8,11 +8,11 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/receive/XonXoff.h"
+#include "terminal/window/ReceiveState.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>

@@ -5,7 +5,7 @@
 #include "common/Globals.h"
 #include "terminal/transmit/HexPaste.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 
 #include <QApplication>
 #include <QClipboard>

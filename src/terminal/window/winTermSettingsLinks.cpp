@@ -2,10 +2,10 @@
 // loaded file changes what the window does and a saved file holds what it does.
 #include "terminal/window/winTerm.h"
 
-#include "terminal/ReceiveState.h"
 #include "terminal/receive/KeywordFormatSet.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/ReceiveState.h"
+#include "terminal/window/TxSender.h"
 
 namespace {
 

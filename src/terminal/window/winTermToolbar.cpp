@@ -9,7 +9,7 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
-#include "terminal/transmit/TxMacroSession.h"
+#include "terminal/window/TxMacroSession.h"
 
 #include <QAction>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "common/FileChooser.h"
 #include "platform/MessageDialog.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/ReceiveState.h"
+#include "terminal/window/ReceiveState.h"
 #include "transfer/dialogs/WinFileXferProgress.h"
 #include "transfer/dialogs/winFileXferConfig.h"
 #include "transfer/multiModem.h"

@@ -10,8 +10,8 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/transmit/TransmitKeys.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxMacroSession.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxMacroSession.h"
+#include "terminal/window/TxSender.h"
 
 #include <QAction>
 #include <QApplication>

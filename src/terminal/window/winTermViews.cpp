@@ -11,8 +11,8 @@
 #include "terminal/settings/SettingsBinding.h"
 
 #include "terminal/HexView.h"
-#include "terminal/ReceiveState.h"
 #include "terminal/ViewFont.h"
+#include "terminal/window/ReceiveState.h"
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>

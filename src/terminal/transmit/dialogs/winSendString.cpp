@@ -1,7 +1,7 @@
 #include "winSendString.h"
 
 #include "terminal/transmit/SendStringEntry.h"
-#include "terminal/transmit/TxSender.h"
+#include "terminal/window/TxSender.h"
 
 #include "app/App.h"
 #include "common/Globals.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AutoMacroWrap.h"
-#include "MacroTarget.h"
+#include "terminal/transmit/AutoMacroWrap.h"
+#include "terminal/transmit/MacroTarget.h"
 
 #include <QList>
 #include <QObject>

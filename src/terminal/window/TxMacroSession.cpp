@@ -1,9 +1,9 @@
 #include "TxMacroSession.h"
 
-#include "MacroMenuModel.h"
-#include "MacroRunner.h"
-#include "TransmitThread.h"
 #include "TxSender.h"
+#include "terminal/transmit/MacroMenuModel.h"
+#include "terminal/transmit/MacroRunner.h"
+#include "terminal/transmit/TransmitThread.h"
 
 #include "connection/DataConnection.h"
 #include "menus/MenuShortcut.h"

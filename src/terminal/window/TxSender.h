@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AutoMacroWrap.h"
-#include "EnterKeyEmulation.h"
-#include "TxHistory.h"
-#include "TxPacer.h"
+#include "terminal/transmit/AutoMacroWrap.h"
+#include "terminal/transmit/EnterKeyEmulation.h"
+#include "terminal/transmit/TxHistory.h"
+#include "terminal/transmit/TxPacer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

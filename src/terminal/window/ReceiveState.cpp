@@ -1,4 +1,4 @@
-#include "terminal/ReceiveState.h"
+#include "terminal/window/ReceiveState.h"
 
 #include "app/App.h"
 #include "platform/FreeMemory.h"
