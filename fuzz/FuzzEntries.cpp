@@ -1,7 +1,7 @@
 #include "FuzzEntries.h"
 #include "FuzzSupport.h"
 
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 #include "connection/SerialPortCatalogue.h"
 #include "connection/TCPconfig.h"
 #include "stores/PreferencesNew.h"

@@ -2,11 +2,11 @@
 
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
+#include "common/BaudRateList.h"
 #include "common/ErrorReportTarget.h"
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "common/WindowPlacement.h"
-#include "connection/BaudRateList.h"
 #include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "platform/Folders.h"

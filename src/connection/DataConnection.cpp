@@ -1,9 +1,10 @@
 #include "connection/DataConnection.h"
 
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
+#include "terminal/settings/SettingsKeyTable.h"
 
 #include <QEventLoop>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "connection/TCPconfig.h"
 
-#include "connection/LeadingNumber.h"
+#include "common/LeadingNumber.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "windows/CreditsMarkup.h"
 
-#include "connection/LeadingNumber.h"
+#include "common/LeadingNumber.h"
 
 #include <cmath>
 #include <vector>

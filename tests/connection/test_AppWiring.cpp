@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 
 #include "DialogLog.h"
 #include "TempConfigHome.h"

@@ -1,4 +1,4 @@
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 
 #include "TempConfigHome.h"
 

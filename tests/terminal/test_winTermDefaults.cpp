@@ -1,7 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 #include "terminal/window/winTerm.h"
 
 #include <QVariant>

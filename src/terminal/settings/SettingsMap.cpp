@@ -1,6 +1,6 @@
 #include "SettingsMap.h"
 
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 
 #include <QStringList>
 #include <algorithm>

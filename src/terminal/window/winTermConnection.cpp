@@ -4,7 +4,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "app/App.h"
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"

@@ -2,8 +2,8 @@
 #include "terminal/window/winTerm.h"
 
 #include "app/App.h"
+#include "common/BaudRateList.h"
 #include "common/ErrorUtilities.h"
-#include "connection/BaudRateList.h"
 #include "connection/DataConnection.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/receive/CircularStringBuffer.h"

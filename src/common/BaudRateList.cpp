@@ -1,6 +1,6 @@
-#include "connection/BaudRateList.h"
+#include "common/BaudRateList.h"
 
-#include "connection/LeadingNumber.h"
+#include "common/LeadingNumber.h"
 #include "platform/Folders.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "connection/LeadingNumber.h"
+#include "common/LeadingNumber.h"
 
 #include <QRegularExpression>
 
