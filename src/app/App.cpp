@@ -7,10 +7,10 @@
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "common/WindowPlacement.h"
-#include "diagnostics/NotificationsGlobals.h"
 #include "menus/Menu.h"
 #include "platform/Folders.h"
 #include "stores/EncodingsStore.h"
+#include "stores/NotificationsGlobals.h"
 #include "stores/SessionStore.h"
 #include "stores/TerminalStore.h"
 #include "windows/AboutModule.h"
@@ -19,66 +19,21 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-namespace {
-
-App *theApp = nullptr;
-
-std::function<Qt::KeyboardModifiers()> &modifiersQuery()
-{
-    static std::function<Qt::KeyboardModifiers()> query;
-    return query;
-}
-
-std::function<QDateTime()> &timeSource()
-{
-    static std::function<QDateTime()> source;
-    return source;
-}
-
-} // namespace
-
 App::App(QObject *parent)
-    : QObject(parent)
+    : AppState(parent)
 {
-    theApp = this;
     WindowPlacement::watchApplication(QCoreApplication::instance());
 }
 
+// Nothing reaches the application through instance() while its own parts are taken down.
 App::~App()
 {
-    if (theApp == this)
-        theApp = nullptr;
+    leaveInstance();
 }
 
 App *App::instance()
 {
-    return theApp;
-}
-
-App::RecentFilesHook &App::recentFilesHook()
-{
-    static RecentFilesHook hook;
-    return hook;
-}
-
-void App::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query)
-{
-    modifiersQuery() = std::move(query);
-}
-
-Qt::KeyboardModifiers App::keyboardModifiers()
-{
-    return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
-}
-
-void App::setClock(std::function<QDateTime()> source)
-{
-    timeSource() = std::move(source);
-}
-
-QDateTime App::now()
-{
-    return timeSource() ? timeSource()() : QDateTime::currentDateTime();
+    return static_cast<App *>(AppState::instance());
 }
 
 void App::Event_Open()
@@ -188,56 +143,12 @@ void App::startDeviceMonitor()
     DeviceMonitor->start();
 }
 
-void App::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
-{
-    PortCatalogue.setSkipEnumeration(Pref_SkipPortEnumeration);
-    PortCatalogue.setWarningReporter(
-        [this](const QString &title, const QString &message, const QString &explanation) {
-            ErrorMessage(title, message, explanation, nullptr, false, 3);
-        });
-    PortCatalogue.GetSerialPorts(showWarnings, refreshDeviceList);
-}
-
-void App::GetBaudrates()
-{
-    BaudRates = BaudRateList::GetBaudrates();
-}
-
-QString App::GetPortName(int index) const
-{
-    return PortCatalogue.GetPortName(index);
-}
-
-int App::GetPortNumber(const QString &name)
-{
-    return PortCatalogue.GetPortNumber(name);
-}
-
-bool App::IsPortAvailable(const QString &name)
-{
-    return PortCatalogue.IsPortAvailable(name);
-}
-
-bool App::SystemHasPort(const QString &name)
-{
-    return SerialPortCatalogue::SystemHasPort(name);
-}
-
-std::optional<TCPconfig> App::GetTCPconfig(const QString &name)
-{
-    return TCPconfig::GetTCPconfig(name);
-}
 
 void App::UpdateDockIcon()
 {
     Globals::dockBadgeLabel(QStringLiteral("build ") + QString::number(Version.NonReleaseVersion));
 }
 
-void App::AdjustControlHeights(QWidget *window)
-{
-    // Qt layouts size their controls already.
-    Q_UNUSED(window);
-}
 
 void App::AssociateFileTypes()
 {
@@ -247,16 +158,3 @@ void App::AssociateFileTypes()
 
 void App::AssociateFileType() {}
 
-QUrl App::WebsiteAddress()
-{
-    return QUrl(QStringLiteral("https://www.brenvale.org/"));
-}
-
-QUrl App::DonationAddress()
-{
-    // The item name is the product name with its blanks escaped, then " Development".
-    const QString item = QStringLiteral("Brenvale").replace(QLatin1Char(' '), "%20") +
-                         QStringLiteral("%20Development");
-    return QUrl(QStringLiteral("https://www.brenvale.org/donate?item_name=") + item +
-                QStringLiteral("&currency_code=USD"));
-}

@@ -3,8 +3,8 @@
 
 #include "connection/PortObject.h"
 #include "connection/SerialPortCatalogue.h"
-#include "diagnostics/NotificationsGlobals.h"
 #include "platform/SerialDeviceList.h"
+#include "stores/NotificationsGlobals.h"
 
 namespace {
 

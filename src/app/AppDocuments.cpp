@@ -62,13 +62,7 @@ void closeUntouchedFirstWindow(winTerm *opened)
 
 QList<winTerm *> App::TerminalWindows()
 {
-    QList<winTerm *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = qobject_cast<winTerm *>(widget);
-        if (window && !window->isClosing)
-            windows.append(window);
-    }
-    return windows;
+    return winTerm::TerminalWindows();
 }
 
 void App::Event_OpenDocument(const QString &path)

@@ -1,9 +1,9 @@
 // Operations on windows as a whole and on the application.
 #include "automation/ScriptEngineFrame.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "menus/Menu.h"
+#include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "windows/AboutModule.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 TerminalStore *registry()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     return app ? app->mTerminalStore.get() : nullptr;
 }
 
@@ -48,7 +48,7 @@ qint64 ScriptEngine::LoadSetting(const QString &path)
     const QString file = fileReference(path);
     if (file.isEmpty())
         return -1;
-    winTerm *shown = App::instance()->ReadFolderItem(file, true);
+    winTerm *shown = AppState::instance()->ReadFolderItem(file, true);
     return shown ? idOf(shown) : -1;
 }
 
@@ -72,7 +72,7 @@ qint64 ScriptEngine::WindowCount()
 void ScriptEngine::Quit()
 {
     ScriptNotifier mark;
-    App::instance()->DoQuit();
+    AppState::instance()->DoQuit();
 }
 
 void ScriptEngine::CloseWindow(qint64 id)
@@ -83,7 +83,7 @@ void ScriptEngine::CloseWindow(qint64 id)
 qint64 ScriptEngine::NewWindow()
 {
     ScriptNotifier mark;
-    return idOf(App::instance()->NewTerminal());
+    return idOf(AppState::instance()->NewTerminal());
 }
 
 qint64 ScriptEngine::WindowID(qint64 index)
@@ -105,17 +105,17 @@ qint64 ScriptEngine::IndexOfWindowID(qint64 id)
 
 void ScriptEngine::RescanSerialPorts()
 {
-    App::instance()->GetSerialPorts(true, false);
+    AppState::instance()->GetSerialPorts(true, false);
 }
 
 qint64 ScriptEngine::SerialPortCount()
 {
-    return App::instance()->Ports.size();
+    return AppState::instance()->Ports.size();
 }
 
 QString ScriptEngine::SerialPortName(qint64 index)
 {
-    const QList<PortObject> &ports = App::instance()->Ports;
+    const QList<PortObject> &ports = AppState::instance()->Ports;
     return index >= 0 && index < ports.size() ? ports.at(index).Name : QString();
 }
 

@@ -1,8 +1,8 @@
 // Operations on a window's connection, its lines and its data, as text and as hex text.
 #include "automation/ScriptEngineFrame.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
+#include "stores/AppState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/transmit/EnterKeyEmulation.h"
 #include "terminal/window/TxSender.h"
@@ -185,26 +185,26 @@ bool ScriptEngine::GetRI(qint64 id)
     return perWindow(id, false, [](winTerm &w) { return w.GetRI(); });
 }
 
-// Any text is sent: what is not hex turns into bytes by the pairing rule of App::plain.
+// Any text is sent: what is not hex turns into bytes by the pairing rule of AppState::plain.
 void ScriptEngine::WriteHex(qint64 id, const QString &hexText)
 {
-    perWindow(id, [&hexText](winTerm &w) { sendScripted(w, App::plain(hexText)); });
+    perWindow(id, [&hexText](winTerm &w) { sendScripted(w, AppState::plain(hexText)); });
 }
 
 QString ScriptEngine::ReadHex(qint64 id, qint64 count)
 {
     return perWindow(id, QString(),
-                     [count](winTerm &w) { return App::hexadecimal(takeFromBuffer(w, count)); });
+                     [count](winTerm &w) { return AppState::hexadecimal(takeFromBuffer(w, count)); });
 }
 
 QString ScriptEngine::ReadAllHex(qint64 id)
 {
-    return perWindow(id, QString(), [](winTerm &w) { return App::hexadecimal(takeAll(w)); });
+    return perWindow(id, QString(), [](winTerm &w) { return AppState::hexadecimal(takeAll(w)); });
 }
 
 QString ScriptEngine::LookAheadHex(qint64 id)
 {
-    return perWindow(id, QString(), [](winTerm &w) { return App::hexadecimal(heldBytes(w)); });
+    return perWindow(id, QString(), [](winTerm &w) { return AppState::hexadecimal(heldBytes(w)); });
 }
 
 void ScriptEngine::SetBreak(qint64 id, bool state)

@@ -1,7 +1,7 @@
 // Operations on a window's port choice, its settings, its capture and its views.
 #include "automation/ScriptEngineFrame.h"
 
-#include "app/App.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsText.h"
 
 #include <QFileInfo>
@@ -25,16 +25,16 @@ const QStringList &serialParameters()
 qint64 ScriptEngine::GetCurrentSerialPort(qint64 id)
 {
     return perWindow(id, qint64(-1),
-                     [](winTerm &w) { return qint64(App::instance()->GetPortNumber(w.PortName)); });
+                     [](winTerm &w) { return qint64(AppState::instance()->GetPortNumber(w.PortName)); });
 }
 
 bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
 {
     return perWindow(id, false, [index](winTerm &w) {
         // A negative position names no port: the window is left with none.
-        if (index >= App::instance()->Ports.size() || w.PortOpen)
+        if (index >= AppState::instance()->Ports.size() || w.PortOpen)
             return false;
-        w.PortName = index < 0 ? QString() : App::instance()->GetPortName(int(index));
+        w.PortName = index < 0 ? QString() : AppState::instance()->GetPortName(int(index));
         return true;
     });
 }

@@ -1,6 +1,6 @@
 #include "automation/ScriptEvent.h"
 
-#include "app/App.h"
+#include "stores/AppState.h"
 
 #include <QDBusObjectPath>
 #include <QDBusSignature>
@@ -116,7 +116,7 @@ bool readBoolean(const QVariant &item)
     if (type == QMetaType::Bool || isIntegerType(type))
         return item.toLongLong() != 0;
     if (type == QMetaType::QString)
-        return App::ValBool(item.toString());
+        return AppState::ValBool(item.toString());
     refuse(item, "a Boolean");
 }
 

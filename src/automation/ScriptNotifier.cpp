@@ -1,12 +1,12 @@
 #include "automation/ScriptNotifier.h"
 
-#include "app/App.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 ScriptNotifier::ScriptNotifier(winTerm *window)
     : mWinTerm(window)
 {
-    if (App *app = App::instance()) {
+    if (AppState *app = AppState::instance()) {
         mAppWasRunning = app->ScriptIsRunning;
         app->ScriptIsRunning = true;
     }
@@ -18,7 +18,7 @@ ScriptNotifier::ScriptNotifier(winTerm *window)
 
 ScriptNotifier::~ScriptNotifier()
 {
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->ScriptIsRunning = mAppWasRunning;
     if (mWinTerm)
         mWinTerm->ScriptIsRunning = mWindowWasRunning;

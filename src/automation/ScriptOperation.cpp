@@ -1,7 +1,7 @@
 #include "automation/ScriptOperation.h"
 
-#include "app/App.h"
 #include "automation/ScriptEngine.h"
+#include "stores/AppState.h"
 #include "terminal/IdleTick.h"
 #include "terminal/settings/SettingsValue.h"
 
@@ -184,7 +184,7 @@ std::optional<ScriptValue> fromText(ScriptArg kind, const QByteArray &text)
     case ScriptArg::Integer:
         return SettingsValue::toInteger(QString::fromUtf8(text));
     case ScriptArg::Boolean:
-        return App::ValBool(QString::fromUtf8(text));
+        return AppState::ValBool(QString::fromUtf8(text));
     case ScriptArg::Bytes:
         return text;
     case ScriptArg::Text:

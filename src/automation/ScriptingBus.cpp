@@ -1,7 +1,7 @@
 #include "automation/ScriptingBus.h"
 
-#include "app/App.h"
 #include "automation/ScriptEvent.h"
+#include "stores/AppState.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -81,7 +81,7 @@ QDBusVariant ScriptingBus::HandleEvent(const QString &eventClass, const QString 
     event.items = arguments;
     bool handled = false;
     try {
-        handled = App::instance()->Event_HandleAppleEvent(&event, eventClass, code);
+        handled = AppState::instance()->Event_HandleAppleEvent(&event, eventClass, code);
     } catch (const ScriptEventError &error) {
         sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(error.what()));
         return QDBusVariant(QVariant(false));

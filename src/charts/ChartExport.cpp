@@ -1,9 +1,9 @@
 #include "ChartExport.h"
 
-#include "app/App.h"
 #include "charts/ChartNumbers.h"
 #include "charts/Graph.h"
 #include "charts/Trace.h"
+#include "common/TimeStampText.h"
 
 #include <QStringList>
 
@@ -27,7 +27,7 @@ QString stampCell(double x, const ChartSettings &s, const QDateTime &runTime, in
     if (s.ChartTimeReference == 0) {
         if (!runTime.isValid())
             return QString();
-        return App::GetTimeStamp(0, format, runTime.toLocalTime().addMSecs(qint64(x * 1000)));
+        return TimeStampText::text(0, format, runTime.toLocalTime().addMSecs(qint64(x * 1000)));
     }
     if (s.ChartTimeReference == 1)
         return timeOfDay(x);

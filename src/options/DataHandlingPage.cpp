@@ -1,11 +1,11 @@
 #include "options/DataHandlingPage.h"
 
-#include "app/App.h"
 #include "controls/NumberField.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
@@ -221,7 +221,7 @@ void DataHandlingPage::connectHandlers()
 
 void DataHandlingPage::GetEncodings()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const QStringList names =
         app && app->mEncodingsStore ? app->mEncodingsStore->Names() : EncodingsStore().Names();
     OptionsForm::setRows(d.popTextEncoding(), OptionLists::encodingRows(names));
@@ -234,7 +234,7 @@ void DataHandlingPage::fill(winTerm &w)
     d.chkReplaceSpacesWithTAB()->setChecked(w.ReplaceSpacesWithTAB);
     d.txtReplaceSpacesWithTABthreshold()->setText(QString::number(w.ReplaceSpacesWithTABthreshold));
     fillSwitches(w.settings(), Switches);
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const int index = app && app->mEncodingsStore
                           ? app->mEncodingsStore->GetIndexFromName(w.PlainTextEncoding)
                           : EncodingsStore().GetIndexFromName(w.PlainTextEncoding);

@@ -1,11 +1,11 @@
 #include "options/FileCapturePage.h"
 
-#include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
@@ -196,7 +196,7 @@ void FileCapturePage::btnCapturePath_Action()
         return;
     // A folder typed into the chooser that is not there would make every automatic capture fail.
     if (!QFileInfo(chosen).isDir()) {
-        if (App *app = App::instance())
+        if (AppState *app = AppState::instance())
             app->ErrorMessage(QStringLiteral("Brenvale - Warning"),
                               QStringLiteral("The folder \"%1\" does not exist.")
                                   .arg(QDir::toNativeSeparators(chosen)),
@@ -214,7 +214,7 @@ void FileCapturePage::fill(winTerm &w)
     d.popCaptureFormat()->setCurrentIndex(int(s.integer(Id::CaptureFormat)));
     d.popTimeStampFormat()->setCurrentIndex(int(s.integer(Id::CaptureTimeStampFormat)));
     d.txtCaptureTerminationString()->setText(
-        App::hexadecimal(s.bytes(Id::CaptureTerminationString)));
+        AppState::hexadecimal(s.bytes(Id::CaptureTerminationString)));
     d.txtCaptureFilename()->setText(s.text(Id::CaptureAutoFilename));
     d.txtCapturePath()->setText(s.text(Id::CapturePath));
 }
@@ -226,7 +226,7 @@ void FileCapturePage::apply(winTerm &w)
     applyRow(s, Id::CaptureTimeStampFormat, d.popTimeStampFormat());
     applySwitches(s, CaptureSwitches);
     s.setSettingValue(Id::CaptureTerminationString,
-                      App::plain(d.txtCaptureTerminationString()->text()));
+                      AppState::plain(d.txtCaptureTerminationString()->text()));
     s.setSettingValue(Id::CaptureAutoFilename, d.txtCaptureFilename()->text());
     s.setSettingValue(Id::CapturePath, d.txtCapturePath()->text());
 }

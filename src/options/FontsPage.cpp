@@ -1,12 +1,12 @@
 #include "options/FontsPage.h"
 
-#include "app/App.h"
 #include "controls/SmartColorWell.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
+#include "stores/AppState.h"
 #include "terminal/ViewFont.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
@@ -242,7 +242,7 @@ void FontsPage::lSource_Open()
 
 void FontsPage::lHex_Open()
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const QString placeholder = app ? app->NonPrintChar : QStringLiteral(".");
     for (const QStringList &row : hexRows(placeholder))
         d.lHex()->addTopLevelItem(new QTreeWidgetItem(row));

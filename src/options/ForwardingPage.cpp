@@ -1,10 +1,10 @@
 #include "options/ForwardingPage.h"
 
-#include "app/App.h"
 #include "controls/NewBevelButton.h"
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -124,7 +124,7 @@ bool ForwardingPage::btnAddTerm_MouseDown()
     auto *menu = new QMenu(add);
     const QString own = d.mWinTerm ? d.mWinTerm->WindowTitle() : QString();
     QTreeWidget *list = d.lTerminals();
-    for (winTerm *terminal : App::TerminalWindows()) {
+    for (winTerm *terminal : winTerm::TerminalWindows()) {
         const QString title = terminal->WindowTitle();
         if (title.compare(own, Qt::CaseInsensitive) == 0 ||
             !list->findItems(title, Qt::MatchFixedString, Title).isEmpty())

@@ -1,8 +1,8 @@
 #include "options/OptionValues.h"
 
-#include "app/App.h"
 #include "controls/FieldKeyFilter.h"
 #include "controls/NumberField.h"
+#include "stores/AppState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ qint64 correctedSize(const QString &text, double maximum, const QString &tooSmal
     const qint64 size = whole(text);
     const QString problem = size <= 0 ? tooSmall : double(size) > maximum ? tooLarge : QString();
     if (!problem.isEmpty()) {
-        if (App *app = App::instance())
+        if (AppState *app = AppState::instance())
             app->ErrorMessage(QStringLiteral("Brenvale - Warning"), problem,
                               QStringLiteral("Please select a different size."), nullptr, false, 3);
     }

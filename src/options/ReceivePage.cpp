@@ -1,12 +1,12 @@
 #include "options/ReceivePage.h"
 
-#include "app/App.h"
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
 #include "options/EventHook.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
@@ -181,7 +181,7 @@ void ReceivePage::fill(winTerm &w)
     d.chkRXDataTimeStampWaitForTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampWaitForTerminationString));
     d.txtRXDataTimeStampTerminationString()->setText(
-        App::hexadecimal(s.bytes(Id::RXDataTimeStampTerminationString)));
+        AppState::hexadecimal(s.bytes(Id::RXDataTimeStampTerminationString)));
     d.chkRXDataTimeStampRetainTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampRetainTerminationString));
     d.chkForwardTimestamps()->setChecked(w.ForwardTimestamps);
@@ -219,7 +219,7 @@ void ReceivePage::apply(winTerm &w)
     s.setSettingValue(Id::RXDataTimeStampWaitForTerminationString,
                       d.chkRXDataTimeStampWaitForTerminationString()->isChecked());
     s.setSettingValue(Id::RXDataTimeStampTerminationString,
-                      App::plain(d.txtRXDataTimeStampTerminationString()->text()));
+                      AppState::plain(d.txtRXDataTimeStampTerminationString()->text()));
     s.setSettingValue(Id::RXDataTimeStampRetainTerminationString,
                       d.chkRXDataTimeStampRetainTerminationString()->isChecked());
     w.ForwardTimestamps = d.chkForwardTimestamps()->isChecked();

@@ -1,6 +1,5 @@
 #include "options/SerialPortPage.h"
 
-#include "app/App.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
 #include "controls/NewBevelButton.h"
@@ -11,6 +10,7 @@
 #include "options/winBaudRate.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsConversions.h"
 #include "terminal/window/winTerm.h"
 
@@ -220,7 +220,7 @@ void SerialPortPage::apply(winTerm &w)
 void SerialPortPage::GetSerialPorts()
 {
     d.GUISet = true;
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const QList<PortObject> ports = app ? app->Ports : QList<PortObject>();
     // A custom path that the catalogue lists is that port's row, not a second one.
     const bool listed = std::any_of(ports.begin(), ports.end(), [this](const PortObject &port) {
@@ -241,7 +241,7 @@ void SerialPortPage::GetBaudRates()
 void SerialPortPage::UpdatePortBevelButton()
 {
     const int row = d.PopPort()->currentIndex();
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (row < 0 || !app || app->Ports.isEmpty())
         return;
     auto *menu = new QMenu(d.BevelPortInfo());
@@ -306,7 +306,7 @@ void SerialPortPage::afterPortDialog(bool tcp)
     if (!tcp && d.mCustomPortName.isEmpty())
         d.mCustomPortName = windowPort;
     // A terminal device named here joins the catalogue as a port like any other.
-    if (App *app = App::instance(); app && !tcp && d.mCustomPortName.startsWith(QLatin1Char('/')))
+    if (AppState *app = AppState::instance(); app && !tcp && d.mCustomPortName.startsWith(QLatin1Char('/')))
         app->IsPortAvailable(d.mCustomPortName);
     GetSerialPorts();
     d.GUISet = true;
@@ -409,7 +409,7 @@ void SerialPortPage::btnRescan_Action()
     const int previous = ports->currentIndex();
     const QString chosen = previous >= 0 ? OptionLists::firstWord(ports->currentText()) : QString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->GetSerialPorts(false, false);
     GetSerialPorts();
     d.GUISet = true;
@@ -422,7 +422,7 @@ void SerialPortPage::btnRescan_Action()
 
 void SerialPortPage::BevelPortInfo_MenuSelected(QAction *item)
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const int row = d.PopPort()->currentIndex();
     if (!app || !item || row < 0 || row >= app->Ports.size())
         return;

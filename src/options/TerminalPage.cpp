@@ -1,6 +1,5 @@
 #include "options/TerminalPage.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "controls/FilterField.h"
 #include "controls/HexField.h"
@@ -12,6 +11,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
+#include "stores/AppState.h"
 #include "terminal/receive/KeywordFormatSet.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
@@ -193,10 +193,10 @@ void TerminalPage::fill(winTerm &w)
         mode->setChecked(true);
     d.chkSaveTXHistory()->setChecked(w.SaveTXHistory);
     d.popEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::EnterKeyEmulation)));
-    d.txtCustomSequence()->setText(App::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
+    d.txtCustomSequence()->setText(AppState::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
     d.popNumPadEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::NumPadEnterKeyEmulation)));
     d.txtNumPadCustomSequence()->setText(
-        App::hexadecimal(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence)));
+        AppState::hexadecimal(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence)));
     d.chkEcho()->setChecked(s.flag(Id::LocalEcho));
     d.chkReplaceTAB()->setChecked(s.flag(Id::ReplaceTAB));
     d.txtNoOfSpaces()->setText(QString::number(w.TABSpaces));
@@ -227,12 +227,12 @@ void TerminalPage::apply(winTerm &w)
     if (d.popEnterKeyEmulation()->currentIndex() >= 0)
         s.setSettingValue(Id::EnterKeyEmulation, qint64(d.popEnterKeyEmulation()->currentIndex()));
     s.setSettingValue(Id::EnterKeyEmulationCustomSequence,
-                      App::plain(d.txtCustomSequence()->text()));
+                      AppState::plain(d.txtCustomSequence()->text()));
     if (d.popNumPadEnterKeyEmulation()->currentIndex() >= 0)
         s.setSettingValue(Id::NumPadEnterKeyEmulation,
                           qint64(d.popNumPadEnterKeyEmulation()->currentIndex()));
     s.setSettingValue(Id::NumPadEnterKeyEmulationCustomSequence,
-                      App::plain(d.txtNumPadCustomSequence()->text()));
+                      AppState::plain(d.txtNumPadCustomSequence()->text()));
     s.setSettingValue(Id::EmulateSpecialKeys, d.chkEmulateSpecialKeys()->isChecked());
     w.UseKeywordFormatting = d.chkUseKeywordFormatting()->isChecked();
     w.KeywordFormats.clear();

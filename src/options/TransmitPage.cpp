@@ -1,6 +1,5 @@
 #include "options/TransmitPage.h"
 
-#include "app/App.h"
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
 #include "options/DesignLayout.h"
@@ -8,6 +7,7 @@
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
@@ -216,9 +216,9 @@ void TransmitPage::fill(winTerm &w)
     for (const TimeField &f : TimeFields)
         d.control<NumberField>(QString::fromLatin1(f.control))
             ->setText(milliseconds(s.integer(f.setting)));
-    d.txtTXLineDelayChars()->setText(App::hexadecimal(s.bytes(Id::TXLineDelayChars)));
+    d.txtTXLineDelayChars()->setText(AppState::hexadecimal(s.bytes(Id::TXLineDelayChars)));
     d.txtTXPacketSize()->setText(QString::number(s.integer(Id::TXPacketSize)));
-    d.txtTerminationString()->setText(App::hexadecimal(s.bytes(Id::TerminationString)));
+    d.txtTerminationString()->setText(AppState::hexadecimal(s.bytes(Id::TerminationString)));
 }
 
 void TransmitPage::apply(winTerm &w)
@@ -229,8 +229,8 @@ void TransmitPage::apply(winTerm &w)
         s.setSettingValue(
             f.setting,
             microseconds(d.control<NumberField>(QString::fromLatin1(f.control))->text()));
-    s.setSettingValue(Id::TXLineDelayChars, App::plain(d.txtTXLineDelayChars()->text()));
+    s.setSettingValue(Id::TXLineDelayChars, AppState::plain(d.txtTXLineDelayChars()->text()));
     s.setSettingValue(Id::TXPacketSize,
                       packetSize(d.txtTXPacketSize()->text(), d.txtTXPacketSize()->MaxVal));
-    s.setSettingValue(Id::TerminationString, App::plain(d.txtTerminationString()->text()));
+    s.setSettingValue(Id::TerminationString, AppState::plain(d.txtTerminationString()->text()));
 }

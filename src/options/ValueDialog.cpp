@@ -1,9 +1,9 @@
 #include "options/ValueDialog.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "options/TerminalDialogOwner.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QLabel>
@@ -100,7 +100,7 @@ void ValueDialog::warn(const QString &message, const QString &explanation)
 
 void ValueDialog::openAboveKeptOnTop()
 {
-    App::AdjustControlHeights(this);
+    AppState::AdjustControlHeights(this);
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
 }

@@ -1,6 +1,5 @@
 #include "options/WinConnOptions.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "connection/TCPconfig.h"
@@ -21,6 +20,7 @@
 #include "options/TerminalPage.h"
 #include "options/ToolbarPage.h"
 #include "options/TransmitPage.h"
+#include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/winTerm.h"
 
@@ -185,10 +185,10 @@ void WinConnOptions::Event_Open()
     // more room than the design gives, so that no control is cut off.
     layout()->activate();
     setFixedSize(QSize(510, 540).expandedTo(minimumSizeHint()));
-    App::AdjustControlHeights(this);
+    AppState::AdjustControlHeights(this);
     mWinTerm->mWinConnOptions = this;
     InitializeCanvases();
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (app && app->Pref_AutoRefreshSerialPorts)
         btnRescan()->click();
     mTCPconfigStr = TCPconfig::GetTCPconfig(mWinTerm->PortName) ? mWinTerm->PortName : QString();
@@ -277,8 +277,8 @@ void WinConnOptions::btnCancel_Action()
 void WinConnOptions::btnHelp_Action()
 {
     const QString topic = helpTopic(CurrentCanvas);
-    if (!topic.isEmpty() && App::instance())
-        App::instance()->DoHelp(topic);
+    if (!topic.isEmpty() && AppState::instance())
+        AppState::instance()->DoHelp(topic);
 }
 
 void WinConnOptions::bindFieldKeys(FilterField *field, std::function<void()> first)

@@ -1,11 +1,11 @@
 #include "servers/BVHTTPServerSocket.h"
 
-#include "app/App.h"
 #include "common/ErrorUtilities.h"
 #include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
 #include "servers/HttpPages.h"
 #include "servers/OneClientServer.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsValue.h"
 #include "windows/AboutModule.h"
 
@@ -74,7 +74,7 @@ bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
     mAllInterfaces = allInterfaces;
     const bool listening = mServer->listen(port, allInterfaces);
     mNames = HttpOrigin::namesFor(port, allInterfaces);
-    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + App::GetLocalIP() +
+    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + AppState::GetLocalIP() +
                 QLatin1Char(':') + QString::number(port);
     return listening;
 }

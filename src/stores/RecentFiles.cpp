@@ -1,7 +1,7 @@
 #include "RecentFiles.h"
 
-#include "app/App.h"
 #include "platform/Folders.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsFile.h"
 #include "terminal/settings/SettingsText.h"
 
@@ -151,7 +151,7 @@ RecentFiles *RecentFiles::application()
 
 void RecentFiles::installApplicationHook()
 {
-    App::RecentFilesHook &hook = App::recentFilesHook();
+    AppState::RecentFilesHook &hook = AppState::recentFilesHook();
     hook.create = [] { applicationList() = std::make_unique<RecentFiles>(); };
     hook.load = [] {
         if (application())

@@ -1,5 +1,7 @@
 #include "terminal/HexView.h"
 
+#include "common/HexText.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -12,7 +14,6 @@
 namespace {
 constexpr int Inset = 5;
 constexpr int DoubleClickMs = 300;
-const char HexDigits[] = "0123456789ABCDEF";
 } // namespace
 
 HexView::HexView(QWidget *parent)
@@ -26,29 +27,12 @@ HexView::HexView(QWidget *parent)
 
 QString HexView::hexText(QByteArrayView bytes, int perRow)
 {
-    QString out;
-    out.reserve(bytes.size() * 3);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = quint8(bytes[i]);
-        out += QLatin1Char(HexDigits[byte >> 4]);
-        out += QLatin1Char(HexDigits[byte & 15]);
-        if (perRow > 0 && i % perRow < perRow - 1)
-            out += QLatin1Char(' ');
-    }
-    return out;
+    return HexText::rows(bytes, perRow);
 }
 
 QString HexView::charText(QByteArrayView bytes, QChar placeholder)
 {
-    QString out;
-    out.reserve(bytes.size());
-    // Control codes (below 32, DEL and the C1 codes 0x80 to 0x9F) have no glyph: the placeholder
-    // stands for them. Every other byte shows as its Latin-1 character.
-    for (char c : bytes) {
-        const quint8 byte = quint8(c);
-        out += byte < 32 || (byte >= 0x7F && byte <= 0x9F) ? placeholder : QChar::fromLatin1(c);
-    }
-    return out;
+    return HexText::characters(bytes, placeholder);
 }
 
 int HexView::bytesFitting(int hexCells, int charCells)

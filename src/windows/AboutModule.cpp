@@ -1,6 +1,6 @@
 #include "windows/AboutModule.h"
 
-#include "app/App.h"
+#include "stores/AppState.h"
 #include "windows/UpdateCheckSocket.h"
 
 #include <QDate>
@@ -45,7 +45,7 @@ QString stageMark(const VersionArray &version)
 
 VersionArray CurrentVersion()
 {
-    const App::VersionData data = App::instance() ? App::instance()->Version : App::VersionData();
+    const AppState::VersionData data = AppState::instance() ? AppState::instance()->Version : AppState::VersionData();
     return {data.MajorVersion,     data.MinorVersion, data.BugVersion, data.StageCode, 0,
             data.NonReleaseVersion};
 }
@@ -125,7 +125,7 @@ std::optional<VersionArray> ParseVersionText(const QString &text)
 
 QString WebsiteAddress()
 {
-    QString address = App::instance() ? App::instance()->UpdateSiteAddress : QString();
+    QString address = AppState::instance() ? AppState::instance()->UpdateSiteAddress : QString();
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;
@@ -150,7 +150,7 @@ UpdateCheckSocket *CheckUpdate(bool reportNewOnly)
     static QPointer<UpdateCheckSocket> mUpdateCheckSocket;
     if (mUpdateCheckSocket)
         mUpdateCheckSocket->abandon();
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (!app)
         return nullptr;
     mUpdateCheckSocket = new UpdateCheckSocket(app);

@@ -1,13 +1,13 @@
 #include "windows/WinPrefs.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "common/WindowPlacement.h"
-#include "diagnostics/NotificationsGlobals.h"
 #include "platform/Folders.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
+#include "stores/NotificationsGlobals.h"
 #include "terminal/window/winTerm.h"
 #include "windows/AboutModule.h"
 
@@ -28,59 +28,59 @@ namespace {
 struct BoolRow
 {
     const char *control;
-    bool App::*preference;
+    bool AppState::*preference;
 };
 
 // Check boxes and the preference each one shows, notifications apart (they have a rule of
 // their own).
 const BoolRow boolRows[] = {
-    {"chkRestorePreviousSessions", &App::Pref_RestoreLastSession},
-    {"chkTxMacroUseFkeys", &App::Pref_TxMacroUseFkeys},
-    {"chkHelpUseBrowser", &App::Pref_HelpUseBrowser},
-    {"chkDisableShortcuts", &App::Pref_DisableShortCuts},
-    {"chkSmartPause", &App::Pref_SmartPause},
-    {"chkUseScrollKeys", &App::Pref_UseScrollKeys},
-    {"chkAvoidUIFlicker", &App::Pref_AvoidUIFlicker},
-    {"chkAutoRefreshSerialPorts", &App::Pref_AutoRefreshSerialPorts},
-    {"chkSkipSave", &App::Pref_SkipSave},
-    {"chkAutoSave", &App::Pref_AutoSave},
-    {"chkIncludePort", &App::Pref_DefaultIncludePort},
-    {"chkIncludeWindow", &App::Pref_DefaultIncludeWindowPos},
-    {"chkUpdateCheck", &App::Pref_UpdateCheck},
-    {"chkUpdateCheckBeta", &App::Pref_UpdateCheckBeta},
-    {"chkUseProxy", &App::Pref_UseProxy},
-    {"chkUseProxyAuth", &App::Pref_UseProxyAuthentication},
-    {"chkRemoteSocket", &App::Pref_RemoteSocketEnable},
-    {"chkHTTPSocket", &App::Pref_HTTPSocketEnable},
-    {"chkAppleScript", &App::Pref_AppleScriptEnable},
-    {"chkSkipPortEnumeration", &App::Pref_SkipPortEnumeration},
-    {"chkRemoteSocketUsePollTimer", &App::Pref_RemoteSocketUsePollTimer},
+    {"chkRestorePreviousSessions", &AppState::Pref_RestoreLastSession},
+    {"chkTxMacroUseFkeys", &AppState::Pref_TxMacroUseFkeys},
+    {"chkHelpUseBrowser", &AppState::Pref_HelpUseBrowser},
+    {"chkDisableShortcuts", &AppState::Pref_DisableShortCuts},
+    {"chkSmartPause", &AppState::Pref_SmartPause},
+    {"chkUseScrollKeys", &AppState::Pref_UseScrollKeys},
+    {"chkAvoidUIFlicker", &AppState::Pref_AvoidUIFlicker},
+    {"chkAutoRefreshSerialPorts", &AppState::Pref_AutoRefreshSerialPorts},
+    {"chkSkipSave", &AppState::Pref_SkipSave},
+    {"chkAutoSave", &AppState::Pref_AutoSave},
+    {"chkIncludePort", &AppState::Pref_DefaultIncludePort},
+    {"chkIncludeWindow", &AppState::Pref_DefaultIncludeWindowPos},
+    {"chkUpdateCheck", &AppState::Pref_UpdateCheck},
+    {"chkUpdateCheckBeta", &AppState::Pref_UpdateCheckBeta},
+    {"chkUseProxy", &AppState::Pref_UseProxy},
+    {"chkUseProxyAuth", &AppState::Pref_UseProxyAuthentication},
+    {"chkRemoteSocket", &AppState::Pref_RemoteSocketEnable},
+    {"chkHTTPSocket", &AppState::Pref_HTTPSocketEnable},
+    {"chkAppleScript", &AppState::Pref_AppleScriptEnable},
+    {"chkSkipPortEnumeration", &AppState::Pref_SkipPortEnumeration},
+    {"chkRemoteSocketUsePollTimer", &AppState::Pref_RemoteSocketUsePollTimer},
 };
 
 struct TextRow
 {
     const char *control;
-    QString App::*preference;
+    QString AppState::*preference;
 };
 
 const TextRow textRows[] = {
-    {"txtProxyIP", &App::Pref_ProxyIP},
-    {"txtProxyUsername", &App::Pref_ProxyUsername},
-    {"txtProxyPassword", &App::Pref_ProxyPassword},
+    {"txtProxyIP", &AppState::Pref_ProxyIP},
+    {"txtProxyUsername", &AppState::Pref_ProxyUsername},
+    {"txtProxyPassword", &AppState::Pref_ProxyPassword},
 };
 
 struct PortRow
 {
     const char *control;
-    int App::*preference;
+    int AppState::*preference;
     int page;
     const char *what;
 };
 
 const PortRow portRows[] = {
-    {"txtPort", &App::Pref_RemoteSocketPort, 2, "the Remote Control Socket"},
-    {"txtHTTPPort", &App::Pref_HTTPSocketPort, 2, "the HTTP Server"},
-    {"txtProxyPort", &App::Pref_ProxyPort, 3, "the HTTP Proxy"},
+    {"txtPort", &AppState::Pref_RemoteSocketPort, 2, "the Remote Control Socket"},
+    {"txtHTTPPort", &AppState::Pref_HTTPSocketPort, 2, "the HTTP Server"},
+    {"txtProxyPort", &AppState::Pref_ProxyPort, 3, "the HTTP Proxy"},
 };
 
 const char *const helpTopics[] = {"MiscSettings", nullptr, "Scripting", "Updates", nullptr};
@@ -90,7 +90,7 @@ struct ServerSettings
 {
     bool remoteEnable, remotePoll, httpEnable, scripting;
     int remotePort, httpPort;
-    static ServerSettings of(const App &app)
+    static ServerSettings of(const AppState &app)
     {
         return {app.Pref_RemoteSocketEnable, app.Pref_RemoteSocketUsePollTimer,
                 app.Pref_HTTPSocketEnable,   app.Pref_AppleScriptEnable,
@@ -117,7 +117,7 @@ void refusePort(const QString &text, const char *what, QWidget *parent)
 class PreferenceSnapshot
 {
 public:
-    explicit PreferenceSnapshot(const App &app)
+    explicit PreferenceSnapshot(const AppState &app)
         : beta(app.Pref_UpdateCheckBeta)
         , useProxy(app.Pref_UseProxy)
         , proxyIP(app.Pref_ProxyIP)
@@ -126,7 +126,7 @@ public:
         , username(app.Pref_ProxyUsername)
         , password(app.Pref_ProxyPassword)
     {}
-    void restore(App &app) const
+    void restore(AppState &app) const
     {
         app.Pref_UpdateCheckBeta = beta;
         app.Pref_UseProxy = useProxy;
@@ -209,7 +209,7 @@ QLineEdit *WinPrefs::text(const char *name) const
 void WinPrefs::InitializeCanvases()
 {
     // Runs before SetGUI can add the "Advanced" row: a window last closed there opens on row 0.
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const int remembered = app ? app->Pref_LastPrefTab : 0;
     mPages->setCurrentRow(remembered > mPages->count() - 1 || remembered < 0 ? 0 : remembered);
     lbPages_Change();
@@ -231,7 +231,7 @@ void WinPrefs::ActivateCanvas(int index)
 
 void WinPrefs::SetGUI()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     box("chkDisableShortcuts")->hide();
     box("chkAvoidUIFlicker")->hide();
     if (app->ExpertMode && mPages->item(mPages->count() - 1)->text() != QLatin1String("Advanced"))
@@ -258,7 +258,7 @@ void WinPrefs::SetGUI()
 
 void WinPrefs::showLocalAddress()
 {
-    const QString address = App::instance()->GetLocalIP();
+    const QString address = AppState::instance()->GetLocalIP();
     const QString shown = address.isEmpty() ? QStringLiteral("No Network Available")
                                             : QStringLiteral("Local IP: ") + address;
     for (const char *name : {"labLocalIP_1", "labLocalIP_2"})
@@ -302,7 +302,7 @@ bool WinPrefs::portsAreValid()
 
 void WinPrefs::storePorts()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     for (const PortRow &row : portRows) {
         if (const std::optional<int> port = portFromText(text(row.control)->text()))
             app->*row.preference = *port;
@@ -311,7 +311,7 @@ void WinPrefs::storePorts()
 
 void WinPrefs::GetGUI()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const ServerSettings before = ServerSettings::of(*app);
     for (const BoolRow &row : boolRows)
         app->*row.preference = box(row.control)->isChecked();
@@ -347,7 +347,7 @@ void WinPrefs::btnOK_Action()
     if (!portsAreValid())
         return;
     GetGUI();
-    App::instance()->WritePrefs();
+    AppState::instance()->WritePrefs();
     close();
 }
 
@@ -379,7 +379,7 @@ void WinPrefs::closeEvent(QCloseEvent *event)
 void WinPrefs::Event_Close()
 {
     mTime->stop();
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->Pref_LastPrefTab = CurrentCanvas;
 }
 
@@ -388,12 +388,12 @@ void WinPrefs::btnHelp_Action()
     if (CurrentCanvas < 0 || CurrentCanvas >= int(std::size(helpTopics)))
         return;
     if (const char *topic = helpTopics[CurrentCanvas])
-        App::instance()->DoHelp(QLatin1String(topic));
+        AppState::instance()->DoHelp(QLatin1String(topic));
 }
 
 void WinPrefs::btnCheckUpdate_Action()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const std::optional<int> proxyPort = portFromText(text("txtProxyPort")->text());
     if (box("chkUseProxy")->isChecked() && !proxyPort) {
         refusePort(text("txtProxyPort")->text(), "the HTTP Proxy", this);
@@ -430,12 +430,12 @@ void WinPrefs::btnTest_Action()
 
 void WinPrefs::tTime_Action()
 {
-    mDateTime->setText(App::GetTimeStamp(0, mDateFormat->currentIndex()));
+    mDateTime->setText(AppState::GetTimeStamp(0, mDateFormat->currentIndex()));
 }
 
 void WinPrefs::btnRevealPreferences_Action()
 {
-    if (App *app = App::instance(); app && app->Pref)
+    if (AppState *app = AppState::instance(); app && app->Pref)
         Globals::Reveal(app->Pref->Dir());
 }
 

@@ -1,9 +1,9 @@
 #include "windows/winErr.h"
 
-#include "app/App.h"
 #include "common/AppPictures.h"
 #include "diagnostics/SystemModule.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
 #include "terminal/ProgressWheel.h"
 
 #include <QGridLayout>
@@ -163,7 +163,7 @@ void winErr::CreateControls()
 
 void winErr::Event_Open()
 {
-    if (const App *app = App::instance())
+    if (const AppState *app = AppState::instance())
         mEmail->setText(app->Pref_UserEmail);
 }
 
@@ -217,7 +217,7 @@ void winErr::btnOK_Action()
         SendReport();
         // The address is kept only by someone who chose to send it.
         try {
-            if (App *app = App::instance()) {
+            if (AppState *app = AppState::instance()) {
                 app->Pref_UserEmail = mEmail->text();
                 app->WritePrefs();
             }

@@ -1,9 +1,9 @@
 #include "windows/winHelp.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "common/WindowPlacement.h"
 #include "menus/winFindMenu.h"
+#include "stores/AppState.h"
 #include "terminal/capture/dialogs/WinFind.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ void winHelp::Event_Open()
 
 void winHelp::applySavedGeometry()
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if (!app)
         return;
     const PreferencesNew::WindowSettings saved = app->Pref_WinHelp;
@@ -207,7 +207,7 @@ void winHelp::Event_Close()
 {
     if (isMinimized() || isMaximized() || isFullScreen())
         showNormal();
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->Pref_WinHelp = PreferencesNew::CreateWindowSettings(this);
     winFindMenu::instance()->setWindowHandler({});
     winFindMenu::instance()->setLastSearchFound(false);
@@ -215,7 +215,7 @@ void winHelp::Event_Close()
 
 QString winHelp::helpFileOnDisk()
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if (!app || !app->Pref || app->Pref->Dir().isEmpty())
         return QString();
     const QString folder = app->Pref->Dir() + QStringLiteral("/Help");

@@ -1,10 +1,10 @@
 #include "winChartProperties.h"
 
-#include "app/App.h"
 #include "charts/ChartNumbers.h"
 #include "charts/dialogs/ChartDialogParts.h"
 #include "common/Globals.h"
 #include "controls/NumberField.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -39,7 +39,7 @@ winChartProperties::winChartProperties(winTerm *terminal)
 
 void winChartProperties::Event_Open()
 {
-    App::AdjustControlHeights(this);
+    AppState::AdjustControlHeights(this);
     SetGUI();
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
@@ -210,6 +210,6 @@ void winChartProperties::btnCancel_Action()
 
 void winChartProperties::btnHelp_Action()
 {
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->DoHelp(QStringLiteral("ChartOptions"));
 }

@@ -1,12 +1,12 @@
 #include "winTraceProperties.h"
 
-#include "app/App.h"
 #include "charts/ChartNumbers.h"
 #include "charts/UpDownArrows.h"
 #include "charts/dialogs/ChartDialogParts.h"
 #include "common/Globals.h"
 #include "controls/SmartColorWell.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -196,7 +196,7 @@ void winTraceProperties::buildForm()
 
 void winTraceProperties::Event_Open()
 {
-    App::AdjustControlHeights(this);
+    AppState::AdjustControlHeights(this);
     mTraceProperties.clear();
     if (mWinTerm) {
         for (const TraceProperySet &set : std::as_const(mWinTerm->TraceProperties)) {
@@ -316,6 +316,6 @@ void winTraceProperties::btnCancel_Action()
 
 void winTraceProperties::btnHelp_Action()
 {
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->DoHelp(QStringLiteral("ChartOptions"));
 }

@@ -1,6 +1,6 @@
 #include "terminal/capture/TextSearch.h"
 
-#include "terminal/HexView.h"
+#include "common/HexText.h"
 
 #include <array>
 
@@ -93,7 +93,7 @@ TextSearch::Result TextSearch::textColumn(QByteArrayView data, const QString &pa
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         shown[b] =
-            HexView::charText(QByteArrayView(&byte, 1), placeholder).at(0).toCaseFolded().unicode();
+            HexText::characters(QByteArrayView(&byte, 1), placeholder).at(0).toCaseFolded().unicode();
     }
     const QString folded = pattern.toCaseFolded();
     const qsizetype n = folded.size();

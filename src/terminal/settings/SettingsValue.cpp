@@ -1,6 +1,6 @@
 #include "SettingsValue.h"
 
-#include "app/App.h"
+#include "common/HexText.h"
 
 #include <QLocale>
 
@@ -120,12 +120,12 @@ QString realText(double value)
 
 QString hexText(const QByteArray &bytes)
 {
-    return App::hexadecimal(bytes);
+    return HexText::hexadecimal(bytes);
 }
 
 QByteArray hexBytes(QStringView text)
 {
-    return App::plain(text.toString());
+    return HexText::plain(text.toString());
 }
 
 QString colourText(uint value)

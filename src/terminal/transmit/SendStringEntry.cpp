@@ -1,6 +1,6 @@
 #include "SendStringEntry.h"
 
-#include "app/App.h"
+#include "common/HexText.h"
 
 namespace SendStringEntry {
 
@@ -71,7 +71,7 @@ QByteArray GetSendData(const QString &text, const EnterKeySettings &enter, KeyMo
 EditState switchToHex(const QByteArray &data, int caret)
 {
     EditState out;
-    out.text = App::hexadecimal(data);
+    out.text = HexText::hexadecimal(data);
     out.caret = caret == data.size() ? int(out.text.size()) : 3 * caret;
     out.caret = qBound(0, out.caret, int(out.text.size()));
     return out;
@@ -80,7 +80,7 @@ EditState switchToHex(const QByteArray &data, int caret)
 EditState switchToPlain(const QByteArray &data, int caret)
 {
     EditState out;
-    out.text = QString::fromUtf8(App::plain(QString::fromLatin1(data)));
+    out.text = QString::fromUtf8(HexText::plain(QString::fromLatin1(data)));
     out.caret = caret == data.size() ? int(out.text.size()) : caret / 3;
     out.caret = qBound(0, out.caret, int(out.text.size()));
     return out;
@@ -91,7 +91,7 @@ QByteArray sendBytes(const QString &text, bool hexFormat, const EnterKeySettings
 {
     QByteArray data = GetSendData(text, enter, modifiers);
     if (hexFormat)
-        data = App::plain(QString::fromLatin1(data));
+        data = HexText::plain(QString::fromLatin1(data));
     if (terminate)
         data += terminationString;
     return data;

@@ -1,7 +1,7 @@
 #include "terminal/window/ReceiveState.h"
 
-#include "app/App.h"
 #include "platform/FreeMemory.h"
+#include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
 ReceiveState::ReceiveState()
@@ -41,7 +41,7 @@ SpecialCharacterRules ReceiveState::displayRules(const winTerm &w)
     rules.ReplaceSpacesWithTABthreshold = w.ReplaceSpacesWithTABthreshold;
     rules.ConvertNonPrint = w.ConvertNonPrint;
     rules.RemoveHighBit = w.RemoveHighBit;
-    if (const App *app = App::instance(); app && !app->npChars.isEmpty()) {
+    if (const AppState *app = AppState::instance(); app && !app->npChars.isEmpty()) {
         rules.npChars = app->npChars;
         rules.NonPrintChar = app->NonPrintChar.toUtf8();
     }

@@ -88,6 +88,9 @@ public:
     explicit winTerm(QWidget *parent = nullptr);
     ~winTerm() override;
 
+    // The open terminal windows (those not closing), in the platform's order.
+    static QList<winTerm *> TerminalWindows();
+
     // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
     QToolBar *mWinTermToolBar() const;
     QTimer *ConnectionTimer() const;

@@ -3,8 +3,8 @@
 // the settings leave the name open.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/MyMessageDialog.h"
+#include "stores/AppState.h"
 #include "terminal/capture/AutoCaptureName.h"
 #include "terminal/settings/SettingsBinding.h"
 
@@ -49,7 +49,7 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
         return;
     const QString folder = autoCaptureFolder(*this);
     if (folder.isEmpty()) {
-        App::instance()->ErrorMessage(
+        AppState::instance()->ErrorMessage(
             QStringLiteral("Brenvale - Warning (") + WindowTitle() + QLatin1Char(')'),
             QStringLiteral("File Capture could not be auto started."),
             QStringLiteral("Check the specified path and ensure it is not write protected."),
@@ -62,7 +62,7 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     const QString settingsFile = Document.isEmpty() ? QString() : QFileInfo(Document).fileName();
     QString name =
         AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
-                                   AutoCaptureName::dateTime(App::now(), captureCounterMs()));
+                                   AutoCaptureName::dateTime(AppState::now(), captureCounterMs()));
     if (append && autoName.isEmpty() && !ScriptIsRunning && askEnterFileName()) {
         LastPrefTab = 4; // the File Capture page
         DoOptions(false);

@@ -2,8 +2,8 @@
 // every received chunk (and sent chunk or error line, when the settings ask) passes.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/FileChooser.h"
+#include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/capture/AutoCaptureName.h"
 #include "terminal/capture/CaptureFileStream.h"
@@ -79,8 +79,8 @@ CaptureWriter &winTerm::captureWriter()
     if (!mCaptureWriter) {
         mCaptureWriter = std::make_shared<CaptureWriter>();
         mCaptureWriter->timeStamp = [this] {
-            const App *app = App::instance();
-            return App::GetTimeStamp(CaptureTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            const AppState *app = AppState::instance();
+            return AppState::GetTimeStamp(CaptureTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
         };
         mCaptureWriter->plainText = [this](const QByteArray &piece) {
             return ReceiveState::displayRules(*this).SpecialCharacterHandling(piece, true);
@@ -167,7 +167,7 @@ void winTerm::failCapture()
 void winTerm::reportCaptureError(const QString &title, const QString &explanation)
 {
     auto show = [title, explanation] {
-        if (App *app = App::instance())
+        if (AppState *app = AppState::instance())
             app->ErrorMessage(title, QStringLiteral("An error occured."), explanation, nullptr,
                               false, 3);
     };
@@ -247,14 +247,14 @@ QString captureStartFolder(const winTerm &w)
 {
     if (!w.LastCaptureFolder.isEmpty())
         return w.LastCaptureFolder;
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     return app ? app->LastCaptureFolder : QString();
 }
 
 void rememberCaptureFolder(winTerm &w, const QString &file)
 {
     w.LastCaptureFolder = QFileInfo(file).absolutePath();
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->LastCaptureFolder = w.LastCaptureFolder;
 }
 
@@ -264,7 +264,7 @@ const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)")
 
 void winTerm::DoStartCapture()
 {
-    const QString name = proposedCaptureName(windowTitle(), App::now(), captureCounterMs());
+    const QString name = proposedCaptureName(windowTitle(), AppState::now(), captureCounterMs());
     const QString folder = captureStartFolder(*this);
     const QString file = FileChooser::save(
         this,

@@ -2,7 +2,6 @@
 // data handed out as a table, copied, saved and printed.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "charts/ChartExport.h"
 #include "charts/ChartSettings.h"
 #include "charts/Figure.h"
@@ -12,6 +11,7 @@
 #include "charts/dialogs/winChartProperties.h"
 #include "charts/dialogs/winTraceProperties.h"
 #include "menus/MenuShortcut.h"
+#include "stores/AppState.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -58,7 +58,7 @@ bool is(const QString &caption, const char *text)
 
 void winTerm::figData_Open(QWidget *figure)
 {
-    ChartOpenTime = App::now();
+    ChartOpenTime = AppState::now();
     // The bars come with a zoomed axis; the chart takes dropped files and text.
     figScrollX()->hide();
     figScrollY()->hide();
@@ -134,7 +134,7 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
     } else if (is(caption, "Save Chart Data...") || is(caption, "Save Data with Time Stamps...")) {
         SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
     } else if (is(caption, "Help...")) {
-        if (App *app = App::instance())
+        if (AppState *app = AppState::instance())
             app->DoHelp(QStringLiteral("ChartOptions"));
     } else {
         return true;
@@ -147,7 +147,7 @@ QString winTerm::GetChartData(bool withTimeStamps)
 {
     if (chartTraceCount() == 0)
         return QString();
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     return ChartExport::table(*chartFigure()->graph(0), chartSettings(), TerminalRunTime,
                               app ? app->Pref_DateTimeFormat : 0, withTimeStamps);
 }

@@ -1,10 +1,10 @@
 // winTerm: zooming and panning the chart, by the View menu, the wheel and the scroll bars.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "charts/ChartZoom.h"
 #include "charts/Figure.h"
 #include "charts/Graph.h"
+#include "stores/AppState.h"
 
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -88,7 +88,7 @@ void winTerm::figScrollY_ValueChanged(QScrollBar *bar)
 
 bool winTerm::figData_MouseWheel(QWidget *, int, int, int deltaX, int deltaY)
 {
-    const Qt::KeyboardModifiers keys = App::keyboardModifiers();
+    const Qt::KeyboardModifiers keys = AppState::keyboardModifiers();
     const Graph *graph = chartFigure()->GraphCount() > 0 ? chartFigure()->graph(0) : nullptr;
     const ChartZoom::Wheel w =
         ChartZoom::wheel(keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::ShiftModifier),

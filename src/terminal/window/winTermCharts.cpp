@@ -2,7 +2,6 @@
 // text into the traces of the chart's one graph, with its layout, colours, limits and ticks.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "charts/ChartColors.h"
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartNumbers.h"
@@ -14,6 +13,7 @@
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 
@@ -321,7 +321,7 @@ void winTerm::DisplayChart(const QByteArray &text, bool paused)
     // Elapsed times count from the first connection, or from the opening of a window that never
     // connected.
     const QDateTime reference = TerminalRunTime.isValid() ? TerminalRunTime : ChartOpenTime;
-    const ChartDataExtractor extractor(chartSettings(), RXBufferSize, reference, App::now());
+    const ChartDataExtractor extractor(chartSettings(), RXBufferSize, reference, AppState::now());
     const std::optional<ChartData> data = extractor.extract(text);
     if (!data)
         return;

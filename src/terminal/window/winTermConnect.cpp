@@ -2,12 +2,12 @@
 // failure reports, and the one automatic-reconnect timer of the window.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/ErrorUtilities.h"
 #include "common/MyMessageDialog.h"
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
+#include "stores/AppState.h"
 #include "terminal/window/WindowErrorTarget.h"
 
 #include <QPointer>
@@ -21,7 +21,7 @@ QString warningTitle(const winTerm *window)
 
 void warnWithoutWindow(const winTerm *window, const QString &message, const QString &explanation)
 {
-    App::instance()->ErrorMessage(warningTitle(window), message, explanation, nullptr, false, 3);
+    AppState::instance()->ErrorMessage(warningTitle(window), message, explanation, nullptr, false, 3);
 }
 
 MyMessageDialog::Pressed askAboutMissingPort(winTerm *window)
@@ -45,7 +45,7 @@ MyMessageDialog::Pressed askAboutMissingPort(winTerm *window)
 bool winTerm::SetupSerialPort()
 {
     DataConnection *port = tPort();
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (PortName.startsWith(QLatin1String("TCP:"), Qt::CaseInsensitive) ||
         PortName.startsWith(QLatin1String("TCPSERVER:"), Qt::CaseInsensitive)) {
         port->setConnectionType(DataConnection::TCP);
@@ -124,7 +124,7 @@ void winTerm::DoConnect()
     // A TCP attempt lets the event loop run: a timer or a script may ask again meanwhile.
     if (!port || port->TCPisConnecting() || !SetupSerialPort())
         return;
-    App::instance()->ClearFirstInstance(this);
+    AppState::instance()->ClearFirstInstance(this);
     LastConnectionErrorMessage.clear();
     LastSerialConnectionError = 0;
     const QPointer<winTerm> self(this);
@@ -172,7 +172,7 @@ void winTerm::reportConnectFailure(const QString &message, const QString &explan
     if (ScriptIsRunning && !UseConnectionErrorNotifications)
         return;
     WindowErrorTarget target(this);
-    App::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
+    AppState::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
                                   UseConnectionErrorNotifications, 3);
 }
 

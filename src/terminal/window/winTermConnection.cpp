@@ -3,11 +3,11 @@
 // except for a loop-back, whose peer waits for its echo.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/BaudRateList.h"
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
+#include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/receive/ReceiveRules.h"
 #include "terminal/transmit/TransmitThread.h"
@@ -206,7 +206,7 @@ void winTerm::tPort_Connected(DataConnection *connection)
 void winTerm::GetBaudRates()
 {
     // The application reads "baudrates.ini" again, so a changed file reaches this window now.
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     app->GetBaudrates();
     BaudRates = BaudRateList::windowRates(app->BaudRates, CustomBaudrate);
     noteHandler(QStringLiteral("GetBaudRates"), this);

@@ -2,10 +2,10 @@
 // and hex views, and the font zoom of both.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
+#include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -107,7 +107,7 @@ void winTerm::DoCopy()
     switch (ViewerMode) {
     case 1:
         if (HexCharClicked[0] >= 0)
-            clipboard->setText(App::hexadecimal(GetHexSelection()));
+            clipboard->setText(AppState::hexadecimal(GetHexSelection()));
         break;
     case 2: {
         const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
@@ -124,7 +124,7 @@ void winTerm::SaveText(const QByteArray &text)
 {
     const QString title = WindowTitle().remove(QLatin1Char('*')).trimmed();
     const QString name = QStringLiteral("Brenvale Data (") + title + QStringLiteral(").txt");
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     QString folder = LastSaveFolder;
     if (folder.isEmpty() && app)
         folder = app->LastSaveFolder;
@@ -138,12 +138,12 @@ void winTerm::SaveText(const QByteArray &text)
     if (path.isEmpty())
         return;
     LastSaveFolder = QFileInfo(path).absolutePath();
-    if (App *application = App::instance())
+    if (AppState *application = AppState::instance())
         application->LastSaveFolder = LastSaveFolder;
     // Saving adds to the file; what it held stays in front.
     QFile file(path);
     if (!file.open(QIODevice::Append) || file.write(text) != text.size()) {
-        if (App *application = App::instance())
+        if (AppState *application = AppState::instance())
             application->ErrorMessage(
                 QStringLiteral("Capture to Text File"), QStringLiteral("An error occured."),
                 QStringLiteral("The file could not be written."), nullptr, false, 3);
@@ -201,9 +201,9 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
     else if (caption == QLatin1String("Paste"))
         PasteText();
     else if (caption == QLatin1String("Save Selection (Hex)...") && HexCharClicked[0] >= 0)
-        SaveText(App::hexadecimal(GetHexSelection()).toLatin1());
+        SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
-        SaveText(App::hexadecimal(RXBuffer->Data()).toLatin1());
+        SaveText(AppState::hexadecimal(RXBuffer->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
         ShowFontSettings();
 }

@@ -2,9 +2,9 @@
 // its return reconnects it when the settings ask for that. A device count keeps idle steps cheap.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "platform/SerialDeviceList.h"
+#include "stores/AppState.h"
 
 void winTerm::DeviceMonitor_Action(QTimer *timer)
 {
@@ -15,7 +15,7 @@ void winTerm::DeviceMonitor_Action(QTimer *timer)
 
 void winTerm::DeviceMonitorAction(bool flag)
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     DataConnection *port = tPort();
     if (!port || port->ConnectionType() != DataConnection::Serial)
         return;
@@ -25,7 +25,7 @@ void winTerm::DeviceMonitorAction(bool flag)
     if (count == PortCount && !LostPort)
         return;
     PortCount = count;
-    const bool present = App::SystemHasPort(PortName);
+    const bool present = AppState::SystemHasPort(PortName);
     if (!present) {
         if (!LostPort && PortOpen) {
             LostPort = true;
@@ -40,7 +40,7 @@ void winTerm::DeviceMonitorAction(bool flag)
         return;
     if (app->GetPortNumber(PortName) < 0)
         app->GetSerialPorts(false, false);
-    if (App::SystemHasPort(PortName)) {
+    if (AppState::SystemHasPort(PortName)) {
         LogError(QStringLiteral("Brenvale - Status"),
                  QStringLiteral("Discovered serial port ") + PortName, QString());
     }

@@ -1,8 +1,8 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "controls/NewEditField.h"
+#include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/capture/TextSearch.h"
 #include "terminal/capture/dialogs/WinFind.h"

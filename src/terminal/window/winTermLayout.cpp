@@ -1,8 +1,8 @@
 // Raw and line mode layout and the window's resize events.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "controls/NewBevelButton.h"
+#include "stores/AppState.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -58,7 +58,7 @@ void winTerm::SetTerminalMode(int mode)
 
 void winTerm::Event_Resized()
 {
-    if (App::instance()->Pref_SmartPause)
+    if (AppState::instance()->Pref_SmartPause)
         setPauseDisplay(false);
     if (ViewerMode == 1 && GetMaxNumHexChars() != numHexChars)
         DoRefresh();

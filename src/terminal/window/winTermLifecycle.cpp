@@ -1,10 +1,10 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "platform/CooperativeThread.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/toolbar/BetterToolBar.h"
@@ -65,7 +65,7 @@ void winTerm::Event_Open()
 {
     InitializeToolButtons();
     BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
-    const int id = App::instance()->mTerminalStore->AddWindow(this);
+    const int id = AppState::instance()->mTerminalStore->AddWindow(this);
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.
     tPort()->RequestLineChangeNotification(true);
@@ -92,7 +92,7 @@ bool winTerm::Event_CancelClose(bool appQuitting)
         return true;
     }
     mAppQuitting = appQuitting;
-    if (ScriptIsRunning || App::instance()->SuppressDialogs) {
+    if (ScriptIsRunning || AppState::instance()->SuppressDialogs) {
         Disconnected(false);
         return false;
     }
@@ -102,8 +102,8 @@ bool winTerm::Event_CancelClose(bool appQuitting)
         Disconnected(false);
         StopCapture();
     }
-    if (App::instance()->Pref_SkipSave) {
-        if (App::instance()->Pref_AutoSave && !Document.isEmpty())
+    if (AppState::instance()->Pref_SkipSave) {
+        if (AppState::instance()->Pref_AutoSave && !Document.isEmpty())
             DoSave();
         return false;
     }
@@ -137,7 +137,7 @@ void winTerm::Event_Close()
         if (QWidget *sendString = SendStringWindows.at(i))
             sendString->close();
     }
-    App::instance()->mTerminalStore->RemoveWindow(this);
+    AppState::instance()->mTerminalStore->RemoveWindow(this);
     if (mAppQuitting)
         StoreSession();
 }
@@ -148,8 +148,8 @@ void winTerm::Event_ContentsChanged()
         setWindowTitle(QFileInfo(Document).fileName());
     setWindowTitle(WindowTitle());
     // Touched: no longer the blank window that opening a settings file would replace.
-    if (App::instance()->FirstInstance == this)
-        App::instance()->FirstInstance = nullptr;
+    if (AppState::instance()->FirstInstance == this)
+        AppState::instance()->FirstInstance = nullptr;
 }
 
 void winTerm::setContentsChanged(bool changed)
@@ -189,4 +189,15 @@ void winTerm::closeEvent(QCloseEvent *event)
 QString winTerm::WindowTitle() const
 {
     return windowTitle().remove(QLatin1Char('*')).trimmed();
+}
+
+QList<winTerm *> winTerm::TerminalWindows()
+{
+    QList<winTerm *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<winTerm *>(widget);
+        if (window && !window->isClosing)
+            windows.append(window);
+    }
+    return windows;
 }

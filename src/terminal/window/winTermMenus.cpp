@@ -1,13 +1,13 @@
 // The terminal window's menu commands and its part of the menu enabling.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
 #include "menus/TerminalMenuState.h"
+#include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/transmit/TransmitThread.h"
@@ -198,7 +198,7 @@ void winTerm::EnableMenuItems(Menu &bar)
     // The bar is shared: the cycling shortcut follows the view of the window in front.
     if (ViewerMode < 3)
         moveViewCycleShortcut(ViewerMode);
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
 }
@@ -239,7 +239,7 @@ void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
         else if (item->parent() == menu)
             item->deleteLater();
     }
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if (txMacros())
         txMacros()->fillMacrosMenu(menu, shortcuts, app->Pref_TxMacroUseFkeys,
                                    app->Pref_DisableShortCuts);

@@ -1,15 +1,15 @@
 // The terminal window's openers of its connection-options dialog.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "options/WinConnOptions.h"
+#include "stores/AppState.h"
 
 #include <QTimer>
 #include <QTreeWidget>
 
 void winTerm::DoOptions(bool modal)
 {
-    const Qt::KeyboardModifiers keys = App::keyboardModifiers();
+    const Qt::KeyboardModifiers keys = AppState::keyboardModifiers();
     noteHandler(QStringLiteral("DoOptions"), this, modal ? 1 : 0);
     if (mWinConnOptions) {
         mWinConnOptions->raise();

@@ -3,8 +3,8 @@
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "controls/NewEditField.h"
+#include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -366,7 +366,7 @@ static void prepareStyler(const winTerm &w, AnsiStyler &styler)
     const QRgb system = w.palette().color(QPalette::Text).rgb();
     styler.defaultColor = AnsiStyler::defaultTextColor(w.TextFontColor.rgb(), system);
     styler.LocalEchoColor = w.LocalEchoColor.rgb();
-    if (const App *app = App::instance())
+    if (const AppState *app = AppState::instance())
         styler.palette = app->ANSIcolors;
 }
 
@@ -374,7 +374,7 @@ static QTextCodec *codecFor(const QString &name)
 {
     // The application's table of named encodings; a name it lacks reads as its first entry.
     static const EncodingsStore fallback;
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const EncodingsStore &table = app && app->mEncodingsStore ? *app->mEncodingsStore : fallback;
     return table.GetEncodingFromName(name);
 }
@@ -414,7 +414,7 @@ void winTerm::DisplayData(const QByteArray &text)
 void winTerm::DisplayHex(const QByteArray &text)
 {
     HexView *list = listData();
-    if (const App *app = App::instance(); app && !app->NonPrintChar.isEmpty())
+    if (const AppState *app = AppState::instance(); app && !app->NonPrintChar.isEmpty())
         list->placeholder = app->NonPrintChar.at(0);
     list->setData(text);
     numHexChars = list->bytesPerRow();
@@ -626,7 +626,7 @@ void winTerm::DoClear()
     GraphZoomLevelX = GraphZoomLevelY = 1;
     DoRefresh();
     DoPauseDisplay(false);
-    if (const App *app = App::instance(); app && app->Pref_SmartPause)
+    if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)
         LastScrollPos = -1;
 }
 

@@ -1,10 +1,10 @@
 // Port options, the handling of connection errors by kind and code, and the window's error log.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/BaudRateList.h"
 #include "common/ErrorUtilities.h"
 #include "connection/DataConnection.h"
+#include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/WindowErrorTarget.h"
@@ -91,7 +91,7 @@ void winTerm::ProcessError()
     const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
                                                      : QStringLiteral("Serial Port");
     WindowErrorTarget target(this);
-    App::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
+    AppState::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
                                   QStringLiteral("A %1 Error Occured").arg(what),
                                   QStringLiteral("%1: %2").arg(code).arg(text), &target,
                                   UseConnectionErrorNotifications, 3);
@@ -101,7 +101,7 @@ void winTerm::LogError(const QString &title, const QString &message, const QStri
 {
     if (!ErrorsLogToWindow && !ErrorsLogToCaptureFile)
         return;
-    const QString stamp = App::GetTimeStamp(0, 0);
+    const QString stamp = AppState::GetTimeStamp(0, 0);
     const QString line = QStringLiteral("-----> ") + title + QStringLiteral(": ") + stamp +
                          QStringLiteral(": ") + message + QLatin1Char(' ') + detail +
                          QLatin1Char('\n');

@@ -2,10 +2,10 @@
 // view through the list printer, the chart through its own drawing; one page setup for the run.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "controls/NewEditField.h"
+#include "stores/AppState.h"
+#include "terminal/HexListSource.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/HexListSource.h"
 #include "terminal/capture/PageText.h"
 #include "terminal/capture/PlainPageLayout.h"
 #include "terminal/capture/PrintDialogs.h"
@@ -28,7 +28,7 @@ namespace {
 std::unique_ptr<QPrinter> setUpPrinter()
 {
     auto printer = std::make_unique<QPrinter>();
-    if (const App *app = App::instance(); app && !app->PageSetup.isEmpty())
+    if (const AppState *app = AppState::instance(); app && !app->PageSetup.isEmpty())
         PrintSetup::applySetupString(*printer, app->PageSetup);
     return printer;
 }
@@ -82,14 +82,14 @@ bool winTerm::DoPageSetup()
     std::unique_ptr<QPrinter> printer = setUpPrinter();
     if (!PrintDialogs::pageSetup(*printer))
         return false;
-    App::instance()->PageSetup = PrintSetup::setupString(*printer);
+    AppState::instance()->PageSetup = PrintSetup::setupString(*printer);
     return true;
 }
 
 bool winTerm::DoPrint(bool showDialog)
 {
     noteHandler(QStringLiteral("DoPrint"), this, showDialog ? 1 : 0);
-    if (App::instance()->PageSetup.isEmpty() && showDialog && !DoPageSetup())
+    if (AppState::instance()->PageSetup.isEmpty() && showDialog && !DoPageSetup())
         return false;
     std::unique_ptr<QPrinter> printer = setUpPrinter();
     printer->setResolution(72);
@@ -100,7 +100,7 @@ bool winTerm::DoPrint(bool showDialog)
     QPainter g;
     if (!g.begin(printer.get())) {
         if (showDialog && !ScriptIsRunning)
-            App::instance()->ErrorMessage(
+            AppState::instance()->ErrorMessage(
                 QStringLiteral("Print (") + WindowTitle() + QLatin1Char(')'),
                 QStringLiteral("An error occured."),
                 QStringLiteral("The printer could not be opened."), nullptr, false, 3);
@@ -108,7 +108,7 @@ bool winTerm::DoPrint(bool showDialog)
     }
     switch (ViewerMode) {
     case 0: {
-        const App *app = App::instance();
+        const AppState *app = AppState::instance();
         if (app && app->Pref_PrintMode == 1)
             PrintPlain(&g, printer.get());
         else

@@ -1,11 +1,11 @@
 // The status bar's quick menu: connect, capture, macro, port and baud rate at one click.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
+#include "stores/AppState.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +39,7 @@ void addCaptureAndMacro(winTerm *w, QMenu *root)
 
 void addPorts(winTerm *w, QMenu *root)
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (app->Pref_AutoRefreshSerialPorts)
         app->GetSerialPorts(false, false);
     const QString tcpName = TCPconfig::GetTCPconfig(w->PortName) ? w->PortName : QString();
@@ -113,7 +113,7 @@ bool runCommand(winTerm *w, const QString &text)
     } else if (is("Abort current Macro"))
         w->AbortMacro();
     else if (is("Re-scan Serial Ports"))
-        App::instance()->GetSerialPorts(false, false);
+        AppState::instance()->GetSerialPorts(false, false);
     else if (is("Custom..."))
         w->ShowCustomPortDialog();
     else if (is("TCP Connection..."))

@@ -3,10 +3,10 @@
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
@@ -47,8 +47,8 @@ RxTimeStamper &currentStamper(winTerm &w)
     stamper.maxHeldBytes = qMax<qsizetype>(1, w.RXBufferSize);
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
-            const App *app = App::instance();
-            return App::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            const AppState *app = AppState::instance();
+            return AppState::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
         };
     }
     return stamper;
@@ -104,7 +104,7 @@ ReceiveState &winTerm::receiveState()
 
 bool winTerm::usesDirectDisplay() const
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     return ViewerMode == 0 && ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay);
 }
 

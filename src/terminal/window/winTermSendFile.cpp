@@ -1,8 +1,8 @@
 // Paste, dropped items and text files: each ends in the window's send path.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
+#include "stores/AppState.h"
 #include "terminal/transmit/HexPaste.h"
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
@@ -41,7 +41,7 @@ void winTerm::SendTextFile(const QString &path)
     auto report = [this] {
         if (ScriptIsRunning)
             return;
-        if (App *app = App::instance())
+        if (AppState *app = AppState::instance())
             app->ErrorMessage(QStringLiteral("Send Text File (%1)").arg(WindowTitle()),
                               QStringLiteral("An Error occured."),
                               QStringLiteral("The selected file could not be opened."), nullptr,

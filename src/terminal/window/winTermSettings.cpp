@@ -3,9 +3,9 @@
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "connection/PortObject.h"
+#include "stores/AppState.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
@@ -33,7 +33,7 @@ public:
 
     QString defaultPortName() const override
     {
-        App *app = App::instance();
+        AppState *app = AppState::instance();
         return app ? app->GetPortName(app->GetPortNumber(QStringLiteral("DefaultPortName")))
                    : QString();
     }
@@ -186,7 +186,7 @@ qint64 winTerm::ResizeRXBuffer(qint64 size)
         RXBuffer = std::make_shared<CircularStringBuffer>(1);
     const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
     if (!RXBuffer->SetSize(qsizetype(wanted))) {
-        App::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+        AppState::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
                                       QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
                                       QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
                                       nullptr, false, 3);

@@ -2,13 +2,13 @@
 // window's document, to a chosen file or as the default settings, and joining the last session.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
 #include "connection/SerialPortCatalogue.h"
 #include "connection/TCPconfig.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -26,7 +26,7 @@ namespace {
 
 QString preferencesFolder()
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if (app && app->Pref && !app->Pref->Dir().isEmpty())
         return app->Pref->Dir();
     return Platform::applicationDataFolder();
@@ -41,7 +41,7 @@ QString withErrorNumber(const QString &explanation, int errorNumber)
 
 void warn(const QString &title, const QString &message, const QString &explanation)
 {
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->ErrorMessage(title, message, explanation, nullptr, false, 3);
 }
 
@@ -59,7 +59,7 @@ QString askForSaveFile(winTerm *window, const QString &suggested)
 
 bool portAvailable(const QString &name)
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     return app ? app->IsPortAvailable(name) : SerialPortCatalogue::SystemHasPort(name);
 }
 
@@ -73,7 +73,7 @@ bool winTerm::IsATempDocument() const
 bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
 {
     // The application reads the files and says what could not be read.
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     const QString defaults = app->ReadDefaultSettings();
     QString text = defaults;
     if (!defaultsOnly) {
@@ -217,7 +217,7 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
     } else {
         target = Document;
     }
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const bool includeWindowPos = app && app->Pref_DefaultIncludeWindowPos;
     const bool includePort = app && app->Pref_DefaultIncludePort;
     const QString text = defaultFile ? RetrieveSettings(!includeWindowPos, !includePort)
@@ -268,7 +268,7 @@ void winTerm::DoSave()
 void winTerm::StoreSession()
 {
     noteHandler(QStringLiteral("StoreSession"), this);
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
         return;
     app->mSessionStore->storeWindow(WindowTitle(), &Document, [this](const QString &) {

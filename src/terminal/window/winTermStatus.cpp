@@ -1,12 +1,12 @@
 // The status bar's texts and line lamps, rebuilt on every tick of the connection timer.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
 #include "terminal/status/StatusTexts.h"
 
 #include <QLabel>
@@ -15,7 +15,7 @@ namespace {
 
 const PortObject *portNamed(const QString &name)
 {
-    for (const PortObject &port : std::as_const(App::instance()->Ports)) {
+    for (const PortObject &port : std::as_const(AppState::instance()->Ports)) {
         if (port.Name == name)
             return &port;
     }
@@ -69,7 +69,7 @@ StatusInputs winTerm::statusInputs() const
 {
     StatusInputs in;
     in.dark = ToolButtonCanvas::darkAppearance();
-    in.noSerialPorts = App::instance()->Ports.isEmpty();
+    in.noSerialPorts = AppState::instance()->Ports.isEmpty();
     in.portName = PortName;
     fillConnection(this, in);
     in.baudText = baudText(this);

@@ -4,11 +4,11 @@
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "platform/CooperativeThread.h"
+#include "stores/AppState.h"
 #include "terminal/ProgressWheel.h"
 
 #include <QScrollBar>
@@ -49,7 +49,7 @@ void winTerm::ConnectionTimerAction()
         PreviousScrollPos = CurScrollPos;
         Globals::UnFreeze(view);
     }
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause) {
         if (PauseDisplay()) {
             if (CurScrollPos >= LastScrollPos && CurScrollPos > 0) {

@@ -2,10 +2,10 @@
 // and the clicks on the status bar.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
@@ -199,7 +199,7 @@ void winTerm::UpdateMacroButton()
 {
     if (ToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
         BuildMacrosMenu(menu, shortcuts);

@@ -1,10 +1,10 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 
 #include <QAction>
@@ -31,8 +31,8 @@ void setWrap(winTerm *w, bool wrap)
 const QHash<QString, Click> &buttonClicks()
 {
     static const QHash<QString, Click> clicks = {
-        {"New", [](winTerm *, bool) { App::instance()->DoNew(); }},
-        {"Open", [](winTerm *, bool) { App::instance()->DoOpen(); }},
+        {"New", [](winTerm *, bool) { AppState::instance()->DoNew(); }},
+        {"Open", [](winTerm *, bool) { AppState::instance()->DoOpen(); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
         {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
         {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
@@ -70,7 +70,7 @@ const QHash<QString, Click> &buttonClicks()
              w->DoClear();
          }},
         {"MacrosMenu", [](winTerm *w, bool) { w->UpdateMacroButton(); }},
-        {"Help", [](winTerm *, bool) { App::instance()->DoHelp(QString()); }},
+        {"Help", [](winTerm *, bool) { AppState::instance()->DoHelp(QString()); }},
     };
     return clicks;
 }

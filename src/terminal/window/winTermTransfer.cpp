@@ -1,9 +1,9 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/FileChooser.h"
 #include "platform/MessageDialog.h"
+#include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "transfer/dialogs/WinFileXferProgress.h"
@@ -111,7 +111,7 @@ void winTerm::DoSendFiles(bool again)
         chooser.showModalWithin();
         if (FileXferAbort || isClosing)
             return;
-        App *app = App::instance();
+        AppState *app = AppState::instance();
         const QString start =
             startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
@@ -143,7 +143,7 @@ void winTerm::DoReceiveFiles(bool again)
         chooser.showModalWithin();
         if (FileXferAbort || isClosing)
             return;
-        App *app = App::instance();
+        AppState *app = AppState::instance();
         const QString start =
             startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
         const QString target = FileXferMode == ModemState::YMODEM

@@ -1,10 +1,10 @@
 // File transfer: what the terminal window does with the reports of its transfer thread.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "controls/LED.h"
+#include "stores/AppState.h"
 #include "terminal/window/WindowErrorTarget.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferStatusText.h"
@@ -103,9 +103,9 @@ void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int f
 {
     if (ScriptIsRunning) {
         // A script's transfer never waits on a dialog.
-        if (UseConnectionErrorNotifications && App::instance()) {
+        if (UseConnectionErrorNotifications && AppState::instance()) {
             WindowErrorTarget target(this);
-            App::instance()->ErrorMessage(QStringLiteral("Brenvale"), QString(), text, &target,
+            AppState::instance()->ErrorMessage(QStringLiteral("Brenvale"), QString(), text, &target,
                                           true, 0);
         }
         return;

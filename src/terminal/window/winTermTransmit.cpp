@@ -2,11 +2,11 @@
 // the handlers of the line-entry field.
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/NewBevelButton.h"
-#include "diagnostics/NotificationsGlobals.h"
+#include "stores/AppState.h"
+#include "stores/NotificationsGlobals.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/transmit/TransmitKeys.h"
 #include "terminal/transmit/TransmitThread.h"
@@ -35,7 +35,7 @@ void winTerm::createTransmitThread(const QString &name)
             ForwardData(data, QStringLiteral("T"));
         };
         mTxSender->sendDone = [](const QString &fileName) {
-            App *app = App::instance();
+            AppState *app = AppState::instance();
             if (app && app->Pref_AllowNotifications)
                 NotificationsGlobals::SendNotification(QStringLiteral("File transmission complete"),
                                                        QStringLiteral("Brenvale"), fileName, 0,

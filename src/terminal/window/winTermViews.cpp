@@ -2,10 +2,10 @@
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/winTerm.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
+#include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
@@ -76,7 +76,7 @@ bool winTerm::CondenseLines() const
 
 QTextCodec *winTerm::plainTextCodec() const
 {
-    if (const App *app = App::instance(); app && app->mEncodingsStore)
+    if (const AppState *app = AppState::instance(); app && app->mEncodingsStore)
         return app->mEncodingsStore->GetEncodingFromName(PlainTextEncoding);
     static const EncodingsStore table;
     return table.GetEncodingFromName(PlainTextEncoding);
@@ -212,7 +212,7 @@ void winTerm::setPauseDisplay(bool paused)
 void winTerm::DoPauseDisplay(bool value)
 {
     setPauseDisplay(value);
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause && PauseDisplay()) {
         QAbstractScrollArea *view =
             ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
@@ -365,7 +365,7 @@ int winTerm::ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide
 
 bool winTerm::fontZoomWheel(int view, int delta)
 {
-    if (!App::keyboardModifiers().testFlag(Qt::ControlModifier))
+    if (!AppState::keyboardModifiers().testFlag(Qt::ControlModifier))
         return false;
     if (ChangeFontSize(view, delta))
         setContentsChanged(true);
@@ -374,7 +374,7 @@ bool winTerm::fontZoomWheel(int view, int delta)
 
 void winTerm::recordTextSelection(NewEditField *area)
 {
-    const App *app = App::instance();
+    const AppState *app = AppState::instance();
     if ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay || !DisplayON)
         return;
     const QTextCursor cursor = area->textCursor();

@@ -1,8 +1,8 @@
 #include "WinMacros.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "controls/NewBevelButton.h"
+#include "stores/AppState.h"
 #include "terminal/settings/SettingsValue.h"
 #include "terminal/window/winTerm.h"
 
@@ -308,7 +308,7 @@ void WinMacros::btnDelete_Action()
 
 void WinMacros::btnHelp_Action()
 {
-    if (App *app = App::instance())
+    if (AppState *app = AppState::instance())
         app->DoHelp(QStringLiteral("TransmitMacros"));
 }
 

@@ -3,10 +3,10 @@
 #include "terminal/transmit/SendStringEntry.h"
 #include "terminal/window/TxSender.h"
 
-#include "app/App.h"
 #include "common/Globals.h"
 #include "common/WindowPlacement.h"
 #include "menus/Menu.h"
+#include "stores/AppState.h"
 #include "terminal/ViewFont.h"
 #include "terminal/window/winTerm.h"
 

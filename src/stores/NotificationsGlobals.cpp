@@ -1,8 +1,8 @@
-#include "diagnostics/NotificationsGlobals.h"
+#include "stores/NotificationsGlobals.h"
 
-#include "app/App.h"
 #include "diagnostics/debug.h"
 #include "platform/DesktopNotifier.h"
+#include "stores/AppState.h"
 
 namespace NotificationsGlobals {
 
@@ -24,7 +24,7 @@ void SendNotification(const QString &text, const QString &title, const QString &
 
 void CreateNotificationCenter()
 {
-    App *app = App::instance();
+    AppState *app = AppState::instance();
     if (!app || app->NotificationCenter)
         return;
     Platform::DesktopNotifier::instance();

@@ -1,4 +1,4 @@
-#include "terminal/capture/HexListSource.h"
+#include "terminal/HexListSource.h"
 
 #include "terminal/HexView.h"
 
