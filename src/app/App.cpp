@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/TerminalWindowDialogs.h"
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "common/BaudRateList.h"
@@ -42,6 +43,7 @@ App::App(QObject *parent)
 {
     theApp = this;
     WindowPlacement::watchApplication(QCoreApplication::instance());
+    TerminalWindowDialogs::installFor(this);
 }
 
 App::~App()
