@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/TerminalWindowDialogs.h"
 #include "app/caffeineDrip.h"
 #include "automation/ScriptEngine.h"
 #include "common/BaudRateList.h"
@@ -23,6 +24,7 @@ App::App(QObject *parent)
     : AppState(parent)
 {
     WindowPlacement::watchApplication(QCoreApplication::instance());
+    TerminalWindowDialogs::installFor(this);
 }
 
 // Nothing reaches the application through instance() while its own parts are taken down.

@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "diagnostics/NotificationsGlobals.h"
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopNotifier.h"
+#include "stores/NotificationsGlobals.h"
 
 #include "PrivateSessionBus.h"
 

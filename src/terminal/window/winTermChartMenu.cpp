@@ -8,10 +8,9 @@
 #include "charts/Graph.h"
 #include "charts/PainterGraphics.h"
 #include "charts/Trace.h"
-#include "charts/dialogs/winChartProperties.h"
-#include "charts/dialogs/winTraceProperties.h"
 #include "menus/MenuShortcut.h"
 #include "stores/AppState.h"
+#include "terminal/window/WindowDialogs.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -114,10 +113,12 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
 {
     const QString caption = chosen->text().section(u'\t', 0, 0);
     if (is(caption, "Chart Properties...") || is(caption, "Trace Properties...")) {
-        if (is(caption, "Chart Properties..."))
-            (new winChartProperties(this))->show();
-        else if (!TraceProperties.isEmpty())
-            (new winTraceProperties(this))->show();
+        if (WindowDialogs *dialogs = WindowDialogs::installed()) {
+            if (is(caption, "Chart Properties..."))
+                dialogs->showChartProperties(*this);
+            else if (!TraceProperties.isEmpty())
+                dialogs->showTraceProperties(*this);
+        }
         if (isClosing)
             return false;
         DoRefresh();

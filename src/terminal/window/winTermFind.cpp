@@ -5,11 +5,11 @@
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/capture/TextSearch.h"
-#include "terminal/capture/dialogs/WinFind.h"
-#include "terminal/capture/dialogs/WinFindHex.h"
 #include "terminal/receive/CircularStringBuffer.h"
+#include "terminal/window/WindowDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -17,11 +17,10 @@
 bool winTerm::_FindFind_Action()
 {
     noteHandler(QStringLiteral("_FindFind_Action"), this);
+    WindowDialogs *dialogs = WindowDialogs::installed();
     QDialog *dialog = nullptr;
-    if (ViewerMode == 0)
-        dialog = new WinFind(this);
-    else if (ViewerMode == 1)
-        dialog = new WinFindHex(this);
+    if (dialogs && (ViewerMode == 0 || ViewerMode == 1))
+        dialog = dialogs->newFindDialog(*this, ViewerMode == 1);
     if (dialog)
         dialog->open();
     return true;

@@ -4,9 +4,8 @@
 
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/transmit/MacroModule.h"
-#include "terminal/transmit/dialogs/WinMacros.h"
-#include "terminal/window/TxMacroSession.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowDialogs.h"
 
 QStringList winTerm::TxMacros() const
 {
@@ -47,11 +46,8 @@ void winTerm::bindMacroSettings(SettingsBinding &binding)
 
 void winTerm::ShowMacroManager()
 {
-    auto *manager = new WinMacros(this);
-    // The macro drop-down and the menus rebuild from the new list.
-    if (mTxMacros)
-        connect(manager, &WinMacros::macrosApplied, mTxMacros, &TxMacroSession::macroStateChanged);
-    manager->show();
+    if (WindowDialogs *dialogs = WindowDialogs::installed())
+        dialogs->showMacroManager(*this);
 }
 
 void winTerm::DoTxMacroFromStr(const QString &entry)

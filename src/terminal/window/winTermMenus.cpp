@@ -11,8 +11,8 @@
 #include "terminal/HexView.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/dialogs/winSendString.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowDialogs.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -256,5 +256,6 @@ void winTerm::DoTimestamps(bool on)
 // Every choice opens one more send-string window; the window closes them when it closes.
 void winTerm::ShowSendString()
 {
-    (new winSendString(this))->show();
+    if (WindowDialogs *dialogs = WindowDialogs::installed())
+        dialogs->showSendString(*this);
 }

@@ -10,7 +10,7 @@
 #include "terminal/settings/SettingsBinding.h"
 #include "terminal/settings/SettingsReader.h"
 #include "terminal/settings/SettingsText.h"
-#include "terminal/transmit/dialogs/winSendString.h"
+#include "terminal/window/WindowDialogs.h"
 
 #include <QTableWidget>
 
@@ -197,9 +197,9 @@ qint64 winTerm::ResizeRXBuffer(qint64 size)
 void winTerm::ApplyPreferences()
 {
     // The send-string windows show their text in this window's font and colours.
-    for (const QPointer<QWidget> &window : std::as_const(SendStringWindows)) {
-        if (auto *sendString = qobject_cast<winSendString *>(window.data()))
-            sendString->ApplyPreferences();
+    if (WindowDialogs *dialogs = WindowDialogs::installed()) {
+        for (const QPointer<QWidget> &window : std::as_const(SendStringWindows))
+            dialogs->applySendStringPreferences(window.data());
     }
     // The macro button's menu shows function-key shortcuts as the preferences say.
     UpdateMacroButton();

@@ -6,8 +6,7 @@
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
-#include "transfer/dialogs/WinFileXferProgress.h"
-#include "transfer/dialogs/winFileXferConfig.h"
+#include "terminal/window/WindowDialogs.h"
 #include "transfer/multiModem.h"
 
 #include <QApplication>
@@ -107,8 +106,11 @@ void winTerm::DoSendFiles(bool again)
     noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
     const SettingUp settingUp(transferSettingUp);
     if (!again) {
-        winFileXferConfig chooser(this, QStringLiteral("SEND"));
-        chooser.showModalWithin();
+        // Without a chooser there is no answer: the command ends as a cancelled one.
+        WindowDialogs *dialogs = WindowDialogs::installed();
+        if (!dialogs)
+            return;
+        dialogs->chooseTransfer(*this, QStringLiteral("SEND"));
         if (FileXferAbort || isClosing)
             return;
         AppState *app = AppState::instance();
@@ -139,8 +141,11 @@ void winTerm::DoReceiveFiles(bool again)
     noteHandler(QStringLiteral("DoReceiveFiles"), this, again ? 1 : 0);
     const SettingUp settingUp(transferSettingUp);
     if (!again) {
-        winFileXferConfig chooser(this, QStringLiteral("RECV"));
-        chooser.showModalWithin();
+        // Without a chooser there is no answer: the command ends as a cancelled one.
+        WindowDialogs *dialogs = WindowDialogs::installed();
+        if (!dialogs)
+            return;
+        dialogs->chooseTransfer(*this, QStringLiteral("RECV"));
         if (FileXferAbort || isClosing)
             return;
         AppState *app = AppState::instance();
@@ -201,9 +206,11 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
             [this, transfer](const QList<QVariantMap> &dictionaries) {
                 FileXferStatusUpdateHandler(transfer, dictionaries);
             });
-    auto *progress = new WinFileXferProgress(this);
-    progress->show();
-    progress->Update(QStringLiteral("Connecting..."), QString(), QString(), QString(), 0, 0);
+    if (WindowDialogs *dialogs = WindowDialogs::installed()) {
+        dialogs->openTransferProgress(*this);
+        dialogs->updateTransferProgress(*this, QStringLiteral("Connecting..."), QString(),
+                                        QString(), QString(), 0, 0);
+    }
     // What came since the command was chosen is the transfer's, never the view's or the
     // capture's: a receiver's requests start a send at once; before a receive, when the sender
     // waits for our first request, it is stale and goes, as a receiver empties its line first.

@@ -5,10 +5,10 @@
 #include "common/MyMessageDialog.h"
 #include "controls/LED.h"
 #include "stores/AppState.h"
+#include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferStatusText.h"
-#include "transfer/dialogs/WinFileXferProgress.h"
 #include "transfer/multiModem.h"
 
 #include <QDesktopServices>
@@ -37,14 +37,16 @@ void countBytes(qint64 &lamp, quint64 &counter, qint64 count)
 // read: per block they would cost more than the transfer itself.
 void showRunning(winTerm &window, const QVariantMap &snapshot)
 {
-    WinFileXferProgress *progress = window.mWinFileXferProgress;
-    if (!progress)
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    if (window.mWinFileXferProgress.isNull() || !dialogs)
         return;
     if (snapshot.value(QStringLiteral("Status")).toLongLong() == ModemState::Starting)
-        progress->Update(QStringLiteral("Connecting..."), QString(),
-                         TransferStatusText::protocolText(snapshot), QString(), 0, 0);
+        dialogs->updateTransferProgress(window, QStringLiteral("Connecting..."), QString(),
+                                        TransferStatusText::protocolText(snapshot), QString(), 0,
+                                        0);
     else
-        progress->UpdateAtReadingRate(TransferStatusText::progress(snapshot));
+        dialogs->updateTransferProgressAtReadingRate(window,
+                                                     TransferStatusText::progress(snapshot));
 }
 
 } // namespace
@@ -78,7 +80,8 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
         showRunning(*this, *running);
     const bool goesOn = last == ModemState::Transferring || last == ModemState::Starting;
     // The lamps as the batch left them, also at a rate people can see.
-    if (!goesOn || !mWinFileXferProgress || mWinFileXferProgress->lampsDue()) {
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    if (!goesOn || mWinFileXferProgress.isNull() || !dialogs || dialogs->transferLampsDue(*this)) {
         if (lamps.tx >= 0)
             LEDTX()->Update(lamps.tx, false);
         if (lamps.rx >= 0)
@@ -86,8 +89,8 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
     }
     if (goesOn)
         return;
-    if (mWinFileXferProgress)
-        mWinFileXferProgress->close();
+    if (!mWinFileXferProgress.isNull() && dialogs)
+        dialogs->closeTransferProgress(*this);
     if (!sender || sender->isDone)
         return;
     const bool ended = ModemState::isFinalStatus(last);

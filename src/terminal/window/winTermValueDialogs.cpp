@@ -2,16 +2,18 @@
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
-#include "options/winCaptureFilename.h"
-#include "options/winCustomPort.h"
-#include "options/winTCPconfig.h"
+#include "terminal/window/WindowDialogs.h"
 
+#include <QDialog>
 #include <QPointer>
 
 void winTerm::ShowCustomPortDialog()
 {
     noteHandler(QStringLiteral("ShowCustomPortDialog"), this);
-    auto *dialog = new winCustomPort(this);
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    QDialog *dialog = dialogs ? dialogs->newCustomPortDialog(*this) : nullptr;
+    if (!dialog)
+        return;
     connect(dialog, &QDialog::finished, this, [this] {
         if (isClosing)
             return;
@@ -31,7 +33,10 @@ void winTerm::ShowCustomPortDialog()
 void winTerm::ShowTCPconfigDialog()
 {
     noteHandler(QStringLiteral("ShowTCPconfigDialog"), this);
-    auto *dialog = new winTCPconfig(this);
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    QDialog *dialog = dialogs ? dialogs->newTCPconfigDialog(*this) : nullptr;
+    if (!dialog)
+        return;
     connect(dialog, &QDialog::accepted, this, [this] {
         if (isClosing)
             return;
@@ -45,7 +50,10 @@ void winTerm::ShowTCPconfigDialog()
 // test dialog hook set nobody could answer it: the name is confirmed as OK would, unchanged.
 void winTerm::askCaptureFilename()
 {
-    QPointer<winCaptureFilename> dialog = new winCaptureFilename(this);
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    if (!dialogs)
+        return;
+    QPointer<QDialog> dialog = dialogs->newCaptureFilenameDialog(*this);
     if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS")) {
         delete dialog;
         return;

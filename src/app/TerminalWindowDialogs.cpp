@@ -1,0 +1,153 @@
+#include "app/TerminalWindowDialogs.h"
+
+#include "charts/dialogs/winChartProperties.h"
+#include "charts/dialogs/winTraceProperties.h"
+#include "options/WinConnOptions.h"
+#include "options/winCaptureFilename.h"
+#include "options/winCustomPort.h"
+#include "options/winTCPconfig.h"
+#include "terminal/capture/dialogs/WinFind.h"
+#include "terminal/capture/dialogs/WinFindHex.h"
+#include "terminal/transmit/dialogs/WinMacros.h"
+#include "terminal/transmit/dialogs/winSendString.h"
+#include "terminal/window/TxMacroSession.h"
+#include "terminal/window/winTerm.h"
+#include "transfer/dialogs/WinFileXferProgress.h"
+#include "transfer/dialogs/winFileXferConfig.h"
+
+#include <QTimer>
+#include <QTreeWidget>
+
+void TerminalWindowDialogs::installFor(QObject *owner)
+{
+    auto *dialogs = new TerminalWindowDialogs;
+    WindowDialogs::install(dialogs);
+    QObject::connect(owner, &QObject::destroyed, [dialogs] {
+        if (WindowDialogs::installed() == dialogs)
+            WindowDialogs::install(nullptr);
+        delete dialogs;
+    });
+}
+
+void TerminalWindowDialogs::openOptions(winTerm &window, bool modal)
+{
+    auto *dialog = new WinConnOptions(&window);
+    if (!modal) {
+        dialog->open();
+        return;
+    }
+    // Run headless, no one can answer a dialog the caller waits for: it is cancelled at once,
+    // unless something that drives it got there first.
+    if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS"))
+        QTimer::singleShot(0, dialog, &WinConnOptions::btnCancel_Action);
+    dialog->exec();
+}
+
+void TerminalWindowDialogs::raiseOptions(winTerm &window)
+{
+    if (!window.mWinConnOptions)
+        return;
+    window.mWinConnOptions->raise();
+    window.mWinConnOptions->activateWindow();
+}
+
+void TerminalWindowDialogs::showOptionsPage(winTerm &window, const QString &pageName)
+{
+    WinConnOptions *options = window.mWinConnOptions;
+    if (!options)
+        return;
+    const int row = options->GetPageIndex(pageName);
+    if (row >= 0)
+        options->lbPages()->setCurrentItem(options->lbPages()->topLevelItem(row));
+}
+
+QDialog *TerminalWindowDialogs::newCustomPortDialog(winTerm &window)
+{
+    return new winCustomPort(&window);
+}
+
+QDialog *TerminalWindowDialogs::newTCPconfigDialog(winTerm &window)
+{
+    return new winTCPconfig(&window);
+}
+
+QDialog *TerminalWindowDialogs::newCaptureFilenameDialog(winTerm &window)
+{
+    return new winCaptureFilename(&window);
+}
+
+void TerminalWindowDialogs::showChartProperties(winTerm &window)
+{
+    (new winChartProperties(&window))->show();
+}
+
+void TerminalWindowDialogs::showTraceProperties(winTerm &window)
+{
+    (new winTraceProperties(&window))->show();
+}
+
+QDialog *TerminalWindowDialogs::newFindDialog(winTerm &window, bool hexView)
+{
+    if (hexView)
+        return new WinFindHex(&window);
+    return new WinFind(&window);
+}
+
+void TerminalWindowDialogs::showMacroManager(winTerm &window)
+{
+    auto *manager = new WinMacros(&window);
+    // The macro drop-down and the menus rebuild from the new list.
+    if (TxMacroSession *macros = window.txMacros())
+        QObject::connect(manager, &WinMacros::macrosApplied, macros,
+                         &TxMacroSession::macroStateChanged);
+    manager->show();
+}
+
+void TerminalWindowDialogs::showSendString(winTerm &window)
+{
+    (new winSendString(&window))->show();
+}
+
+void TerminalWindowDialogs::applySendStringPreferences(QWidget *sendString)
+{
+    if (auto *form = qobject_cast<winSendString *>(sendString))
+        form->ApplyPreferences();
+}
+
+void TerminalWindowDialogs::chooseTransfer(winTerm &window, const QString &direction)
+{
+    winFileXferConfig chooser(&window, direction);
+    chooser.showModalWithin();
+}
+
+void TerminalWindowDialogs::openTransferProgress(winTerm &window)
+{
+    (new WinFileXferProgress(&window))->show();
+}
+
+void TerminalWindowDialogs::updateTransferProgress(winTerm &window, const QString &desc,
+                                                   const QString &prog, const QString &info,
+                                                   const QString &errors, qint64 value, qint64 max)
+{
+    if (WinFileXferProgress *progress = window.mWinFileXferProgress)
+        progress->Update(desc, prog, info, errors, value, max);
+}
+
+void TerminalWindowDialogs::updateTransferProgressAtReadingRate(
+    winTerm &window, const TransferStatusText::Progress &progress)
+{
+    if (WinFileXferProgress *shown = window.mWinFileXferProgress)
+        shown->UpdateAtReadingRate(progress);
+}
+
+bool TerminalWindowDialogs::transferLampsDue(winTerm &window)
+{
+    WinFileXferProgress *progress = window.mWinFileXferProgress;
+    return !progress || progress->lampsDue();
+}
+
+void TerminalWindowDialogs::closeTransferProgress(winTerm &window)
+{
+    if (WinFileXferProgress *progress = window.mWinFileXferProgress)
+        progress->close();
+}

@@ -1,0 +1,84 @@
+#include "TerminalFactory.h"
+
+#include "terminal/window/WindowDialogs.h"
+#include "terminal/window/winTerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Takes the installed set away for one test and puts it back after.
+class NoDialogs
+{
+public:
+    NoDialogs()
+        : mSaved(WindowDialogs::installed())
+    {
+        WindowDialogs::install(nullptr);
+    }
+    ~NoDialogs() { WindowDialogs::install(mSaved); }
+    NoDialogs(const NoDialogs &) = delete;
+    NoDialogs &operator=(const NoDialogs &) = delete;
+
+private:
+    WindowDialogs *mSaved;
+};
+
+QSet<QWidget *> topLevels()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return QSet<QWidget *>(widgets.cbegin(), widgets.cend());
+}
+
+} // namespace
+
+TEST(WindowDialogs, TheApplicationInstallsTheSetForAsLongAsItLives)
+{
+    {
+        TerminalFactory factory;
+        EXPECT_NE(WindowDialogs::installed(), nullptr);
+    }
+    EXPECT_EQ(WindowDialogs::installed(), nullptr);
+}
+
+// A window without the application's set opens nothing and goes on working.
+TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
+{
+    TerminalFactory factory;
+    winTerm *window = factory.open();
+    ASSERT_NE(window, nullptr);
+    const NoDialogs none;
+    const QSet<QWidget *> before = topLevels();
+
+    window->DoOptions(false);
+    window->DoOptions(true);
+    window->showOptionsPage(QStringLiteral("Terminal"));
+    window->ShowCustomPortDialog();
+    window->ShowTCPconfigDialog();
+    window->askCaptureFilename();
+    for (int mode : {0, 1}) {
+        window->ViewerMode = mode;
+        EXPECT_TRUE(window->_FindFind_Action());
+    }
+    window->ViewerMode = 0;
+    window->ShowMacroManager();
+    window->ShowSendString();
+    window->ApplyPreferences();
+    for (const char *caption : {"Chart Properties...", "Trace Properties..."}) {
+        QAction chosen(QString::fromLatin1(caption));
+        EXPECT_TRUE(window->figData_ContextualMenuAction(window->figData(), &chosen));
+    }
+    window->DoSendFiles(false);
+    window->DoReceiveFiles(false);
+
+    QApplication::processEvents();
+    EXPECT_EQ(topLevels(), before);
+    EXPECT_TRUE(window->mWinConnOptions.isNull());
+    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_TRUE(window->SendStringWindows.isEmpty());
+    EXPECT_FALSE(window->transferActive());
+}
