@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stores/WindowSettings.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -13,15 +15,7 @@ class QWidget;
 class PreferencesNew
 {
 public:
-    // A window's position and size; -1 in a field read by GetWin means nothing was stored.
-    struct WindowSettings
-    {
-        qint64 Top = -1;
-        qint64 Left = -1;
-        qint64 Width = -1;
-        qint64 Height = -1;
-        bool operator==(const WindowSettings &) const = default;
-    };
+    using WindowSettings = Prefs::WindowSettings;
 
     static constexpr int Version = 2;
 

@@ -2,13 +2,11 @@
 
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
-#include "stores/PreferencesNew.h"
+#include "stores/WindowSettings.h"
 #include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
 #include "terminal/receive/KeywordFormatSet.h"
-#include "terminal/transmit/KeyModifiers.h"
-#include "terminal/transmit/TransmitKeys.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -27,6 +25,8 @@
 #include <memory>
 
 class CaptureWriter;
+struct KeyContext;
+struct KeyModifiers;
 class CircularStringBuffer;
 class DataConnection;
 class Figure;
@@ -37,7 +37,6 @@ class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
-class QIODevice;
 class QTextCodec;
 class QLayout;
 class QLabel;
@@ -359,7 +358,7 @@ public:
     int ViewerMode = 0;
     int mRefreshInterval = 100;
     bool KeepOnTop = false;
-    PreferencesNew::WindowSettings WinPos{0, 0, 0, 0};
+    Prefs::WindowSettings WinPos{0, 0, 0, 0};
     bool ShowToolbarButtonLabels = false;
     bool PreventWindowClosure = false;
     bool AutoDisconnect = false;
