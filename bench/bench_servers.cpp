@@ -15,7 +15,6 @@
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "stores/TerminalStore.h"
-#include "terminal/window/winTerm.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,6 @@
 #include "options/TerminalDialogOwner.h"
 #include "platform/MessageDialog.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 
 #include <QLabel>
 #include <QLayout>

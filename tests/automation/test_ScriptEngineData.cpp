@@ -1,5 +1,6 @@
 // Connection, data and hex operations on headless windows, over a TCP peer on 127.0.0.1.
 #include "AutomationFixture.h"
+#include "terminal/window/winTerm.h"
 
 TEST_F(AutomationTest, ReadsTakeFromTheFrontOfAWrappedRingInArrivalOrder)
 {

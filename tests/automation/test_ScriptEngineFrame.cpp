@@ -4,6 +4,7 @@
 
 #include "automation/ScriptNotifier.h"
 #include "automation/ScriptOperation.h"
+#include "terminal/window/winTerm.h"
 
 #include <QMap>
 

@@ -3,6 +3,7 @@
 
 #include "terminal/settings/SettingsKeyTable.h"
 #include "terminal/settings/SettingsValue.h"
+#include "terminal/window/winTerm.h"
 
 namespace {
 

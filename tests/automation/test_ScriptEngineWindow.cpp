@@ -9,6 +9,7 @@
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
 #include "terminal/settings/SettingsBinding.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
+#include "terminal/window/winTerm.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -5,7 +5,6 @@
 #include "terminal/capture/CaptureWriter.h"
 #include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/settings/SettingsBinding.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QDir>

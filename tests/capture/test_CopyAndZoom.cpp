@@ -2,7 +2,6 @@
 #include "RxMoreWindow.h"
 
 #include "menus/Menu.h"
-#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "terminal/HexView.h"
 #include "terminal/capture/dialogs/WinFind.h"
 #include "terminal/capture/dialogs/WinFindHex.h"
-#include "terminal/window/winTerm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

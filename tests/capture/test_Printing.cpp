@@ -7,7 +7,6 @@
 #include "terminal/capture/PlainPageLayout.h"
 #include "terminal/capture/PrintDialogs.h"
 #include "terminal/capture/PrintSetup.h"
-#include "terminal/window/winTerm.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

@@ -10,7 +10,6 @@
 #include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/TxSender.h"
-#include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"
 #include <QAction>

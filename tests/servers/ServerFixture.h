@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/AutomationFixture.h"
+#include "AutomationFixture.h"
 
 #include <QTcpServer>
 

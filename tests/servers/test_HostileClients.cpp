@@ -7,6 +7,7 @@
 #include "servers/Remote_Socket.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

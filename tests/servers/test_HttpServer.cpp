@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 
 #include "servers/BVHTTPServerSocket.h"
+#include "terminal/window/winTerm.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -4,6 +4,7 @@
 
 #include "menus/Menu.h"
 #include "servers/Remote_Socket.h"
+#include "terminal/window/winTerm.h"
 
 #include <QAction>
 

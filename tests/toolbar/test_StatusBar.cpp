@@ -8,7 +8,6 @@
 #include "controls/LED.h"
 #include "platform/SerialLines.h"
 #include "terminal/status/StatusTexts.h"
-#include "terminal/window/winTerm.h"
 
 #include <QAction>
 #include <QCoreApplication>

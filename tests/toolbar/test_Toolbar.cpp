@@ -5,7 +5,6 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
-#include "terminal/window/winTerm.h"
 
 #include "terminal/HexView.h"
 #include <QAction>

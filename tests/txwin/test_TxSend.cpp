@@ -4,7 +4,6 @@
 #include "terminal/WinSendProgress.h"
 #include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCryptographicHash>
 #include <QPointer>

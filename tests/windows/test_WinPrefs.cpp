@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "menus/Menu.h"
 #include "platform/MessageDialog.h"
-#include "terminal/window/winTerm.h"
 #include "windows/WinPrefs.h"
 #include "windows/winHelp.h"
 

@@ -8,14 +8,14 @@
 #include "connection/DataConnection.h"
 #include "stores/TerminalStore.h"
 #include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/window/winTerm.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+class winTerm;
 
 // Headless windows driven through the application's automation engine; a window can be
 // connected to a TCP peer on 127.0.0.1 (pings answer at once).
@@ -29,43 +29,16 @@ protected:
             return QStringLiteral("1 packets transmitted, 1 received, 0% packet loss\n");
         });
     }
-    void TearDown() override
-    {
-        watchOwner.reset();
-        DataConnection::setPingRunner({});
-        // Windows the engine opened are closed here, before the application object goes.
-        app().SuppressDialogs = true;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<winTerm *>(widget)) {
-                window->PreventWindowClosure = false;
-                window->close();
-            }
-        }
-        TerminalFactory::flushDeletes();
-    }
+    void TearDown() override;
 
     ScriptEngine &engine() { return *factory.app().mScriptEngine; }
     App &app() { return factory.app(); }
 
-    winTerm *openWindow()
-    {
-        winTerm *window = factory.open();
-        window->ConnectionTimer()->stop(); // ticks run by hand
-        window->DeviceMonitor()->stop();
-        return window;
-    }
-    qint64 idOf(const winTerm *window) { return app().mTerminalStore->LookupID(window); }
+    winTerm *openWindow();
+    qint64 idOf(const winTerm *window);
 
     // A window connected to the peer through the engine.
-    qint64 connectedTo(LoopbackServer &peer)
-    {
-        winTerm *window = openWindow();
-        window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
-        const qint64 id = idOf(window);
-        EXPECT_TRUE(engine().Connect(id));
-        EXPECT_TRUE(peer.waitForClient());
-        return id;
-    }
+    qint64 connectedTo(LoopbackServer &peer);
 
     // Polls the window until its buffer holds count bytes.
     bool pollUntil(qint64 id, qint64 count, int timeoutMs = 5000)
