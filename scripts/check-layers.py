@@ -75,8 +75,10 @@ def main():
                                   f'includes "{name}" from {there} ({LAYERS[layer_of[there]][0]}), '
                                   'a layer above')
 
-    # Folders of one layer may use each other, but never in a circle.
-    graph = {a: {b for b, _ in targets} for a, targets in edges.items()}
+    # Folders of one layer may use each other, but never in a circle. Includes that go up are
+    # reported above already, so the circles are looked for among the others.
+    graph = {a: {b for b, _ in targets if layer_of[b] <= layer_of[a]}
+             for a, targets in edges.items()}
     index, low, stack, on_stack, circles = {}, {}, [], set(), []
 
     def visit(node):
@@ -105,10 +107,9 @@ def main():
             visit(node)
     for group in circles:
         faults.append('folders include each other in a circle: ' + ', '.join(group))
-        # The lines of a circle that stay in one layer (those going up are listed above).
         for a in group:
             for b, where in edges[a]:
-                if b in group and layer_of[a] == layer_of[b]:
+                if b in group:
                     faults.append('  ' + where)
 
     for fault in faults:

@@ -21,6 +21,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# The folders keep their layers: an include that goes up a layer fails the run before the build.
+python3 "$root/scripts/check-layers.py"
 bash "$root/scripts/build.sh"
 build="${BRENVALE_BUILD_DIR:-$root/build}"
 cd "$build"
