@@ -4,8 +4,8 @@
 #include "BenchMain.h"
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

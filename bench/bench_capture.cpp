@@ -3,10 +3,10 @@
 // sends the termination string, and a search that misses over a 10 MB hex view.
 #include "BenchMain.h"
 #include "app/App.h"
+#include "capture/CaptureWriter.h"
+#include "settings/SettingsBinding.h"
 #include "stores/TerminalStore.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/CaptureWriter.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

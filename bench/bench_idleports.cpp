@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 
 #include "platform/SerialDeviceList.h"
-#include "terminal/status/StatusTexts.h"
+#include "terminal/StatusTexts.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // without macros or rules in the same run. Target: under 50 ms each.
 #include "app/App.h"
 #include "options/WinConnOptions.h"
+#include "receive/KeywordFormatSet.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/KeywordFormatSet.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The receive text chain: special characters with the escape filter, decoding, colour runs.
-#include "terminal/receive/AnsiStyler.h"
-#include "terminal/receive/ReceiveDecoder.h"
-#include "terminal/receive/SpecialCharacterRules.h"
+#include "receive/AnsiStyler.h"
+#include "receive/ReceiveDecoder.h"
+#include "receive/SpecialCharacterRules.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "stores/TerminalStore.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@ no two folders include each other, directly or through others. Prints each fault
 that makes it and exits with 1; exits with 0 when there is none.
 
 The layers, lowest first. A folder belongs to the longest entry that names it or a folder above
-it, so src/terminal/window/ is not src/terminal/. The README's layout table lists the same."""
+it. The README's layout table lists the same."""
 import collections
 import os
 import re
@@ -12,13 +12,11 @@ import sys
 
 LAYERS = [
     ('platform', ['platform']),
-    ('base and plain logic', ['common', 'controls', 'connection', 'menus', 'diagnostics',
-                              'terminal/settings', 'terminal/receive', 'terminal/transmit',
-                              'terminal/capture', 'terminal/status', 'charts', 'transfer']),
+    ('base and plain logic', ['common', 'controls', 'connection', 'menus', 'diagnostics', 'settings',
+                              'receive', 'transmit', 'capture', 'charts', 'transfer']),
     ('app-wide stores', ['stores']),
-    ('terminal window and views', ['terminal', 'terminal/window', 'terminal/toolbar']),
-    ('feature windows', ['options', 'windows', 'charts/dialogs', 'transfer/dialogs',
-                         'terminal/capture/dialogs', 'terminal/transmit/dialogs']),
+    ('terminal window and views', ['terminal']),
+    ('feature windows', ['options', 'windows']),
     ('automation and servers', ['automation', 'servers']),
     ('application', ['app', '.']),
 ]
@@ -67,9 +65,12 @@ def main():
                     if target not in files:
                         continue
                 there = unit(target)
-                if there is None or there == here:
+                if there is None:
                     continue
-                edges[here].append((there, f'src/{path}:{number}: includes "{name}"'))
+                # Circles are looked for between folders as they lie on disk, sub-folders too.
+                home, away = os.path.dirname(path) or '.', os.path.dirname(target) or '.'
+                if home != away and layer_of[there] <= layer_of[here]:
+                    edges[home].append((away, f'src/{path}:{number}: includes "{name}"'))
                 if layer_of[there] > layer_of[here]:
                     faults.append(f'src/{path}:{number}: {here} ({LAYERS[layer_of[here]][0]}) '
                                   f'includes "{name}" from {there} ({LAYERS[layer_of[there]][0]}), '
@@ -77,8 +78,7 @@ def main():
 
     # Folders of one layer may use each other, but never in a circle. Includes that go up are
     # reported above already, so the circles are looked for among the others.
-    graph = {a: {b for b, _ in targets if layer_of[b] <= layer_of[a]}
-             for a, targets in edges.items()}
+    graph = {a: {b for b, _ in targets} for a, targets in edges.items()}
     index, low, stack, on_stack, circles = {}, {}, [], set(), []
 
     def visit(node):
@@ -117,7 +117,7 @@ def main():
     if faults:
         print(f'{sum(1 for f in faults if not f.startswith(" "))} layering fault(s)')
         return 1
-    print(f'layers kept: {len(files)} files in {len({unit(f) for f in files})} folders')
+    print(f'layers kept: {len(files)} files in {len({os.path.dirname(f) for f in files})} folders')
     return 0
 
 

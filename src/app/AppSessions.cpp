@@ -7,9 +7,9 @@
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "platform/MessageDialog.h"
+#include "settings/SettingsFile.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
-#include "terminal/settings/SettingsFile.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

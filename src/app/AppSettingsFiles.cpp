@@ -2,7 +2,7 @@
 #include "app/App.h"
 
 #include "platform/Folders.h"
-#include "terminal/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>

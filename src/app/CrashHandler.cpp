@@ -9,8 +9,8 @@
 #include "diagnostics/SystemModule.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Folders.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
 #include "windows/AboutModule.h"
 #include "windows/winErr.h"
 

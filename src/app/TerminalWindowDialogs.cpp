@@ -1,19 +1,19 @@
 #include "app/TerminalWindowDialogs.h"
 
-#include "charts/dialogs/winChartProperties.h"
-#include "charts/dialogs/winTraceProperties.h"
 #include "options/WinConnOptions.h"
 #include "options/winCaptureFilename.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
-#include "terminal/capture/dialogs/WinFind.h"
-#include "terminal/capture/dialogs/WinFindHex.h"
-#include "terminal/transmit/dialogs/WinMacros.h"
-#include "terminal/transmit/dialogs/winSendString.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/winTerm.h"
-#include "transfer/dialogs/WinFileXferProgress.h"
-#include "transfer/dialogs/winFileXferConfig.h"
+#include "windows/charts/winChartProperties.h"
+#include "windows/charts/winTraceProperties.h"
+#include "windows/find/WinFind.h"
+#include "windows/find/WinFindHex.h"
+#include "windows/transfer/WinFileXferProgress.h"
+#include "windows/transfer/winFileXferConfig.h"
+#include "windows/transmit/WinMacros.h"
+#include "windows/transmit/winSendString.h"
 
 #include <QTimer>
 #include <QTreeWidget>

@@ -2,10 +2,10 @@
 #include "automation/ScriptEngineFrame.h"
 
 #include "connection/DataConnection.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/transmit/EnterKeyEmulation.h"
 #include "terminal/window/TxSender.h"
+#include "transmit/EnterKeyEmulation.h"
 
 namespace {
 

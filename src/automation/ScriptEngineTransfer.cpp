@@ -3,7 +3,7 @@
 // window's transfer-status handling clears it when the transfer ends.
 #include "automation/ScriptEngineFrame.h"
 
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // Operations on a window's port choice, its settings, its capture and its views.
 #include "automation/ScriptEngineFrame.h"
 
+#include "settings/SettingsText.h"
 #include "stores/AppState.h"
-#include "terminal/settings/SettingsText.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "automation/ScriptOperation.h"
 
 #include "automation/ScriptEngine.h"
+#include "settings/SettingsValue.h"
 #include "stores/AppState.h"
 #include "terminal/IdleTick.h"
-#include "terminal/settings/SettingsValue.h"
 
 #include <type_traits>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "TraceProperySet.h"
 
 #include "charts/Graph.h"
-#include "terminal/settings/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
-#include "terminal/settings/SettingsKeyTable.h"
+#include "settings/SettingsKeyTable.h"
 
 #include <QEventLoop>
 #include <QPointer>

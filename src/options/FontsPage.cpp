@@ -6,9 +6,9 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/ViewFont.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

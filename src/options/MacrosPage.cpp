@@ -5,10 +5,10 @@
 #include "options/OptionLists.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/transmit/MacroModule.h"
-#include "terminal/transmit/dialogs/WinMacros.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/MacroModule.h"
+#include "windows/transmit/WinMacros.h"
 
 #include <QComboBox>
 #include <QGroupBox>

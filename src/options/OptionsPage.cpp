@@ -1,7 +1,7 @@
 #include "options/OptionsPage.h"
 
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsAccess.h"
+#include "settings/SettingsAccess.h"
 
 #include <QCheckBox>
 

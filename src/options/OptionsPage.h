@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/settings/SettingsKeyTable.h"
+#include "settings/SettingsKeyTable.h"
 
 #include <span>
 

@@ -6,9 +6,9 @@
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "options/winBaudRate.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
+#include "settings/SettingsConversions.h"
 #include "stores/AppState.h"
-#include "terminal/settings/SettingsConversions.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -11,9 +11,9 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
+#include "receive/KeywordFormatSet.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
-#include "terminal/receive/KeywordFormatSet.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

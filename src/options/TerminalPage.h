@@ -2,7 +2,7 @@
 
 #include "options/OptionsPage.h"
 
-#include "terminal/receive/KeywordFormatSet.h"
+#include "receive/KeywordFormatSet.h"
 
 #include <map>
 #include <memory>

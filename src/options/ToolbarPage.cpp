@@ -4,7 +4,7 @@
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"

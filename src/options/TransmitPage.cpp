@@ -7,8 +7,8 @@
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "controls/SmartColorWell.h"
-#include "terminal/receive/KeywordFormatSet.h"
+#include "receive/KeywordFormatSet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

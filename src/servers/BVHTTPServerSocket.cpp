@@ -5,8 +5,8 @@
 #include "servers/HttpOrigin.h"
 #include "servers/HttpPages.h"
 #include "servers/OneClientServer.h"
+#include "settings/SettingsValue.h"
 #include "stores/AppState.h"
-#include "terminal/settings/SettingsValue.h"
 #include "windows/AboutModule.h"
 
 #include <QSysInfo>

@@ -1,9 +1,9 @@
 #include "RecentFiles.h"
 
 #include "platform/Folders.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 #include "stores/AppState.h"
-#include "terminal/settings/SettingsFile.h"
-#include "terminal/settings/SettingsText.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "SessionStore.h"
 
 #include "platform/Folders.h"
-#include "terminal/settings/SettingsFile.h"
-#include "terminal/settings/SettingsText.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 
 #include <QDir>
 #include <QElapsedTimer>

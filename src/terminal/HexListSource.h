@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/capture/ListSource.h"
+#include "capture/ListSource.h"
 
 class HexView;
 

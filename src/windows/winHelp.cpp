@@ -4,7 +4,7 @@
 #include "common/WindowPlacement.h"
 #include "menus/winFindMenu.h"
 #include "stores/AppState.h"
-#include "terminal/capture/dialogs/WinFind.h"
+#include "windows/find/WinFind.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "capture/FindClient.h"
 #include "common/SingleWindow.h"
-#include "terminal/capture/FindClient.h"
 
 #include <QMainWindow>
 #include <QString>

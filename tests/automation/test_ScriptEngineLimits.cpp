@@ -1,8 +1,8 @@
 // Settings set through automation with values beyond their range.
 #include "AutomationFixture.h"
 
-#include "terminal/settings/SettingsKeyTable.h"
-#include "terminal/settings/SettingsValue.h"
+#include "settings/SettingsKeyTable.h"
+#include "settings/SettingsValue.h"
 #include "terminal/window/winTerm.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "connection/PortObject.h"
 #include "controls/NewEditField.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/HexView.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>

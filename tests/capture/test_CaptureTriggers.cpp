@@ -1,5 +1,5 @@
-#include "terminal/capture/AutoCaptureName.h"
-#include "terminal/capture/CaptureTrigger.h"
+#include "capture/AutoCaptureName.h"
+#include "capture/CaptureTrigger.h"
 
 #include <gtest/gtest.h>
 

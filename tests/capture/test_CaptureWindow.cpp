@@ -2,9 +2,9 @@
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
-#include "terminal/capture/CaptureWriter.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "capture/CaptureWriter.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 
 #include <QCoreApplication>
 #include <QDir>

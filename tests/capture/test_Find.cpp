@@ -3,8 +3,8 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/dialogs/WinFind.h"
-#include "terminal/capture/dialogs/WinFindHex.h"
+#include "windows/find/WinFind.h"
+#include "windows/find/WinFindHex.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 #include "PdfText.h"
 
-#include "terminal/capture/ListSource.h"
-#include "terminal/capture/PrintDialogs.h"
-#include "terminal/capture/sbListboxPrinter.h"
+#include "capture/ListSource.h"
+#include "capture/PrintDialogs.h"
+#include "capture/sbListboxPrinter.h"
 
 #include <QPainter>
 #include <QPrinter>

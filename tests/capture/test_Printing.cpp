@@ -3,10 +3,10 @@
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
+#include "capture/PlainPageLayout.h"
+#include "capture/PrintDialogs.h"
+#include "capture/PrintSetup.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/PlainPageLayout.h"
-#include "terminal/capture/PrintDialogs.h"
-#include "terminal/capture/PrintSetup.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "terminal/capture/TextSearch.h"
+#include "capture/TextSearch.h"
 
 #include <QList>
 

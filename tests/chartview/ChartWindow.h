@@ -5,7 +5,7 @@
 #include "charts/Figure.h"
 #include "charts/Graph.h"
 #include "charts/Trace.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QString>

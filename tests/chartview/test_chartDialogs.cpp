@@ -2,10 +2,10 @@
 #include "ChartWindow.h"
 
 #include "charts/UpDownArrows.h"
-#include "charts/dialogs/winChartProperties.h"
-#include "charts/dialogs/winTraceProperties.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "windows/charts/winChartProperties.h"
+#include "windows/charts/winTraceProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 
 #include "charts/ChartExport.h"
 #include "charts/GraphOwner.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsKeyTable.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsKeyTable.h"
 
 #include <QAction>
 #include <QClipboard>

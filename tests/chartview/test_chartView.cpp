@@ -5,7 +5,7 @@
 #include "charts/ChartColors.h"
 #include "charts/ChartNumbers.h"
 #include "charts/Legend.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -9,8 +9,8 @@
 #include "platform/CooperativeThread.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/settings/SettingsFile.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 

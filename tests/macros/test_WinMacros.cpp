@@ -3,9 +3,9 @@
 
 #include "common/Globals.h"
 #include "controls/NewBevelButton.h"
-#include "terminal/transmit/dialogs/WinMacros.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/winTerm.h"
+#include "windows/transmit/WinMacros.h"
 
 #include <QApplication>
 #include <QHeaderView>

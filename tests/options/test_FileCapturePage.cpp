@@ -5,7 +5,7 @@
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

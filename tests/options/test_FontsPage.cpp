@@ -7,7 +7,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

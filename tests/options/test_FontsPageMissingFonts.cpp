@@ -3,7 +3,7 @@
 #include "options/FontsPage.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "terminal/receive/KeywordFormatSet.h"
+#include "receive/KeywordFormatSet.h"
 
 #include <gtest/gtest.h>
 

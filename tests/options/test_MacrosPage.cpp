@@ -4,9 +4,9 @@
 #include "controls/NewBevelButton.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/transmit/dialogs/WinMacros.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
+#include "windows/transmit/WinMacros.h"
 
 #include <QComboBox>
 #include <QPushButton>

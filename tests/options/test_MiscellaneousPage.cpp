@@ -2,7 +2,7 @@
 
 #include "controls/NumberField.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

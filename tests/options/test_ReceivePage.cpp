@@ -6,8 +6,8 @@
 #include "controls/NumberField.h"
 #include "options/ReceivePage.h"
 #include "options/WinConnOptions.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "controls/NumberField.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
-#include "terminal/receive/KeywordFormatSet.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "receive/KeywordFormatSet.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/SmartColorWell.h"

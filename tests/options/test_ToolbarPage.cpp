@@ -3,7 +3,7 @@
 #include "controls/NewBevelButton.h"
 #include "options/ToolbarPage.h"
 #include "options/WinConnOptions.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"

@@ -5,7 +5,7 @@
 
 #include "controls/SmartColorWell.h"
 #include "options/winKeywordFormats.h"
-#include "terminal/receive/KeywordFormatSet.h"
+#include "receive/KeywordFormatSet.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "terminal/receive/AnsiStyler.h"
+#include "receive/AnsiStyler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 
 #include <gtest/gtest.h>
 

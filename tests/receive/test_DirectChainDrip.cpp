@@ -1,9 +1,9 @@
 // The direct display takes received text block by block; fed one byte at a time it must show
 // what the whole text shows at once.
-#include "terminal/receive/AnsiStyler.h"
-#include "terminal/receive/EscapeHoldBack.h"
-#include "terminal/receive/ReceiveDecoder.h"
-#include "terminal/receive/SpecialCharacterRules.h"
+#include "receive/AnsiStyler.h"
+#include "receive/EscapeHoldBack.h"
+#include "receive/ReceiveDecoder.h"
+#include "receive/SpecialCharacterRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/DirectTrimPlan.h"
+#include "receive/DirectTrimPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/EscapeFilter.h"
+#include "receive/EscapeFilter.h"
 
 #include <gtest/gtest.h>
 

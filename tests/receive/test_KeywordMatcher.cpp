@@ -1,6 +1,6 @@
-#include "terminal/receive/KeywordMatcher.h"
+#include "receive/KeywordMatcher.h"
 
-#include "terminal/receive/KeywordFormatSet.h"
+#include "receive/KeywordFormatSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // When the next receive step of a loop-back runs: at once, unless the direct display has just
 // taken a flood's block; then no sooner than the spacing (or the refresh interval) after it.
-#include "terminal/receive/ReceiveRules.h"
+#include "receive/ReceiveRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/RasterLayout.h"
+#include "receive/RasterLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/ReceiveDecoder.h"
+#include "receive/ReceiveDecoder.h"
 
 #include <QTextCodec>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/ReceiveRules.h"
+#include "receive/ReceiveRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/RxTimeStamper.h"
+#include "receive/RxTimeStamper.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/SpecialCharacterRules.h"
+#include "receive/SpecialCharacterRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/TabFormatting.h"
+#include "receive/TabFormatting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/ViewTextDiff.h"
+#include "receive/ViewTextDiff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/receive/XonXoff.h"
+#include "receive/XonXoff.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "terminal/capture/CaptureWriter.h"
+#include "capture/CaptureWriter.h"
 
 #include <QList>
 

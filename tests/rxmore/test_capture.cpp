@@ -2,11 +2,11 @@
 
 #include "PtyPair.h"
 #include "app/App.h"
+#include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
-#include "terminal/capture/CaptureWriter.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
+#include "receive/ReceiveRules.h"
 #include "terminal/DirectDisplay.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/receive/ReceiveRules.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 

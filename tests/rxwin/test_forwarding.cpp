@@ -1,7 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "controls/NewEditField.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "platform/CooperativeThread.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/receive/ReceiveRules.h"
+#include "receive/CircularStringBuffer.h"
+#include "receive/ReceiveRules.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>

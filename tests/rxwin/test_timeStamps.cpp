@@ -1,7 +1,7 @@
 #include "ReceiveWindowHarness.h"
 
 #include "app/App.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 

@@ -1,8 +1,8 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
 

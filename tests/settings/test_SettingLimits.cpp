@@ -1,7 +1,7 @@
-#include "terminal/settings/SettingsKeyTable.h"
-#include "terminal/settings/SettingsMap.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsValue.h"
+#include "settings/SettingsKeyTable.h"
+#include "settings/SettingsMap.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "terminal/settings/SettingsConversions.h"
-#include "terminal/settings/SettingsMap.h"
+#include "settings/SettingsConversions.h"
+#include "settings/SettingsMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "terminal/settings/SettingsFile.h"
-#include "terminal/settings/SettingsMap.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsMap.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 
 #include <QDir>
 #include <QFile>

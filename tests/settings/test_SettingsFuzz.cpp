@@ -1,9 +1,9 @@
+#include "settings/SettingsFile.h"
+#include "settings/SettingsMap.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
-#include "terminal/settings/SettingsFile.h"
-#include "terminal/settings/SettingsMap.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
 
 #include <QElapsedTimer>
 #include <QFile>

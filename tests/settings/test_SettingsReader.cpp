@@ -1,6 +1,6 @@
-#include "terminal/settings/SettingsMap.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
+#include "settings/SettingsMap.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

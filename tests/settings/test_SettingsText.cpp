@@ -1,8 +1,8 @@
 #include "TestFiles.h"
-#include "terminal/settings/SettingsKeyTable.h"
-#include "terminal/settings/SettingsMap.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
+#include "settings/SettingsKeyTable.h"
+#include "settings/SettingsMap.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "terminal/settings/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <gtest/gtest.h>
 

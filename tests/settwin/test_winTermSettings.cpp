@@ -6,10 +6,10 @@
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
 #include "platform/Folders.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsFile.h"
 #include "stores/SessionStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/settings/SettingsFile.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

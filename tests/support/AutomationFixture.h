@@ -6,8 +6,8 @@
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "connection/DataConnection.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
-#include "terminal/receive/CircularStringBuffer.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "app/App.h"
 #include "charts/Figure.h"
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

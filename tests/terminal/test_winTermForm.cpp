@@ -7,8 +7,8 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "platform/SerialDeviceList.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/IdleTick.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/status/StatusTexts.h"
+#include "terminal/StatusTexts.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>

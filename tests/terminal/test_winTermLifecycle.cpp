@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "platform/MessageDialog.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "connection/PortObject.h"
 #include "controls/LED.h"
 #include "platform/SerialLines.h"
-#include "terminal/status/StatusTexts.h"
+#include "terminal/StatusTexts.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -11,8 +11,8 @@
 #include "controls/LED.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/TxSender.h"
-#include "transfer/dialogs/WinFileXferProgress.h"
 #include "transfer/multiModem.h"
+#include "windows/transfer/WinFileXferProgress.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -4,9 +4,9 @@
 
 #include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
-#include "transfer/dialogs/WinFileXferProgress.h"
-#include "transfer/dialogs/winFileXferConfig.h"
 #include "transfer/multiModem.h"
+#include "windows/transfer/WinFileXferProgress.h"
+#include "windows/transfer/winFileXferConfig.h"
 
 #include <QButtonGroup>
 #include <QLabel>

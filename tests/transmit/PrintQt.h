@@ -1,7 +1,7 @@
 #pragma once
 
-#include "terminal/transmit/MacroPart.h"
-#include "terminal/transmit/MacroProgram.h"
+#include "transmit/MacroPart.h"
+#include "transmit/MacroProgram.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/EnterKeyEmulation.h"
+#include "transmit/EnterKeyEmulation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/MacroEscapes.h"
+#include "transmit/MacroEscapes.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

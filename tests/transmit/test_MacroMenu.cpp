@@ -1,8 +1,8 @@
 #include "PrintQt.h"
 #include "menus/MenuShortcut.h"
-#include "terminal/transmit/MacroCursor.h"
-#include "terminal/transmit/MacroManagerRows.h"
-#include "terminal/transmit/MacroMenuModel.h"
+#include "transmit/MacroCursor.h"
+#include "transmit/MacroManagerRows.h"
+#include "transmit/MacroMenuModel.h"
 
 #include <QSet>
 

@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/MacroModule.h"
+#include "transmit/MacroModule.h"
 
 #include <gtest/gtest.h>
 

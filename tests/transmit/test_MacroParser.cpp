@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/MacroParser.h"
+#include "transmit/MacroParser.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

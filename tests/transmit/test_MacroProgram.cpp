@@ -1,6 +1,6 @@
 #include "PrintQt.h"
-#include "terminal/transmit/AutoMacroWrap.h"
-#include "terminal/transmit/MacroProgram.h"
+#include "transmit/AutoMacroWrap.h"
+#include "transmit/MacroProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PrintQt.h"
 #include "platform/CooperativeThread.h"
-#include "terminal/transmit/MacroRunner.h"
-#include "terminal/transmit/MacroTarget.h"
+#include "transmit/MacroRunner.h"
+#include "transmit/MacroTarget.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

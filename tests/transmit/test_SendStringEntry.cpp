@@ -1,7 +1,7 @@
 #include "PrintQt.h"
-#include "terminal/transmit/HexPaste.h"
-#include "terminal/transmit/SendStringEntry.h"
-#include "terminal/transmit/SendStringUndo.h"
+#include "transmit/HexPaste.h"
+#include "transmit/SendStringEntry.h"
+#include "transmit/SendStringUndo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/TransmitKeys.h"
+#include "transmit/TransmitKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "PrintQt.h"
-#include "terminal/transmit/TxHistory.h"
+#include "transmit/TxHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PrintQt.h"
-#include "terminal/transmit/TxPacer.h"
-#include "terminal/transmit/XmitRules.h"
+#include "transmit/TxPacer.h"
+#include "transmit/XmitRules.h"
 
 #include <gtest/gtest.h>
 

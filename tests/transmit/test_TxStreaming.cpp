@@ -1,5 +1,5 @@
-#include "terminal/transmit/TxPacer.h"
-#include "terminal/transmit/TxWakeTimer.h"
+#include "transmit/TxPacer.h"
+#include "transmit/TxWakeTimer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "TerminalFactory.h"
 #include "TxTestPeer.h"
 
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "connection/DataConnection.h"
 #include "terminal/WinSendProgress.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
+#include "transmit/TransmitThread.h"
 
 #include <QCryptographicHash>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "menus/Menu.h"
 #include "terminal/WinSendProgress.h"
-#include "terminal/transmit/dialogs/winSendString.h"
+#include "windows/transmit/winSendString.h"
 
 #include <QAction>
 #include <QApplication>

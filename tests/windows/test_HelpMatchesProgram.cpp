@@ -2,7 +2,7 @@
 // what the chart can save and where the Macros button is.
 #include "menus/MenuShortcut.h"
 #include "menus/MenuTable.h"
-#include "terminal/settings/SettingsKeyTable.h"
+#include "settings/SettingsKeyTable.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 
 #include <QFile>

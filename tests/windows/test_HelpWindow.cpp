@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "menus/winFindMenu.h"
 #include "platform/MessageDialog.h"
-#include "terminal/capture/dialogs/WinFind.h"
+#include "windows/find/WinFind.h"
 #include "windows/winHelp.h"
 
 #include "DialogLog.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "terminal/receive/AnsiStyler.h"
-#include "terminal/receive/EscapeHoldBack.h"
-#include "terminal/receive/ReceiveDecoder.h"
-#include "terminal/receive/RxTimeStamper.h"
-#include "terminal/receive/SpecialCharacterRules.h"
+#include "receive/AnsiStyler.h"
+#include "receive/EscapeHoldBack.h"
+#include "receive/ReceiveDecoder.h"
+#include "receive/RxTimeStamper.h"
+#include "receive/SpecialCharacterRules.h"
 
 #include <QByteArray>
 #include <QImage>

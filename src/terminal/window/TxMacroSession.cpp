@@ -1,9 +1,9 @@
 #include "TxMacroSession.h"
 
 #include "TxSender.h"
-#include "terminal/transmit/MacroMenuModel.h"
-#include "terminal/transmit/MacroRunner.h"
-#include "terminal/transmit/TransmitThread.h"
+#include "transmit/MacroMenuModel.h"
+#include "transmit/MacroRunner.h"
+#include "transmit/TransmitThread.h"
 
 #include "connection/DataConnection.h"
 #include "menus/MenuShortcut.h"

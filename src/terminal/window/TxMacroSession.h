@@ -1,7 +1,7 @@
 #pragma once
 
-#include "terminal/transmit/AutoMacroWrap.h"
-#include "terminal/transmit/MacroTarget.h"
+#include "transmit/AutoMacroWrap.h"
+#include "transmit/MacroTarget.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "TxSender.h"
 
 #include "terminal/WinSendProgress.h"
-#include "terminal/transmit/TransmitThread.h"
-#include "terminal/transmit/TxWakeTimer.h"
-#include "terminal/transmit/XmitRules.h"
+#include "transmit/TransmitThread.h"
+#include "transmit/TxWakeTimer.h"
+#include "transmit/XmitRules.h"
 
 #include "connection/DataConnection.h"
 #include "terminal/window/winTerm.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "terminal/transmit/AutoMacroWrap.h"
-#include "terminal/transmit/EnterKeyEmulation.h"
-#include "terminal/transmit/TxHistory.h"
-#include "terminal/transmit/TxPacer.h"
+#include "transmit/AutoMacroWrap.h"
+#include "transmit/EnterKeyEmulation.h"
+#include "transmit/TxHistory.h"
+#include "transmit/TxPacer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

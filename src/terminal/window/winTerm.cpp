@@ -7,8 +7,8 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/status/StatusTexts.h"
-#include "terminal/transmit/TransmitThread.h"
+#include "terminal/StatusTexts.h"
+#include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
 #include <QLabel>

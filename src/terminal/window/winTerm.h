@@ -2,11 +2,11 @@
 
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
+#include "receive/KeywordFormatSet.h"
 #include "stores/WindowSettings.h"
 #include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
-#include "terminal/receive/KeywordFormatSet.h"
 
 #include <QByteArray>
 #include <QColor>

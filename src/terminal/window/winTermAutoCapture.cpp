@@ -3,10 +3,10 @@
 // the settings leave the name open.
 #include "terminal/window/winTerm.h"
 
+#include "capture/AutoCaptureName.h"
 #include "common/MyMessageDialog.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
-#include "terminal/capture/AutoCaptureName.h"
-#include "terminal/settings/SettingsBinding.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 // every received chunk (and sent chunk or error line, when the settings ask) passes.
 #include "terminal/window/winTerm.h"
 
+#include "capture/AutoCaptureName.h"
+#include "capture/CaptureFileStream.h"
+#include "capture/CaptureTrigger.h"
+#include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/AutoCaptureName.h"
-#include "terminal/capture/CaptureFileStream.h"
-#include "terminal/capture/CaptureTrigger.h"
-#include "terminal/capture/CaptureWriter.h"
-#include "terminal/settings/SettingsBinding.h"
 #include "terminal/window/ReceiveState.h"
 
 #include <QDir>

@@ -13,9 +13,9 @@
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
 #include "controls/ToolButtonCanvas.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
 
 #include <QApplication>
 #include <QGridLayout>

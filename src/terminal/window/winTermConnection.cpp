@@ -7,11 +7,11 @@
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
+#include "receive/ReceiveRules.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/receive/ReceiveRules.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/ReceiveState.h"
+#include "transmit/TransmitThread.h"
 
 #include <QAction>
 #include <QScopeGuard>

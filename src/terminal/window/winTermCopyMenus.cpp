@@ -5,10 +5,10 @@
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
 
 #include <QAction>
 #include <QClipboard>

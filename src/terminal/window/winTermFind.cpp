@@ -1,11 +1,11 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
 #include "terminal/window/winTerm.h"
 
+#include "capture/TextSearch.h"
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/TextSearch.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/WindowDialogs.h"
 
 #include <QApplication>

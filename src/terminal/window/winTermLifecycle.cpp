@@ -4,9 +4,9 @@
 #include "connection/DataConnection.h"
 #include "platform/CooperativeThread.h"
 #include "platform/MessageDialog.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/toolbar/BetterToolBar.h"
 
 #include <QApplication>

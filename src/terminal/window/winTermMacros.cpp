@@ -2,10 +2,10 @@
 // the macro manager and the run of one entry by its label.
 #include "terminal/window/winTerm.h"
 
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/transmit/MacroModule.h"
+#include "settings/SettingsBinding.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transmit/MacroModule.h"
 
 QStringList winTerm::TxMacros() const
 {

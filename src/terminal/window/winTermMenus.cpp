@@ -7,12 +7,12 @@
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
 #include "menus/TerminalMenuState.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transmit/TransmitThread.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -4,15 +4,15 @@
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
+#include "receive/DirectTrimPlan.h"
+#include "receive/KeywordMatcher.h"
+#include "receive/ReceiveRules.h"
+#include "receive/SpecialCharacterRules.h"
+#include "receive/ViewTextDiff.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/HexView.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/receive/DirectTrimPlan.h"
-#include "terminal/receive/KeywordMatcher.h"
-#include "terminal/receive/ReceiveRules.h"
-#include "terminal/receive/SpecialCharacterRules.h"
-#include "terminal/receive/ViewTextDiff.h"
 #include "terminal/window/ReceiveState.h"
 
 #include <QHash>

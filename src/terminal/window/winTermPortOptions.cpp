@@ -4,9 +4,9 @@
 #include "common/BaudRateList.h"
 #include "common/ErrorUtilities.h"
 #include "connection/DataConnection.h"
+#include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/receive/CircularStringBuffer.h"
 #include "terminal/window/WindowErrorTarget.h"
 
 #include <utility>

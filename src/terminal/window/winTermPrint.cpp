@@ -2,15 +2,15 @@
 // view through the list printer, the chart through its own drawing; one page setup for the run.
 #include "terminal/window/winTerm.h"
 
+#include "capture/PageText.h"
+#include "capture/PlainPageLayout.h"
+#include "capture/PrintDialogs.h"
+#include "capture/PrintSetup.h"
+#include "capture/sbListboxPrinter.h"
 #include "controls/NewEditField.h"
 #include "stores/AppState.h"
 #include "terminal/HexListSource.h"
 #include "terminal/HexView.h"
-#include "terminal/capture/PageText.h"
-#include "terminal/capture/PlainPageLayout.h"
-#include "terminal/capture/PrintDialogs.h"
-#include "terminal/capture/PrintSetup.h"
-#include "terminal/capture/sbListboxPrinter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -2,9 +2,9 @@
 // pixel density; the canvas only copies the picture when it paints.
 #include "terminal/window/winTerm.h"
 
+#include "receive/RasterLayout.h"
+#include "receive/SpecialCharacterRules.h"
 #include "terminal/ViewFont.h"
-#include "terminal/receive/RasterLayout.h"
-#include "terminal/receive/SpecialCharacterRules.h"
 #include "terminal/window/ReceiveState.h"
 
 #include <QFontMetricsF>

@@ -3,15 +3,15 @@
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/winTerm.h"
 
+#include "capture/CaptureWriter.h"
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "receive/CircularStringBuffer.h"
+#include "receive/ReceiveRules.h"
+#include "receive/XonXoff.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
-#include "terminal/capture/CaptureWriter.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/receive/ReceiveRules.h"
-#include "terminal/receive/XonXoff.h"
 #include "terminal/window/ReceiveState.h"
 
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 
 #include "common/Globals.h"
 #include "stores/AppState.h"
-#include "terminal/transmit/HexPaste.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxSender.h"
+#include "transmit/HexPaste.h"
+#include "transmit/TransmitThread.h"
 
 #include <QApplication>
 #include <QClipboard>

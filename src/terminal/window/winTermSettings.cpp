@@ -5,11 +5,11 @@
 
 #include "common/Globals.h"
 #include "connection/PortObject.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsText.h"
 #include "stores/AppState.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/settings/SettingsReader.h"
-#include "terminal/settings/SettingsText.h"
 #include "terminal/window/WindowDialogs.h"
 
 #include <QTableWidget>

@@ -8,13 +8,13 @@
 #include "connection/TCPconfig.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 #include "stores/AppState.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
-#include "terminal/settings/SettingsBinding.h"
-#include "terminal/settings/SettingsFile.h"
-#include "terminal/settings/SettingsText.h"
-#include "terminal/transmit/MacroModule.h"
+#include "transmit/MacroModule.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
 #include "stores/AppState.h"
-#include "terminal/status/StatusTexts.h"
+#include "terminal/StatusTexts.h"
 
 #include <QLabel>
 

@@ -8,10 +8,10 @@
 #include "stores/AppState.h"
 #include "stores/NotificationsGlobals.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/transmit/TransmitKeys.h"
-#include "terminal/transmit/TransmitThread.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/TxSender.h"
+#include "transmit/TransmitKeys.h"
+#include "transmit/TransmitThread.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "common/Globals.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
+#include "receive/CircularStringBuffer.h"
+#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
-#include "terminal/receive/CircularStringBuffer.h"
-#include "terminal/settings/SettingsBinding.h"
 
 #include "terminal/HexView.h"
 #include "terminal/ViewFont.h"
