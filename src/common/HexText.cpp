@@ -4,23 +4,12 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
 // Reads hex digits from the left up to the first character that is not one.
 int hexValue(QStringView pair)
 {
     int value = 0;
     for (QChar c : pair) {
-        const int digit = hexDigit(c);
+        const int digit = HexText::digit(c);
         if (digit < 0)
             break;
         value = value * 16 + digit;
@@ -31,6 +20,18 @@ int hexValue(QStringView pair)
 } // namespace
 
 namespace HexText {
+
+int digit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
 
 QString hexadecimal(const QByteArray &text)
 {

@@ -8,6 +8,9 @@
 // Bytes as hexadecimal text and back, and as the characters of a hex view.
 namespace HexText {
 
+// The value of one hex digit, either case; -1 for any other character.
+int digit(QChar c);
+
 // "41 42 0D": upper-case pairs separated by blanks.
 QString hexadecimal(const QByteArray &text);
 // The bytes of hexadecimal text: blanks are dropped, each pair read up to its first non-digit.

@@ -9,18 +9,6 @@
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 bool isDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -30,7 +18,7 @@ double parseHex(QStringView digits)
 {
     double value = 0;
     for (QChar c : digits) {
-        const int d = hexDigit(c);
+        const int d = HexText::digit(c);
         if (d < 0)
             break;
         value = value * 16 + d;
