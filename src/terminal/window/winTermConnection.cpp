@@ -60,6 +60,9 @@ void winTerm::Connected()
     LostPort = false;
     IsReconnect = false;
     PortOpen = true;
+    // The open port's driver may have told its speed: the port information shows it.
+    if (AppState *app = AppState::instance(); app && connectionType() == 0)
+        app->PortCatalogue.takeNotedSpeeds();
     DisableConnectButton();
     ConnectionTime = QDateTime::currentDateTimeUtc();
     if (!TerminalRunTime.isValid())
