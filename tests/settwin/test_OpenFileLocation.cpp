@@ -52,35 +52,29 @@ TEST(OpenFileLocation, TheFolderGoesToTheOpenerAndAFailureIsReported)
     const QString folder = Platform::applicationDataFolder();
     const QString address = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded);
     OpenLocationAnswer answer;
-    const struct
-    {
-        int openerStatus;
-        bool reported;
-    } cases[] = {{4, true}, {3, true}, {0, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.openerStatus);
-        factory.dialogs().clear();
-        FakeOpener opener(c.openerStatus);
+    // A file browser that opens the folder, then openers that find none: each failure is
+    // reported once, in turn, and the success in between says nothing.
+    const int openerStatuses[] = {0, 4, 0, 3};
+    QStringList expected;
+    for (int status : openerStatuses) {
+        SCOPED_TRACE(status);
+        FakeOpener opener(status);
         QMenu *file = MenuBarClicks::open(window, QStringLiteral("FileMenu"));
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(MenuBarClicks::choose(file, QStringLiteral("FileSaveAsDefault")));
+        expected << "Default settings saved.";
         ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened().size() == 1; }, 20000));
         EXPECT_EQ(opener.opened().first(), address);
         ASSERT_TRUE(QTest::qWaitFor([&] { return opener.allEnded(); }, 20000));
-        if (c.reported) {
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return factory.dialogs().entries().size() == 2; }, 20000));
-        } else {
-            QTest::qWait(50); // a report would have come with the opener's end
-        }
-        const QList<QJsonObject> shown = factory.dialogs().entries();
-        ASSERT_EQ(shown.size(), c.reported ? 2 : 1) << messages(shown).join('|').toStdString();
-        EXPECT_EQ(shown.at(0).value("message").toString(), "Default settings saved.");
-        if (!c.reported)
+        if (status == 0)
             continue;
-        EXPECT_EQ(shown.at(1).value("title").toString(), "Brenvale - Warning");
-        EXPECT_EQ(shown.at(1).value("message").toString(), "Error opening file location");
-        EXPECT_EQ(shown.at(1).value("explanation").toString(),
+        expected << "Error opening file location";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return factory.dialogs().entries().size() == expected.size(); }, 20000));
+        const QJsonObject warning = factory.dialogs().entries().last();
+        EXPECT_EQ(warning.value("title").toString(), "Brenvale - Warning");
+        EXPECT_EQ(warning.value("explanation").toString(),
                   QDir::toNativeSeparators(folder) + " could not be opened.");
     }
+    EXPECT_EQ(messages(factory.dialogs().entries()), expected);
 }
