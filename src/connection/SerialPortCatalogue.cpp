@@ -162,6 +162,16 @@ bool SerialPortCatalogue::IsPortAvailable(const QString &name)
     return indexOf(name) >= 0;
 }
 
+void SerialPortCatalogue::takeNotedSpeeds()
+{
+    for (PortObject &port : Ports) {
+        const QString path = port.Port.path.isEmpty() ? port.Name : port.Port.path;
+        const int rate = Platform::SerialDeviceList::notedBaseSpeed(path);
+        if (rate > 0)
+            port.MaximumSpeed = port.Port.maximumSpeed = rate;
+    }
+}
+
 bool SerialPortCatalogue::SystemHasPort(const QString &name)
 {
     const Platform::SerialDeviceList::Enumeration found = Platform::SerialDeviceList::enumerate();

@@ -33,6 +33,9 @@ public:
     int GetPortNumber(const QString &name);
     bool IsPortAvailable(const QString &name);
     static bool SystemHasPort(const QString &name);
+    // Gives the listed ports the base speed their drivers reported when the ports were last
+    // opened, as their maximum speed.
+    void takeNotedSpeeds();
 
     // The lines of "ports.ini" that name a port: blank lines dropped, the rest as written.
     static QStringList portNamesFromText(const QString &text);

@@ -78,7 +78,8 @@ void Menu::buildFromTable()
             menu->setObjectName(spec.name);
             if (spec.kind == MenuItemSpec::TopMenu) {
                 addMenu(menu);
-                connect(menu, &QMenu::aboutToShow, this, &Menu::updateItems);
+                connect(menu, &QMenu::aboutToShow, this,
+                        [this, menu] { updateItemsFor(windowOpening(menu)); });
             } else {
                 mMenus.value(spec.parent)->addMenu(menu);
             }
@@ -106,6 +107,8 @@ QMenuBar *Menu::barFor(QWidget *window)
 {
     auto *bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("MenuBar"));
+    mBars.removeAll(nullptr);
+    mBars.append(bar);
     for (QAction *top : actions())
         bar->addAction(top);
     return bar;
@@ -204,22 +207,57 @@ void Menu::setApplicationEnabling(std::function<void(Menu &)> enabling)
     mAppEnabling = std::move(enabling);
 }
 
-QWidget *Menu::frontClientWindow() const
+QWidget *Menu::frontWindow() const
 {
-    QWidget *front = QApplication::activeWindow();
-    if (!front) {
-        const QList<QWidget *> order = windowsFrontToBack();
-        front = order.isEmpty() ? nullptr : order.first();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QList<QWidget *> order = windowsFrontToBack();
+    return order.isEmpty() ? nullptr : order.first();
+}
+
+// A menu opens from the bar of the window it acts on, which may not be the active window yet:
+// the window manager activates a clicked window after the click has opened the menu.
+QWidget *Menu::windowOpening(const QMenu *menu) const
+{
+    for (const QPointer<QMenuBar> &bar : mBars) {
+        if (bar && bar->isVisible() && bar->activeAction() == menu->menuAction())
+            return bar->window();
     }
-    return dynamic_cast<MenuClient *>(front) ? front : nullptr;
+    return frontWindow();
+}
+
+QWidget *Menu::itemsWindow() const
+{
+    return isOrdinaryWindow(mItemsWindow) ? mItemsWindow.data() : nullptr;
+}
+
+bool Menu::menuShown() const
+{
+    for (const QMenu *menu : mMenus) {
+        if (menu->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void Menu::windowChanged(QWidget *window)
+{
+    if (window && window == itemsWindow() && menuShown())
+        updateItemsFor(window);
 }
 
 void Menu::updateItems()
 {
+    updateItemsFor(frontWindow());
+}
+
+void Menu::updateItemsFor(QWidget *window)
+{
     if (mUpdating)
         return;
     mUpdating = true;
-    MenuClient *client = dynamic_cast<MenuClient *>(frontClientWindow());
+    mItemsWindow = window;
+    MenuClient *client = dynamic_cast<MenuClient *>(window);
     for (const MenuItemSpec &spec : MenuTable::mainBar()) {
         QAction *action = mItems.value(spec.name);
         if (spec.kind == MenuItemSpec::TopMenu || spec.kind == MenuItemSpec::Separator)
@@ -246,7 +284,9 @@ bool Menu::dispatch(const QString &name)
         cycleWindows();
         return false;
     }
-    if (auto *client = dynamic_cast<MenuClient *>(frontClientWindow())) {
+    // The items show the state of the window they were brought up to date for: that one acts.
+    QWidget *window = itemsWindow() ? itemsWindow() : frontWindow();
+    if (auto *client = dynamic_cast<MenuClient *>(window)) {
         if (client->HandlesMenuItem(name))
             return client->MenuItemAction(name) || standardEditAction(name);
     }
@@ -266,12 +306,15 @@ bool Menu::runApplicationItem(const QString &name)
 
 bool Menu::eventFilter(QObject *watched, QEvent *event)
 {
-    // The items must match the front window before a shortcut is looked up.
+    // The items must match the window that has the keys before a shortcut is looked up; in an
+    // open menu they stay those of the window it was opened for.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
-            (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35))
-            updateItems();
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (isOrdinaryWindow(window) &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+             (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35)))
+            updateItemsFor(window);
     }
     return QMenuBar::eventFilter(watched, event);
 }

@@ -12,8 +12,10 @@ class QMenu;
 class QWidget;
 
 // The main menu bar: built once from the menu table. Its menus and items are shared by every
-// window, each of which shows them in a menu bar of its own (barFor). Items are found by name;
-// a chosen item goes to the front window's MenuClient, else to the application's handler.
+// window, each of which shows them in a menu bar of its own (barFor). Items are found by name.
+// Captions and enabling are those of the window the menus act on: the one whose bar opened the
+// menu, or that has the keys of a shortcut; a chosen item goes to that window's MenuClient, else
+// to the application's handler.
 class Menu : public QMenuBar
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ public:
 
     // Brings every item up to date for the front window, as before a menu shows.
     void updateItems();
+    // The window's state changed: while one of its menus is open, the items follow at once.
+    void windowChanged(QWidget *window);
     // Runs a chosen item as a click or its shortcut would.
     bool dispatch(const QString &name);
     // Runs the application's own answer to an item (window cycling included), whatever window
@@ -71,7 +75,12 @@ private:
     void shareDoubledShortcuts();
     void noteActivated(QWidget *window);
     void cycleWindows();
-    QWidget *frontClientWindow() const;
+    QWidget *frontWindow() const;
+    QWidget *windowOpening(const QMenu *menu) const;
+    void updateItemsFor(QWidget *window);
+    // The window the items were last brought up to date for, while it is still shown.
+    QWidget *itemsWindow() const;
+    bool menuShown() const;
 
     QHash<QString, QAction *> mItems;
     QHash<QString, QMenu *> mMenus;
@@ -79,6 +88,8 @@ private:
     QHash<QString, Handler> mAppHandlers;
     std::function<void(Menu &)> mAppEnabling;
     QList<QPointer<QWidget>> mActivation;
+    QList<QPointer<QMenuBar>> mBars;
+    QPointer<QWidget> mItemsWindow;
     bool mShortcutsDisabled = false;
     bool mUpdating = false;
 };

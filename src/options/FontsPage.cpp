@@ -341,6 +341,14 @@ void FontsPage::selectSize(QComboBox *popup, int size)
         popup->setCurrentIndex(row);
 }
 
+// A pop-up still on the row it was filled with keeps the stored size: a stored 0 (the system's
+// size) is shown as the size it draws with, and must not come back as that number.
+int FontsPage::chosenSize(SizeMenu menu, int stored) const
+{
+    const int chosen = rowSize(sizeMenu(menu));
+    return chosen == mFilledSize[menu] ? stored : chosen;
+}
+
 void FontsPage::sizeChange(SizeMenu menu)
 {
     QComboBox *popup = sizeMenu(menu);
@@ -409,7 +417,8 @@ void FontsPage::fill(winTerm &w)
     d.popHexFont()->setCurrentIndex(lastRowNamed(d.popHexFont(), hexFont));
     for (SizeMenu menu : {TextSize, InputSize, HexSize}) {
         GetFontSizes(sizeMenu(menu));
-        selectSize(sizeMenu(menu), shownSize(menu));
+        mFilledSize[menu] = shownSize(menu);
+        selectSize(sizeMenu(menu), mFilledSize[menu]);
     }
     d.chkCondenseLines()->setChecked(w.CondenseLines());
     d.cTextColor()->setColor(w.TextFontColor);
@@ -423,14 +432,14 @@ void FontsPage::apply(winTerm &w)
     SettingsBinding &s = w.settings();
     // A font name is never stored empty: the views would not know what to draw with.
     w.TextFont = chosenFontName(d.popFont(), w.TextFont);
-    w.TextFontSize = rowSize(d.popTextSize());
-    w.InputFontSize = rowSize(d.pSizeLineMode());
+    w.TextFontSize = chosenSize(TextSize, w.TextFontSize);
+    w.InputFontSize = chosenSize(InputSize, w.InputFontSize);
     s.setSettingValue(Id::CondenseLines, d.chkCondenseLines()->isChecked());
     w.TextFontColor = d.cTextColor()->ColorSelected;
     w.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
     w.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
     w.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
     s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), w.HexFont()));
-    s.setSettingValue(Id::HexFontSize, qint64(rowSize(d.popHexSize())));
+    s.setSettingValue(Id::HexFontSize, qint64(chosenSize(HexSize, w.HexFontSize())));
     w.ApplyFontSettings();
 }

@@ -49,7 +49,11 @@ private:
     int &customSize(SizeMenu menu) const;
     void GetFontSizes(QComboBox *popup);
     void selectSize(QComboBox *popup, int size);
+    int chosenSize(SizeMenu menu, int stored) const;
     void afterCustomSize(SizeMenu menu);
     void previewSize(SizeMenu menu);
     bool wellClickRefused(const SmartColorWell *otherPicker) const;
+
+    // The size each pop-up showed for the stored one when it was filled.
+    int mFilledSize[3] = {0, 0, 0};
 };

@@ -66,6 +66,7 @@ SerialDeviceList::Enumeration systemEnumeration()
         info.description = details.description.isEmpty() ? port.description() : details.description;
         info.manufacturer =
             details.manufacturer.isEmpty() ? port.manufacturer() : details.manufacturer;
+        info.maximumSpeed = details.baseSpeed;
         result.devices.append(info);
     }
     return result;
@@ -142,6 +143,7 @@ SerialDeviceInfo deviceInfo(const QString &name, const QString &path)
     info.outputDriverName = details.driver;
     info.description = details.description;
     info.manufacturer = details.manufacturer;
+    info.maximumSpeed = details.baseSpeed;
     return info;
 }
 
@@ -149,7 +151,47 @@ std::optional<SerialDeviceInfo> deviceAtPath(const QString &name, const QString 
 {
     if (!SerialDeviceList::isCharacterDevice(path))
         return std::nullopt;
-    return deviceInfo(name, path);
+    SerialDeviceInfo info = deviceInfo(name, path);
+    if (info.maximumSpeed <= 0)
+        info.maximumSpeed = SerialDeviceList::notedBaseSpeed(path);
+    return info;
+}
+
+// A device node by what stays the same while it exists: a node made again for a device plugged
+// again (another adapter, perhaps) is another node.
+struct NodeIdentity
+{
+    quint64 fileSystem = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    qint64 changed = 0; // a node made anew in the same place is changed at its making
+    bool operator==(const NodeIdentity &) const = default;
+};
+
+std::optional<NodeIdentity> nodeIdentity(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISCHR(st.st_mode))
+        return std::nullopt;
+    return NodeIdentity{quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_rdev),
+                        qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+struct NotedSpeed
+{
+    QString path;
+    NodeIdentity node;
+    int rate = 0;
+};
+
+// One entry per device node opened, and only while the node exists.
+QList<NotedSpeed> &notedSpeeds()
+{
+    static QList<NotedSpeed> speeds;
+    return speeds;
 }
 
 QStringList &namedPaths()
@@ -199,7 +241,37 @@ SerialDeviceList::Enumeration SerialDeviceList::enumerate()
     Enumeration found = enumerator()();
     for (const QString &path : listedNamedPaths(deviceNumbers(found.devices)))
         found.devices.append(deviceInfo(path, path));
+    if (!notedSpeeds().isEmpty()) {
+        for (SerialDeviceInfo &device : found.devices) {
+            if (device.maximumSpeed <= 0)
+                device.maximumSpeed = notedBaseSpeed(device.path);
+        }
+    }
     return found;
+}
+
+void SerialDeviceList::noteBaseSpeed(const QString &path, int rate)
+{
+    const auto node = nodeIdentity(path);
+    if (!node || rate <= 0)
+        return;
+    QList<NotedSpeed> &speeds = notedSpeeds();
+    speeds.removeIf([&node](const NotedSpeed &noted) {
+        return noted.node == *node || nodeIdentity(noted.path) != noted.node;
+    });
+    speeds.append({path, *node, rate});
+}
+
+int SerialDeviceList::notedBaseSpeed(const QString &path)
+{
+    if (notedSpeeds().isEmpty())
+        return 0;
+    const auto node = nodeIdentity(path);
+    for (const NotedSpeed &noted : std::as_const(notedSpeeds())) {
+        if (node && noted.node == *node)
+            return noted.rate;
+    }
+    return 0;
 }
 
 // The named paths are looked at every time: they live outside the watched folder.

@@ -19,8 +19,8 @@ struct SerialDeviceInfo
     QString path;            // full path of the device file
     QString inputDriverName; // Linux has one driver for both directions ("ftdi_sio")
     QString outputDriverName;
-    int ratedSpeed = 0; // 0: Linux does not tell
-    int maximumSpeed = 0;
+    int ratedSpeed = 0;   // 0: Linux does not tell
+    int maximumSpeed = 0; // the driver's base speed where it reports one, else 0
     QString description;  // USB interface or product name, when the device is a USB adapter
     QString manufacturer; // USB manufacturer
 };
@@ -51,6 +51,12 @@ public:
     // Takes a path the user named (a dialog, a settings file, "ports.ini") into every later
     // enumeration while it exists. True when it is an absolute path to a terminal device now.
     static bool addNamedPath(const QString &path);
+
+    // The base speed a driver reported for the device at path while it was open. Later
+    // enumerations give it as the device's maximum speed while that device node exists.
+    static void noteBaseSpeed(const QString &path, int rate);
+    // The speed noted for the device node at path; 0 when none was.
+    static int notedBaseSpeed(const QString &path);
 
     // Replaces the system's enumeration (tests); an empty function restores it. With a folder,
     // the count is kept until that folder changes, as it is for /dev; without, never kept. The

@@ -168,6 +168,15 @@ int SerialLines::errorCounts(int fd, SerialErrorCounts *counts)
     return 0;
 }
 
+int SerialLines::baseSpeed(int fd, int *rate)
+{
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) < 0)
+        return errno;
+    *rate = qMax(0, info.baud_base);
+    return 0;
+}
+
 int SerialLines::outputQueue(int fd, int *bytes)
 {
     return result(ioctl(fd, TIOCOUTQ, bytes));

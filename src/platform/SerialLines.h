@@ -64,6 +64,9 @@ public:
     virtual int setModemLines(int fd, int lines, bool on);
     virtual int setBreak(int fd, bool on);
     virtual int errorCounts(int fd, SerialErrorCounts *counts);
+    // The base speed the driver reports (TIOCGSERIAL's baud_base): the fastest rate of the
+    // UART's clock. *rate is 0 when the driver leaves it out.
+    virtual int baseSpeed(int fd, int *rate);
     virtual int outputQueue(int fd, int *bytes);
     virtual int discardBuffers(int fd);
 };

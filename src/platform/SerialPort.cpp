@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/SerialDeviceList.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
@@ -68,6 +70,7 @@ bool SerialPort::open()
     // A device without modem lines (a pseudo-terminal) still opens.
     m_lines->setModemLines(fd, LineDTR, m_dtr);
     m_lines->setModemLines(fd, LineRTS, m_rts);
+    noteBaseSpeed();
     m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
     m_linesSupported = true;
     m_lastLines = -1;
@@ -81,6 +84,15 @@ bool SerialPort::open()
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
     m_lastErrno = 0;
     return true;
+}
+
+// What the driver says of the device's speed is read where the device is open anyway: opening a
+// port only to ask would raise and drop its DTR line, which resets many boards.
+void SerialPort::noteBaseSpeed()
+{
+    int rate = 0;
+    if (m_lines->baseSpeed(m_fd, &rate) == 0 && rate > 0)
+        SerialDeviceList::noteBaseSpeed(devicePath(), rate);
 }
 
 void SerialPort::close()

@@ -125,6 +125,7 @@ signals:
 
 private:
     bool applyOutputs();
+    void noteBaseSpeed();
     bool readAvailable();
     void writePending();
     void onWritable();

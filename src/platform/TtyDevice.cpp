@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <climits>
 #include <optional>
 
 #include <sys/stat.h>
@@ -100,6 +101,18 @@ void addUsbStrings(const QString &ttyDevice, const QString &sysRoot, TtyDevice::
     }
 }
 
+// The serial core reports a port's clock beside the tty: the same base speed it answers
+// TIOCGSERIAL with, read without opening the device. A port without a UART (type 0) has none.
+int serialCoreBaseSpeed(const QString &ttyClass)
+{
+    const QString type = firstLine(ttyClass + QStringLiteral("/type"));
+    if (type == QLatin1String("0"))
+        return 0;
+    bool ok = false;
+    const qint64 clock = firstLine(ttyClass + QStringLiteral("/uartclk")).toLongLong(&ok);
+    return ok && clock >= 16 ? int(qMin<qint64>(clock / 16, INT_MAX)) : 0;
+}
+
 } // namespace
 
 bool TtyDevice::isTerminalDevice(const QString &path, const QString &procRoot)
@@ -119,11 +132,12 @@ TtyDevice::Details TtyDevice::details(const QString &path, const QString &sysRoo
     // sysfs knows a device by its node's name; a link named by the user leads to that node.
     const QString resolved = QFileInfo(path).canonicalFilePath();
     const QString name = QFileInfo(resolved.isEmpty() ? path : resolved).fileName();
-    const QString ttyDevice =
-        sysRoot + QStringLiteral("/class/tty/") + name + QStringLiteral("/device");
+    const QString ttyClass = sysRoot + QStringLiteral("/class/tty/") + name;
+    const QString ttyDevice = ttyClass + QStringLiteral("/device");
     if (!name.isEmpty() && QFileInfo::exists(ttyDevice)) {
         result.driver = linkName(driverDevice(ttyDevice) + QStringLiteral("/driver"));
         addUsbStrings(ttyDevice, sysRoot, result);
+        result.baseSpeed = serialCoreBaseSpeed(ttyClass);
     }
     if (result.driver.isEmpty()) {
         if (const auto device = deviceNumber(path)) {

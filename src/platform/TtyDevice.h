@@ -14,6 +14,7 @@ public:
         QString driver;       // "ftdi_sio", "cdc_acm", "serial8250", "pty_slave"...
         QString description;  // the USB interface's string, else the USB product
         QString manufacturer; // the USB manufacturer
+        int baseSpeed = 0;    // the serial core's base speed (its UART clock / 16), 0 for none
     };
 
     // A character device that a tty driver serves, other than the system's own (/dev/tty,

@@ -69,7 +69,10 @@ TEST_F(OptionsFixture, MissingFontsKeepTheirNamesAndShowRealSizes)
     click(d->btnOK());
     EXPECT_EQ(window->TextFont, "Monaco");
     EXPECT_EQ(window->HexFont(), "Monaco");
-    EXPECT_EQ(window->TextFontSize, 12);
+    // The sizes shown were not touched: the system's size stays stored.
+    EXPECT_EQ(window->TextFontSize, 0);
+    EXPECT_EQ(window->InputFontSize, 0);
+    EXPECT_EQ(window->HexFontSize(), 0);
 }
 
 // An empty stored name (from an older file) is the fixed-width font, and is stored as its name.

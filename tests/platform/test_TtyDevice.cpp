@@ -92,6 +92,29 @@ TEST_F(FakeSysfs, DriverAndUsbStringsOfEachKindOfPort)
     }
 }
 
+// The serial core tells a port's clock beside the tty: a sixteenth of it is the base speed the
+// port reports. A port without a UART (type 0) and a USB adapter tell none.
+TEST_F(FakeSysfs, TheSerialCoresBaseSpeedIsASixteenthOfItsClock)
+{
+    writeFile(root.path() + "/class/tty/ttyS0/uartclk", "1843200\n");
+    writeFile(root.path() + "/class/tty/ttyS0/type", "4\n");
+    writeFile(root.path() + "/class/tty/ttyS1/uartclk", "1843200\n");
+    writeFile(root.path() + "/class/tty/ttyS1/type", "0\n");
+    writeFile(root.path() + "/class/tty/ttyACM0/uartclk", "garbage\n");
+    const struct
+    {
+        const char *path;
+        int speed;
+    } cases[] = {{"/dev/ttyS0", 115200},
+                 {"/dev/ttyS1", 0},
+                 {"/dev/ttyUSB0", 0},
+                 {"/dev/ttyACM0", 0},
+                 {"/dev/ttyNONE", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TtyDevice::details(c.path, root.path(), root.path()).baseSpeed, c.speed)
+            << c.path;
+}
+
 TEST(TtyDevice, TerminalDevicesAreThoseOfATtyDriverButTheSystemsOwn)
 {
     PtyPair pty;

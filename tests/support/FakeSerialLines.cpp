@@ -35,3 +35,14 @@ int FakeSerialLines::errorCounts(int, Platform::SerialErrorCounts *out)
     *out = counts;
     return 0;
 }
+
+int FakeSerialLines::baseSpeed(int fd, int *rate)
+{
+    calls << QStringLiteral("baseSpeed");
+    if (failWith)
+        return failWith;
+    if (baudBase <= 0)
+        return SerialLines::baseSpeed(fd, rate);
+    *rate = baudBase;
+    return 0;
+}

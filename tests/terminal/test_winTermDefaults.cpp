@@ -2,8 +2,13 @@
 
 #include "app/App.h"
 #include "common/BaudRateList.h"
+#include "common/FileTypes.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"
 
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <functional>
@@ -49,6 +54,7 @@ const std::vector<Default> &defaults()
         FIELD(RXBufferSize, 10000),
         FIELD(ConvertNonPrint, true),
         FIELD(RemoveHighBit, false),
+        FIELD(ShowToolbarButtonLabels, true),
         FIELD(TABSpaces, 4),
         FIELD(FormatTABtextColumnWidth, 8),
         FIELD(ReplaceSpacesWithTABthreshold, 2),
@@ -135,4 +141,35 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
     EXPECT_TRUE(window->SendStringWindows.isEmpty());
     EXPECT_TRUE(window->ForwardTerminals.isEmpty());
     EXPECT_FALSE(window->ConnectionTime.isValid());
+}
+
+// The settings file's table is the one home of the defaults: a new window, the text it saves and
+// a settings file that names neither key agree on them, and the toolbar shows its labels.
+TEST(winTermDefaults, HighBitAndButtonLabelsHaveOneDefault)
+{
+    _InitFileTypes();
+    TerminalFactory factory;
+    winTerm *window = factory.open();
+    const QString text = window->RetrieveSettings(false, false);
+    EXPECT_TRUE(text.contains("\nRemoveHighBit = false\n"));
+    EXPECT_TRUE(text.contains("\nShowToolbarButtonLabels = true\n"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Other.BrenvaleSettings");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BaudRate = 19200\n");
+    file.close();
+    QPointer<winTerm> opened = qobject_cast<winTerm *>(factory.app().ReadFolderItem(path, false));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->BaudRate, 19200);
+    for (winTerm *w : {window, opened.data()}) {
+        EXPECT_FALSE(w->RemoveHighBit);
+        EXPECT_TRUE(w->ShowToolbarButtonLabels);
+        const BetterToolbarButton *connect = w->toolButton(QStringLiteral("Connect"));
+        ASSERT_NE(connect, nullptr);
+        EXPECT_FALSE(connect->Label.isEmpty());
+        EXPECT_EQ(connect->text(), connect->Label);
+    }
+    opened->Close();
 }

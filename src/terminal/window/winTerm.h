@@ -359,12 +359,12 @@ public:
     int mRefreshInterval = 100;
     bool KeepOnTop = false;
     Prefs::WindowSettings WinPos{0, 0, 0, 0};
-    bool ShowToolbarButtonLabels = false;
+    bool ShowToolbarButtonLabels = true;
     bool PreventWindowClosure = false;
     bool AutoDisconnect = false;
     int RXBufferSize = 10000;
     bool ConvertNonPrint = true;
-    bool RemoveHighBit = true;
+    bool RemoveHighBit = false;
     int TABSpaces = 4;
     int FormatTABtextColumnWidth = 8;
     int ReplaceSpacesWithTABthreshold = 2;

@@ -13,25 +13,11 @@
 #include "terminal/window/ReceiveState.h"
 #include "transmit/TransmitThread.h"
 
-#include <QAction>
 #include <QScopeGuard>
 
 namespace {
 
 using ThreadState = Platform::CooperativeThread::ThreadState;
-
-// The Connect command of the menu bar, when the menu code has made it.
-QAction *connectCommand()
-{
-    return Menu::instance()->findChild<QAction *>(QStringLiteral("ConnectionConnect"));
-}
-
-void swapCaption(const QString &from, const QString &to)
-{
-    QAction *item = connectCommand();
-    if (item && item->text().compare(from, Qt::CaseInsensitive) == 0)
-        item->setText(to);
-}
 
 // In UTC: the status bar subtracts these on every tick, and local times would consult the
 // system's time zone each time.
@@ -74,6 +60,9 @@ void winTerm::Connected()
     LostPort = false;
     IsReconnect = false;
     PortOpen = true;
+    // The open port's driver may have told its speed: the port information shows it.
+    if (AppState *app = AppState::instance(); app && connectionType() == 0)
+        app->PortCatalogue.takeNotedSpeeds();
     DisableConnectButton();
     ConnectionTime = QDateTime::currentDateTimeUtc();
     if (!TerminalRunTime.isValid())
@@ -146,16 +135,18 @@ void winTerm::DoDisconnect()
     Disconnected(false);
 }
 
+// The menu bar is shared by every window: its Connect item shows the state of the window the
+// menu is open for, never that of whichever window connected last.
 void winTerm::EnableConnectButton()
 {
     UpdateConnButtons();
-    swapCaption(QStringLiteral("&Disconnect"), QStringLiteral("&Connect"));
+    Menu::instance()->windowChanged(this);
 }
 
 void winTerm::DisableConnectButton()
 {
     UpdateConnButtons();
-    swapCaption(QStringLiteral("&Connect"), QStringLiteral("&Disconnect"));
+    Menu::instance()->windowChanged(this);
 }
 
 void winTerm::tPort_DataReceived(DataConnection *connection)

@@ -8,6 +8,7 @@
 #include "connection/TCPconfig.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
+#include "platform/WebPage.h"
 #include "settings/SettingsBinding.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
@@ -16,7 +17,6 @@
 #include "stores/SessionStore.h"
 #include "transmit/MacroModule.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -43,6 +43,16 @@ void warn(const QString &title, const QString &message, const QString &explanati
 {
     if (AppState *app = AppState::instance())
         app->ErrorMessage(title, message, explanation, nullptr, false, 3);
+}
+
+// The folder goes to the desktop's opener as Help's web pages do; one that no file browser takes
+// is reported, as the save itself has succeeded.
+void openFileLocation(const QString &folder)
+{
+    Platform::openWebPage(QUrl::fromLocalFile(folder), [folder] {
+        warn(QStringLiteral("Brenvale - Warning"), QStringLiteral("Error opening file location"),
+             QDir::toNativeSeparators(folder) + QStringLiteral(" could not be opened."));
+    });
 }
 
 QString askForSaveFile(winTerm *window, const QString &suggested)
@@ -257,7 +267,7 @@ void winTerm::tellDefaultsSaved(const QString &path)
     request.escapeButton = 0;
     request.parent = this;
     if (Platform::showDialog(request) == 1)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        openFileLocation(QFileInfo(path).absolutePath());
 }
 
 void winTerm::DoSave()
