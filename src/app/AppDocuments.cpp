@@ -47,6 +47,14 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// A document named on a command line that is not there.
+void reportMissing(App &app, const QString &path)
+{
+    app.ErrorMessage(QStringLiteral("Brenvale - Warning"),
+                     QStringLiteral("Error opening settings file."),
+                     nativePath(path) + QStringLiteral(" does not exist."), nullptr, false, 3);
+}
+
 // The blank window that start-up opened gives way to the first file opened while untouched.
 void closeUntouchedFirstWindow(winTerm *opened)
 {
@@ -94,11 +102,8 @@ void App::LoadItem(const QString &path)
         ReadFolderItem(path, false);
         return;
     }
-    if (QCoreApplication::arguments().size() >= 2) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"),
-                     QStringLiteral("Error opening settings file."),
-                     nativePath(path) + QStringLiteral(" does not exist."), nullptr, false, 3);
-    }
+    if (QCoreApplication::arguments().size() >= 2)
+        reportMissing(*this, path);
 }
 
 void App::DoOpen()
@@ -192,6 +197,21 @@ void App::OpenStartupDocuments(const QStringList &files)
         Event_OpenDocument(file);
     if (files.isEmpty())
         Event_NewDocument();
+}
+
+void App::OpenHandedDocuments(const QStringList &files)
+{
+    if (files.isEmpty()) {
+        Event_NewDocument();
+        return;
+    }
+    // They came from the other start's command line: one that is not there is reported.
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file))
+            Event_OpenDocument(file);
+        else
+            reportMissing(*this, file);
+    }
 }
 
 void App::DoNew()
