@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <optional>
 
@@ -197,6 +198,14 @@ void App::OpenStartupDocuments(const QStringList &files)
         Event_OpenDocument(file);
     if (files.isEmpty())
         Event_NewDocument();
+}
+
+bool App::TakeHandedDocuments(const QStringList &files)
+{
+    if (mQuitting)
+        return false;
+    QTimer::singleShot(0, this, [this, files] { OpenHandedDocuments(files); });
+    return true;
 }
 
 void App::OpenHandedDocuments(const QStringList &files)

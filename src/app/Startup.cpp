@@ -46,7 +46,7 @@ int runEventLoop(QApplication &qtApp)
     QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
     App::installSettingsHooks();
-    // Posted before any handed document can be: those open after the start's own.
+    // Handed documents open from events posted later than this: after the start's own.
     QTimer::singleShot(0, application, [documents] {
         application->Event_Open();
         application->OpenStartupDocuments(documents);
@@ -55,8 +55,8 @@ int runEventLoop(QApplication &qtApp)
         application->watchLastWindow();
         application->QuitWhenNoWindowIsLeft();
     });
-    QObject::connect(&instance, &InstanceBus::documentsHanded, application,
-                     &App::OpenHandedDocuments);
+    instance.setReceiver(
+        [](const QStringList &files) { return application->TakeHandedDocuments(files); });
     CrashHandler::startTestCrashTimer(application);
     return qtApp.exec();
 }

@@ -51,9 +51,12 @@ InstanceBus::Start InstanceBus::alone(const QString &reason)
     return Start::Alone;
 }
 
+void InstanceBus::setReceiver(const std::function<bool(const QStringList &)> &receiver)
+{
+    mReceiver = receiver;
+}
+
 bool InstanceBus::Open(const QStringList &documents)
 {
-    QMetaObject::invokeMethod(
-        this, [this, documents] { emit documentsHanded(documents); }, Qt::QueuedConnection);
-    return true;
+    return mReceiver && mReceiver(documents);
 }

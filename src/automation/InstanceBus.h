@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 // One running program per user and desktop session. The first start takes the name
 // org.brenvale.Brenvale on the session bus for the program's whole life and offers Open(as) on
 // the object below; a later start hands its documents (absolute paths, none for a plain start)
@@ -28,18 +30,18 @@ public:
     ~InstanceBus() override;
 
     Start start(const QStringList &documents, int answerMs = AnswerMs);
+    // What takes a later start's documents: true when they will open, false when the program
+    // cannot take them (it is quitting), and the later start then runs on its own.
+    void setReceiver(const std::function<bool(const QStringList &)> &receiver);
 
 public slots:
-    // A later start's documents; they open once the event loop has answered the call.
     Q_SCRIPTABLE bool Open(const QStringList &documents);
-
-signals:
-    void documentsHanded(const QStringList &documents);
 
 private:
     Start handOver(const QStringList &documents, int answerMs);
     Start alone(const QString &reason);
 
     QDBusConnection mConnection;
+    std::function<bool(const QStringList &)> mReceiver;
     bool mFirst = false;
 };
