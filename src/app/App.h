@@ -119,6 +119,9 @@ public:
     // The documents named on the command line, each through Event_OpenDocument, or a new
     // document when there are none.
     void OpenStartupDocuments(const QStringList &files);
+    // The documents a second start of the program hands over (a blank window for none): they
+    // open on the event loop's next turn, as the desktop's do. False while quitting.
+    bool TakeHandedDocuments(const QStringList &files);
     bool DoSaveSession(bool saveAs);
     void DoLoadSession();
     // Wires the recent-files list and the session store's window opener; once, before Event_Open.
@@ -160,6 +163,7 @@ private:
     void readProxyPassword();
     void writeProxyPassword();
     void askFirstRunQuestion();
+    void OpenHandedDocuments(const QStringList &files);
 
     // A server's warning is on screen (one at a time, never nested).
     bool mRemoteWarningShown = false;

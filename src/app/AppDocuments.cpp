@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <optional>
 
@@ -45,6 +46,14 @@ winTerm *windowShowing(const QString &path)
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// A document named on a command line that is not there.
+void reportMissing(App &app, const QString &path)
+{
+    app.ErrorMessage(QStringLiteral("Brenvale - Warning"),
+                     QStringLiteral("Error opening settings file."),
+                     nativePath(path) + QStringLiteral(" does not exist."), nullptr, false, 3);
 }
 
 // The blank window that start-up opened gives way to the first file opened while untouched.
@@ -94,11 +103,8 @@ void App::LoadItem(const QString &path)
         ReadFolderItem(path, false);
         return;
     }
-    if (QCoreApplication::arguments().size() >= 2) {
-        ErrorMessage(QStringLiteral("Brenvale - Warning"),
-                     QStringLiteral("Error opening settings file."),
-                     nativePath(path) + QStringLiteral(" does not exist."), nullptr, false, 3);
-    }
+    if (QCoreApplication::arguments().size() >= 2)
+        reportMissing(*this, path);
 }
 
 void App::DoOpen()
@@ -192,6 +198,29 @@ void App::OpenStartupDocuments(const QStringList &files)
         Event_OpenDocument(file);
     if (files.isEmpty())
         Event_NewDocument();
+}
+
+bool App::TakeHandedDocuments(const QStringList &files)
+{
+    if (mQuitting)
+        return false;
+    QTimer::singleShot(0, this, [this, files] { OpenHandedDocuments(files); });
+    return true;
+}
+
+void App::OpenHandedDocuments(const QStringList &files)
+{
+    if (files.isEmpty()) {
+        Event_NewDocument();
+        return;
+    }
+    // They came from the other start's command line: one that is not there is reported.
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file))
+            Event_OpenDocument(file);
+        else
+            reportMissing(*this, file);
+    }
 }
 
 void App::DoNew()

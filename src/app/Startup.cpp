@@ -4,6 +4,7 @@
 #include "app/CrashHandler.h"
 #include "app/GuardedApplication.h"
 #include "app/TerminationSignal.h"
+#include "automation/InstanceBus.h"
 #include "common/AppPictures.h"
 #include "common/FileTypes.h"
 #include "menus/Menu.h"
@@ -11,6 +12,8 @@
 #include "stores/RecentFiles.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace Startup {
@@ -19,8 +22,22 @@ namespace {
 
 App *application = nullptr;
 
+// The command line's documents as the running program must find them, whatever its folder.
+QStringList absolutePaths(const QStringList &files)
+{
+    QStringList paths;
+    for (const QString &file : files)
+        paths.append(QFileInfo(file).absoluteFilePath());
+    return paths;
+}
+
 int runEventLoop(QApplication &qtApp)
 {
+    const QStringList documents = qtApp.arguments().mid(1);
+    // One running program: a second start hands its documents to it and ends here.
+    InstanceBus instance(QDBusConnection::sessionBus());
+    if (instance.start(absolutePaths(documents)) == InstanceBus::Start::HandedOver)
+        return 0;
     _EarlyStartup();
     _LateStartup();
     AtomicFile::ignoreFileSizeSignal();
@@ -29,14 +46,17 @@ int runEventLoop(QApplication &qtApp)
     QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
     App::installSettingsHooks();
-    QTimer::singleShot(0, application, [&qtApp] {
+    // Handed documents open from events posted later than this: after the start's own.
+    QTimer::singleShot(0, application, [documents] {
         application->Event_Open();
-        application->OpenStartupDocuments(qtApp.arguments().mid(1));
+        application->OpenStartupDocuments(documents);
         // Documents that all failed to open leave no window: the program ends as if the last
         // one had closed.
         application->watchLastWindow();
         application->QuitWhenNoWindowIsLeft();
     });
+    instance.setReceiver(
+        [](const QStringList &files) { return application->TakeHandedDocuments(files); });
     CrashHandler::startTestCrashTimer(application);
     return qtApp.exec();
 }

@@ -48,11 +48,16 @@ bool ScriptingBus::start()
         logOnce(QStringLiteral("the object path is taken"));
         return false;
     }
+    // The running program may hold the name already (it does for its whole life): then
+    // switching scripting off later leaves the name with it.
+    QDBusConnectionInterface *bus = mConnection.interface();
+    const bool ours = bus && bus->serviceOwner(serviceName()).value() == mConnection.baseService();
     if (!mConnection.registerService(serviceName())) {
         mConnection.unregisterObject(objectPath());
         logOnce(serviceName() + QStringLiteral(" is held by another program"));
         return false;
     }
+    mOwnsName = !ours;
     mRunning = true;
     return true;
 }
@@ -61,7 +66,8 @@ void ScriptingBus::stop()
 {
     if (!mRunning)
         return;
-    mConnection.unregisterService(serviceName());
+    if (mOwnsName)
+        mConnection.unregisterService(serviceName());
     mConnection.unregisterObject(objectPath());
     mRunning = false;
 }

@@ -27,8 +27,8 @@ public:
     explicit ScriptingBus(const QDBusConnection &connection, QObject *parent = nullptr);
     ~ScriptingBus() override;
 
-    // Takes the bus name and offers the object; false, said once in the log, when there is no
-    // session bus or another instance holds the name.
+    // Takes the bus name (unless this program holds it already) and offers the object; false,
+    // said once in the log, when there is no session bus or another instance holds the name.
     bool start();
     void stop();
     bool isRunning() const { return mRunning; }
@@ -42,5 +42,6 @@ private:
 
     QDBusConnection mConnection;
     bool mRunning = false;
+    bool mOwnsName = false;
     bool mLogged = false;
 };

@@ -1,14 +1,33 @@
 #include "CircularStringBuffer.h"
 
+#include "platform/SystemMemory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-CircularStringBuffer::CircularStringBuffer(qsizetype capacity)
+namespace {
+
+// The first block a buffer takes; it doubles from there.
+constexpr qsizetype FirstBlock = 4096;
+
+QByteArray newBlock(qsizetype size)
 {
-    if (!resizeBlock(m_block, std::max<qsizetype>(capacity, 1)))
-        resizeBlock(m_block, 1);
+    return size > 0 ? QByteArray(size, Qt::Uninitialized) : QByteArray();
 }
+
+// A capacity no machine's memory could fill is refused at once, before any data come.
+bool couldHold(qsizetype capacity)
+{
+    const qint64 memory = Platform::systemMemoryBytes();
+    return memory <= 0 || capacity <= memory;
+}
+
+} // namespace
+
+CircularStringBuffer::CircularStringBuffer(qsizetype capacity)
+    : m_capacity(std::max<qsizetype>(capacity, 1))
+{}
 
 const char *CircularStringBuffer::outOfMemoryExplanation()
 {
@@ -16,26 +35,74 @@ const char *CircularStringBuffer::outOfMemoryExplanation()
            "memory available. The buffer size will remain unchanged.";
 }
 
-bool CircularStringBuffer::resizeBlock(QByteArray &block, qsizetype capacity)
+qsizetype CircularStringBuffer::WriteOffset() const
 {
+    return (m_dataOffset + m_dataLength) % m_capacity;
+}
+
+qsizetype CircularStringBuffer::blockIndex(qsizetype index) const
+{
+    const qsizetype at = m_start + index;
+    return at >= m_block.size() ? at - m_block.size() : at;
+}
+
+void CircularStringBuffer::copyOut(char *to, qsizetype count) const
+{
+    if (count < 1)
+        return;
+    const qsizetype first = blockIndex(0);
+    const qsizetype run = std::min(count, m_block.size() - first);
+    std::memcpy(to, m_block.constData() + first, size_t(run));
+    std::memcpy(to + run, m_block.constData(), size_t(count - run));
+}
+
+void CircularStringBuffer::copyIn(const char *bytes, qsizetype count)
+{
+    if (count < 1)
+        return;
+    const qsizetype first = blockIndex(m_dataLength);
+    const qsizetype run = std::min(count, m_block.size() - first);
+    std::memcpy(m_block.data() + first, bytes, size_t(run));
+    std::memcpy(m_block.data(), bytes + run, size_t(count - run));
+}
+
+bool CircularStringBuffer::grow(qsizetype needed)
+{
+    const qsizetype size = std::min(m_capacity, std::max({needed, 2 * m_block.size(), FirstBlock}));
     try {
-        block.resize(capacity);
-        block.detach();
+        if (m_start + m_dataLength <= m_block.size()) {
+            // Not wrapped yet, as while a buffer fills: the allocator can often extend the block
+            // where it lies, without a copy.
+            if (m_start > 0)
+                std::memmove(m_block.data(), m_block.constData() + m_start, size_t(m_dataLength));
+            m_start = 0;
+            m_block.reserve(size);
+            m_block.resize(size);
+            return true;
+        }
+        QByteArray block = newBlock(size);
+        copyOut(block.data(), m_dataLength);
+        m_block = block;
+        m_start = 0;
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return block.size() == capacity;
+    return true;
 }
 
-qsizetype CircularStringBuffer::WriteOffset() const
+void CircularStringBuffer::appendWithin(const char *bytes, qsizetype count)
 {
-    const qsizetype capacity = m_block.size();
-    return capacity == 0 ? 0 : (m_dataOffset + m_dataLength) % capacity;
-}
-
-void CircularStringBuffer::writeAt(qsizetype offset, const char *bytes, qsizetype count)
-{
-    std::memcpy(m_block.data() + offset, bytes, size_t(count));
+    if (m_dataLength + count > m_block.size() && !grow(m_dataLength + count)) {
+        // The memory ran out before the capacity was reached: the block becomes the capacity.
+        if (m_block.isEmpty())
+            throw std::bad_alloc();
+        m_capacity = m_block.size();
+        m_dataOffset %= m_capacity;
+        Append(QByteArray::fromRawData(bytes, count));
+        return;
+    }
+    copyIn(bytes, count);
+    m_dataLength += count;
 }
 
 void CircularStringBuffer::Append(const QByteArray &data)
@@ -43,33 +110,29 @@ void CircularStringBuffer::Append(const QByteArray &data)
     if (data.isEmpty())
         return;
     const qsizetype c = data.size();
-    const qsizetype b = m_block.size();
+    const qsizetype b = m_capacity;
     if (c > b) {
         // The block alone fills the buffer: what was held goes too, uncounted.
-        writeAt(0, data.constData() + (c - b), b);
-        m_dataLength = b;
+        m_start = 0;
         m_dataOffset = 0;
+        m_dataLength = 0;
         m_overflow += c - b;
+        appendWithin(data.constData() + (c - b), b);
         return;
     }
     if (m_dataLength + c > b) {
         const qsizetype drop = m_dataLength + c - b;
+        m_start = blockIndex(drop);
         m_dataLength = b - c;
         m_dataOffset = (m_dataOffset + drop) % b;
         m_overflow += drop;
     }
-    const qsizetype w = WriteOffset();
-    if (w + c > b) {
-        writeAt(w, data.constData(), b - w);
-        writeAt(0, data.constData() + (b - w), c - (b - w));
-    } else {
-        writeAt(w, data.constData(), c);
-    }
-    m_dataLength += c;
+    appendWithin(data.constData(), c);
 }
 
 void CircularStringBuffer::Initialize()
 {
+    m_start = 0;
     m_dataOffset = 0;
     m_dataLength = 0;
     m_overflow = 0;
@@ -79,13 +142,8 @@ QByteArray CircularStringBuffer::Data() const
 {
     if (m_dataLength < 1)
         return {};
-    const qsizetype b = m_block.size();
-    if (m_dataOffset + m_dataLength <= b)
-        return QByteArray(m_block.constData() + m_dataOffset, m_dataLength);
-    QByteArray result;
-    result.reserve(m_dataLength);
-    result.append(m_block.constData() + m_dataOffset, b - m_dataOffset);
-    result.append(m_block.constData(), m_dataLength + m_dataOffset - b);
+    QByteArray result(m_dataLength, Qt::Uninitialized);
+    copyOut(result.data(), m_dataLength);
     return result;
 }
 
@@ -95,18 +153,12 @@ QByteArray CircularStringBuffer::Read(qsizetype n)
     n = std::min(n, m_dataLength);
     if (n < 1)
         return {};
-    const qsizetype b = m_block.size();
+    QByteArray result(n, Qt::Uninitialized);
+    copyOut(result.data(), n);
+    m_start = blockIndex(n);
+    const qsizetype b = m_capacity;
     const qsizetype c = m_dataOffset;
-    QByteArray result;
-    if (n + c > b) {
-        result.reserve(n);
-        result.append(m_block.constData() + c, b - c);
-        result.append(m_block.constData(), n + c - b);
-        m_dataOffset = n + c - b;
-    } else {
-        result = QByteArray(m_block.constData() + c, n);
-        m_dataOffset = (n + c) % b;
-    }
+    m_dataOffset = n + c > b ? n + c - b : (n + c) % b;
     m_dataLength -= n;
     return result;
 }
@@ -123,15 +175,15 @@ QByteArray CircularStringBuffer::ReadAll()
 bool CircularStringBuffer::SetSize(qsizetype capacity)
 {
     capacity = std::max<qsizetype>(capacity, 1);
-    const QByteArray held = Data();
-    QByteArray block;
-    const bool resized = resizeBlock(block, capacity);
+    const bool resized = couldHold(capacity);
     if (resized)
-        m_block = block;
+        m_capacity = capacity;
+    // The held bytes move to offset 0 in a block of just their size; a shrink keeps the newest.
+    const QByteArray held = Data();
+    const qsizetype keep = std::min(held.size(), m_capacity);
+    m_block = held.right(keep);
+    m_start = 0;
     m_dataOffset = 0;
-    const qsizetype keep = std::min<qsizetype>(held.size(), m_block.size());
     m_dataLength = keep;
-    if (keep > 0)
-        writeAt(0, held.constData() + (held.size() - keep), keep);
     return resized;
 }

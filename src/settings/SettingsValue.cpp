@@ -57,6 +57,19 @@ qsizetype decimalLength(QStringView text)
     return i;
 }
 
+// Whether text begins with infinity's word ("inf" or "infinity", any letter case) standing
+// alone: "info" is no number.
+bool startsWithInfinity(QStringView text)
+{
+    for (const QLatin1String word : {QLatin1String("infinity"), QLatin1String("inf")}) {
+        if (!text.startsWith(word, Qt::CaseInsensitive))
+            continue;
+        const QStringView rest = text.mid(word.size());
+        return rest.isEmpty() || !(rest.front().isLetterOrNumber() || rest.front() == u'_');
+    }
+    return false;
+}
+
 } // namespace
 
 namespace SettingsValue {
@@ -74,6 +87,9 @@ double numericParse(QStringView text)
         sign = text[0] == u'-' ? -1 : 1;
         text = text.mid(1);
     }
+    // Infinity is beyond every range, as a number too large for a double is.
+    if (startsWithInfinity(text))
+        return sign * std::numeric_limits<double>::max();
     const qsizetype length = decimalLength(text);
     if (length == 0)
         return 0;

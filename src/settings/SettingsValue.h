@@ -13,7 +13,8 @@ namespace SettingsValue {
 // Reads the number at the start of the text and ignores what follows ("74%" reads as 74):
 // optional blanks and sign, digits with "." as the decimal point and an optional exponent, or
 // "&h" and hexadecimal digits. Text that does not begin with a number reads as 0; a number
-// beyond the range of a double reads as the largest double of its sign.
+// beyond the range of a double, and infinity ("inf", "infinity", any letter case), read as the
+// largest double of its sign.
 double numericParse(QStringView text);
 
 // The numeric parse cut toward zero; values outside the 64-bit range give the nearest end.

@@ -27,8 +27,8 @@ public:
     bool Receive(const QString &target);
 
     DataConnection *tPort() const { return m_port; }
-    // Bytes the window took off the line for this transfer before it started (the peer's first
-    // request, say); the transfer reads them first.
+    // Bytes said to this transfer before it started (a receiver's request that the window saw
+    // just before the command); the transfer reads them first.
     void takeEarlyInput(const QByteArray &bytes);
 
 protected:

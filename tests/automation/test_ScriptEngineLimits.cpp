@@ -37,14 +37,15 @@ TEST_F(AutomationTest, NumbersBeyondASettingsRangeAreHeldToTheNearestLimit)
             return whole ? double(key.limits.clamp(SettingsValue::toInteger(value)))
                          : key.limits.clamp(SettingsValue::numericParse(value));
         };
-        for (const char *huge : {"9223372036854775808", "1e308", "1e400"}) {
+        for (const char *huge :
+             {"9223372036854775808", "1e308", "1e400", "inf", "+Infinity", "INF bytes"}) {
             EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(huge)));
             const double stored = readBack(engine(), id, key.name);
             EXPECT_EQ(stored, held(huge)) << qPrintable(key.name) << " " << huge;
             EXPECT_GE(stored, std::min(key.limits.max, 1e18))
                 << qPrintable(key.name) << " " << huge;
         }
-        for (const char *tiny : {"-9223372036854775809", "-1e308"}) {
+        for (const char *tiny : {"-9223372036854775809", "-1e308", "-inf", "-INFINITY"}) {
             EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(tiny)));
             const double stored = readBack(engine(), id, key.name);
             // The baud rate reads a rate below 1 as its default, as the settings file does.

@@ -4,11 +4,13 @@
 
 #include "PrivateSessionBus.h"
 
+#include "automation/InstanceBus.h"
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -287,4 +289,27 @@ TEST_F(ScriptingBusTest, ASecondInstanceGoesOnWithoutScripting)
     }
     QDBusConnection::disconnectFromBus(name);
     EXPECT_EQ(handled("wcnt", {}), QVariant(qlonglong(0)));
+}
+
+// The running program holds its name for its whole life: scripting switched on and off again
+// (the preferences window) leaves the name with it, and a later start still finds it.
+TEST(ScriptingBusName, SwitchingScriptingOffKeepsTheRunningProgramsName)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isUp());
+    QDBusConnectionInterface *daemon = bus.connection().interface();
+    InstanceBus instance(bus.connection());
+    ASSERT_EQ(instance.start({}), InstanceBus::Start::First);
+    ScriptingBus scripting(bus.connection());
+    ASSERT_TRUE(scripting.start());
+    scripting.stop();
+    EXPECT_EQ(daemon->serviceOwner(InstanceBus::serviceName()).value(),
+              bus.connection().baseService());
+    // Alone, scripting gives back the name it took.
+    PrivateSessionBus other;
+    ASSERT_TRUE(other.isUp());
+    ScriptingBus alone(other.connection());
+    ASSERT_TRUE(alone.start());
+    alone.stop();
+    EXPECT_FALSE(other.connection().interface()->isServiceRegistered(ScriptingBus::serviceName()));
 }

@@ -1,3 +1,5 @@
+#include "ProcessMemory.h"
+
 #include "receive/CircularStringBuffer.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +167,164 @@ TEST(CircularStringBuffer, RefusedSizeKeepsCapacityAndContents)
     EXPECT_EQ(buffer.Size(), 10);
     EXPECT_EQ(buffer.Data(), "cdefghijkl");
     EXPECT_EQ(buffer.DataOffset(), 0);
+}
+
+namespace {
+
+// The ring over a block of the whole capacity, as the buffer's offsets describe it: the model
+// every buffer must match, whatever memory it actually holds.
+struct FixedRing
+{
+    explicit FixedRing(qsizetype capacity)
+        : block(std::max<qsizetype>(capacity, 1), '\0')
+    {}
+
+    void append(const QByteArray &data)
+    {
+        const qsizetype c = data.size();
+        const qsizetype b = block.size();
+        if (c == 0)
+            return;
+        if (c > b) {
+            block.replace(0, b, data.right(b));
+            length = b;
+            offset = 0;
+            overflow += c - b;
+            return;
+        }
+        if (length + c > b) {
+            const qsizetype drop = length + c - b;
+            length = b - c;
+            offset = (offset + drop) % b;
+            overflow += drop;
+        }
+        for (qsizetype i = 0; i < c; ++i)
+            block[(offset + length + i) % b] = data[i];
+        length += c;
+    }
+    QByteArray data() const
+    {
+        QByteArray out;
+        for (qsizetype i = 0; i < length; ++i)
+            out.append(block[(offset + i) % block.size()]);
+        return out;
+    }
+    QByteArray read(qsizetype n)
+    {
+        n = std::min(n, length);
+        if (n < 1)
+            return {};
+        const QByteArray out = data().left(n);
+        const qsizetype b = block.size();
+        offset = n + offset > b ? n + offset - b : (n + offset) % b;
+        length -= n;
+        return out;
+    }
+    void resize(qsizetype capacity)
+    {
+        const QByteArray held = data();
+        block = QByteArray(std::max<qsizetype>(capacity, 1), '\0');
+        length = std::min(held.size(), block.size());
+        block.replace(0, length, held.right(length));
+        offset = 0;
+    }
+
+    QByteArray block;
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    qint64 overflow = 0;
+};
+
+void expectSame(const CircularStringBuffer &buffer, const FixedRing &model, int step)
+{
+    ASSERT_EQ(buffer.Size(), model.block.size()) << "step " << step;
+    ASSERT_EQ(buffer.DataLength(), model.length) << "step " << step;
+    ASSERT_EQ(buffer.DataOffset(), model.offset) << "step " << step;
+    ASSERT_EQ(buffer.WriteOffset(), (model.offset + model.length) % model.block.size())
+        << "step " << step;
+    ASSERT_EQ(buffer.Overflow(), model.overflow) << "step " << step;
+    ASSERT_EQ(buffer.Data(), model.data()) << "step " << step;
+}
+
+} // namespace
+
+// Appends, reads, clears and resizes in a long random mix: counters, offsets and bytes are those
+// of a ring over a block of the whole capacity, while the buffer's block is still growing too.
+TEST(CircularStringBuffer, GrowingBlockBehavesAsTheWholeCapacity)
+{
+    for (const qsizetype capacity :
+         {qsizetype(1), qsizetype(7), qsizetype(5000), qsizetype(10000), qsizetype(70000)}) {
+        SCOPED_TRACE(capacity);
+        CircularStringBuffer buffer(capacity);
+        FixedRing model(capacity);
+        quint32 seed = quint32(capacity);
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        int letter = 0;
+        for (int step = 0; step < 3000; ++step) {
+            const quint32 op = next(100);
+            if (op < 70) {
+                const QByteArray block = digits(letter, int(next(op < 5 ? 90000 : 3000)));
+                letter += block.size();
+                buffer.Append(block);
+                model.append(block);
+            } else if (op < 88) {
+                const qsizetype n = next(4000);
+                ASSERT_EQ(buffer.Read(n), model.read(n)) << "step " << step;
+            } else if (op < 91) {
+                // An empty buffer's ReadAll changes nothing.
+                const bool held = model.length > 0;
+                ASSERT_EQ(buffer.ReadAll(), model.read(model.length));
+                if (held)
+                    model.offset = model.overflow = 0;
+            } else if (op < 93) {
+                buffer.Initialize();
+                model.offset = model.length = 0;
+                model.overflow = 0;
+            } else if (op < 95) {
+                const qsizetype size = qsizetype(next(3)) == 0 ? capacity : next(20000) + 1;
+                ASSERT_TRUE(buffer.SetSize(size));
+                model.resize(size);
+            } else {
+                buffer.SetOverflow(qint64(next(50)));
+                model.overflow = buffer.Overflow();
+            }
+            expectSame(buffer, model, step);
+        }
+    }
+}
+
+// Memory follows what is held: a capacity of gigabytes costs nothing until data come, and a
+// buffer at its capacity allocates nothing more however much passes through it.
+TEST(CircularStringBuffer, MemoryFollowsWhatIsHeldNotTheCapacity)
+{
+    constexpr qint64 slack = 20 << 20;
+    const qint64 before = ProcessMemory::allocatedBytes();
+    CircularStringBuffer made(2147483647);
+    made.Append(digits(0, 5000));
+    CircularStringBuffer resized(10000);
+    resized.Append(digits(3, 5000));
+    EXPECT_TRUE(resized.SetSize(2147483647));
+    EXPECT_TRUE(resized.SetSize(std::numeric_limits<int>::max()));
+    EXPECT_LT(ProcessMemory::allocatedBytes() - before, slack);
+    EXPECT_EQ(made.Size(), 2147483647);
+    EXPECT_EQ(resized.Size(), 2147483647);
+    EXPECT_EQ(resized.Data(), digits(3, 5000));
+
+    // Data in, memory in: 32 MB held cost at most twice that.
+    const QByteArray chunk = digits(0, 1 << 20);
+    for (int i = 0; i < 32; ++i)
+        resized.Append(chunk);
+    EXPECT_EQ(resized.DataLength(), 5000 + 32 * chunk.size());
+    EXPECT_LT(ProcessMemory::allocatedBytes() - before, 2 * 32 * chunk.size() + slack);
+
+    // Full: the block stays as it is while data pass through.
+    CircularStringBuffer full(1 << 20);
+    full.Append(chunk);
+    const qint64 atCapacity = ProcessMemory::allocatedBytes();
+    for (int i = 0; i < 64; ++i)
+        full.Append(chunk.left(100000));
+    EXPECT_LT(ProcessMemory::allocatedBytes() - atCapacity, 1 << 20);
 }

@@ -1,4 +1,5 @@
 // The remote-control server in the application, driven by a client written from the protocol.
+#include "ProcessMemory.h"
 #include "RemoteClient.h"
 #include "ServerFixture.h"
 
@@ -363,5 +364,72 @@ TEST_F(RemoteServerTest, APortThatCannotBeHadIsShownOnce)
         QTest::qWait(20);
         EXPECT_EQ(dialogMessages(), QStringList{"Remote Control Socket Error. | 107: Invalid Port"})
             << invalid;
+    }
+}
+
+// A receive buffer of the largest size, asked for by a client, on a window that holds data:
+// the memory stays what it was (the buffer grows only as data come) and the data stay.
+TEST_F(RemoteServerTest, AHugeReceiveBufferCostsNoMemoryUntilDataCome)
+{
+    LoopbackServer peer(false);
+    const qint64 id = connectedTo(peer);
+    const QByteArray held = QByteArray(5000, 'h');
+    peer.sendToClient(held);
+    ASSERT_TRUE(pollUntil(id, held.size()));
+    constexpr qint64 slack = 20 << 20;
+    for (const char *huge : {"2147483647", "1e400", "9223372036854775808"}) {
+        SCOPED_TRACE(huge);
+        ASSERT_EQ(ok(111, quint8(id), "RXBufferSize" + QByteArray(1, '\0') + huge), "True");
+        ASSERT_EQ(ok(111, quint8(id), "RXBufferSize" + QByteArray(1, '\0') + "10000"), "True");
+        const qint64 allocated = ProcessMemory::allocatedBytes();
+        const qint64 resident = ProcessMemory::residentBytes();
+        ASSERT_TRUE(ProcessMemory::resetPeak());
+        EXPECT_EQ(ok(111, quint8(id), "RXBufferSize" + QByteArray(1, '\0') + huge), "True");
+        EXPECT_LT(ProcessMemory::peakResidentBytes() - resident, slack);
+        EXPECT_LT(ProcessMemory::residentBytes() - resident, slack);
+        EXPECT_LT(ProcessMemory::allocatedBytes() - allocated, slack);
+        EXPECT_EQ(ok(110, quint8(id), "RXBufferSize"), "2147483647");
+        EXPECT_EQ(ok(60, quint8(id)), held);
+    }
+}
+
+// Infinity in any of its spellings is a number beyond the range, held at the nearer limit as
+// 1e400 is; text that is no number reads as before (nothing, held at the least size).
+TEST_F(RemoteServerTest, InfinityIsHeldAtTheNearerLimit)
+{
+    winTerm *window = openWindow();
+    window->PortName = QStringLiteral("NULL");
+    struct Case
+    {
+        const char *value;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"inf", "2147483647"},
+        {"INF", "2147483647"},
+        {"Inf", "2147483647"},
+        {"+inf", "2147483647"},
+        {"infinity", "2147483647"},
+        {"Infinity", "2147483647"},
+        {"+INFINITY", "2147483647"},
+        {"inf bytes", "2147483647"},
+        {"1e400", "2147483647"},
+        {"-inf", "1"},
+        {"-Infinity", "1"},
+        {"-1e400", "1"},
+        {"12000", "12000"},
+        {"nan", "1"},
+        {"NaN", "1"},
+        {"abc", "1"},
+        {"info", "1"},
+        {"infinite", "1"},
+        {"in", "1"},
+        {"+", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(ok(111, 0, QByteArray("RXBufferSize") + '\0' + c.value), "True");
+        EXPECT_EQ(ok(110, 0, "RXBufferSize"), c.stored);
+        EXPECT_EQ(QByteArray::number(window->RXBuffer->Size()), c.stored);
     }
 }

@@ -22,10 +22,16 @@ TEST(SettingsValue, NumericParseReadsTheNumberAtTheStart)
         {"", 0},        {"-", 0},
         {"&hFF", 255},  {"&h00AA3333", 0xAA3333},
         {"&hzz", 0},    {"nan", 0},
-        {"inf", 0},     {"1.2.3", 1.2},
+        {"info", 0},    {"1.2.3", 1.2},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(numericParse(QString::fromUtf8(c.text)), c.value) << c.text;
+    // Infinity is beyond every range, as 1e400 is; a word that only begins so is no number.
+    constexpr double top = std::numeric_limits<double>::max();
+    for (const char *text : {"inf", "INF", "+infinity", "1e400"})
+        EXPECT_EQ(numericParse(QString::fromUtf8(text)), top) << text;
+    for (const char *text : {"-inf", "-Infinity", "-1e400"})
+        EXPECT_EQ(numericParse(QString::fromUtf8(text)), -top) << text;
 }
 
 TEST(SettingsValue, IntegersAreCutTowardZeroAndHeldToTheNearestEnd)

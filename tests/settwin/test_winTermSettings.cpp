@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "ProcessMemory.h"
 #include "TerminalFactory.h"
 #include "TestFiles.h"
 
@@ -383,6 +384,54 @@ TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestByte
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value("title").toString(), "Brenvale - Warning");
     EXPECT_EQ(shown.at(0).value("message").toString(), "Out of Memory.");
+}
+
+// Infinity in a settings file is held at the nearer limit, as 1e400 is; text that is no number
+// reads as before. The largest size costs no memory until data come.
+TEST_F(WindowSettings, ReceiveBufferSizesBeyondTheRangeAreHeldAtTheNearerLimit)
+{
+    struct Case
+    {
+        const char *value;
+        int size;
+    };
+    const Case cases[] = {
+        {"inf", 2147483647},
+        {"+Infinity", 2147483647},
+        {"INF", 2147483647},
+        {"1e400", 2147483647},
+        {"2147483647", 2147483647},
+        {"9223372036854775808", 2147483647},
+        {"-inf", 1},
+        {"-infinity", 1},
+        {"nan", 1},
+        {"abc", 1},
+        {"info", 1},
+        {"2500", 2500},
+    };
+    constexpr qint64 slack = 20 << 20;
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = settingsFile(QStringLiteral("Size%1.BrenvaleSettings").arg(index++),
+                                          QByteArray("Port = NULL\nRXBufferSize = ") + c.value);
+        const qint64 before = ProcessMemory::allocatedBytes();
+        winTerm *window = factory.app().ReadFolderItem(path, false);
+        ASSERT_NE(window, nullptr);
+        EXPECT_LT(ProcessMemory::allocatedBytes() - before, slack);
+        EXPECT_EQ(window->RXBufferSize, c.size);
+        EXPECT_EQ(window->RXBuffer->Size(), c.size);
+        // Applied to a window that holds data, the size keeps them and costs nothing either.
+        window->RXBuffer->Append(QByteArray(5000, 'd'));
+        window->ApplySettings("RXBufferSize = 100");
+        const qint64 holding = ProcessMemory::allocatedBytes();
+        window->ApplySettings(QStringLiteral("RXBufferSize = ") + QLatin1String(c.value));
+        EXPECT_LT(ProcessMemory::allocatedBytes() - holding, slack);
+        EXPECT_EQ(window->RXBufferSize, c.size);
+        EXPECT_EQ(window->RXBuffer->Data(), QByteArray(std::min(c.size, 100), 'd'));
+        window->close();
+    }
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
 
 TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)

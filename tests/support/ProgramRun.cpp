@@ -15,7 +15,8 @@ ProgramRun::ProgramRun(const QString &configHome)
     environment.insert("XDG_CONFIG_HOME", configHome);
     environment.insert("BRENVALE_TEST_DIALOGS", m_dialogs.fileName());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    // No desktop bus, and none started for an X display either (D-Bus's autolaunch).
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brenvale-test-bus");
     environment.insert("BRENVALE_TEST_SERIAL_DEVICES", "");
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -48,6 +49,17 @@ void ProgramRun::useDisplay(const QString &display)
 {
     setEnvironment("QT_QPA_PLATFORM", "xcb");
     setEnvironment("DISPLAY", display);
+}
+
+void ProgramRun::collectErrors()
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+QByteArray ProgramRun::errors()
+{
+    m_errors += m_process.readAllStandardError();
+    return m_errors;
 }
 
 bool ProgramRun::start(const QStringList &arguments)

@@ -23,6 +23,11 @@ public:
     void setEnvironment(const QString &name, const QString &value);
     void useDisplay(const QString &display);
 
+    // Before start: keeps what the program writes to its log (standard error) for errors(),
+    // instead of passing it on.
+    void collectErrors();
+    QByteArray errors();
+
     bool start(const QStringList &arguments);
     // Runs the program under a file-size limit (RLIMIT_FSIZE) of that many bytes.
     void setFileSizeLimit(qint64 bytes);
@@ -41,5 +46,6 @@ public:
 
 private:
     QTemporaryFile m_dialogs;
+    QByteArray m_errors;
     QProcess m_process;
 };

@@ -1,5 +1,6 @@
 // What a transfer command says in its file choosers, and the peer's bytes that come while the
-// command asks its questions: they start the transfer and never reach the view.
+// command asks its questions: they are received as any data are, and a receiver's request or
+// cancel among them counts at the start of a send.
 #include "../terminal/ConnectFixture.h"
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
@@ -104,32 +105,74 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
     EXPECT_FALSE(window->xm->Log.join('\n').contains("send error: expected ACK"))
         << window->xm->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/a.bin"), data);
-    EXPECT_EQ(window->RXBuffer->DataLength(), 0); // no protocol byte in the view
+    // The requests came before the transfer took the line: the view shows them, and nothing of
+    // the transfer itself.
+    const QByteArray shown = window->RXBuffer->Data();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.count('C'), shown.size()) << shown.toStdString();
 }
 
-TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenNeverReachesTheView)
+// A device that prints while the user picks the target: its text reaches the view, the counters
+// and the capture as any data do, and the receive that follows gets the file.
+TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
 {
     connectSerial();
     const QByteArray data(3000, 'r');
     const QString source = FileBytes::write(dir.filePath("source"), data);
     const QString target = dir.filePath("copy");
+    const QString capture = dir.filePath("capture.txt");
+    window->ConnectionTimer()->start(); // the window reads the line on its tick, as it runs
+    const QByteArray banner = "boot: ready\r\n";
+    QStringList answers = {capture, target};
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
-        pty.writeMaster("boot: ready\r\n");
-        QElapsedTimer shown;
-        shown.start();
-        while (shown.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return target;
+        if (answers.size() == 1) {
+            pty.writeMaster(banner);
+            EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
+        }
+        return answers.takeFirst();
     });
+    ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStart"));
     window->FileXferMode = 2;
-    window->DoReceiveFiles(false);
+    ASSERT_TRUE(window->MenuItemAction("ConnectionReceiveFiles"));
     ASSERT_FALSE(window->xm.isNull());
+    EXPECT_EQ(window->ByteCountRX, quint64(banner.size()));
+    EXPECT_EQ(window->RXBuffer->Data(), banner);
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({source});
     ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 30000));
     EXPECT_EQ(window->xm->Status, 3072) << window->xm->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target), data + QByteArray(72, 0x1A));
-    EXPECT_EQ(window->RXBuffer->DataLength(), 0);
+    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStop"));
+    EXPECT_EQ(FileBytes::read(capture), banner);
+}
+
+// A device that prints a banner while the user picks the file, and a receiver that starts only
+// then: the banner is shown and is no failure of the send, which starts on the receiver's request.
+TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
+{
+    connectSerial();
+    const QByteArray data = FileBytes::random(4000, 13);
+    const QString source = FileBytes::write(dir.filePath("c.bin"), data);
+    const QString target = dir.filePath("in");
+    QDir().mkpath(target);
+    const QByteArray banner = "U-Boot 2024.01 (Jan 01 2024 - 00:00:00)\r\nHit any key\r\n";
+    PtyModemPeer peer(pty.masterFd(), ModemState::YMODEM, 4, 30);
+    window->ConnectionTimer()->start(); // the window reads the line on its tick, as it runs
+    FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
+        pty.writeMaster(banner);
+        EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
+        return source;
+    });
+    window->FileXferMode = 4;
+    ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
+    ASSERT_FALSE(window->xm.isNull());
+    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    peer.receive(target);
+    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
+    EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
+    EXPECT_EQ(FileBytes::read(target + "/c.bin"), data);
+    EXPECT_EQ(window->RXBuffer->Data(), banner);
 }
 
 // A receiver already waiting on the line asked before the command was chosen, and asks again
@@ -163,22 +206,25 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     EXPECT_EQ(FileBytes::read(target + "/b.bin"), data);
 }
 
-// Other text last, or a request long gone, starts nothing by itself.
-TEST_F(TransferStart, OnlyARecentRequestStandsForOne)
+// A receiver that gave up just before the command: the send ends at once on its cancel instead
+// of waiting through its retries for a request that never comes.
+TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
 {
     connectSerial();
-    pty.writeMaster("boot: ready");
+    const QString source = FileBytes::write(dir.filePath("d.bin"), QByteArray(500, 'd'));
+    pty.writeMaster(QByteArray(10, '\x18') + QByteArray(10, '\b'));
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());
-        return window->ByteCountRX == 11;
+        return window->ByteCountRX >= 20;
     }));
-    EXPECT_TRUE(window->waitingRequest().isEmpty());
-    pty.writeMaster("\x15");
-    ASSERT_TRUE(waitFor([&] {
-        window->GetReceivedData(QByteArray());
-        return window->ByteCountRX == 12;
-    }));
-    EXPECT_EQ(window->waitingRequest(), QByteArray("\x15"));
+    FileChooser::setResponder(
+        [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
+    window->FileXferMode = 1;
+    ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
+    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));
+    EXPECT_TRUE(window->xm->Log.join('\n').contains("received CAN CAN at start of sequence"))
+        << window->xm->Log.join('\n').toStdString();
 }
 
 } // namespace

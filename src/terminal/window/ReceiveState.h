@@ -5,6 +5,7 @@
 #include "receive/ReceiveDecoder.h"
 #include "receive/RxTimeStamper.h"
 #include "receive/SpecialCharacterRules.h"
+#include "transfer/ReceiverRequest.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -32,10 +33,9 @@ public:
     AnsiStyler styler;
     RxTimeStamper stamper;
     EscapeHoldBack holdBack;
-    // The last byte received and when (monotonic ms): a receiver's request that came just before
-    // a send was chosen still starts that send.
-    char lastByte = 0;
-    double lastByteAtMs = -1;
+    // A receiver's request or cancel among the last bytes received: one that came just before a
+    // send was chosen still counts at its start.
+    ReceiverRequest receiverRequest;
     // The encoding name the decoder was made for.
     QString encodingName;
     // The raster view's picture, at the canvas size times the scale factor.

@@ -260,11 +260,6 @@ public:
     QString ReceiveFolderitem; // the last receive's target, for Receive Again
     QString LastReceiveFolder;
     QPointer<multiModem> xm; // the running transfer, or the last one
-    // While Send File(s)... or Receive File(s)... asks its questions, what arrives is kept on the
-    // line for the transfer it may start.
-    bool transferSettingUp = false;
-    // A receiver's request (C or NAK) seen just before a send was chosen, or nothing.
-    QByteArray waitingRequest();
     QPointer<WinFileXferProgress> mWinFileXferProgress;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).

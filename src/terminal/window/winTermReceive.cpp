@@ -136,8 +136,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     LEDRX()->Update(0, false);
     const qsizetype received = block.size();
     ByteCountRX += quint64(block.size());
-    receiveState().lastByte = block.back();
-    receiveState().lastByteAtMs = monotonicMs();
+    receiveState().receiverRequest.see(block, monotonicMs());
     DoXonXoff(block);
     DoBell(block);
     if (LoopbackRXData)

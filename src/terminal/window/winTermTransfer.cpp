@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"
+#include "connection/DataConnection.h"
 #include "platform/MessageDialog.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
@@ -16,26 +17,6 @@
 namespace {
 
 const QString AllFiles = QStringLiteral("All Files (*)");
-
-// Keeps the window's receive path off the line while a transfer command asks its questions, so
-// that a peer's request made meanwhile reaches the transfer, not the view.
-class SettingUp
-{
-public:
-    explicit SettingUp(bool &flag)
-        : m_flag(flag)
-        , m_was(flag)
-    {
-        m_flag = true;
-    }
-    ~SettingUp() { m_flag = m_was; }
-    SettingUp(const SettingUp &) = delete;
-    SettingUp &operator=(const SettingUp &) = delete;
-
-private:
-    bool &m_flag;
-    const bool m_was;
-};
 
 FileChooser::Words sendWords(bool batch)
 {
@@ -77,23 +58,23 @@ QString folderAround(const QString &item)
     return QFileInfo(QDir::cleanPath(item)).absolutePath();
 }
 
-} // namespace
-
-// A receiver already waiting on the line asked before the command was chosen, and asks again
-// only after its own time-out (ten seconds): its last request still stands.
-QByteArray winTerm::waitingRequest()
+// The window reads the line this once more before a transfer takes it, also what no notice has
+// brought in yet.
+void takeInWaitingData(winTerm &w)
 {
-    constexpr double requestStandsMs = 10000;
-    const ReceiveState &state = receiveState();
-    const bool request = state.lastByte == 'C' || state.lastByte == 0x15; // CRC or checksum
-    if (!request || state.lastByteAtMs < 0 || monotonicMs() - state.lastByteAtMs > requestStandsMs)
-        return QByteArray();
-    return QByteArray(1, state.lastByte);
+    DataConnection *port = w.tPort();
+    if (!w.PortOpen || !port)
+        return;
+    port->Poll();
+    w.RXDataAvailable = w.RXDataAvailable || port->RXBytesAvailable() > 0;
+    w.GetReceivedData(QByteArray());
 }
+
+} // namespace
 
 bool winTerm::transferActive() const
 {
-    return transferSettingUp || (xm && xm->isRunning());
+    return xm && xm->isRunning();
 }
 
 int winTerm::FileXferStatus() const
@@ -104,7 +85,6 @@ int winTerm::FileXferStatus() const
 void winTerm::DoSendFiles(bool again)
 {
     noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
-    const SettingUp settingUp(transferSettingUp);
     if (!again) {
         // Without a chooser there is no answer: the command ends as a cancelled one.
         WindowDialogs *dialogs = WindowDialogs::installed();
@@ -139,7 +119,6 @@ void winTerm::DoSendFiles(bool again)
 void winTerm::DoReceiveFiles(bool again)
 {
     noteHandler(QStringLiteral("DoReceiveFiles"), this, again ? 1 : 0);
-    const SettingUp settingUp(transferSettingUp);
     if (!again) {
         // Without a chooser there is no answer: the command ends as a cancelled one.
         WindowDialogs *dialogs = WindowDialogs::installed();
@@ -211,17 +190,16 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
         dialogs->updateTransferProgress(*this, QStringLiteral("Connecting..."), QString(),
                                         QString(), QString(), 0, 0);
     }
-    // What came since the command was chosen is the transfer's, never the view's or the
-    // capture's: a receiver's requests start a send at once; before a receive, when the sender
-    // waits for our first request, it is stale and goes, as a receiver empties its line first.
-    const QByteArray early = PortOpen && tPort() ? tPort()->ReadAll() : QByteArray();
-    if (task == ModemState::SendTask)
-        transfer->takeEarlyInput(early.isEmpty() ? waitingRequest() : early);
-    else
-        ByteCountRX += quint64(early.size());
-    if (task == ModemState::SendTask)
+    // What came before the transfer takes the line is received as any data is (view, capture,
+    // forwarding, counters). Of it, only a receiver's request or cancel still standing counts at
+    // a send's start: a banner or an echo printed meanwhile is no failure of the transfer.
+    takeInWaitingData(*this);
+    const QByteArray standing = receiveState().receiverRequest.take(monotonicMs());
+    if (task == ModemState::SendTask) {
+        transfer->takeEarlyInput(standing);
         transfer->Send(items);
-    else
+    } else {
         transfer->Receive(items.value(0));
+    }
     return true;
 }

@@ -1,0 +1,59 @@
+// Send File(s)... from a window to the real rb, with a device that prints a banner while the
+// user picks the file: the banner is shown as any data, and the send goes through.
+#include "../terminal/ConnectFixture.h"
+#include "FileBytes.h"
+#include "LrzszProcess.h"
+
+#include "common/FileChooser.h"
+#include "transfer/multiModem.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class WindowSendStart : public ConnectTest
+{
+protected:
+    void TearDown() override
+    {
+        FileChooser::setResponder({});
+        ConnectTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
+{
+    connectSerial();
+    window->ConnectionTimer()->start(); // the window reads the line on its tick, as it runs
+    const QByteArray data = FileBytes::random(6000, 21);
+    const QString source = FileBytes::write(dir.filePath("fw.bin"), data);
+    const QString target = dir.filePath("target");
+    QDir().mkpath(target);
+    const QByteArray banner = "U-Boot 2024.01 (Jan 01 2024 - 00:00:00)\r\nHit any key\r\n";
+    LrzszProcess rb;
+    FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
+        pty.writeMaster(banner);
+        EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
+        // The user types rb's command on the device just before choosing the file.
+        EXPECT_TRUE(rb.startOnFd("rb", {"-b", "-q"}, target, pty.masterFd()));
+        return source;
+    });
+    window->FileXferMode = 4;
+    ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
+    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_TRUE(waitFor([&] { return !rb.running(); }, 60000))
+        << window->xm->Log.join('\n').toStdString();
+    EXPECT_EQ(rb.exitCode(), 0) << rb.errors().toStdString();
+    EXPECT_EQ(FileBytes::read(target + "/fw.bin"), data);
+    const QString log = window->xm->Log.join('\n');
+    EXPECT_TRUE(log.contains("Transmission successful")) << log.toStdString();
+    EXPECT_FALSE(log.contains("send error")) << log.toStdString();
+    EXPECT_TRUE(window->RXBuffer->Data().startsWith(banner)) << receivedText().toStdString();
+    // rb leaves without answering the block that ends the batch: no need to wait for that.
+    window->xm->Cancel = true;
+    EXPECT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));
+}
+
+} // namespace
