@@ -3,6 +3,7 @@
 #include "AutomationFixture.h"
 
 #include "PrivateSessionBus.h"
+#include "UnreadablePaths.h"
 
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
@@ -12,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -287,4 +289,20 @@ TEST_F(ScriptingBusTest, ASecondInstanceGoesOnWithoutScripting)
     }
     QDBusConnection::disconnectFromBus(name);
     EXPECT_EQ(handled("wcnt", {}), QVariant(qlonglong(0)));
+}
+
+// A settings path that exists but is no settings file answers -1 and leaves no window in the
+// list for the lookups that follow.
+TEST_F(ScriptingBusTest, LoadingWhatIsNoSettingsFileLeavesNoWindowBehind)
+{
+    openWindow();
+    const UnreadablePaths paths;
+    for (const QString &path : paths.all()) {
+        EXPECT_EQ(handled("load", {path}), QVariant(qlonglong(-1))) << path.toStdString();
+        EXPECT_EQ(handled("wcnt", {}), QVariant(qlonglong(1))) << path.toStdString();
+        TerminalFactory::flushDeletes();
+        EXPECT_EQ(handled("wnme", {1}), QVariant(QString()));
+        EXPECT_EQ(handled("idnm", {QFileInfo(path).fileName()}), QVariant(qlonglong(-1)));
+        EXPECT_EQ(handled("wnme", {0}), QVariant(QStringLiteral("Untitled_0")));
+    }
 }

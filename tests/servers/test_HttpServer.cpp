@@ -317,3 +317,22 @@ TEST_F(HttpServerTest, PreferencesStartStopAndMoveTheServer)
     EXPECT_EQ(dialogs.first().value("buttons").toVariant().toStringList(),
               (QStringList{"OK", "Reconnect"}));
 }
+
+// Where a body ends is not guessed: two lengths that disagree are refused, and nothing runs.
+TEST_F(HttpServerTest, TwoDifferentContentLengthsAreRefused)
+{
+    const QByteArray body = "WINID=0&CMD=NewWindow";
+    const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray head = "POST / HTTP/1.1\r\nHost: " + host() + "\r\n";
+    for (const QByteArray &lengths :
+         {"Content-Length: 0\r\n" + length, length + "Content-Length: 0\r\n",
+          length + "content-length: 99\r\n"}) {
+        const Reply reply = exchange({head + lengths + "\r\n" + body});
+        EXPECT_EQ(reply.status, 400) << lengths.toStdString();
+        EXPECT_TRUE(reply.closed);
+    }
+    EXPECT_EQ(engine().WindowCount(), 1);
+    // The same length twice says nothing new.
+    EXPECT_EQ(exchange({head + length + length + "\r\n" + body}).status, 200);
+    EXPECT_EQ(engine().WindowCount(), 2);
+}
