@@ -1,5 +1,6 @@
 // The remote-control server against frames a careless or hostile client sends: settings paths
 // that are no settings files, and random frames of every opcode.
+#include "FifoGuard.h"
 #include "RemoteClient.h"
 #include "ServerFixture.h"
 #include "UnreadablePaths.h"
@@ -8,6 +9,7 @@
 #include "servers/Remote_Socket.h"
 #include "terminal/window/winTerm.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -198,4 +200,28 @@ TEST_F(RemoteHostileTest, RandomFramesOfEveryOpcodeAreAllAnswered)
     }
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(client.request(30, 0).ack, Success);
+}
+
+// A capture onto a FIFO that no one reads, or onto a device, is refused at once, and the
+// server answers on; a regular file and a new one are taken.
+TEST_F(RemoteHostileTest, CaptureOntoAFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    enum : quint8 { CaptureStart = 91, CaptureStop = 94, CaptureAppend = 95 };
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("capture.txt");
+    const FifoGuard guard(fifo, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ok(CaptureStart, 0, fifo.toUtf8()), "False");
+    EXPECT_EQ(ok(CaptureAppend, 0, fifo.toUtf8()), "False");
+    EXPECT_EQ(ok(CaptureStart, 0, "/dev/null"), "False");
+    EXPECT_EQ(ok(CaptureAppend, 0, dir.path().toUtf8()), "False");
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_FALSE(guard.released());
+    EXPECT_EQ(ok(30, 0), "2.4.0.3.0.1425");
+    const QByteArray file = dir.filePath("new.txt").toUtf8();
+    EXPECT_EQ(ok(CaptureStart, 0, file), "True");
+    ok(CaptureStop, 0);
+    EXPECT_EQ(ok(CaptureAppend, 0, file), "True");
+    ok(CaptureStop, 0);
 }
