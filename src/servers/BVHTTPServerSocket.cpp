@@ -11,7 +11,6 @@
 
 #include <QSysInfo>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -27,27 +26,25 @@ const QHash<int, QByteArray> &statusTexts()
     return texts;
 }
 
-constexpr int idleTimeoutMs = 10000;
+// A slow client (one byte a second, or none) holds the server no longer than this, counted
+// from its connection; so do the clients waiting behind it, whose time runs while they wait.
+constexpr int requestTimeoutMs = 10000;
 
 } // namespace
 
 BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     : QObject(parent)
     , mServer(new OneClientServer(this))
-    , mIdle(new QTimer(this))
 {
-    mIdle->setSingleShot(true);
-    mIdle->setInterval(idleTimeoutMs);
-    connect(mIdle, &QTimer::timeout, this, [this] { finish(status(408)); });
+    mServer->setDeadline(requestTimeoutMs);
+    connect(mServer, &OneClientServer::deadlinePassed, this, &BVHTTPServerSocket::onDeadline);
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader = HttpRequestReader();
         mAnswered = false;
-        mIdle->start();
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
     // The connection ends after each answer; one that ends before it was closed by the client.
     connect(mServer, &OneClientServer::clientGone, this, [this](int code) {
-        mIdle->stop();
         if (!mAnswered)
             emit Error(code, ErrorUtilities::GetSocketError(code));
     });
@@ -57,14 +54,24 @@ BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
 
 BVHTTPServerSocket::~BVHTTPServerSocket() = default;
 
-int BVHTTPServerSocket::IdleTimeout() const
+int BVHTTPServerSocket::RequestTimeout() const
 {
-    return mIdle->interval();
+    return mServer->deadline();
 }
 
-void BVHTTPServerSocket::setIdleTimeout(int ms)
+void BVHTTPServerSocket::setRequestTimeout(int ms)
 {
-    mIdle->setInterval(ms);
+    mServer->setDeadline(ms);
+}
+
+// A client still sending its request is answered 408; one that has its answer and has not
+// taken it is dropped.
+void BVHTTPServerSocket::onDeadline()
+{
+    if (mAnswered)
+        mServer->disconnectClient();
+    else
+        finish(status(408));
 }
 
 // The server's names and the address its pages show can change only with what it listens on,
@@ -81,13 +88,11 @@ bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
 
 void BVHTTPServerSocket::Close()
 {
-    mIdle->stop();
     mServer->close();
 }
 
 void BVHTTPServerSocket::Disconnect()
 {
-    mIdle->stop();
     mServer->disconnectClient();
 }
 
@@ -116,7 +121,6 @@ void BVHTTPServerSocket::onData()
         return;
     }
     const HttpRequestReader::Status state = mReader.feed(client->readAll());
-    mIdle->start();
     if (mReader.takeContinue())
         client->write("HTTP/1.1 100 Continue\r\n\r\n");
     if (state == HttpRequestReader::Status::Failed)
@@ -175,7 +179,6 @@ QByteArray BVHTTPServerSocket::status(int code) const
 // One reply per connection: it is sent, then the connection closes and the next client is served.
 void BVHTTPServerSocket::finish(const QByteArray &reply)
 {
-    mIdle->stop();
     QTcpSocket *client = mServer->client();
     if (!client)
         return;

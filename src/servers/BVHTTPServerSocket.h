@@ -9,12 +9,12 @@
 #include <functional>
 
 class OneClientServer;
-class QTimer;
 
 // The HTTP command server: one request per connection, one client at a time. A GET of any
 // path answers the command form; a POST of the form runs its command through the command
-// handler and answers the result page. Requests are read whole (at most 1 MB, with an idle
-// time-out), posts from another site are refused, and every text put into a page is escaped.
+// handler and answers the result page. Requests are read whole (at most 1 MB, within a deadline
+// from the connection), posts from another site are refused, and every text put into a page is
+// escaped.
 class BVHTTPServerSocket : public QObject
 {
     Q_OBJECT
@@ -24,9 +24,10 @@ public:
     using CommandHandler =
         std::function<QString(const QString &command, qint64 id, const QStringList &arguments)>;
 
-    // A connection that sends nothing for this long is answered 408 and closed.
-    int IdleTimeout() const;
-    void setIdleTimeout(int ms);
+    // A request not complete this long after its connection came (waiting its turn included)
+    // is answered 408 and closed.
+    int RequestTimeout() const;
+    void setRequestTimeout(int ms);
 
     explicit BVHTTPServerSocket(QObject *parent = nullptr);
     ~BVHTTPServerSocket() override;
@@ -52,11 +53,11 @@ private:
     void respond(const HttpRequestReader &request);
     void answerPost(const HttpRequestReader &request);
     void finish(const QByteArray &reply);
+    void onDeadline();
     QByteArray status(int code) const;
     bool fromThisServer(const HttpRequestReader &request) const;
 
     OneClientServer *mServer = nullptr;
-    QTimer *mIdle = nullptr;
     HttpRequestReader mReader;
     CommandHandler mCommandReceived;
     QString mResponse;
