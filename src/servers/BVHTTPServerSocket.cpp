@@ -11,6 +11,7 @@
 
 #include <QSysInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -29,6 +30,8 @@ const QHash<int, QByteArray> &statusTexts()
 // A slow client (one byte a second, or none) holds the server no longer than this, counted
 // from its connection; so do the clients waiting behind it, whose time runs while they wait.
 constexpr int requestTimeoutMs = 10000;
+// A command that must wait looks again this often.
+constexpr int holdRetryMs = 10;
 
 } // namespace
 
@@ -41,6 +44,7 @@ BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader = HttpRequestReader();
         mAnswered = false;
+        mWaitingForRoom = false;
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
     // The connection ends after each answer; one that ends before it was closed by the client.
@@ -65,9 +69,11 @@ void BVHTTPServerSocket::setRequestTimeout(int ms)
 }
 
 // A client still sending its request is answered 408; one that has its answer and has not
-// taken it is dropped.
+// taken it is dropped; a whole request waiting for room to send goes on waiting.
 void BVHTTPServerSocket::onDeadline()
 {
+    if (mWaitingForRoom)
+        return;
     if (mAnswered)
         mServer->disconnectClient();
     else
@@ -148,6 +154,24 @@ void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
     if (!HttpForm::ParseData(request.body(), &fields)) {
         mErrorMessage = QStringLiteral("Invalid data received");
         finish(SendHTTP(HttpPages::bv_error()));
+        return;
+    }
+    runCommand(fields);
+}
+
+// A command that must wait (a write while the send queues are full) runs when there is room;
+// its client waits for the answer, and no other client is served meanwhile.
+void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
+{
+    QTcpSocket *client = mServer->client();
+    if (!client)
+        return;
+    mWaitingForRoom = mHold && mHold(fields.command);
+    if (mWaitingForRoom) {
+        QTimer::singleShot(holdRetryMs, client, [this, client, fields] {
+            if (mServer->client() == client)
+                runCommand(fields);
+        });
         return;
     }
     const QStringList arguments = HttpForm::SplitQuoted(fields.data, QStringLiteral(" "), true);

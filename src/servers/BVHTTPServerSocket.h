@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
 #include "servers/HttpRequestReader.h"
 
@@ -33,6 +34,8 @@ public:
     ~BVHTTPServerSocket() override;
 
     void setCommandHandler(CommandHandler handler) { mCommandReceived = std::move(handler); }
+    // Says whether a command must wait before it runs (a write while the send queues are full).
+    void setHold(std::function<bool(const QString &command)> hold) { mHold = std::move(hold); }
 
     bool Listen(int port, bool allInterfaces);
     void Close();
@@ -52,6 +55,7 @@ private:
     void onData();
     void respond(const HttpRequestReader &request);
     void answerPost(const HttpRequestReader &request);
+    void runCommand(const HttpForm::Fields &fields);
     void finish(const QByteArray &reply);
     void onDeadline();
     QByteArray status(int code) const;
@@ -60,10 +64,12 @@ private:
     OneClientServer *mServer = nullptr;
     HttpRequestReader mReader;
     CommandHandler mCommandReceived;
+    std::function<bool(const QString &command)> mHold;
     QString mResponse;
     QString mErrorMessage;
     bool mAllInterfaces = false;
     bool mAnswered = false;
+    bool mWaitingForRoom = false;
     HttpOrigin::ServerNames mNames;
     QString mPlatform;
 };
