@@ -208,5 +208,7 @@ void BVHTTPServerSocket::finish(const QByteArray &reply)
         return;
     mAnswered = true;
     client->write(reply);
+    // A client taken late may be past its deadline: it has a whole one to take its answer.
+    mServer->restartDeadline();
     client->disconnectFromHost();
 }

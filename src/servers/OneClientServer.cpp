@@ -89,6 +89,14 @@ void OneClientServer::setDeadline(int ms)
     armDeadline();
 }
 
+void OneClientServer::restartDeadline()
+{
+    if (!mClient)
+        return;
+    mClientSince = now();
+    armDeadline();
+}
+
 void OneClientServer::releaseClient()
 {
     QTcpSocket *client = mClient;

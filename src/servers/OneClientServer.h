@@ -44,6 +44,8 @@ public:
     // included) raises deadlinePassed(); 0 (the default) sets no deadline.
     void setDeadline(int ms);
     int deadline() const { return mDeadlineMs; }
+    // The client gets a whole deadline from now: to take an answer it has been given.
+    void restartDeadline();
 
     bool isListening() const;
     bool isConnected() const;

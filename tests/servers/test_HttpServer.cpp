@@ -352,19 +352,17 @@ public:
         socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         socket.waitForConnected(5000);
         socket.write("GET / HTTP/1.1\r\nX-Drip: ");
+        // The answer is taken as it comes: the socket is closed right after it.
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [this] { received += socket.readAll(); });
         QObject::connect(&timer, &QTimer::timeout, &socket, [this] {
-            received += socket.readAll();
             if (socket.state() == QAbstractSocket::ConnectedState)
                 socket.write("a");
         });
         timer.start(everyMs);
     }
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
-    int status()
-    {
-        received += socket.readAll();
-        return received.mid(9, 3).toInt();
-    }
+    int status() const { return received.mid(9, 3).toInt(); }
 
     QTcpSocket socket;
     QTimer timer;
