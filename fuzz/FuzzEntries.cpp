@@ -235,7 +235,7 @@ std::span<const Target> targets()
         {"remote", remoteFrames},       {"httprequest", httpRequest},
         {"httpform", httpForm},         {"httphost", httpHost},
         {"modemreceive", modemReceive}, {"chart", chartExtract},
-        {"dbusargs", dbusArguments},
+        {"dbusargs", dbusArguments},    {"windowlist", windowList},
     };
     return list;
 }

@@ -32,6 +32,7 @@ int httpHost(const uint8_t *data, size_t size);
 int modemReceive(const uint8_t *data, size_t size);
 int chartExtract(const uint8_t *data, size_t size);
 int dbusArguments(const uint8_t *data, size_t size);
+int windowList(const uint8_t *data, size_t size);
 
 std::span<const Target> targets();
 

@@ -161,11 +161,11 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
     if (ScriptIsRunning)
         scripted.emplace(window);
     if (!window->LoadSettings(path, false)) {
-        // Nothing was loaded: no window of defaults stays behind for a file that failed.
+        // Nothing was loaded: no window of defaults stays behind for a file that failed. It
+        // closes as every window does (leaving the registry at once), without the questions.
         window->PreventWindowClosure = false;
-        window->isClosing = true;
+        window->Event_Close();
         window->close();
-        window->deleteLater();
         return nullptr;
     }
     if (refresh)

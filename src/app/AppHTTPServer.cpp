@@ -2,6 +2,8 @@
 // machine's address shown to the user.
 #include "app/App.h"
 
+#include "automation/ScriptEngine.h"
+#include "automation/ScriptOperation.h"
 #include "common/MyMessageDialog.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/HttpDispatcher.h"
@@ -24,6 +26,10 @@ void App::InitializeHTTPSocket()
                 return HTTPSocketCommandReceived(command, id, arguments);
             });
         connect(socket, &BVHTTPServerSocket::Error, this, &App::HTTPSocketError);
+        socket->setHold([](const QString &command) {
+            return ScriptOperations::queuesData(HttpDispatcher::Operation(command)) &&
+                   ScriptEngine::SendQueuesFull();
+        });
     }
     if (Pref_HTTPSocketEnable)
         httpSocket()->Listen(Pref_HTTPSocketPort, Pref_ServersAllInterfaces);
@@ -73,4 +79,3 @@ void App::HTTPSocketError(int code, const QString &message)
         }
     });
 }
-

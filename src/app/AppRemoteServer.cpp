@@ -1,6 +1,8 @@
 // App: the remote-control server, started, stopped and re-listened from the preferences.
 #include "app/App.h"
 
+#include "automation/ScriptEngine.h"
+#include "automation/ScriptOperation.h"
 #include "menus/Menu.h"
 #include "servers/RemoteDispatcher.h"
 #include "servers/Remote_Socket.h"
@@ -27,6 +29,10 @@ void App::InitializeRemoteSocket()
         auto *socket = new Remote_Socket(this);
         mRemoteSocket = socket;
         connect(socket, &Remote_Socket::PacketAvailable, this, &App::RemoteSocketPacketAvailable);
+        socket->setHold([](const Remote_Packet &request) {
+            return ScriptOperations::queuesData(RemoteDispatcher::Operation(request)) &&
+                   ScriptEngine::SendQueuesFull();
+        });
         connect(socket, &Remote_Socket::Error, this, &App::RemoteSocketError);
         connect(socket, &Remote_Socket::ConnectionChanged, this, [this](bool connected) {
             followRemoteConnection(connected);

@@ -5,6 +5,7 @@
 #include "menus/Menu.h"
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/TxSender.h"
 #include "windows/AboutModule.h"
 
 #include <QDir>
@@ -33,6 +34,18 @@ winTerm *ScriptEngine::window(qint64 id)
 {
     TerminalStore *store = registry();
     return store ? qobject_cast<winTerm *>(store->LookupWindow(id)) : nullptr;
+}
+
+qint64 ScriptEngine::SendBacklog()
+{
+    TerminalStore *store = registry();
+    qint64 total = 0;
+    for (int index = 0; store && index < store->Count(); ++index) {
+        const winTerm *w = window(store->ID(index));
+        if (w && w->txSender())
+            total += w->txSender()->queuedBytes();
+    }
+    return total;
 }
 
 QString ScriptEngine::fileReference(const QString &path)

@@ -88,6 +88,14 @@ public:
 
     // The window registered under the identifier, or nothing.
     static winTerm *window(qint64 id);
+
+    // What the windows hold to send may grow this far; past it, the front ends take no further
+    // writes (they stop reading requests, or let the caller wait) until sending makes room, so
+    // that a peer that does not read cannot make the program grow without bound.
+    static constexpr qint64 sendBacklogLimit = 4 * 1024 * 1024;
+    // The bytes all windows hold to send.
+    static qint64 SendBacklog();
+    static bool SendQueuesFull() { return SendBacklog() > sendBacklogLimit; }
     // A path argument as a file: an absolute path, cleaned; empty for text that names no
     // possible location (empty, relative, or holding a NUL).
     static QString fileReference(const QString &path);

@@ -143,6 +143,13 @@ std::optional<ScriptValue> modeOf(const QByteArray &text)
 
 namespace ScriptOperations {
 
+bool queuesData(const QString &name)
+{
+    static const QStringList writes = {QStringLiteral("Write"), QStringLiteral("WriteLine"),
+                                       QStringLiteral("WriteHex"), QStringLiteral("SendTextFile")};
+    return writes.contains(name);
+}
+
 const QList<ScriptOperation> &all()
 {
     static const QList<ScriptOperation> table = buildTable();

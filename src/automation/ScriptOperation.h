@@ -48,6 +48,9 @@ const QList<ScriptOperation> &all();
 // The operation of that name, spelled exactly; nullptr for any other name.
 const ScriptOperation *find(const QString &name);
 
+// Whether the operation of that name adds to a window's send queue (writes and text files).
+bool queuesData(const QString &name);
+
 // A result as the text front ends send it: integers in decimal, "True" or "False", texts as
 // UTF-8, bytes unchanged, nothing as empty.
 QByteArray resultText(const ScriptValue &value);

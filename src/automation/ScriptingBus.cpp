@@ -1,11 +1,14 @@
 #include "automation/ScriptingBus.h"
 
+#include "automation/ScriptEngine.h"
 #include "automation/ScriptEvent.h"
+#include "automation/ScriptOperation.h"
 #include "stores/AppState.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 
@@ -24,12 +27,33 @@ QVariant replyValue(const std::optional<ScriptValue> &reply)
     return QVariant::fromValue(QVariantList());
 }
 
+// What a write carries, as far as it is counted against the bound of waiting writes.
+qint64 argumentBytes(const QVariantList &arguments)
+{
+    qint64 bytes = 0;
+    for (const QVariant &item : arguments) {
+        const QVariant plain = item.metaType() == QMetaType::fromType<QDBusVariant>()
+                                   ? item.value<QDBusVariant>().variant()
+                                   : item;
+        if (plain.typeId() == QMetaType::QByteArray)
+            bytes += plain.toByteArray().size();
+        else if (plain.typeId() == QMetaType::QString)
+            bytes += plain.toString().size() * 3; // as UTF-8, at most
+    }
+    return bytes;
+}
+
 } // namespace
 
 ScriptingBus::ScriptingBus(const QDBusConnection &connection, QObject *parent)
     : QObject(parent)
     , mConnection(connection)
-{}
+    , mRetry(new QTimer(this))
+{
+    // A write that waits for room looks again this often.
+    mRetry->setInterval(10);
+    connect(mRetry, &QTimer::timeout, this, &ScriptingBus::answerWaiting);
+}
 
 ScriptingBus::~ScriptingBus()
 {
@@ -80,22 +104,67 @@ void ScriptingBus::logOnce(const QString &reason)
     qInfo().noquote() << "D-Bus scripting is off:" << reason;
 }
 
+// Every reply is sent by hand, so that one that must wait for room is sent the same way later.
 QDBusVariant ScriptingBus::HandleEvent(const QString &eventClass, const QString &code,
                                        const QVariantList &arguments)
 {
-    ScriptEvent event;
-    event.items = arguments;
+    setDelayedReply(true);
+    Event event{message(), eventClass, code, arguments, argumentBytes(arguments)};
+    if (!mustWait(eventClass, code)) {
+        mConnection.send(answer(event));
+        return QDBusVariant(QVariant(false));
+    }
+    if (mWaitingBytes + event.bytes > ScriptEngine::sendBacklogLimit && !mWaiting.isEmpty()) {
+        mConnection.send(event.call.createErrorReply(
+            busyError(), QStringLiteral("The send queues are full: nothing of this write was "
+                                        "taken. Try again when they have room.")));
+        return QDBusVariant(QVariant(false));
+    }
+    mWaitingBytes += event.bytes;
+    mWaiting.append(event);
+    answerWaiting();
+    return QDBusVariant(QVariant(false));
+}
+
+// A write waits while the send queues are full, and behind the writes already waiting.
+bool ScriptingBus::mustWait(const QString &eventClass, const QString &code) const
+{
+    const ScriptEventCodes::Row *row = ScriptEventCodes::find(code);
+    if (!row || eventClass.compare(QLatin1String("RBMS"), Qt::CaseInsensitive) != 0 ||
+        !ScriptOperations::queuesData(QLatin1String(row->operation)))
+        return false;
+    return !mWaiting.isEmpty() || ScriptEngine::SendQueuesFull();
+}
+
+void ScriptingBus::answerWaiting()
+{
+    while (!mWaiting.isEmpty() && !ScriptEngine::SendQueuesFull()) {
+        const Event event = mWaiting.takeFirst();
+        mWaitingBytes -= event.bytes;
+        mConnection.send(answer(event));
+    }
+    if (mWaiting.isEmpty())
+        mRetry->stop();
+    else if (!mRetry->isActive())
+        mRetry->start();
+}
+
+QDBusMessage ScriptingBus::answer(const Event &event) const
+{
+    ScriptEvent scripted;
+    scripted.items = event.arguments;
     bool handled = false;
     try {
-        handled = AppState::instance()->Event_HandleAppleEvent(&event, eventClass, code);
+        handled =
+            AppState::instance()->Event_HandleAppleEvent(&scripted, event.eventClass, event.code);
     } catch (const ScriptEventError &error) {
-        sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(error.what()));
-        return QDBusVariant(QVariant(false));
+        return event.call.createErrorReply(QDBusError::InvalidArgs,
+                                           QString::fromStdString(error.what()));
     }
     if (!handled) {
-        sendErrorReply(unhandledError(),
-                       QStringLiteral("The event %1 %2 was not handled.").arg(eventClass, code));
-        return QDBusVariant(QVariant(false));
+        return event.call.createErrorReply(
+            unhandledError(),
+            QStringLiteral("The event %1 %2 was not handled.").arg(event.eventClass, event.code));
     }
-    return QDBusVariant(replyValue(event.reply));
+    return event.call.createReply(QVariant::fromValue(QDBusVariant(replyValue(scripted.reply))));
 }

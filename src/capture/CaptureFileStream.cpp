@@ -1,5 +1,9 @@
 #include "capture/CaptureFileStream.h"
 
+#include "platform/RegularFile.h"
+
+#include <unistd.h>
+
 CaptureFileStream::CaptureFileStream(const QString &path)
     : QFile(path)
 {
@@ -13,8 +17,14 @@ CaptureFileStream::CaptureFileStream(const QString &path)
 
 bool CaptureFileStream::openFor(bool append)
 {
-    return open(append && exists() ? QIODevice::Append
-                                   : QIODevice::WriteOnly | QIODevice::Truncate);
+    const int fd = Platform::openRegularFileForWriting(fileName(), append);
+    if (fd < 0)
+        return false;
+    const OpenMode mode = append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+    if (open(fd, mode, AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 bool CaptureFileStream::writeChunk(const QByteArray &bytes)

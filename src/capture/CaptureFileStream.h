@@ -13,7 +13,8 @@ class CaptureFileStream : public QFile
 public:
     explicit CaptureFileStream(const QString &path);
 
-    // Appends to an existing file, or creates it (emptied) anew.
+    // Appends to an existing file, or creates it (emptied) anew; only a regular file (or a new
+    // one) is taken, and opening never waits.
     bool openFor(bool append);
     // False when the buffer could not take the bytes or a write of it failed.
     bool writeChunk(const QByteArray &bytes);

@@ -27,27 +27,28 @@ const QHash<int, QByteArray> &statusTexts()
     return texts;
 }
 
-constexpr int idleTimeoutMs = 10000;
+// A slow client (one byte a second, or none) holds the server no longer than this, counted
+// from its connection; so do the clients waiting behind it, whose time runs while they wait.
+constexpr int requestTimeoutMs = 10000;
+// A command that must wait looks again this often.
+constexpr int holdRetryMs = 10;
 
 } // namespace
 
 BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     : QObject(parent)
     , mServer(new OneClientServer(this))
-    , mIdle(new QTimer(this))
 {
-    mIdle->setSingleShot(true);
-    mIdle->setInterval(idleTimeoutMs);
-    connect(mIdle, &QTimer::timeout, this, [this] { finish(status(408)); });
+    mServer->setDeadline(requestTimeoutMs);
+    connect(mServer, &OneClientServer::deadlinePassed, this, &BVHTTPServerSocket::onDeadline);
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader = HttpRequestReader();
         mAnswered = false;
-        mIdle->start();
+        mWaitingForRoom = false;
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
     // The connection ends after each answer; one that ends before it was closed by the client.
     connect(mServer, &OneClientServer::clientGone, this, [this](int code) {
-        mIdle->stop();
         if (!mAnswered)
             emit Error(code, ErrorUtilities::GetSocketError(code));
     });
@@ -57,14 +58,26 @@ BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
 
 BVHTTPServerSocket::~BVHTTPServerSocket() = default;
 
-int BVHTTPServerSocket::IdleTimeout() const
+int BVHTTPServerSocket::RequestTimeout() const
 {
-    return mIdle->interval();
+    return mServer->deadline();
 }
 
-void BVHTTPServerSocket::setIdleTimeout(int ms)
+void BVHTTPServerSocket::setRequestTimeout(int ms)
 {
-    mIdle->setInterval(ms);
+    mServer->setDeadline(ms);
+}
+
+// A client still sending its request is answered 408; one that has its answer and has not
+// taken it is dropped; a whole request waiting for room to send goes on waiting.
+void BVHTTPServerSocket::onDeadline()
+{
+    if (mWaitingForRoom)
+        return;
+    if (mAnswered)
+        mServer->disconnectClient();
+    else
+        finish(status(408));
 }
 
 // The server's names and the address its pages show can change only with what it listens on,
@@ -81,13 +94,11 @@ bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
 
 void BVHTTPServerSocket::Close()
 {
-    mIdle->stop();
     mServer->close();
 }
 
 void BVHTTPServerSocket::Disconnect()
 {
-    mIdle->stop();
     mServer->disconnectClient();
 }
 
@@ -116,7 +127,6 @@ void BVHTTPServerSocket::onData()
         return;
     }
     const HttpRequestReader::Status state = mReader.feed(client->readAll());
-    mIdle->start();
     if (mReader.takeContinue())
         client->write("HTTP/1.1 100 Continue\r\n\r\n");
     if (state == HttpRequestReader::Status::Failed)
@@ -144,6 +154,24 @@ void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
     if (!HttpForm::ParseData(request.body(), &fields)) {
         mErrorMessage = QStringLiteral("Invalid data received");
         finish(SendHTTP(HttpPages::bv_error()));
+        return;
+    }
+    runCommand(fields);
+}
+
+// A command that must wait (a write while the send queues are full) runs when there is room;
+// its client waits for the answer, and no other client is served meanwhile.
+void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
+{
+    QTcpSocket *client = mServer->client();
+    if (!client)
+        return;
+    mWaitingForRoom = mHold && mHold(fields.command);
+    if (mWaitingForRoom) {
+        QTimer::singleShot(holdRetryMs, client, [this, client, fields] {
+            if (mServer->client() == client)
+                runCommand(fields);
+        });
         return;
     }
     const QStringList arguments = HttpForm::SplitQuoted(fields.data, QStringLiteral(" "), true);
@@ -175,11 +203,12 @@ QByteArray BVHTTPServerSocket::status(int code) const
 // One reply per connection: it is sent, then the connection closes and the next client is served.
 void BVHTTPServerSocket::finish(const QByteArray &reply)
 {
-    mIdle->stop();
     QTcpSocket *client = mServer->client();
     if (!client)
         return;
     mAnswered = true;
     client->write(reply);
+    // A client taken late may be past its deadline: it has a whole one to take its answer.
+    mServer->restartDeadline();
     client->disconnectFromHost();
 }

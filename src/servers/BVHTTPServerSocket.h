@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
 #include "servers/HttpRequestReader.h"
 
@@ -9,12 +10,12 @@
 #include <functional>
 
 class OneClientServer;
-class QTimer;
 
 // The HTTP command server: one request per connection, one client at a time. A GET of any
 // path answers the command form; a POST of the form runs its command through the command
-// handler and answers the result page. Requests are read whole (at most 1 MB, with an idle
-// time-out), posts from another site are refused, and every text put into a page is escaped.
+// handler and answers the result page. Requests are read whole (at most 1 MB, within a deadline
+// from the connection), posts from another site are refused, and every text put into a page is
+// escaped.
 class BVHTTPServerSocket : public QObject
 {
     Q_OBJECT
@@ -24,14 +25,17 @@ public:
     using CommandHandler =
         std::function<QString(const QString &command, qint64 id, const QStringList &arguments)>;
 
-    // A connection that sends nothing for this long is answered 408 and closed.
-    int IdleTimeout() const;
-    void setIdleTimeout(int ms);
+    // A request not complete this long after its connection came (waiting its turn included)
+    // is answered 408 and closed.
+    int RequestTimeout() const;
+    void setRequestTimeout(int ms);
 
     explicit BVHTTPServerSocket(QObject *parent = nullptr);
     ~BVHTTPServerSocket() override;
 
     void setCommandHandler(CommandHandler handler) { mCommandReceived = std::move(handler); }
+    // Says whether a command must wait before it runs (a write while the send queues are full).
+    void setHold(std::function<bool(const QString &command)> hold) { mHold = std::move(hold); }
 
     bool Listen(int port, bool allInterfaces);
     void Close();
@@ -51,18 +55,21 @@ private:
     void onData();
     void respond(const HttpRequestReader &request);
     void answerPost(const HttpRequestReader &request);
+    void runCommand(const HttpForm::Fields &fields);
     void finish(const QByteArray &reply);
+    void onDeadline();
     QByteArray status(int code) const;
     bool fromThisServer(const HttpRequestReader &request) const;
 
     OneClientServer *mServer = nullptr;
-    QTimer *mIdle = nullptr;
     HttpRequestReader mReader;
     CommandHandler mCommandReceived;
+    std::function<bool(const QString &command)> mHold;
     QString mResponse;
     QString mErrorMessage;
     bool mAllInterfaces = false;
     bool mAnswered = false;
+    bool mWaitingForRoom = false;
     HttpOrigin::ServerNames mNames;
     QString mPlatform;
 };

@@ -131,6 +131,12 @@ QString incorrect(const QString &command)
 
 } // namespace
 
+QString Operation(const QString &command)
+{
+    const Row *row = rowFor(command);
+    return row ? QLatin1String(row->operation) : QString();
+}
+
 QString Run(ScriptEngine &engine, const QString &command, qint64 id, const QStringList &arguments)
 {
     const Row *row = rowFor(command);

@@ -11,5 +11,7 @@ class ScriptEngine;
 namespace HttpDispatcher {
 
 QString Run(ScriptEngine &engine, const QString &command, qint64 id, const QStringList &arguments);
+// The automation operation a command runs; empty for a command that does not exist.
+QString Operation(const QString &command);
 
 } // namespace HttpDispatcher

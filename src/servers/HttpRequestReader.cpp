@@ -47,9 +47,12 @@ HttpRequestReader::Status HttpRequestReader::parseHead(qsizetype end, qsizetype 
             return fail(400);
         const QByteArray name = lines.at(i).left(colon).trimmed().toLower();
         const QByteArray value = lines.at(i).mid(colon + 1).trimmed();
-        // Which of two Hosts or Origins counts is not for this server to guess.
+        // Which of two Hosts or Origins counts is not for this server to guess; nor where a body
+        // ends when two lengths disagree (a proxy in front may have taken the other one).
         const bool once = name == "host" || name == "origin";
-        if ((once && mHeaders.contains(name)) || (name == "host" && value.isEmpty()))
+        const bool lengthClash =
+            name == "content-length" && mHeaders.contains(name) && mHeaders.value(name) != value;
+        if ((once && mHeaders.contains(name)) || lengthClash || (name == "host" && value.isEmpty()))
             return fail(400);
         mHeaders.insert(name, value);
     }

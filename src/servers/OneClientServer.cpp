@@ -1,16 +1,36 @@
 #include "servers/OneClientServer.h"
 
 #include "connection/SocketErrorMap.h"
+#include "platform/SocketOwner.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+bool isLoopback(const QHostAddress &address)
+{
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).isLoopback() : address.isLoopback();
+}
+
+} // namespace
 
 OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
     , mServer(new QTcpServer(this))
+    , mDeadline(new QTimer(this))
 {
-    connect(mServer, &QTcpServer::newConnection, this, &OneClientServer::takeNextClient);
+    mClock.start();
+    mDeadline->setSingleShot(true);
+    connect(mDeadline, &QTimer::timeout, this, &OneClientServer::onDeadline);
+    connect(mServer, &QTcpServer::newConnection, this, &OneClientServer::acceptConnections);
 }
 
 OneClientServer::~OneClientServer()
@@ -42,8 +62,17 @@ bool OneClientServer::listen(int port, bool allInterfaces)
 void OneClientServer::close()
 {
     mServer->close();
+    mDeadline->stop();
     if (mClient)
         releaseClient();
+    for (const Waiting &waiting : std::as_const(mWaiting)) {
+        if (waiting.socket) {
+            waiting.socket->disconnect(this);
+            waiting.socket->abort();
+            waiting.socket->deleteLater();
+        }
+    }
+    mWaiting.clear();
 }
 
 void OneClientServer::disconnectClient()
@@ -52,6 +81,20 @@ void OneClientServer::disconnectClient()
         return;
     releaseClient();
     serveNext();
+}
+
+void OneClientServer::setDeadline(int ms)
+{
+    mDeadlineMs = qMax(0, ms);
+    armDeadline();
+}
+
+void OneClientServer::restartDeadline()
+{
+    if (!mClient)
+        return;
+    mClientSince = now();
+    armDeadline();
 }
 
 void OneClientServer::releaseClient()
@@ -67,8 +110,7 @@ void OneClientServer::serveNext()
 {
     if (!mServer->isListening())
         return;
-    mServer->resumeAccepting();
-    takeNextClient();
+    acceptConnections();
 }
 
 bool OneClientServer::isListening() const
@@ -81,30 +123,96 @@ bool OneClientServer::isConnected() const
     return mClient && mClient->state() == QAbstractSocket::ConnectedState;
 }
 
+// Connections are taken as they come, each with the time it came, and wait their turn here.
+void OneClientServer::acceptConnections()
+{
+    while (mServer->hasPendingConnections()) {
+        QTcpSocket *next = mServer->nextPendingConnection();
+        if (next->state() != QAbstractSocket::ConnectedState || !fromAllowedUser(next)) {
+            next->abort();
+            next->deleteLater();
+            continue;
+        }
+        next->setReadBufferSize(waitingBufferBytes);
+        connect(next, &QTcpSocket::disconnected, this, &OneClientServer::dropWaiting);
+        mWaiting.append({next, now()});
+    }
+    takeNextClient();
+    if (mWaiting.size() >= maxWaiting)
+        mServer->pauseAccepting();
+    else if (mServer->isListening())
+        mServer->resumeAccepting();
+}
+
+// The kernel's socket tables name the owner of the peer's socket when it is on this machine.
+bool OneClientServer::fromAllowedUser(QTcpSocket *socket) const
+{
+    const Platform::TcpEnd peer{socket->peerAddress(), socket->peerPort()};
+    const Platform::TcpEnd ours{socket->localAddress(), socket->localPort()};
+    if (peer.address.isNull())
+        return false; // reset before it was taken: nobody is there
+    const std::optional<uint> owner = Platform::tcpPeerOwner(peer, ours);
+    if (owner && (*owner == uint(::getuid()) || *owner == 0))
+        return true;
+    // No socket of this machine has that end: another host, which only a server on every
+    // interface takes (a loopback peer that is not listed has closed already).
+    if (!owner && mAllInterfaces && !isLoopback(peer.address))
+        return true;
+    const QString who = owner ? QStringLiteral("user %1").arg(*owner)
+                              : QStringLiteral("an owner that could not be found");
+    qWarning().noquote() << QStringLiteral("Port %1: refused the connection from %2 port %3 of "
+                                           "%4: only the user who runs Brenvale is served.")
+                                .arg(mPort)
+                                .arg(peer.address.toString())
+                                .arg(peer.port)
+                                .arg(who);
+    return false;
+}
+
 // A waiting client that reset or closed before its turn is dropped without a word: its
 // disconnected signal has already gone, so taking it would stop the server for good.
 void OneClientServer::takeNextClient()
 {
     if (mClient)
         return;
-    while (!mClient && mServer->hasPendingConnections()) {
-        QTcpSocket *next = mServer->nextPendingConnection();
-        if (next->state() == QAbstractSocket::ConnectedState)
-            mClient = next;
-        else
-            next->deleteLater();
+    while (!mClient && !mWaiting.isEmpty()) {
+        const Waiting next = mWaiting.takeFirst();
+        if (!next.socket)
+            continue;
+        next.socket->disconnect(this);
+        if (next.socket->state() != QAbstractSocket::ConnectedState) {
+            next.socket->deleteLater();
+            continue;
+        }
+        mClient = next.socket;
+        mClientSince = next.since;
     }
     if (!mClient)
         return;
-    mServer->pauseAccepting();
     // Bytes the client sends while its answers are not taken stay in the system's buffers.
     mClient->setReadBufferSize(readBufferBytes);
     connect(mClient, &QTcpSocket::readyRead, this, &OneClientServer::dataAvailable);
     connect(mClient, &QTcpSocket::disconnected, this, &OneClientServer::onClientGone);
     connect(mClient, &QTcpSocket::bytesWritten, this, &OneClientServer::bytesWritten);
     emit clientConnected();
+    // What it sent while it waited is looked at before its deadline, which may be past.
     if (mClient && mClient->bytesAvailable() > 0)
         emit dataAvailable();
+    armDeadline();
+}
+
+void OneClientServer::dropWaiting()
+{
+    for (qsizetype i = mWaiting.size() - 1; i >= 0; --i) {
+        QTcpSocket *socket = mWaiting.at(i).socket;
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            continue;
+        if (socket)
+            socket->deleteLater();
+        mWaiting.removeAt(i);
+    }
+    if (mServer->isListening() && mWaiting.size() < maxWaiting)
+        mServer->resumeAccepting();
 }
 
 void OneClientServer::onClientGone()
@@ -119,6 +227,28 @@ void OneClientServer::onClientGone()
     mLastError = closed ? int(ClosedRemotely) : socketErrorCode(reason);
     emit clientGone(mLastError);
     serveNext();
+}
+
+// The client's deadline comes once. Its time ran while it waited its turn: one taken late
+// whose request was not already in has none left, so slow clients that came first hold the
+// server no longer than their own deadline.
+void OneClientServer::onDeadline()
+{
+    if (!mClient || mClientSince < 0 || now() - mClientSince < mDeadlineMs) {
+        armDeadline();
+        return;
+    }
+    mClientSince = -1;
+    emit deadlinePassed();
+}
+
+void OneClientServer::armDeadline()
+{
+    if (mDeadlineMs <= 0 || !mClient || mClientSince < 0) {
+        mDeadline->stop();
+        return;
+    }
+    mDeadline->start(int(qMax<qint64>(0, mClientSince + mDeadlineMs - now())));
 }
 
 void OneClientServer::fail(int code)

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
 
 class QTcpServer;
+class QTimer;
 
 // A TCP server for one client at a time, shared by the remote-control and the HTTP server.
-// While a client is connected no other is accepted: a second one waits in the backlog and is
-// taken when the first has gone. It listens on 127.0.0.1 unless all interfaces are allowed.
+// While a client is served, others wait their turn in order, taken from the system as they come
+// (so that their time is counted from their connection) up to a bound, then in its backlog. It
+// listens on 127.0.0.1 unless all interfaces are allowed. A connection whose socket on this
+// machine belongs to another user is refused without a word, and logged: on the loopback address
+// only the user who runs the program (or root) is served.
 class OneClientServer : public QObject
 {
     Q_OBJECT
@@ -18,6 +24,10 @@ public:
     enum Code { NoError = 0, ClosedRemotely = 102, PortInUse = 105, InvalidPort = 107 };
     // What is read ahead of a client's requests; the rest waits in the system's buffers.
     static constexpr qint64 readBufferBytes = 64 * 1024;
+    // What is read ahead of a connection that waits its turn (a request of a form fits).
+    static constexpr qint64 waitingBufferBytes = 16 * 1024;
+    // Connections taken from the system to wait their turn; more wait in its backlog.
+    static constexpr int maxWaiting = 256;
 
     explicit OneClientServer(QObject *parent = nullptr);
     ~OneClientServer() override;
@@ -26,10 +36,16 @@ public:
     // earlier listen first, unless it listens there already; false, with error() raised, when
     // the port cannot be had.
     bool listen(int port, bool allInterfaces);
-    // Stops listening and drops a connected client.
+    // Stops listening and drops the connected and waiting clients.
     void close();
     // Drops the connected client; the server goes on listening.
     void disconnectClient();
+    // A client not done this long after its connection came (the time it waited its turn
+    // included) raises deadlinePassed(); 0 (the default) sets no deadline.
+    void setDeadline(int ms);
+    int deadline() const { return mDeadlineMs; }
+    // The client gets a whole deadline from now: to take an answer it has been given.
+    void restartDeadline();
 
     bool isListening() const;
     bool isConnected() const;
@@ -46,16 +62,35 @@ signals:
     void bytesWritten();
     // A listen that failed, with its code; the server is closed.
     void error(int code);
+    // The client's deadline passed: the owner answers and closes it, or drops it.
+    void deadlinePassed();
 
 private:
+    struct Waiting
+    {
+        QPointer<QTcpSocket> socket;
+        qint64 since = 0;
+    };
+
+    void acceptConnections();
+    bool fromAllowedUser(QTcpSocket *socket) const;
     void takeNextClient();
     void releaseClient();
+    void dropWaiting();
     void serveNext();
     void onClientGone();
+    void onDeadline();
+    void armDeadline();
     void fail(int code);
+    qint64 now() const { return mClock.elapsed(); }
 
     QTcpServer *mServer = nullptr;
+    QTimer *mDeadline = nullptr;
     QPointer<QTcpSocket> mClient;
+    qint64 mClientSince = 0;
+    QList<Waiting> mWaiting;
+    QElapsedTimer mClock;
+    int mDeadlineMs = 0;
     int mPort = 0;
     bool mAllInterfaces = false;
     int mLastError = NoError;

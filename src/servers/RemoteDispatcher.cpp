@@ -177,6 +177,12 @@ QByteArray fitted(const ScriptOperation &operation, const ScriptValue &result)
 
 } // namespace
 
+QString Operation(const Remote_Packet &request)
+{
+    const Row *row = rowFor(OPCodes::Name(request.OPCode));
+    return row && row->operation ? QLatin1String(row->operation) : QString();
+}
+
 Remote_Packet Answer(const Remote_Packet &request, ScriptEngine &engine, int lastSocketError)
 {
     Remote_Packet answer(request.PacketID);

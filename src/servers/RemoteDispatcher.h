@@ -11,6 +11,8 @@ class ScriptEngine;
 namespace RemoteDispatcher {
 
 Remote_Packet Answer(const Remote_Packet &request, ScriptEngine &engine, int lastSocketError);
+// The automation operation a request runs; empty for the protocol's own and unknown opcodes.
+QString Operation(const Remote_Packet &request);
 
 // The most bytes one answer carries raw, and as hex text ("41 42 ..." takes three characters
 // a byte, less the last blank).

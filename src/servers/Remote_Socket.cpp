@@ -17,6 +17,8 @@ constexpr qint64 answerBacklogBytes = 256 * 1024;
 constexpr qint64 readChunkBytes = 16 * 1024;
 // Requests are answered for this long at most before the event loop runs again.
 constexpr qint64 batchMs = 5;
+// A request that must wait looks again this often.
+constexpr int holdRetryMs = 10;
 
 qint64 nowMs()
 {
@@ -144,7 +146,8 @@ bool Remote_Socket::holdingBack() const
 }
 
 // Answers requests in order for a short while, then lets the event loop run. Reading stops
-// while the client leaves its answers untaken; taking them (bytesWritten) starts it again.
+// while the client leaves its answers untaken; taking them (bytesWritten) starts it again. It
+// stops too while the next request must wait (a write while the send queues are full).
 void Remote_Socket::pump()
 {
     QTcpSocket *client = mServer->client();
@@ -163,6 +166,10 @@ void Remote_Socket::pump()
         }
         if (batch.elapsed() >= batchMs) {
             mMore->start(0);
+            break;
+        }
+        if (mHold && mHold(mWaiting.first())) {
+            mMore->start(holdRetryMs);
             break;
         }
         emit PacketAvailable(mWaiting.takeFirst());

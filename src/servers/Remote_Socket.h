@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class OneClientServer;
 class QTimer;
 
@@ -29,6 +31,10 @@ public:
     int State() const { return mReader.State(); }
     int PacketTimeout() const { return mReader.PacketTimeout(); }
     void setPacketTimeout(int ms) { mReader.setPacketTimeout(ms); }
+
+    // Says whether a request must wait before it runs (a write while the send queues are full);
+    // while one waits, no further request is read.
+    void setHold(std::function<bool(const Remote_Packet &)> hold) { mHold = std::move(hold); }
 
     void Write(const Remote_Packet &packet);
     // Takes what has arrived now, without waiting for the event loop to report it.
@@ -57,5 +63,6 @@ private:
     // Packets wait here while one is being answered, so that answers keep their order even
     // when an operation lets the event loop run.
     QList<Remote_Packet> mWaiting;
+    std::function<bool(const Remote_Packet &)> mHold;
     bool mDelivering = false;
 };

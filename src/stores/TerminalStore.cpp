@@ -8,6 +8,9 @@ constexpr int highestID = 255;
 
 int TerminalStore::AddWindow(QWidget *window)
 {
+    dropDestroyed();
+    if (!window || mWinTerm.contains(window))
+        return LookupID(window);
     if (mWinTerm.size() > highestID)
         return -1;
     const int highest = MaxID();
@@ -21,6 +24,7 @@ int TerminalStore::AddWindow(QWidget *window)
 
 void TerminalStore::RemoveWindow(QWidget *window)
 {
+    dropDestroyed();
     const qsizetype index = mWinTerm.indexOf(window);
     if (index < 0)
         return;
@@ -30,6 +34,7 @@ void TerminalStore::RemoveWindow(QWidget *window)
 
 int TerminalStore::LookupID(const QWidget *window) const
 {
+    dropDestroyed();
     if (!window)
         return -1;
     const qsizetype index = mWinTerm.indexOf(window);
@@ -44,6 +49,7 @@ QWidget *TerminalStore::LookupWindow(qint64 id) const
 
 QWidget *TerminalStore::LookupWindow(const QString &name) const
 {
+    dropDestroyed();
     for (QWidget *window : mWinTerm) {
         if (cleanedTitle(window).compare(name, Qt::CaseInsensitive) == 0)
             return window;
@@ -51,8 +57,15 @@ QWidget *TerminalStore::LookupWindow(const QString &name) const
     return nullptr;
 }
 
+int TerminalStore::Count() const
+{
+    dropDestroyed();
+    return int(mWinTerm.size());
+}
+
 int TerminalStore::ID(qint64 index) const
 {
+    dropDestroyed();
     if (index < 0 || index >= mID.size())
         return -1;
     return mID.at(index);
@@ -60,6 +73,7 @@ int TerminalStore::ID(qint64 index) const
 
 int TerminalStore::IndexOfID(qint64 id) const
 {
+    dropDestroyed();
     if (id < 0 || id > highestID)
         return -1;
     return int(mID.indexOf(int(id)));
@@ -67,6 +81,7 @@ int TerminalStore::IndexOfID(qint64 id) const
 
 QString TerminalStore::WindowName(qint64 index) const
 {
+    dropDestroyed();
     if (index < 0 || index >= mWinTerm.size())
         return QString();
     return cleanedTitle(mWinTerm.at(index));
@@ -75,6 +90,16 @@ QString TerminalStore::WindowName(qint64 index) const
 QString TerminalStore::cleanedTitle(const QWidget *window)
 {
     return window ? window->windowTitle().remove(QLatin1Char('*')).trimmed() : QString();
+}
+
+void TerminalStore::dropDestroyed() const
+{
+    for (qsizetype i = mWinTerm.size() - 1; i >= 0; --i) {
+        if (mWinTerm.at(i).isNull()) {
+            mWinTerm.removeAt(i);
+            mID.removeAt(i);
+        }
+    }
 }
 
 int TerminalStore::MaxID() const

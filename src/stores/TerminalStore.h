@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
 
-// The registry of open terminal windows and their window identifiers (0 to 255).
+// The registry of open terminal windows and their window identifiers (0 to 255). A window leaves
+// it when it closes; one destroyed without closing (a failed load) leaves it all the same, so a
+// lookup never hands out a window that is gone.
 class TerminalStore
 {
 public:
@@ -17,7 +20,7 @@ public:
     // The first window whose name (WindowName) equals the text, letter case ignored; the text
     // itself is neither trimmed nor cleaned.
     QWidget *LookupWindow(const QString &name) const;
-    int Count() const { return mWinTerm.size(); }
+    int Count() const;
     int ID(qint64 index) const;
     int IndexOfID(qint64 id) const;
     // The window's name for automation: its title without any "*", trimmed; empty outside the
@@ -29,7 +32,9 @@ public:
 private:
     int MaxID() const;
     int MinID() const;
+    // Forgets the entries of windows destroyed since the last call.
+    void dropDestroyed() const;
 
-    QList<QWidget *> mWinTerm;
-    QList<int> mID;
+    mutable QList<QPointer<QWidget>> mWinTerm;
+    mutable QList<int> mID;
 };

@@ -2,20 +2,25 @@
 // unhandled, and bytes that travel unchanged.
 #include "AutomationFixture.h"
 
+#include "HoldingPeer.h"
 #include "PrivateSessionBus.h"
+#include "UnreadablePaths.h"
 
 #include "automation/InstanceBus.h"
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -312,4 +317,77 @@ TEST(ScriptingBusName, SwitchingScriptingOffKeepsTheRunningProgramsName)
     ASSERT_TRUE(alone.start());
     alone.stop();
     EXPECT_FALSE(other.connection().interface()->isServiceRegistered(ScriptingBus::serviceName()));
+}
+
+// A settings path that exists but is no settings file answers -1 and leaves no window in the
+// list for the lookups that follow.
+TEST_F(ScriptingBusTest, LoadingWhatIsNoSettingsFileLeavesNoWindowBehind)
+{
+    openWindow();
+    const UnreadablePaths paths;
+    for (const QString &path : paths.all()) {
+        EXPECT_EQ(handled("load", {path}), QVariant(qlonglong(-1))) << path.toStdString();
+        EXPECT_EQ(handled("wcnt", {}), QVariant(qlonglong(1))) << path.toStdString();
+        TerminalFactory::flushDeletes();
+        EXPECT_EQ(handled("wnme", {1}), QVariant(QString()));
+        EXPECT_EQ(handled("idnm", {QFileInfo(path).fileName()}), QVariant(qlonglong(-1)));
+        EXPECT_EQ(handled("wnme", {0}), QVariant(QStringLiteral("Untitled_0")));
+    }
+}
+
+// Writes to a window whose peer reads nothing: past the bound the callers wait for their answer,
+// and writes beyond what may wait are refused as busy; once the peer reads, every write that
+// was answered arrives, in order, and none that was refused.
+TEST_F(ScriptingBusTest, WritesWaitForRoomAndThoseBeyondTheBoundAreRefused)
+{
+    HoldingPeer peer;
+    winTerm *window = openWindow();
+    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    const qint64 id = idOf(window);
+    ASSERT_TRUE(engine().Connect(id));
+    ASSERT_TRUE(peer.waitForClient());
+    constexpr int pieces = 14;
+    QList<QByteArray> data;
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < pieces; ++i) {
+        data.append(QByteArray(1000000, char('a' + i)));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            ScriptingBus::serviceName(), ScriptingBus::objectPath(),
+            QStringLiteral("org.brenvale.Brenvale.Scripting"), QStringLiteral("HandleEvent"));
+        call.setArguments({QStringLiteral("RBMS"), QStringLiteral("writ"),
+                           QVariant::fromValue(QVariantList{id, data.last()})});
+        calls.append(client.asyncCall(call, 120000));
+    }
+    const auto held = [&] {
+        return window->TxBuffer.size() +
+               (window->txThread()->isRunning() ? window->txThread()->Data.size() : 0) +
+               window->tPort()->TXBytesLeftToSend();
+    };
+    const auto finished = [&] {
+        return int(std::count_if(calls.begin(), calls.end(),
+                                 [](const QDBusPendingCall &c) { return c.isFinished(); }));
+    };
+    // Some are answered at once (taken, or refused as busy); the rest wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() >= 5; }, 20000));
+    QTest::qWait(300);
+    EXPECT_LT(finished(), pieces);
+    // The bound, the write that crossed it, and the connection's own copy of what it took.
+    EXPECT_LE(held(), ScriptEngine::sendBacklogLimit + 1000000 + 512 * 1024);
+
+    peer.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() == pieces; }, 60000));
+    QByteArray expected;
+    int busy = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const QDBusMessage reply = calls.at(i).reply();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            EXPECT_EQ(reply.errorName(), ScriptingBus::busyError()) << i;
+            ++busy;
+        } else {
+            expected += data.at(i);
+        }
+    }
+    EXPECT_GT(busy, 0);
+    ASSERT_TRUE(peer.waitForBytes(expected.size(), 30000)) << peer.received().size();
+    EXPECT_TRUE(peer.received() == expected);
 }

@@ -1,3 +1,4 @@
+#include "FifoGuard.h"
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
 
@@ -207,13 +208,61 @@ TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
     EXPECT_TRUE(w->RXBuffer->Data().endsWith("after"));
 }
 
+// A capture target that is no regular file (a FIFO without a reader, a device, a folder) is
+// refused at once with the capture's own message; opening never waits for a reader.
+TEST(CaptureWindow, ATargetThatIsNoRegularFileIsRefusedWithTheCapturesMessage)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    w->setWindowTitle("Meter");
+    const FifoGuard guard(t.path("pipe.txt"), 5000);
+    QDir().mkpath(t.path("folder.txt"));
+    for (const QString &target :
+         {t.path("pipe.txt"), QStringLiteral("/dev/null"), t.path("folder.txt")}) {
+        for (const bool append : {false, true}) {
+            t.factory().dialogs().clear();
+            EXPECT_FALSE(w->StartCapture(target, append)) << target.toStdString();
+            EXPECT_FALSE(w->CaptureEnabled);
+            const auto dialogs = t.factory().dialogs().entries();
+            ASSERT_EQ(dialogs.size(), 1) << target.toStdString();
+            EXPECT_EQ(dialogs[0]["title"].toString(),
+                      append ? "Append to Text File (Meter)" : "Capture to Text File (Meter)");
+            EXPECT_EQ(dialogs[0]["explanation"].toString(),
+                      append ? "The capture file could not be opened."
+                             : "The capture file could not be created.");
+        }
+    }
+    EXPECT_FALSE(guard.released());
+    // A regular file is emptied when started anew and kept when appended to.
+    QFile old(t.path("old.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("before ");
+    old.close();
+    ASSERT_TRUE(w->StartCapture(t.path("old.txt"), true));
+    t.receive("after");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("old.txt"), "before after");
+    ASSERT_TRUE(w->StartCapture(t.path("old.txt"), false));
+    t.receive("anew");
+    w->StopCapture();
+    EXPECT_EQ(t.fileBytes("old.txt"), "anew");
+}
+
 TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
     w->CaptureFileStaysOpen = false; // each call writes through at once
-    ASSERT_TRUE(w->StartCapture("/dev/full", false));
+    ASSERT_TRUE(w->StartCapture(t.path("full.txt"), false));
+    // A file that can take no byte: the write fails (a device is no capture target).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit = before;
+    limit.rlim_cur = 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     w->CaptureSent("sent", QString(), false);
+    setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(w->CaptureEnabled);
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
     QCoreApplication::processEvents();

@@ -61,6 +61,29 @@ TEST(HttpRequest, TwoHostsTwoOriginsOrAnEmptyHostAreRefused)
               Status::Complete);
 }
 
+TEST(HttpRequest, TwoContentLengthsMustAgree)
+{
+    struct Case
+    {
+        QByteArray lengths;
+        Status status;
+    };
+    const Case cases[] = {
+        {"Content-Length: 2\r\nContent-Length: 3", Status::Failed},
+        {"Content-Length: 3\r\ncontent-length: 2", Status::Failed},
+        {"Content-Length: 2\r\nContent-Length:", Status::Failed},
+        {"Content-Length: 2\r\nCONTENT-LENGTH:  2 ", Status::Complete},
+    };
+    for (const Case &c : cases) {
+        HttpRequestReader reader;
+        EXPECT_EQ(reader.feed("POST / HTTP/1.1\r\n" + c.lengths + "\r\n\r\nab"), c.status)
+            << c.lengths.toStdString();
+        if (c.status == Status::Failed) {
+            EXPECT_EQ(reader.failure(), 400);
+        }
+    }
+}
+
 TEST(HttpRequest, BadOrOversizedRequestsFailWithTheirStatus)
 {
     struct Case

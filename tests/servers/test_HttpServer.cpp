@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -232,7 +236,7 @@ TEST_F(HttpServerTest, OtherMethodsOversizedAndSilentRequestsAreClosed)
         EXPECT_EQ(reply.status, c.status) << c.request.toStdString();
         EXPECT_TRUE(reply.closed);
     }
-    app().httpSocket()->setIdleTimeout(300);
+    app().httpSocket()->setRequestTimeout(300);
     QElapsedTimer clock;
     clock.start();
     const Reply silent = exchange({"GET / HTTP/1.1\r\n"});
@@ -316,4 +320,92 @@ TEST_F(HttpServerTest, PreferencesStartStopAndMoveTheServer)
                   .arg(holder.serverPort()));
     EXPECT_EQ(dialogs.first().value("buttons").toVariant().toStringList(),
               (QStringList{"OK", "Reconnect"}));
+}
+
+// Where a body ends is not guessed: two lengths that disagree are refused, and nothing runs.
+TEST_F(HttpServerTest, TwoDifferentContentLengthsAreRefused)
+{
+    const QByteArray body = "WINID=0&CMD=NewWindow";
+    const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray head = "POST / HTTP/1.1\r\nHost: " + host() + "\r\n";
+    for (const QByteArray &lengths :
+         {"Content-Length: 0\r\n" + length, length + "Content-Length: 0\r\n",
+          length + "content-length: 99\r\n"}) {
+        const Reply reply = exchange({head + lengths + "\r\n" + body});
+        EXPECT_EQ(reply.status, 400) << lengths.toStdString();
+        EXPECT_TRUE(reply.closed);
+    }
+    EXPECT_EQ(engine().WindowCount(), 1);
+    // The same length twice says nothing new.
+    EXPECT_EQ(exchange({head + length + length + "\r\n" + body}).status, 200);
+    EXPECT_EQ(engine().WindowCount(), 2);
+}
+
+namespace {
+
+// A client that sends one byte of a request that never ends, again and again.
+class DripClient
+{
+public:
+    DripClient(int port, int everyMs)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        socket.waitForConnected(5000);
+        socket.write("GET / HTTP/1.1\r\nX-Drip: ");
+        // The answer is taken as it comes: the socket is closed right after it.
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [this] { received += socket.readAll(); });
+        QObject::connect(&timer, &QTimer::timeout, &socket, [this] {
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                socket.write("a");
+        });
+        timer.start(everyMs);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+    int status() const { return received.mid(9, 3).toInt(); }
+
+    QTcpSocket socket;
+    QTimer timer;
+    QByteArray received;
+};
+
+} // namespace
+
+// The time for a whole request runs from the connection: a client that keeps sending a byte
+// now and then is answered 408 when it is up, however often it sends.
+TEST_F(HttpServerTest, ARequestNotCompleteInTimeIsAnswered408HoweverOftenItSends)
+{
+    app().httpSocket()->setRequestTimeout(1000);
+    QElapsedTimer clock;
+    clock.start();
+    DripClient drip(port, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drip.closed(); }, 5000));
+    EXPECT_EQ(drip.status(), 408);
+    EXPECT_GE(clock.elapsed(), 900);
+}
+
+// Slow and silent clients that came first keep a normal client out no longer than the time of a
+// request: theirs runs while they wait their turn.
+TEST_F(HttpServerTest, SlowAndSilentClientsKeepANormalClientOutOnlyForTheirDeadline)
+{
+    constexpr int deadline = 1500;
+    app().httpSocket()->setRequestTimeout(deadline);
+    std::vector<std::unique_ptr<DripClient>> slow;
+    for (int i = 0; i < 10; ++i)
+        slow.push_back(std::make_unique<DripClient>(port, 200));
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 5; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        ASSERT_TRUE(silent.back()->waitForConnected(5000));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const Reply normal = exchange({"GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"});
+    EXPECT_EQ(normal.status, 200);
+    EXPECT_LT(clock.elapsed(), 2 * deadline + 1500);
+    for (const auto &client : slow) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client->closed(); }, 3000));
+        EXPECT_EQ(client->status(), 408);
+    }
 }

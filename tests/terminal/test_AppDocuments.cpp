@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "TerminalFactory.h"
+#include "UnreadablePaths.h"
 
 #include "app/App.h"
 #include "common/FileTypes.h"
@@ -122,6 +123,36 @@ TEST_F(AppDocumentsTest, MissingAndForeignDocumentsOpenNothing)
               folder.filePath("notes.txt") + " is not a settings or session file.");
     EXPECT_TRUE(RecentFiles::application() == nullptr ||
                 RecentFiles::application()->entries().isEmpty());
+}
+
+// File > Open, the command line and the desktop all open documents here: a settings file that
+// is a folder, a FIFO, a device or too large opens no window, says so, and leaves the window
+// list as it was for the lookups that follow.
+TEST_F(AppDocumentsTest, SettingsPathsThatCannotBeReadOpenNoWindowAndLeaveTheListWhole)
+{
+    App &app = factory.app();
+    winTerm *open = factory.open();
+    const UnreadablePaths paths;
+    // Documents are taken by their extension: the device comes through a link so named.
+    const QString device = paths.dir.filePath("zero.BrenvaleSettings");
+    QFile::link(QStringLiteral("/dev/zero"), device);
+    for (const QString &path : {paths.folder, paths.fifo, paths.large, device}) {
+        factory.dialogs().clear();
+        if (path == paths.large)
+            app.OpenStartupDocuments({path});
+        else
+            app.Event_OpenDocument(path);
+        EXPECT_EQ(app.mTerminalStore->Count(), 1) << path.toStdString();
+        TerminalFactory::flushDeletes();
+        EXPECT_EQ(app.mTerminalStore->Count(), 1) << path.toStdString();
+        EXPECT_EQ(app.mTerminalStore->LookupWindow(qint64(1)), nullptr);
+        EXPECT_EQ(app.mTerminalStore->WindowName(1), QString());
+        EXPECT_EQ(app.mTerminalStore->LookupWindow(QFileInfo(path).fileName()), nullptr);
+        EXPECT_EQ(app.mTerminalStore->LookupWindow(qint64(0)), open);
+        const QList<QJsonObject> shown = factory.dialogs().entries();
+        ASSERT_FALSE(shown.isEmpty()) << path.toStdString();
+        EXPECT_EQ(shown.at(0).value("message").toString(), "Error reading settings file.");
+    }
 }
 
 TEST_F(AppDocumentsTest, ReadSettingsAppendsTrimmedTextOrReports)

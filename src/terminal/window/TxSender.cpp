@@ -104,6 +104,13 @@ void TxSender::StartTXthread()
     mThread.start();
 }
 
+qint64 TxSender::queuedBytes() const
+{
+    const DataConnection *port = mWindow.tPort();
+    return mWindow.TxBuffer.size() + (mThread.isRunning() ? mThread.Data.size() : 0) +
+           (port ? port->TXBytesLeftToSend() : 0);
+}
+
 void TxSender::openProgress()
 {
     WinSendProgress::Hooks hooks;

@@ -71,6 +71,8 @@ public:
               bool skipAutoMacros);
     void StartTXthread();
     void KillTXthread();
+    // The bytes that wait to be sent: the queue, the run under way, the connection's own queue.
+    qint64 queuedBytes() const;
 
     QString CurrentSendFile;
 

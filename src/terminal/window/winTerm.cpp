@@ -6,6 +6,8 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
+#include "stores/AppState.h"
+#include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
 #include "transmit/TransmitThread.h"
@@ -43,7 +45,13 @@ winTerm::winTerm(QWidget *parent)
     show();
 }
 
-winTerm::~winTerm() = default;
+// However it ends (closed, or dropped after a failed load), a destroyed window leaves the
+// registry before any part of it is gone.
+winTerm::~winTerm()
+{
+    if (AppState *app = AppState::instance(); app && app->mTerminalStore)
+        app->mTerminalStore->RemoveWindow(this);
+}
 
 namespace {
 QString registryKey(const QString &name, int index)

@@ -21,6 +21,18 @@ enum SerialCode {
 };
 enum SocketCode { HostDown = 64, ClosedRemotely = 102 };
 
+// A peer that sends its last line and closes at once (a script that ends, a device's last
+// message) leaves those bytes in the connection: they go through the receive path (view,
+// capture, counters, forwarding) before the closed connection is handled and dropped.
+void takeWhatTheConnectionHolds(winTerm &w)
+{
+    DataConnection *port = w.tPort();
+    if (!port || port->RXBytesAvailable() <= 0)
+        return;
+    w.RXDataAvailable = true;
+    w.GetReceivedData(QString());
+}
+
 } // namespace
 
 void winTerm::SetPortOptions()
@@ -71,6 +83,7 @@ void winTerm::ProcessError()
         }
         Disconnected(true);
     } else if (kind == DataConnection::TCP) {
+        takeWhatTheConnectionHolds(*this);
         text = ErrorUtilities::GetSocketError(code);
         LastConnectionErrorMessage = text;
         if (port->TCPisServer()) {
@@ -92,9 +105,9 @@ void winTerm::ProcessError()
                                                      : QStringLiteral("Serial Port");
     WindowErrorTarget target(this);
     AppState::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
-                                  QStringLiteral("A %1 Error Occured").arg(what),
-                                  QStringLiteral("%1: %2").arg(code).arg(text), &target,
-                                  UseConnectionErrorNotifications, 3);
+                                       QStringLiteral("A %1 Error Occured").arg(what),
+                                       QStringLiteral("%1: %2").arg(code).arg(text), &target,
+                                       UseConnectionErrorNotifications, 3);
 }
 
 void winTerm::LogError(const QString &title, const QString &message, const QString &detail)

@@ -1,0 +1,147 @@
+// The servers on the loopback address serve only the user who runs the program: a client of
+// another user of the machine (here nobody, through setpriv) is refused without an answer, and
+// the refusal is logged; the user's own clients are served as before.
+#include "RemoteClient.h"
+#include "ServerFixture.h"
+
+#include "servers/BVHTTPServerSocket.h"
+#include "servers/Remote_Socket.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList &warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings().append(text);
+}
+
+// Sends the bytes to the port as user nobody and says what came back: "answered" with the
+// bytes, or "closed" when the server ended the connection without a word.
+const char *clientScript = R"(
+import socket, sys
+s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=5)
+try:
+    s.sendall(bytes.fromhex(sys.argv[2]))
+    data = s.recv(65536)
+except (ConnectionResetError, BrokenPipeError):
+    data = b''
+except socket.timeout:
+    print('silent'); sys.exit(0)
+print('answered ' + data.hex() if data else 'closed')
+)";
+
+class OtherUsersTest : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty() ||
+            !QFileInfo::exists("/usr/bin/python3"))
+            GTEST_SKIP() << "another user's client needs root, setpriv and /usr/bin/python3";
+        remotePort = freePort();
+        app().Pref_RemoteSocketEnable = true;
+        app().Pref_RemoteSocketPort = remotePort;
+        app().InitializeRemoteSocket();
+        httpPort = freePort();
+        app().Pref_HTTPSocketEnable = true;
+        app().Pref_HTTPSocketPort = httpPort;
+        app().InitializeHTTPSocket();
+        ASSERT_TRUE(listening(app().remoteSocket()));
+        ASSERT_TRUE(listening(app().httpSocket()));
+        window = openWindow();
+        warnings().clear();
+        previous = qInstallMessageHandler(keepWarnings);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous);
+        ServerTest::TearDown();
+    }
+
+    // The client runs while the servers of this process go on serving.
+    QString asNobody(int port, const QByteArray &bytes)
+    {
+        QProcess client;
+        client.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                 "/usr/bin/python3", "-c", clientScript, QString::number(port),
+                                 QString::fromLatin1(bytes.toHex())});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));
+        return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError())
+            .trimmed();
+    }
+
+    int remotePort = 0;
+    int httpPort = 0;
+    winTerm *window = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+bool refusalLogged(int port)
+{
+    for (const QString &line : warnings()) {
+        if (line.contains(QStringLiteral("Port %1: refused").arg(port)) &&
+            line.contains("user 65534"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(OtherUsersTest, AnotherUsersRemoteClientIsRefusedWithoutAnAnswer)
+{
+    // A file only root may write, in a folder only root may enter.
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    const QString target = dir.filePath("owned.BrenvaleSettings");
+    const QByteArray save = RemoteClient::frame(1, 22, 0, target.toUtf8());
+    const QByteArray version = RemoteClient::frame(2, 30, 0, QByteArray());
+    EXPECT_EQ(asNobody(remotePort, save + version), "closed");
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(refusalLogged(remotePort)) << warnings().join('\n').toStdString();
+    // The user's own client is served as before.
+    RemoteClient own;
+    ASSERT_TRUE(own.connectTo(quint16(remotePort)));
+    const RemoteClient::Answer answer = own.request(22, 0, target.toUtf8());
+    EXPECT_EQ(answer.data, "True");
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+TEST_F(OtherUsersTest, AnotherUsersHttpClientIsRefusedWithoutAnAnswer)
+{
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(httpPort);
+    const QByteArray post =
+        "POST / HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 21\r\n\r\nWINID=0&CMD=NewWindow";
+    EXPECT_EQ(asNobody(httpPort, post), "closed");
+    EXPECT_EQ(engine().WindowCount(), 1);
+    EXPECT_TRUE(refusalLogged(httpPort)) << warnings().join('\n').toStdString();
+    QTcpSocket own;
+    own.connectToHost(QStringLiteral("127.0.0.1"), quint16(httpPort));
+    ASSERT_TRUE(own.waitForConnected(5000));
+    own.write(post);
+    QByteArray reply;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            reply += own.readAll();
+            return own.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000));
+    reply += own.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK")) << reply.left(100).toStdString();
+    EXPECT_EQ(engine().WindowCount(), 2);
+}
