@@ -1,11 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,11 +33,21 @@ AtomicFile::Result failure(const QSaveFile &file, int errorNumber)
     return result;
 }
 
+// The save writes beside the file and renames over it: a device, FIFO or socket at the path
+// (or at the end of its links) would be replaced by a plain file, so it is refused instead.
+bool replacesSomethingElse(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 AtomicFile::Result AtomicFile::write(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
     QSaveFile file(path);
+    if (replacesSomethingElse(path))
+        return failure(file, EINVAL);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return failure(file, errno);

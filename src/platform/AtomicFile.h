@@ -15,7 +15,8 @@ public:
         QString reason;      // its own words, such as "No space left on device"
     };
 
-    // The file is made owner-only (0600) when asked, and always in an owner-only folder.
+    // The file is made owner-only (0600) when asked, and always in an owner-only folder. A path
+    // that holds anything but a regular file (a device, a FIFO, a folder) is left alone: EINVAL.
     static Result write(const QString &path, const QByteArray &bytes, bool ownerOnly = false);
 
     // Writing past a file-size limit then fails with EFBIG ("File too large") like any other

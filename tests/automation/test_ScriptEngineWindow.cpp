@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
@@ -92,6 +93,14 @@ TEST_F(AutomationTest, SettingsAreSavedToAPathAndLoadedBackOnce)
     EXPECT_EQ(window->Document, dir.path());
     EXPECT_FALSE(engine().SaveSetting(id, ""));
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
+
+    // A FIFO (or a device, for root) is not replaced by the settings text.
+    const QString fifo = dir.filePath("pipe.BrenvaleSettings");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(engine().SaveSetting(id, fifo));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(AutomationTest, ParametersAreReadAndSetByName)

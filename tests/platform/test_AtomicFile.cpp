@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,28 @@ TEST(AtomicFile, FailedWriteGivesTheRealReasonAndKeepsTheOldFile)
     EXPECT_FALSE(noFolder.ok);
     EXPECT_NE(noFolder.errorNumber, 0);
     EXPECT_FALSE(noFolder.reason.isEmpty());
+}
+
+// A save renames a new file over the old one: what is no regular file (a FIFO here, a device
+// such as /dev/zero for root) must be refused, not replaced, also behind a link.
+TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString &path : {fifo, link, dir.path()}) {
+        const AtomicFile::Result result = AtomicFile::write(path, "settings");
+        EXPECT_FALSE(result.ok) << path.toStdString();
+        EXPECT_FALSE(result.reason.isEmpty());
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"fifo", "link"}));
 }
 
 TEST(Folders, PrivateFolderIsTightenedWithEveryFileInIt)
