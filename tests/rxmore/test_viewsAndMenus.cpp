@@ -1,3 +1,4 @@
+#include "FifoGuard.h"
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
@@ -282,6 +283,22 @@ TEST(ContextMenus, SavingAddsToTheChosenFile)
         [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
     w->SaveText("more");
     EXPECT_EQ(t.fileBytes("saved.txt"), "01 0201 02");
+}
+
+// Saving opens only a regular file, and never waits: a FIFO chosen as the target is refused with
+// the save's message and is not written.
+TEST(ContextMenus, SavingOntoAFifoIsRefusedWithoutWaiting)
+{
+    RxMoreWindow t;
+    winTerm *w = t.window();
+    const QString fifo = t.path("pipe.txt");
+    FifoGuard guard(fifo, 5000);
+    ChooserAnswer chooser(fifo);
+    w->SaveText("data");
+    EXPECT_FALSE(guard.released());
+    const auto dialogs = t.factory().dialogs().entries();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]["message"].toString(), "An error occured.");
 }
 
 TEST(PlainSelection, RecordedAsAByteRange)

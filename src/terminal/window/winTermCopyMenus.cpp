@@ -5,6 +5,7 @@
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
+#include "platform/RegularFile.h"
 #include "receive/CircularStringBuffer.h"
 #include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 namespace {
 
@@ -140,9 +142,14 @@ void winTerm::SaveText(const QByteArray &text)
     LastSaveFolder = QFileInfo(path).absolutePath();
     if (AppState *application = AppState::instance())
         application->LastSaveFolder = LastSaveFolder;
-    // Saving adds to the file; what it held stays in front.
-    QFile file(path);
-    if (!file.open(QIODevice::Append) || file.write(text) != text.size()) {
+    // Saving adds to the file; what it held stays in front. Only a regular file is opened, so a
+    // FIFO or a device chosen by mistake never holds the window.
+    QFile file;
+    const int fd = Platform::openRegularFileForWriting(path, true);
+    const bool opened = fd >= 0 && file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
+    if (!opened || file.write(text) != text.size()) {
         if (AppState *application = AppState::instance())
             application->ErrorMessage(
                 QStringLiteral("Capture to Text File"), QStringLiteral("An error occured."),
