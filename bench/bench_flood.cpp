@@ -13,7 +13,12 @@
 // reports the resident size before and after. The processor time is the reader's: the window's
 // thread until it has counted every byte, and cat's.
 //
-// Options: --runs N (5), --mb N (20), --modes plain,direct,hex (loopback, loopdirect), --memory
+// Mode ansi floods coloured log lines (ANSI colour codes every few words) into the plain view with
+// "HandleANSIFormatting"; every other mode floods plain text.
+//
+// Options: --runs N (5), --mb N (20), --modes plain,direct,hex (loopback, loopdirect, ansi),
+// --set "Key = Value;..." (more lines of the window's settings file, as "RXBufferSize = 1000000"),
+// --memory
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -44,9 +49,10 @@ double secondsSince(Clock::time_point t0)
 class Flooder
 {
 public:
-    Flooder(int fd, qint64 size)
+    Flooder(int fd, qint64 size, QByteArray text = Bench::textPayload(64 * 1024))
         : mFd(fd)
         , mSize(size)
+        , mText(std::move(text))
     {
         mThread = std::thread([this] { run(); });
     }
@@ -80,7 +86,7 @@ public:
 private:
     void run()
     {
-        const QByteArray text = Bench::textPayload(64 * 1024);
+        const QByteArray &text = mText;
         qint64 sent = 0;
         while (!mStop) {
             pollfd p{mFd, short(POLLIN | (sent < mSize ? POLLOUT : 0)), 0};
@@ -138,6 +144,7 @@ private:
 
     int mFd;
     qint64 mSize;
+    QByteArray mText;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mDrained{false};
@@ -170,7 +177,33 @@ double childrenCpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-Run viaCat(qint64 size)
+// Log lines with colour changes every few words, as a coloured log or a compiler's output.
+QByteArray ansiPayload(qint64 size)
+{
+    static const char *const colours[] = {"\x1b[32m", "\x1b[1;31m", "\x1b[33m", "\x1b[36m",
+                                          "\x1b[38;5;208m"};
+    QByteArray data;
+    for (int line = 0; data.size() < size; ++line) {
+        data += colours[line % 5];
+        data += "[" + QByteArray::number(line % 1000) + "]\x1b[0m value ";
+        data += colours[(line + 2) % 5];
+        data += QByteArray::number(line * 7919 % 100000) + "\x1b[0m";
+        data += " of the reading, in range and steady enough\r\n";
+    }
+    data.truncate(size);
+    return data;
+}
+
+QByteArray payloadFor(const QString &mode)
+{
+    // A whole number of lines, so the repeats join cleanly.
+    if (mode != QLatin1String("ansi"))
+        return Bench::textPayload(64 * 1024);
+    QByteArray data = ansiPayload(70 * 1024);
+    return data.left(data.lastIndexOf('\n') + 1);
+}
+
+Run viaCat(qint64 size, const QByteArray &payload)
 {
     Bench::Pty pty;
     Run r;
@@ -181,7 +214,7 @@ Run viaCat(qint64 size)
     const auto t0 = Clock::now();
     Clock::time_point drainedAt;
     {
-        Flooder flood(pty.master, size);
+        Flooder flood(pty.master, size, payload);
         while (!flood.drained())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         drainedAt = flood.drainedAt();
@@ -206,6 +239,9 @@ QStringList settingsFor(const QString &port, const QString &mode)
         lines << QStringLiteral("LoopbackRXData = True");
     if (mode == QLatin1String("loopdirect"))
         lines << QStringLiteral("DirectRXtoTextDisplay = True");
+    if (mode == QLatin1String("ansi"))
+        lines << QStringLiteral("HandleANSIFormatting = True");
+    lines << Bench::option(QStringLiteral("set")).split(u';', Qt::SkipEmptyParts);
     return lines;
 }
 
@@ -236,7 +272,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     const auto t0 = Clock::now();
     double elapsed = 0;
     {
-        Flooder flood(pty.master, size);
+        Flooder flood(pty.master, size, payloadFor(mode));
         std::atomic<bool> typing{true};
         const QInputDevice *keyboard = QInputDevice::primaryKeyboard(); // made here, not there
         std::thread typist([&] {
@@ -296,7 +332,7 @@ int main(int argc, char **argv)
         qint64 lost = 0;
         for (int i = 0; i < runs; ++i) {
             const Run a = viaWindow(size, mode);
-            const Run b = viaCat(size);
+            const Run b = viaCat(size, payloadFor(mode));
             window.push_back(a.mbps);
             reference.push_back(b.mbps);
             ratios.push_back(a.mbps / b.mbps);
