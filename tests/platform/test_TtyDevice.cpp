@@ -132,20 +132,27 @@ TEST(TtyDevice, TheDriverTableIsReadAtMostOnceASecond)
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(table).constData(), IN_OPEN), 0);
+    // The kernel folds an open into the last one while it is unread: read each one at once.
+    int opens = 0;
+    const auto countOpens = [&] {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            opens += int(n / qsizetype(sizeof(inotify_event)));
+    };
     PtyPair pty;
     QElapsedTimer clock;
     clock.start();
     for (int look = 0; look < 200; ++look) {
         ASSERT_TRUE(TtyDevice::isTerminalDevice(pty.slavePath(), proc.path())) << look;
+        countOpens();
         ASSERT_FALSE(TtyDevice::isTerminalDevice("/dev/null", proc.path())) << look;
+        countOpens();
         EXPECT_EQ(TtyDevice::details("/dev/null", proc.path(), proc.path()).driver, "");
+        countOpens();
     }
-    const qint64 seconds = clock.elapsed() / 1000;
-    alignas(inotify_event) char events[4096];
-    const ssize_t n = ::read(watch, events, sizeof events);
     ::close(watch);
-    ASSERT_GT(n, 0);
-    EXPECT_LE(n / qsizetype(sizeof(inotify_event)), 1 + seconds);
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 1 + clock.elapsed() / 1000);
 
     writeFile(table, "serial               /dev/ttyS       1 3-5 serial\n");
     EXPECT_TRUE(QTest::qWaitFor(
