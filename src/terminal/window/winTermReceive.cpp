@@ -48,7 +48,8 @@ RxTimeStamper &currentStamper(winTerm &w)
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            return AppState::GetTimeStamp(w.RXDataTimeStampFormat,
+                                          app ? app->Pref_DateTimeFormat : 0);
         };
     }
     return stamper;
@@ -123,8 +124,10 @@ void winTerm::GetReceivedData(const QString &text)
 
 void winTerm::GetReceivedData(const QByteArray &text)
 {
-    // A running file transfer owns the connection.
-    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
+    // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
+    // the data with the connection, so the peer waits for it.
+    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho ||
+        ReceiveState::heldForEcho(*this))
         return;
     RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
