@@ -94,7 +94,15 @@ qint64 DataConnection::RXBytesAvailable() const
 
 bool DataConnection::readBufferFull() const
 {
-    return m_type == TCP && m_socket && m_socket->bytesAvailable() >= SocketReadAhead;
+    switch (m_type) {
+    case Serial:
+        return SerialPort::readBufferFull();
+    case TCP:
+        return m_socket && m_socket->bytesAvailable() >= SocketReadAhead;
+    case Null:
+        break;
+    }
+    return false;
 }
 
 qint64 DataConnection::TXBytesLeftToSend() const

@@ -71,9 +71,12 @@ public:
     bool lastStepLarge = false;
     // That step is running: a full redraw it asks for waits for the refresh interval.
     bool receivingNow = false;
-    // A full redraw is waiting, and a move to the top of the text after it.
+    // A full redraw is waiting, and a move to the top of the text after it; a timer for it runs;
+    // when the last full redraw of the receive path was made (monotonic milliseconds).
     bool redrawDue = false;
     bool homeDue = false;
+    bool redrawScheduled = false;
+    qint64 lastRedrawMs = -1;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

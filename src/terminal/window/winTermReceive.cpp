@@ -72,15 +72,26 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
 }
 
 // The redraw a block asked for while received off the tick, with a home after it when a block
-// asked for that. Once per refresh interval at most, as the tick would.
+// asked for that. Once per refresh interval at most, as the tick would: a redraw the tick made
+// meanwhile counts.
 static void redrawNow(winTerm &w)
 {
     ReceiveState &state = w.receiveState();
-    if (!std::exchange(state.redrawDue, false))
+    state.redrawScheduled = false;
+    if (!state.redrawDue)
         return;
+    const qint64 since = qint64(monotonicMs()) - state.lastRedrawMs;
+    if (state.lastRedrawMs >= 0 && since < w.RefreshInterval()) {
+        state.redrawScheduled = true;
+        QTimer::singleShot(int(w.RefreshInterval() - since), &w, [&w] { redrawNow(w); });
+        return;
+    }
+    state.redrawDue = false;
     const bool home = std::exchange(state.homeDue, false);
-    if (w.RXBuffer)
+    if (w.RXBuffer) {
         w.DisplayData(w.RXBuffer->Data());
+        state.lastRedrawMs = qint64(monotonicMs());
+    }
     if (w.ViewerMode == 0 && home)
         w.DoHomeDisplay();
 }
@@ -91,7 +102,8 @@ static void redrawSoon(winTerm &w, bool home)
 {
     ReceiveState &state = w.receiveState();
     state.homeDue = state.homeDue || home;
-    if (std::exchange(state.redrawDue, true))
+    state.redrawDue = true;
+    if (std::exchange(state.redrawScheduled, true))
         return;
     QTimer::singleShot(qMax(0, w.RefreshInterval()), &w, [&w] { redrawNow(w); });
 }
@@ -175,6 +187,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
             home = false; // it follows the redraw
         } else if (update && RXBuffer) {
             DisplayData(RXBuffer->Data());
+            state.lastRedrawMs = qint64(monotonicMs());
             // This redraw serves one that was due, and the home that waited for it.
             if (std::exchange(state.redrawDue, false))
                 home = std::exchange(state.homeDue, false) || home;
