@@ -20,6 +20,7 @@
 #include <ctime>
 #include <memory>
 #include <spawn.h>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -125,6 +126,18 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// "median (least-most)" of values, each with the given decimals.
+inline std::string spread(const std::vector<double> &values, int decimals = 2)
+{
+    if (values.empty())
+        return "-";
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, median(values), decimals, *least,
+                  decimals, *most);
+    return text;
 }
 
 inline double processCpuSeconds()

@@ -13,7 +13,12 @@
 // reports the resident size before and after. The processor time is the reader's: the window's
 // thread until it has counted every byte, and cat's.
 //
-// Options: --runs N (5), --mb N (20), --modes plain,direct,hex (loopback, loopdirect), --memory
+// Mode ansi floods coloured log lines (ANSI colour codes every few words, numbered through the
+// flood) into the plain view with "HandleANSIFormatting"; every other mode floods plain text.
+//
+// Options: --runs N (5), --mb N (20), --modes plain,direct,hex (loopback, loopdirect, ansi),
+// --set "Key = Value;..." (more lines of the window's settings file, as "RXBufferSize = 1000000"),
+// --memory
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -44,9 +50,10 @@ double secondsSince(Clock::time_point t0)
 class Flooder
 {
 public:
-    Flooder(int fd, qint64 size)
+    Flooder(int fd, qint64 size, QByteArray text = Bench::textPayload(64 * 1024))
         : mFd(fd)
         , mSize(size)
+        , mText(std::move(text))
     {
         mThread = std::thread([this] { run(); });
     }
@@ -80,7 +87,7 @@ public:
 private:
     void run()
     {
-        const QByteArray text = Bench::textPayload(64 * 1024);
+        const QByteArray &text = mText;
         qint64 sent = 0;
         while (!mStop) {
             pollfd p{mFd, short(POLLIN | (sent < mSize ? POLLOUT : 0)), 0};
@@ -92,9 +99,11 @@ private:
             if (p.revents & POLLIN)
                 readBack();
             if (sent < mSize && (p.revents & POLLOUT)) {
-                const qint64 n =
-                    ::write(mFd, text.constData() + sent % text.size(),
-                            size_t(qMin<qint64>(text.size() - sent % text.size(), mSize - sent)));
+                // At most 64 KB a write: the pty's master blocks until a write is through, and
+                // the echoed keys are read between writes.
+                const qint64 n = ::write(mFd, text.constData() + sent % text.size(),
+                                         size_t(std::min<qint64>({text.size() - sent % text.size(),
+                                                                  mSize - sent, 65536})));
                 if (n > 0)
                     sent += n;
             }
@@ -138,6 +147,7 @@ private:
 
     int mFd;
     qint64 mSize;
+    QByteArray mText;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mDrained{false};
@@ -170,7 +180,34 @@ double childrenCpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-Run viaCat(qint64 size)
+// Log lines with colour changes every few words, as a coloured log or a compiler's output.
+QByteArray ansiPayload(qint64 size)
+{
+    static const char *const colours[] = {"\x1b[32m", "\x1b[1;31m", "\x1b[33m", "\x1b[36m",
+                                          "\x1b[38;5;208m"};
+    QByteArray data;
+    data.reserve(size + 128);
+    for (int line = 0; data.size() < size; ++line) {
+        data += colours[line % 5];
+        data += "[" + QByteArray::number(line) + "]\x1b[0m value ";
+        data += colours[(line + 2) % 5];
+        data += QByteArray::number(line * 7919 % 100000) + "\x1b[0m";
+        data += " of the reading, in range and steady enough\r\n";
+    }
+    data.truncate(size);
+    return data;
+}
+
+// Plain text repeats a 64 KB block; coloured lines are numbered through the whole flood, so
+// that no redraw finds the text it shows again further on (as a log's lines never repeat).
+QByteArray payloadFor(const QString &mode, qint64 size)
+{
+    if (mode != QLatin1String("ansi"))
+        return Bench::textPayload(64 * 1024);
+    return ansiPayload(size);
+}
+
+Run viaCat(qint64 size, const QByteArray &payload)
 {
     Bench::Pty pty;
     Run r;
@@ -181,7 +218,7 @@ Run viaCat(qint64 size)
     const auto t0 = Clock::now();
     Clock::time_point drainedAt;
     {
-        Flooder flood(pty.master, size);
+        Flooder flood(pty.master, size, payload);
         while (!flood.drained())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         drainedAt = flood.drainedAt();
@@ -206,6 +243,9 @@ QStringList settingsFor(const QString &port, const QString &mode)
         lines << QStringLiteral("LoopbackRXData = True");
     if (mode == QLatin1String("loopdirect"))
         lines << QStringLiteral("DirectRXtoTextDisplay = True");
+    if (mode == QLatin1String("ansi"))
+        lines << QStringLiteral("HandleANSIFormatting = True");
+    lines << Bench::option(QStringLiteral("set")).split(u';', Qt::SkipEmptyParts);
     return lines;
 }
 
@@ -231,12 +271,13 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     Bench::idle(300);
     if (residentBefore)
         *residentBefore = Bench::residentBytes();
+    const QByteArray payload = payloadFor(mode, size);
     const quint64 rx0 = w->ByteCountRX;
     const double cpu0 = Bench::threadCpuSeconds();
     const auto t0 = Clock::now();
     double elapsed = 0;
     {
-        Flooder flood(pty.master, size);
+        Flooder flood(pty.master, size, payload);
         std::atomic<bool> typing{true};
         const QInputDevice *keyboard = QInputDevice::primaryKeyboard(); // made here, not there
         std::thread typist([&] {
@@ -296,7 +337,7 @@ int main(int argc, char **argv)
         qint64 lost = 0;
         for (int i = 0; i < runs; ++i) {
             const Run a = viaWindow(size, mode);
-            const Run b = viaCat(size);
+            const Run b = viaCat(size, payloadFor(mode, size));
             window.push_back(a.mbps);
             reference.push_back(b.mbps);
             ratios.push_back(a.mbps / b.mbps);
@@ -312,13 +353,14 @@ int main(int argc, char **argv)
                         a.cpu, b.mbps, b.cpu);
             std::fflush(stdout);
         }
-        std::printf("%s, %lld MB: window %.1f MB/s, cat %.1f MB/s, median ratio %.2f (drained "
-                    "alike: %.2f), bytes lost %lld, longest key answer (median of runs) %.0f ms, "
-                    "worst %.0f ms; cpu window %.3f s, cat %.3f s\n",
-                    qPrintable(mode), size >> 20, Bench::median(window), Bench::median(reference),
-                    Bench::median(ratios), Bench::median(drainedRatios), lost, Bench::median(keys),
-                    *std::max_element(keys.begin(), keys.end()), Bench::median(windowCpu),
-                    Bench::median(catCpu));
+        std::printf("%s, %lld MB, medians (ranges) of %d runs: window %s MB/s, cat %s MB/s, "
+                    "ratio %s (drained alike: %s), bytes lost %lld, longest key answer %s ms "
+                    "(worst %.0f ms); cpu window %s s, cat %s s\n",
+                    qPrintable(mode), size >> 20, runs, Bench::spread(window, 1).c_str(),
+                    Bench::spread(reference, 1).c_str(), Bench::spread(ratios).c_str(),
+                    Bench::spread(drainedRatios).c_str(), lost, Bench::spread(keys, 0).c_str(),
+                    *std::max_element(keys.begin(), keys.end()),
+                    Bench::spread(windowCpu, 3).c_str(), Bench::spread(catCpu, 3).c_str());
         ok = ok && lost == 0;
     }
     return ok ? 0 : 1;

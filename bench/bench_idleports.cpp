@@ -5,10 +5,10 @@
 // when it is asked for).
 //
 // Options: --seconds N (30), --windows N,M (1,10), --repeats N (5), --setting "Key = value"
-// (one settings line added to every window's defaults). Each round also measures the program with
-// no window, the reference, and a bare main window of the toolkit whose status label shows a
-// clock that turns once a second, as a resting window's does: what a shown clock costs by itself.
-// Medians are reported.
+// (one settings line added to every window's defaults), --no-bare-clock. Each round also measures
+// the program with no window, the reference, and (unless left out) a bare main window of the
+// toolkit whose status label shows a clock that turns once a second, as a resting window's does:
+// what a shown clock costs by itself. Medians are reported with their ranges.
 #include "BenchSupport.h"
 
 #include "platform/SerialDeviceList.h"
@@ -105,8 +105,9 @@ IdleCost measureBareClock(int seconds)
     const QDateTime start = QDateTime::currentDateTimeUtc();
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, &window, [&] {
-        label->setText(QStringLiteral("Connected %1, 0 / 0 bytes")
-                           .arg(StatusTexts::elapsed(start.secsTo(QDateTime::currentDateTimeUtc()))));
+        label->setText(
+            QStringLiteral("Connected %1, 0 / 0 bytes")
+                .arg(StatusTexts::elapsed(start.secsTo(QDateTime::currentDateTimeUtc()))));
         clock.setInterval(int(1000 - QDateTime::currentMSecsSinceEpoch() % 1000) + 60);
     });
     clock.start(1000);
@@ -136,7 +137,8 @@ int main(int argc, char **argv)
     // The reference is the same program with no window, measured in turn with the others.
     counts.prepend(0);
     constexpr int bareClock = -1;
-    counts.prepend(bareClock);
+    if (!Bench::flagOption(QStringLiteral("no-bare-clock")))
+        counts.prepend(bareClock);
     std::map<int, std::vector<double>> shares;
     std::map<int, std::vector<double>> calls;
     bool ok = true;
@@ -162,16 +164,18 @@ int main(int argc, char **argv)
         }
     }
     const double reference = Bench::median(shares[0]);
-    std::printf("median of %d: no window (reference) %.3f%% of one core\n", repeats, reference);
-    std::printf("median of %d: bare main window with a clock %.3f%% of one core\n", repeats,
-                Bench::median(shares[bareClock]));
+    std::printf("median (range) of %d: no window (reference) %s%% of one core\n", repeats,
+                Bench::spread(shares[0], 3).c_str());
+    if (counts.contains(bareClock))
+        std::printf("median (range) of %d: bare main window with a clock %s%% of one core\n",
+                    repeats, Bench::spread(shares[bareClock], 3).c_str());
     for (int n : std::as_const(counts)) {
         if (n <= 0)
             continue;
-        std::printf("median of %d: %d window(s) %.3f%% of one core, %.3f%% above the reference, "
-                    "%.0f read/write calls a second\n",
-                    repeats, n, Bench::median(shares[n]), Bench::median(shares[n]) - reference,
-                    Bench::median(calls[n]));
+        std::printf("median (range) of %d: %d window(s) %s%% of one core, %.3f%% above the "
+                    "reference, %s read/write calls a second\n",
+                    repeats, n, Bench::spread(shares[n], 3).c_str(),
+                    Bench::median(shares[n]) - reference, Bench::spread(calls[n], 0).c_str());
     }
     return ok ? 0 : 1;
 }

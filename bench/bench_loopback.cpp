@@ -1,8 +1,11 @@
 // Receive-and-send-back over TCP: a window with "LoopbackRXData" connected to a peer on
-// 127.0.0.1, against a `socat` echo (EXEC:cat) in alternating runs. The peer sends random bytes
-// as fast as they are taken and reads the echo meanwhile; the rate is the size over the time
-// until all of it has come back, and every run checks the echo byte for byte. The processor time
-// is the window's process (all of it, for the window's runs) and socat's with its cat.
+// 127.0.0.1, against a `socat` echo (EXEC:cat) in alternating runs. The peer listens for the
+// window and sends random bytes from the moment it accepts, as fast as they are taken, and reads
+// the echo meanwhile (socat listens and the peer connects to it); the rate is the size over the
+// time from the accept (the connect) until all of it has come back, and every run checks the echo
+// byte for byte. Also reported: how long after the first byte sent its echo came, and the peak
+// resident size of this process during a window's run (its peer makes its bytes as it goes and
+// keeps none). The processor time is the window's thread and socat's with its cat.
 //
 // With --trips, each run instead times single-byte round trips: the peer sends one byte, waits for
 // its echo and rests a few milliseconds before the next; the figure is the median round trip.
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -37,12 +41,44 @@ ssize_t put(int fd, const char *data, size_t size)
     return n < 0 && errno == ENOTSOCK ? ::write(fd, data, size) : n;
 }
 
-// Sends data on a connected socket (or a pty's master) and reads the echo back, in its own thread.
+// The bytes a peer sends: a random block repeated, each repeat changed by its number, so that no
+// run needs the whole of them in memory.
+class Pattern
+{
+public:
+    explicit Pattern(qint64 size)
+        : mSize(size)
+        , mBlock(1 << 20, Qt::Uninitialized)
+    {
+        QRandomGenerator random(27);
+        random.fillRange(reinterpret_cast<quint32 *>(mBlock.data()), mBlock.size() / 4);
+    }
+    qint64 size() const { return mSize; }
+    // Up to n bytes from offset at into out; the count.
+    qint64 fill(qint64 at, char *out, qint64 n) const
+    {
+        n = qMin(n, mSize - at);
+        for (qint64 i = 0; i < n; ++i)
+            out[i] = byteAt(at + i);
+        return n;
+    }
+    char byteAt(qint64 at) const
+    {
+        return char(mBlock.at(at % mBlock.size()) ^ char(at / mBlock.size()));
+    }
+
+private:
+    qint64 mSize;
+    QByteArray mBlock;
+};
+
+// Sends the pattern on a connected socket (or a pty's master) and checks the echo as it comes,
+// in its own thread. Given a listening socket, it accepts first and counts from the accept.
 class EchoPeer
 {
 public:
-    explicit EchoPeer(QByteArray data)
-        : mData(std::move(data))
+    explicit EchoPeer(const Pattern &pattern)
+        : mPattern(pattern)
     {}
     ~EchoPeer()
     {
@@ -51,46 +87,76 @@ public:
         if (mFd >= 0)
             ::close(mFd);
     }
-    void start(int fd)
+    void start(int fd, bool accepting = false)
     {
-        mFd = fd;
-        mThread = std::thread([this] { run(); });
+        mThread = std::thread([this, fd, accepting] {
+            mFd = accepting ? acceptOne(fd) : fd;
+            if (mFd >= 0)
+                run();
+            mDone = true;
+        });
     }
     bool done() const { return mDone; }
-    bool same() const { return mEcho == mData; }
+    bool same() const { return mWrong == 0 && mEchoed == mPattern.size(); }
     double seconds() const { return mSeconds; }
+    double firstEchoMs() const { return mFirstEchoMs; }
 
 private:
+    static int acceptOne(int server)
+    {
+        pollfd p{server, POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0)
+            return -1;
+        return ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    }
     void run()
     {
         const auto t0 = Clock::now();
         const auto limit = t0 + std::chrono::seconds(120);
+        Clock::time_point firstSent;
         qint64 sent = 0;
+        qint64 queued = 0; // of out, from outAt
+        qint64 outAt = 0;
+        std::vector<char> out(65536);
         char buffer[65536];
-        while (mEcho.size() < mData.size() && Clock::now() < limit) {
-            pollfd p{mFd, short(POLLIN | (sent < mData.size() ? POLLOUT : 0)), 0};
+        while (mEchoed < mPattern.size() && Clock::now() < limit) {
+            pollfd p{mFd, short(POLLIN | (sent < mPattern.size() ? POLLOUT : 0)), 0};
             ::poll(&p, 1, 100);
             if (p.revents & POLLIN) {
                 const ssize_t n = ::read(mFd, buffer, sizeof buffer);
                 if (n <= 0)
                     break;
-                mEcho.append(buffer, n);
+                if (mEchoed == 0)
+                    mFirstEchoMs =
+                        std::chrono::duration<double, std::milli>(Clock::now() - firstSent).count();
+                for (ssize_t i = 0; i < n; ++i)
+                    mWrong += buffer[i] != mPattern.byteAt(mEchoed + i);
+                mEchoed += n;
             }
-            if (sent < mData.size() && (p.revents & POLLOUT)) {
-                const ssize_t n = put(mFd, mData.constData() + sent,
-                                      size_t(qMin<qint64>(65536, mData.size() - sent)));
-                if (n > 0)
+            if (sent < mPattern.size() && (p.revents & POLLOUT)) {
+                if (queued == 0) {
+                    queued = mPattern.fill(sent, out.data(), qint64(out.size()));
+                    outAt = 0;
+                }
+                const ssize_t n = put(mFd, out.data() + outAt, size_t(queued));
+                if (n > 0) {
+                    if (sent == 0)
+                        firstSent = Clock::now();
                     sent += n;
+                    outAt += n;
+                    queued -= n;
+                }
             }
         }
         mSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        mDone = true;
     }
 
-    QByteArray mData;
-    QByteArray mEcho;
+    const Pattern &mPattern;
+    qint64 mEchoed = 0;
+    qint64 mWrong = 0;
     int mFd = -1;
     double mSeconds = 0;
+    double mFirstEchoMs = -1;
     std::atomic<bool> mDone{false};
     std::thread mThread;
 };
@@ -181,8 +247,31 @@ struct Run
 {
     double mbps = 0; // the rate, or the median round trip in ms with --trips
     double cpu = 0;  // seconds of processor time of the echoing side
+    double firstEchoMs = -1;
+    double peakMb = 0; // the peak resident size of this process, for the window
     bool ok = false;
 };
+
+// The peak resident size of this process since the last reset, in MB.
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the peak over from the present resident size.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 struct Options
 {
@@ -209,6 +298,7 @@ public:
             mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+
     // Once the peer has closed its side: socat ends by itself, after its cat. The processor
     // seconds of both, or -1 when it had to be stopped.
     double finish()
@@ -251,8 +341,10 @@ bool awaitPeer(Peer &peer, bool eventLoop)
     return true;
 }
 
-// Runs the peer on fd and fills in its figures; the peer closes fd when it goes.
-Run drive(int fd, const QByteArray &data, const Options &o, bool eventLoop)
+// Runs the peer on fd and fills in its figures; the peer closes fd when it goes. With
+// accepting, fd is a listening socket and the peer takes the first connection from it.
+Run drive(int fd, const Pattern &data, const Options &o, bool eventLoop,
+          const std::function<void()> &whileAccepting = {})
 {
     Run r;
     if (o.trips > 0) {
@@ -263,15 +355,18 @@ Run drive(int fd, const QByteArray &data, const Options &o, bool eventLoop)
         r.ok = peer.same();
     } else {
         EchoPeer peer(data);
-        peer.start(fd);
+        peer.start(fd, bool(whileAccepting));
+        if (whileAccepting)
+            whileAccepting();
         awaitPeer(peer, eventLoop);
         r.mbps = data.size() / peer.seconds() / 1e6;
+        r.firstEchoMs = peer.firstEchoMs();
         r.ok = peer.same();
     }
     return r;
 }
 
-Run viaSocat(const QByteArray &data, const Options &o)
+Run viaSocat(const Pattern &data, const Options &o)
 {
     if (o.pty) {
         Bench::Pty pty;
@@ -297,7 +392,7 @@ Run viaSocat(const QByteArray &data, const Options &o)
 }
 
 // The window on a pty: the peer plays the device on the master side.
-Run viaWindowPty(const QByteArray &data, const Options &o)
+Run viaWindowPty(const Pattern &data, const Options &o)
 {
     Bench::Pty pty;
     Bench::AppSetup setup;
@@ -321,7 +416,7 @@ Run viaWindowPty(const QByteArray &data, const Options &o)
     return r;
 }
 
-Run viaWindow(const QByteArray &data, const Options &o)
+Run viaWindow(const Pattern &data, const Options &o)
 {
     if (o.pty)
         return viaWindowPty(data, o);
@@ -335,18 +430,23 @@ Run viaWindow(const QByteArray &data, const Options &o)
     if (!w || server < 0)
         return {};
     w->show();
-    w->DoConnect();
-    Bench::runUntil([&] { return w->PortOpen; }, 5000);
-    const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(server);
+    Bench::idle(100);
     Run r;
-    if (fd >= 0) {
-        Bench::runUntil([&] { return w->PortOpen; }, 5000);
-        // The window runs on this thread; the peer's own thread is not counted.
-        const double cpu0 = Bench::threadCpuSeconds();
-        r = drive(fd, data, o, true);
-        r.cpu = Bench::threadCpuSeconds() - cpu0;
+    resetPeakResident();
+    // The window runs on this thread; the peer's own thread is not counted.
+    const double cpu0 = Bench::threadCpuSeconds();
+    if (o.trips > 0) {
+        w->DoConnect();
+        const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            r = drive(fd, data, o, true);
+    } else {
+        // The peer sends from the accept, while the window is still connecting.
+        r = drive(server, data, o, true, [w] { w->DoConnect(); });
     }
+    r.cpu = Bench::threadCpuSeconds() - cpu0;
+    r.peakMb = peakResidentMb();
+    ::close(server);
     w->DoDisconnect();
     Bench::AppSetup::closeWindow(w);
     return r;
@@ -368,14 +468,10 @@ int main(int argc, char **argv)
         std::printf("--pty times round trips only: give --trips\n");
         return 2;
     }
-    QByteArray data;
-    if (o.trips <= 0) {
-        data.resize(o.size);
-        QRandomGenerator random(27);
-        random.fillRange(reinterpret_cast<quint32 *>(data.data()), o.size / 4);
-    }
+    const Pattern data(o.trips > 0 ? 0 : o.size);
     const char *unit = o.trips > 0 ? "ms round trip" : "MB/s";
-    std::vector<double> window, reference, ratios, windowCpu, referenceCpu;
+    std::vector<double> window, reference, ratios, windowCpu, referenceCpu, windowFirst,
+        referenceFirst, windowPeak;
     int bad = 0;
     for (int i = 0; i < runs; ++i) {
         const Run a = viaWindow(data, o);
@@ -386,8 +482,13 @@ int main(int argc, char **argv)
         ratios.push_back(a.mbps / b.mbps);
         windowCpu.push_back(a.cpu);
         referenceCpu.push_back(b.cpu);
-        std::printf("run %d: window %.3f %s (cpu %.3f s)%s, socat echo %.3f %s (cpu %.3f s)%s\n",
-                    i + 1, a.mbps, unit, a.cpu, a.ok ? "" : " ECHO DIFFERS", b.mbps, unit, b.cpu,
+        windowFirst.push_back(a.firstEchoMs);
+        referenceFirst.push_back(b.firstEchoMs);
+        windowPeak.push_back(a.peakMb);
+        std::printf("run %d: window %.3f %s (cpu %.3f s, first echo %.1f ms, peak %.1f MB)%s, "
+                    "socat echo %.3f %s (cpu %.3f s, first echo %.1f ms)%s\n",
+                    i + 1, a.mbps, unit, a.cpu, a.firstEchoMs, a.peakMb,
+                    a.ok ? "" : " ECHO DIFFERS", b.mbps, unit, b.cpu, b.firstEchoMs,
                     b.ok ? "" : " ECHO DIFFERS");
         std::fflush(stdout);
     }
@@ -399,11 +500,14 @@ int main(int argc, char **argv)
                     Bench::median(ratios), Bench::median(windowCpu), Bench::median(referenceCpu),
                     bad);
     else
-        std::printf("loopback over %s, %lld MB random: window %.1f MB/s, socat echo %.1f MB/s, "
-                    "median ratio %.2f; cpu window %.3f s, socat %.3f s; runs with a wrong echo "
-                    "%d\n",
-                    o.pty ? "pty" : "tcp", o.size >> 20, Bench::median(window),
-                    Bench::median(reference), Bench::median(ratios), Bench::median(windowCpu),
-                    Bench::median(referenceCpu), bad);
+        std::printf("loopback over %s from the accept, %lld MB random, medians (ranges) of %d "
+                    "runs: window %s MB/s, socat echo %s MB/s, ratio %s; first echo window %s "
+                    "ms, socat %s ms; peak of the window's process %s MB; cpu window %s s, "
+                    "socat %s s; runs with a wrong echo %d\n",
+                    o.pty ? "pty" : "tcp", o.size >> 20, runs, Bench::spread(window, 1).c_str(),
+                    Bench::spread(reference, 1).c_str(), Bench::spread(ratios).c_str(),
+                    Bench::spread(windowFirst, 1).c_str(), Bench::spread(referenceFirst, 1).c_str(),
+                    Bench::spread(windowPeak, 0).c_str(), Bench::spread(windowCpu, 3).c_str(),
+                    Bench::spread(referenceCpu, 3).c_str(), bad);
     return bad ? 1 : 0;
 }

@@ -24,6 +24,9 @@ constexpr int InvalidPortCode = 107;
 constexpr int FlushWaitMs = 1000;
 // What a stream may leave queued in a socket beyond the system's own buffer.
 constexpr qint64 SocketStreamQueue = 512 * 1024;
+// What a socket reads ahead of its owner: beyond it the peer waits, as the system's flow control
+// makes it, instead of the program holding whatever the peer sends.
+constexpr qint64 SocketReadAhead = 1 << 20;
 
 DataConnection::PingRunner &pingRunner()
 {
@@ -87,6 +90,19 @@ qint64 DataConnection::RXBytesAvailable() const
         break;
     }
     return 0;
+}
+
+bool DataConnection::readBufferFull() const
+{
+    switch (m_type) {
+    case Serial:
+        return SerialPort::readBufferFull();
+    case TCP:
+        return m_socket && m_socket->bytesAvailable() >= SocketReadAhead;
+    case Null:
+        break;
+    }
+    return false;
 }
 
 qint64 DataConnection::TXBytesLeftToSend() const
@@ -224,6 +240,7 @@ void DataConnection::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
     socket->setParent(this);
+    socket->setReadBufferSize(SocketReadAhead);
     connect(socket, &QTcpSocket::readyRead, this, &DataConnection::DataReceived);
     connect(socket, &QTcpSocket::errorOccurred, this, &DataConnection::onSocketError);
     connect(socket, &QTcpSocket::connected, this, &DataConnection::Connected);

@@ -56,6 +56,9 @@ public:
     QString TCPRemoteAddress() const;
 
     qint64 RXBytesAvailable() const;
+    // The connection has read as far ahead as it goes: it takes no more from the peer until
+    // some of what it holds is read.
+    bool readBufferFull() const;
     qint64 TXBytesLeftToSend() const;
 
     // Serial: opens Device; false with SerialErrorCode() on failure. TCP server: listens (false

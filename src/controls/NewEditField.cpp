@@ -91,8 +91,11 @@ void NewEditField::deferFormats(QList<Format> formats, int nowFrom)
            m_deferred.at(first - 1).position + m_deferred.at(first - 1).length > nowFrom)
         --first;
     setFormats(first, m_deferred.size());
+    // Text replaced before its styles were all set is likely to be replaced again: setting them
+    // now would be work thrown away, and time the flood's reading needs.
     if (!m_deferred.isEmpty())
-        m_formatTimer.start();
+        m_formatTimer.start(std::exchange(m_formatsOvertaken, false) ? overtakenWaitMs
+                                                                     : deferredWaitMs);
 }
 
 void NewEditField::finishFormats()
@@ -102,6 +105,7 @@ void NewEditField::finishFormats()
 
 void NewEditField::dropDeferredFormats()
 {
+    m_formatsOvertaken = !m_deferred.isEmpty();
     m_deferred.clear();
     m_formatTimer.stop();
 }
@@ -165,7 +169,7 @@ void NewEditField::formatSlice()
     constexpr qsizetype rangesPerSlice = 3000;
     setFormats(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice), m_deferred.size());
     if (!m_deferred.isEmpty())
-        m_formatTimer.start();
+        m_formatTimer.start(0);
 }
 
 void NewEditField::formatVisible()

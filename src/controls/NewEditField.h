@@ -26,6 +26,12 @@ public:
     explicit NewEditField(QWidget *parent = nullptr);
 
     static constexpr int blockLength = 2048;
+    // How long the styles off the screen wait before they are set: a moment, so that a redraw
+    // under a flood returns to reading at once; and when the last ones were overtaken by new
+    // text, longer than the refresh interval of a window under a flood, so that its next redraw
+    // comes first.
+    static constexpr int deferredWaitMs = 50;
+    static constexpr int overtakenWaitMs = 250;
 
     // Inserts text at the cursor as insertText does (CR, LF and CR LF each one line break),
     // grouping lines into paragraphs as above.
@@ -40,8 +46,10 @@ public:
     qreal fixedLineHeight() const;
 
     // Character formats for ranges of the text that may wait: those ending after nowFrom are
-    // set at once, the others after the call returns, a few milliseconds at a time, last first.
-    // settingDeferredFormats() is true while the view sets them.
+    // set at once, the others a moment after the call returns, a few milliseconds at a time, last
+    // first. When the ranges of the last call were dropped before they were all set (the text
+    // keeps being replaced, as under a flood), they wait until the text has stood still for
+    // longer. settingDeferredFormats() is true while the view sets them.
     struct Format
     {
         int position;
@@ -96,6 +104,8 @@ private:
 
     QList<Format> m_deferred; // by position; set from the back
     QTimer m_formatTimer;
+    // Ranges were dropped before they were all set.
+    bool m_formatsOvertaken = false;
     bool m_settingFormats = false;
     // The range of the last edit, whose paragraphs the layout has just counted as one line.
     int m_editFrom = -1;

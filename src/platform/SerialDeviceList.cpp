@@ -200,6 +200,16 @@ QStringList &namedPaths()
     return paths;
 }
 
+// Goes up whenever the named paths change, so that the watch follows their folders.
+quint64 &namedGeneration()
+{
+    static quint64 generation = 1;
+    return generation;
+}
+
+constexpr uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
 std::optional<quint64> deviceNumber(const QString &path)
 {
     struct stat st
@@ -295,9 +305,13 @@ int SerialDeviceList::count()
 
 bool SerialDeviceList::countStandsUntilChange()
 {
-    if (!countIsCached() || !namedPaths().isEmpty())
+    if (!countIsCached())
         return false;
+    const quint64 generation = namedGeneration();
     const DeviceFolderWatch *watch = DeviceFolderWatch::instance();
+    // A folder taken into the watch just now was not watched when the count was taken.
+    if (generation != namedGeneration())
+        return false;
     const CountCache &cache = countCache();
     return watch && watch->isLive() && cache.folderStamp >= 0 &&
            cache.takenAt - cache.folderStamp >= settleNs;
@@ -335,14 +349,31 @@ bool SerialDeviceList::addNamedPath(const QString &path)
         return false;
     if (!namedPaths().contains(path)) {
         namedPaths().append(path);
+        ++namedGeneration();
         countCache() = CountCache(); // the device numbers are kept only while paths are named
     }
     return true;
 }
 
+QStringList SerialDeviceList::namedPathFolders()
+{
+    QStringList folders;
+    for (const QString &path : std::as_const(namedPaths())) {
+        const QFileInfo named(path);
+        folders << named.absolutePath();
+        // A link's device can go while the link stays (a closed pseudo-terminal).
+        if (const QString device = named.canonicalFilePath(); !device.isEmpty())
+            folders << QFileInfo(device).absolutePath();
+    }
+    folders.removeDuplicates();
+    folders.removeAll(watchedFolder());
+    return folders;
+}
+
 void SerialDeviceList::setEnumerator(Enumerator replacement, const QString &folder)
 {
     namedPaths().clear();
+    ++namedGeneration();
     enumeratorIsSystem() = !replacement;
     enumerator() = replacement ? std::move(replacement) : Enumerator(systemEnumeration);
     watchedFolder() = folder.isEmpty() ? QStringLiteral("/dev") : folder;
@@ -359,6 +390,8 @@ DeviceFolderWatch *DeviceFolderWatch::instance()
         watch = new DeviceFolderWatch(app);
     if (watch->m_folder != watchedFolder())
         watch->watch(watchedFolder());
+    if (watch->m_namedGeneration != namedGeneration() && watch->watchNamedFolders())
+        ++namedGeneration(); // a count taken before cannot stand
     return watch;
 }
 
@@ -408,9 +441,43 @@ void DeviceFolderWatch::watch(const QString &folder)
         ::inotify_rm_watch(m_fd, m_wd);
     // Exactly what changes the folder's time stamp, the count's key: entries made, removed or
     // renamed. Writes to the devices in it are not reported.
-    m_wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                               IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    m_wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), folderEvents);
+}
+
+bool DeviceFolderWatch::watchNamedFolders()
+{
+    m_namedGeneration = namedGeneration();
+    if (m_fd < 0)
+        return false;
+    const QStringList wanted = SerialDeviceList::namedPathFolders();
+    for (const QString &folder : m_named.keys()) {
+        if (!wanted.contains(folder))
+            forgetNamedFolder(folder);
+    }
+    bool added = false;
+    m_namedLive = true;
+    for (const QString &folder : wanted) {
+        if (m_named.contains(folder))
+            continue;
+        const int wd =
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), folderEvents);
+        // A folder that cannot be watched: those who follow the count keep looking.
+        if (wd < 0) {
+            m_namedLive = false;
+            continue;
+        }
+        m_named.insert(folder, wd);
+        added = true;
+    }
+    return added;
+}
+
+void DeviceFolderWatch::forgetNamedFolder(const QString &folder)
+{
+    const int wd = m_named.take(folder);
+    // Two names of one folder, or the device folder itself, share the kernel's watch.
+    if (wd != m_wd && !m_named.values().contains(wd))
+        ::inotify_rm_watch(m_fd, wd);
 }
 
 void DeviceFolderWatch::onReadable()
@@ -418,6 +485,7 @@ void DeviceFolderWatch::onReadable()
     alignas(inotify_event) char buffer[4096];
     bool seen = false;
     bool gone = false;
+    bool namedSeen = false;
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n <= 0)
@@ -430,12 +498,22 @@ void DeviceFolderWatch::onReadable()
                 seen = true;
                 continue;
             }
-            if (m_wd < 0 || event->wd != m_wd)
+            const bool lost = event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF);
+            if (event->wd != m_wd && m_named.key(event->wd).isEmpty())
                 continue; // a folder watched before
             seen = true;
+            if (event->wd != m_wd) {
+                namedSeen = true;
+                // A named path's folder went: nothing more is heard of it.
+                if (lost) {
+                    m_named.remove(m_named.key(event->wd));
+                    m_namedLive = false;
+                }
+                continue;
+            }
             // The folder itself went: nothing is reported from now on, so those who follow the
             // count go back to looking.
-            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+            if (lost)
                 gone = true;
         }
     }
@@ -443,6 +521,9 @@ void DeviceFolderWatch::onReadable()
         ::inotify_rm_watch(m_fd, m_wd);
         m_wd = -1;
     }
+    // A link may now lead to a device in another folder: the next look follows the folders anew.
+    if (namedSeen)
+        m_namedGeneration = 0;
     if (seen)
         emit changed();
 }

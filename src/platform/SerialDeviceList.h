@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -41,8 +43,9 @@ public:
     static Enumeration enumerate();
     // The number of devices, enumerated again only after the device folder has changed.
     static int count();
-    // True when the last count stands until the device watch reports a change: the folder is
-    // watched, and the count was taken after the folder's last change had settled.
+    // True when the last count stands until the device watch reports a change: the device folder
+    // and the folders of the named paths are watched, and the count was taken after the device
+    // folder's last change had settled.
     static bool countStandsUntilChange();
     // By device file name (case ignored when there is no exact match) or by path.
     static std::optional<SerialDeviceInfo> deviceWithName(const QString &nameOrPath);
@@ -51,6 +54,8 @@ public:
     // Takes a path the user named (a dialog, a settings file, "ports.ini") into every later
     // enumeration while it exists. True when it is an absolute path to a terminal device now.
     static bool addNamedPath(const QString &path);
+    // The folders where a named path or the device it leads to can come and go.
+    static QStringList namedPathFolders();
 
     // The base speed a driver reported for the device at path while it was open. Later
     // enumerations give it as the device's maximum speed while that device node exists.
@@ -64,8 +69,9 @@ public:
     static void setEnumerator(Enumerator enumerator, const QString &folder = QString());
 };
 
-// Reports changes of the device folder as they happen, so that those who follow the device count
-// can sleep until one comes instead of looking several times a second.
+// Reports changes of the device folder, and of the folders that hold the named paths and the
+// devices they lead to, as they happen, so that those who follow the device count can sleep until
+// one comes instead of looking several times a second.
 class DeviceFolderWatch : public QObject
 {
     Q_OBJECT
@@ -75,8 +81,8 @@ public:
     // nullptr without one.
     static DeviceFolderWatch *instance();
     ~DeviceFolderWatch() override;
-    // True while changes are reported: the folder is watched and no report was lost.
-    bool isLive() const { return m_fd >= 0 && m_wd >= 0; }
+    // True while changes are reported: every folder is watched and no report was lost.
+    bool isLive() const { return m_fd >= 0 && m_wd >= 0 && m_namedLive; }
     // Lets a repeating timer that follows the device count rest while the count stands until
     // the next reported change: it runs at restMs, and that change gives it back its period.
     // Nothing happens when the timer is stopped or resting already, or the count may not stand.
@@ -89,11 +95,17 @@ signals:
 private:
     explicit DeviceFolderWatch(QObject *parent);
     void watch(const QString &folder);
+    // Follows the named paths' folders; true when a folder was newly taken in.
+    bool watchNamedFolders();
+    void forgetNamedFolder(const QString &folder);
     void onReadable();
 
     int m_fd = -1;
     int m_wd = -1;
     QString m_folder;
+    QHash<QString, int> m_named; // folder -> watch
+    quint64 m_namedGeneration = 0;
+    bool m_namedLive = true;
     QSocketNotifier *m_notifier = nullptr;
 };
 

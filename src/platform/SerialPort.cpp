@@ -17,6 +17,10 @@ namespace {
 constexpr qsizetype ReadChunk = 64 * 1024;
 // Bytes read per wake-up before the event loop gets its turn back, so a flood cannot starve it.
 constexpr qsizetype ReadPerWakeUp = 256 * 1024;
+// What the port reads ahead of its owner. Beyond it the device waits (its driver's buffer fills
+// and a sender is held up by the flow control there is) until the owner reads: memory stays
+// bounded, and the buffer, kept from read to read, is not grown and faulted in anew each time.
+constexpr qsizetype ReadAhead = 1 << 20;
 
 } // namespace
 
@@ -110,6 +114,7 @@ void SerialPort::close()
         ::close(m_fd);
     m_fd = -1;
     m_readBuffer.clear();
+    m_readHeld = false;
     m_writeBuffer.clear();
     m_writeOffset = 0;
     m_wantWritable = false;
@@ -163,14 +168,31 @@ QByteArray SerialPort::read(qint64 maxSize)
         return {};
     QByteArray out = m_readBuffer.left(maxSize);
     m_readBuffer.remove(0, maxSize);
+    resumeReading();
     return out;
 }
 
 QByteArray SerialPort::readAll()
 {
-    QByteArray out;
-    out.swap(m_readBuffer);
+    // A copy of what is held: the buffer keeps its storage for the next reads.
+    QByteArray out(m_readBuffer.constData(), m_readBuffer.size());
+    m_readBuffer.resize(0);
+    resumeReading();
     return out;
+}
+
+bool SerialPort::readBufferFull() const
+{
+    return m_readBuffer.size() >= ReadAhead;
+}
+
+void SerialPort::resumeReading()
+{
+    if (!m_readHeld || readBufferFull())
+        return;
+    m_readHeld = false;
+    if (m_readNotifier && !m_hungUp)
+        m_readNotifier->setEnabled(true);
 }
 
 qint64 SerialPort::write(const QByteArray &data)
@@ -239,13 +261,13 @@ void SerialPort::poll()
 
 bool SerialPort::readAvailable()
 {
-    if (m_fd < 0 || !m_readNotifier || !m_readNotifier->isEnabled())
+    if (m_fd < 0 || !m_readNotifier || (!m_readNotifier->isEnabled() && !m_readHeld))
         return false;
     // Reads until the driver is empty (a pseudo-terminal hands over at most a page per read),
     // straight into the buffer's free tail, so each byte is copied once on its way in. The bound
     // gives the event loop its turn back under a flood.
     qsizetype taken = 0;
-    while (taken < ReadPerWakeUp) {
+    while (taken < ReadPerWakeUp && !readBufferFull()) {
         const qsizetype size = m_readBuffer.size();
         m_readBuffer.resize(size + ReadChunk);
         const ssize_t n = ::read(m_fd, m_readBuffer.data() + size, ReadChunk);
@@ -260,6 +282,11 @@ bool SerialPort::readAvailable()
             break;
         hangUp(n == 0 ? EIO : errno);
         break;
+    }
+    // Full: the notifier would only wake the loop for nothing until the owner reads.
+    if (readBufferFull() && !m_hungUp && m_readNotifier) {
+        m_readHeld = true;
+        m_readNotifier->setEnabled(false);
     }
     checkErrorCounts();
     return taken > 0;
@@ -337,6 +364,7 @@ void SerialPort::checkErrorCounts()
 bool SerialPort::discardBuffers()
 {
     m_readBuffer.clear();
+    resumeReading();
     m_writeBuffer.clear();
     m_writeOffset = 0;
     updateWriteNotifier();

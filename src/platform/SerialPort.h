@@ -78,6 +78,9 @@ public:
     int lastErrno() const { return m_lastErrno; }
 
     qint64 bytesAvailable() const { return m_readBuffer.size(); }
+    // The port has read as far ahead as it goes: it takes no more from the device until some of
+    // what it holds is read.
+    bool readBufferFull() const;
     qint64 bytesToWrite() const;
     QByteArray read(qint64 maxSize);
     QByteArray readAll();
@@ -127,6 +130,7 @@ private:
     bool applyOutputs();
     void noteBaseSpeed();
     bool readAvailable();
+    void resumeReading();
     void writePending();
     void onWritable();
     void checkErrorCounts();
@@ -158,6 +162,7 @@ private:
     // pseudo-terminal): it is then not asked again until the next open.
     bool m_linesSupported = true;
     bool m_hungUp = false;
+    bool m_readHeld = false; // reading waits for the owner to take some of what is held
     bool m_watchLines = false;
     int m_lastLines = -1;
     Operation m_lastOperation = OpenOperation;

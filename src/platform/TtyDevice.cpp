@@ -1,8 +1,10 @@
 #include "platform/TtyDevice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,6 +22,9 @@ struct DriverLine
 {
     QString name;
     QString type;
+    unsigned major = 0;
+    unsigned firstMinor = 0;
+    unsigned lastMinor = 0;
 };
 
 std::optional<dev_t> deviceNumber(const QString &path)
@@ -32,25 +37,48 @@ std::optional<dev_t> deviceNumber(const QString &path)
     return st.st_rdev;
 }
 
-// The line of the tty driver table ("name /dev/x major minors type") that serves a device.
-std::optional<DriverLine> driverLine(dev_t device, const QString &procRoot)
+QList<DriverLine> parseDriverTable(const QByteArray &text)
 {
-    QFile file(procRoot + QStringLiteral("/tty/drivers"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const unsigned major = ::major(device);
-    const unsigned minor = ::minor(device);
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QList<DriverLine> table;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
-        if (fields.size() < 5 || fields.at(2).toUInt() != major)
+        if (fields.size() < 5)
             continue;
         const QStringList range = fields.at(3).split(QLatin1Char('-'));
         const unsigned first = range.first().toUInt();
         const unsigned last = range.size() > 1 ? range.at(1).toUInt() : first;
-        if (minor >= first && minor <= last)
-            return DriverLine{fields.at(0), fields.at(4)};
+        table.append({fields.at(0), fields.at(4), fields.at(2).toUInt(), first, last});
+    }
+    return table;
+}
+
+// The kernel's tty driver table changes only when a driver comes or goes, and every device
+// watch asks it for every named path: the whole program reads it at most once a second.
+const QList<DriverLine> &driverTable(const QString &procRoot)
+{
+    static QString root;
+    static QList<DriverLine> table;
+    static QElapsedTimer age;
+    if (root != procRoot || !age.isValid() || age.elapsed() >= 1000) {
+        QFile file(procRoot + QStringLiteral("/tty/drivers"));
+        table =
+            file.open(QIODevice::ReadOnly) ? parseDriverTable(file.readAll()) : QList<DriverLine>();
+        root = procRoot;
+        age.start();
+    }
+    return table;
+}
+
+// The line of the tty driver table ("name /dev/x major minors type") that serves a device.
+std::optional<DriverLine> driverLine(dev_t device, const QString &procRoot)
+{
+    const unsigned major = ::major(device);
+    const unsigned minor = ::minor(device);
+    for (const DriverLine &line : driverTable(procRoot)) {
+        if (line.major == major && minor >= line.firstMinor && minor <= line.lastMinor)
+            return line;
     }
     return std::nullopt;
 }

@@ -92,11 +92,16 @@ QByteArray ModemLink::take(qint64 count)
 
 ModemLink::ReadAwaiter ModemLink::getc(int count, int timeoutSeconds)
 {
+    return getcWithin(count, qint64(qMax(0, timeoutSeconds)) * 1000);
+}
+
+ModemLink::ReadAwaiter ModemLink::getcWithin(int count, qint64 timeoutMs)
+{
     ReadAwaiter awaiter;
     awaiter.link = this;
     awaiter.kind = Wait::Read;
     awaiter.count = qMax(0, count);
-    awaiter.deadline = m_now + qint64(qMax(0, timeoutSeconds)) * 1000;
+    awaiter.deadline = m_now + qMax<qint64>(0, timeoutMs);
     return awaiter;
 }
 
@@ -110,10 +115,11 @@ ModemLink::ReadAwaiter ModemLink::drain()
     return awaiter;
 }
 
-ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data)
+ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, bool followsAnswer)
 {
     m_state.postCount(QStringLiteral("TXbytes"), data.size());
     m_output = data;
+    m_followsAnswer = followsAnswer;
     m_writeDone = false;
     WriteAwaiter awaiter;
     awaiter.link = this;

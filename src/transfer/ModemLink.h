@@ -37,6 +37,8 @@ public:
     void feed(const QByteArray &bytes) { m_input.append(bytes); }
     // The bytes to write for a Write wait; written() reports that they went (or failed).
     QByteArray output() const { return m_output; }
+    // They follow the peer's answer: the peer gets the processor before they go.
+    bool outputFollowsAnswer() const { return m_followsAnswer; }
     void written(bool ok);
     // The clock reading at which the wait ends by itself; -1 when only the driver ends it.
     qint64 wakeAt() const;
@@ -54,8 +56,12 @@ public:
     // Up to count bytes: at once when they are there, else when they came, timeoutSeconds passed
     // or the state's Cancel is set. Posts the count read.
     ReadAwaiter getc(int count, int timeoutSeconds);
+    // The same with a wait of milliseconds.
+    ReadAwaiter getcWithin(int count, qint64 timeoutMs);
     // Writes data (posting its count first); true unless the driver reported a write error.
-    WriteAwaiter putc(const QByteArray &data);
+    // followsAnswer: the data answer what the peer has just said (a block after its ACK); a
+    // receiver may still be busy with its own answer (rb empties its input right after it).
+    WriteAwaiter putc(const QByteArray &data, bool followsAnswer = false);
     SleepAwaiter sleep(int ms);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
@@ -78,6 +84,7 @@ private:
     qint64 m_count = 0;
     bool m_writeOk = true;
     bool m_writeDone = false;
+    bool m_followsAnswer = false;
     QByteArray m_input;
     QByteArray m_output;
 };

@@ -24,6 +24,17 @@ constexpr int FirstPauseMs = 1;
 constexpr int LongestPauseMs = 64;
 constexpr int BlocksToLowerAPause = 32;
 constexpr int BlocksToProveAPause = 64;
+// A receiver that has answered every block within a few milliseconds and then stays silent has
+// most likely thrown the block away (rb empties its input right after each answer, and a block
+// that came before that is gone; rb asks again only after five seconds): once this many blocks
+// were answered, a data block's first wait is this many times the slowest answer so far, at
+// least EarlyWaitFloorMs, and the block goes again after it.
+constexpr int AnswersBeforeEarlyWait = 8;
+constexpr int EarlyWaitFactor = 16;
+constexpr qint64 EarlyWaitFloorMs = 250;
+// A receiver that was only slow gets such a block twice and may answer both: the second answer
+// comes right after the first and is thrown away, so that it is not taken for the next block's.
+constexpr qint64 SecondAnswerFloorMs = 100;
 
 } // namespace
 
@@ -136,6 +147,22 @@ std::optional<QByteArray> ModemSender::nextData(bool *header)
     return data;
 }
 
+qint64 ModemSender::earlyWaitMs(int waitSeconds) const
+{
+    if (!m_stream || m_quickAnswers < AnswersBeforeEarlyWait)
+        return -1;
+    const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * m_slowestAnswerMs);
+    return early < qint64(waitSeconds) * 1000 ? early : -1;
+}
+
+ModemCoroutine<void> ModemSender::dropSecondAnswer()
+{
+    co_await m_link.sleep(int(qMax(SecondAnswerFloorMs, 4 * m_slowestAnswerMs)));
+    if (const int thrown = co_await m_link.discardWaiting(); thrown > 0)
+        log(QStringLiteral("send: the receiver had the block twice; its second answer was "
+                           "thrown away"));
+}
+
 ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
 {
     for (;;) {
@@ -151,7 +178,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
         const QByteArray packet = ModemBlock::makeSendHeader(s.mpSize, m_block) + data +
                                   ModemBlock::makeSendChecksum(s.crc_mode, data);
-        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet))
+        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
             co_return *result;
         s.error_count = 0;
         // The "C" that follows the acknowledgement of a file's header block; the block that
@@ -178,9 +205,11 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
     }
 }
 
-ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet)
+ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
+                                                                     bool header)
 {
-    for (;;) {
+    bool sentTwice = false;
+    for (int attempt = 0;; ++attempt) {
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("send: block %1").arg(m_block));
@@ -189,13 +218,24 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         // Every file is through before the block that ends a batch: its answer is not waited
         // for long (some receivers leave at once, and their last ACK can get lost).
         const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
-        m_answer = firstByte(co_await m_link.getc(1, wait));
-        noteAnswer(sentAt, m_answer);
+        const qint64 early = attempt == 0 && !header ? earlyWaitMs(wait) : -1;
+        m_answer =
+            firstByte(co_await (early > 0 ? m_link.getcWithin(1, early) : m_link.getc(1, wait)));
+        noteAnswer(sentAt, m_answer, early > 0);
         // Only ACK accepts a block, the header block too: a receiver that lost our header asks
         // for it again with a bare "C", and taking that for its acceptance would send data blocks
         // to a receiver that still waits for a header (rb then gives up on a sync error).
-        if (m_answer == ModemBlock::ACK)
+        if (m_answer == ModemBlock::ACK) {
+            if (sentTwice)
+                co_await dropSecondAnswer();
             co_return std::nullopt;
+        }
+        if (early > 0 && m_answer < 0) {
+            log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown the "
+                               "block away")
+                    .arg(early));
+            sentTwice = true;
+        }
         // Silence means the receiver has left; a NAK or "C" asks for the block again.
         if (!m_stream && m_answer < 0) {
             log(QStringLiteral("send: the end of the batch got no answer"));
@@ -255,15 +295,20 @@ ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
 {
     if (m_pauseMs > 0)
         co_await m_link.sleep(m_pauseMs);
-    co_await m_link.putc(bytes);
+    co_await m_link.putc(bytes, true);
 }
 
-void ModemSender::noteAnswer(qint64 sentAt, int answer)
+void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
 {
+    const qint64 tookMs = m_link.now() - sentAt;
     const bool again = answer == ModemBlock::NAK || answer == ModemBlock::CRC;
-    if (!again || m_link.now() - sentAt < LateRequestMs) {
-        if (answer == ModemBlock::ACK)
+    const bool lost = (again && tookMs >= LateRequestMs) || (earlyWait && answer < 0);
+    if (!lost) {
+        if (answer == ModemBlock::ACK) {
+            m_slowestAnswerMs = qMax(m_slowestAnswerMs, tookMs);
+            ++m_quickAnswers;
             lowerPause();
+        }
         return;
     }
     // A loss soon after the pause was lowered: that shorter pause is not enough for this

@@ -30,12 +30,15 @@ private:
     ModemCoroutine<void> dropRepeatedRequests();
     void beginFile();
     ModemCoroutine<std::optional<qint64>> blockLoop();
-    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet);
+    ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
+    // The first wait for a data block's answer: -1 for the whole time-out.
+    qint64 earlyWaitMs(int waitSeconds) const;
+    ModemCoroutine<void> dropSecondAnswer();
     ModemCoroutine<qint64> endOfFile();
     std::optional<QByteArray> nextData(bool *header);
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
     ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes);
-    void noteAnswer(qint64 sentAt, int answer);
+    void noteAnswer(qint64 sentAt, int answer, bool earlyWait = false);
     void lowerPause();
     QByteArray headerBlock() const;
 
@@ -52,4 +55,7 @@ private:
     // pause this receiver has shown it needs.
     int m_loweredFrom = 0;
     int m_floorMs = 0;
+    // Blocks answered with ACK, and the longest such answer took (whole batch).
+    int m_quickAnswers = 0;
+    qint64 m_slowestAnswerMs = 0;
 };

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include <sched.h>
+#include <time.h>
 
 namespace {
 
@@ -14,6 +14,8 @@ namespace {
 constexpr int CancelLookMs = 50;
 // The event loop gets a turn at least this often while bytes keep coming.
 constexpr int YieldEveryMs = 20;
+// How long a write that follows the peer's answer leaves the processor to the peer.
+constexpr long HandOverNs = 10'000;
 
 } // namespace
 
@@ -92,6 +94,18 @@ void multiModem::endWithLostConnection()
     postSnapshot();
 }
 
+// A receiver that has just answered may still be on its way to empty its input: rb writes its
+// answer and then throws away what it holds, in two system calls. Woken by that answer, we could
+// run in between (on its processor, before it, or while it waits for another task there), and a
+// block written then is thrown away whole: rb waits out its time-out of seconds and asks again.
+// A yield does not hand the processor over (the scheduler may pick us again at once); sleeping
+// does: a few microseconds, about the system's timer slack, a fraction of a block's round trip.
+void multiModem::handOverToPeer()
+{
+    timespec pause{0, HandOverNs};
+    ::nanosleep(&pause, nullptr);
+}
+
 QCoro::Task<> multiModem::writeOutput()
 {
     if (!portUsable()) {
@@ -99,9 +113,8 @@ QCoro::Task<> multiModem::writeOutput()
         co_return;
     }
     const QByteArray data = m_link.output();
-    // A receiver that has just answered may still be on its way to empty its input (rb does so
-    // right after each answer); woken by its answer, we could otherwise run before it gets there.
-    ::sched_yield();
+    if (m_link.outputFollowsAnswer())
+        handOverToPeer();
     m_port->Write(data);
     if (m_port->ConnectionType() == DataConnection::Serial) {
         // The output leaves at the line's pace; other threads and the windows go on meanwhile.

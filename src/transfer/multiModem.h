@@ -37,6 +37,7 @@ protected:
 private:
     bool portUsable() const;
     bool lineLost() const;
+    static void handOverToPeer();
     QCoro::Task<> writeOutput();
     void takeInput();
     QCoro::Task<> waitForLine(qint64 now);

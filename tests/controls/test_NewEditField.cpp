@@ -276,9 +276,8 @@ TEST(NewEditField, DeferredFormatsAreSetLaterLastFirst)
     EXPECT_TRUE(boldAt(last));
     EXPECT_FALSE(boldAt(0));
     EXPECT_GT(view.deferredFormatsEnd(), 0);
-    for (int turn = 0; turn < 1000 && view.deferredFormatsEnd() > 0; ++turn)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(view.deferredFormatsEnd(), 0);
+    // A moment after the call, in slices.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.deferredFormatsEnd() == 0; }, 10000));
     EXPECT_TRUE(boldAt(0));
     EXPECT_TRUE(boldAt(text.indexOf("line 10000")));
     EXPECT_GT(ownEdits, 1); // set in slices

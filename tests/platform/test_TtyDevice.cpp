@@ -4,10 +4,15 @@
 #include "PtyPair.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +143,44 @@ TEST(TtyDevice, TerminalDevicesAreThoseOfATtyDriverButTheSystemsOwn)
     writeFile(dir.path() + "/tty/drivers", "serial               /dev/ttyS       1 3-5 serial\n");
     EXPECT_TRUE(TtyDevice::isTerminalDevice("/dev/null", dir.path()));
     EXPECT_EQ(TtyDevice::details("/dev/null", dir.path(), dir.path()).driver, "serial");
+}
+
+// Every device watch asks for every named path; the table comes from the kernel only once a
+// second, and a changed table is seen after that second.
+TEST(TtyDevice, TheDriverTableIsReadAtMostOnceASecond)
+{
+    QTemporaryDir proc;
+    const QString table = proc.path() + "/tty/drivers";
+    writeFile(table, "pty_slave            /dev/pts      136 0-1048575 pty:slave\n");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(table).constData(), IN_OPEN), 0);
+    // The kernel folds an open into the last one while it is unread: read each one at once.
+    int opens = 0;
+    const auto countOpens = [&] {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            opens += int(n / qsizetype(sizeof(inotify_event)));
+    };
+    PtyPair pty;
+    QElapsedTimer clock;
+    clock.start();
+    for (int look = 0; look < 200; ++look) {
+        ASSERT_TRUE(TtyDevice::isTerminalDevice(pty.slavePath(), proc.path())) << look;
+        countOpens();
+        ASSERT_FALSE(TtyDevice::isTerminalDevice("/dev/null", proc.path())) << look;
+        countOpens();
+        EXPECT_EQ(TtyDevice::details("/dev/null", proc.path(), proc.path()).driver, "");
+        countOpens();
+    }
+    ::close(watch);
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 1 + clock.elapsed() / 1000);
+
+    writeFile(table, "serial               /dev/ttyS       1 3-5 serial\n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return TtyDevice::isTerminalDevice("/dev/null", proc.path()); }, 3000));
+    EXPECT_FALSE(TtyDevice::isTerminalDevice(pty.slavePath(), proc.path()));
 }
 
 class NamedPaths : public ::testing::Test

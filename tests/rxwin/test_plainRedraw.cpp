@@ -5,10 +5,13 @@
 #include "app/App.h"
 
 #include "controls/NewEditField.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -188,10 +191,10 @@ void showColoured(winTerm *w)
     w->show();
 }
 
+// The styles off the screen are set a moment after the redraw, a slice at a time.
 void settle(const NewEditField *view)
 {
-    for (int turn = 0; turn < 2000 && view->deferredFormatsEnd() > 0; ++turn)
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->deferredFormatsEnd() == 0; }, 10000));
 }
 
 // Filling an empty view with a large coloured buffer returns with the whole text and the end
@@ -228,6 +231,80 @@ TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
     EXPECT_EQ(all.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
     small->close();
     TerminalFactory::flushDeletes();
+}
+
+// Coloured log lines numbered from first: each batch differs from the one before all through.
+QByteArray colouredBatch(int first, int lines)
+{
+    QByteArray out;
+    for (int i = first; i < first + lines; ++i)
+        out += "\x1b[32m[" + QByteArray::number(i) + "]\x1b[0m value \x1b[1;31m" +
+               QByteArray::number(i * 7919 % 100000) + "\x1b[0m of the reading\r\n";
+    return out;
+}
+
+// A window with a scroll-back of bufferSize, shown, that renders colours.
+winTerm *floodWindow(ReceiveWindowHarness &h, int bufferSize)
+{
+    h.factory().app().GenerateANSIcolors();
+    winTerm *w = h.window();
+    w->RXBufferSize = bufferSize;
+    w->RXBuffer->SetSize(bufferSize);
+    showColoured(w);
+    return w;
+}
+
+// The styles and text a fresh redraw of the window's buffer gives.
+QStringList freshRedraw(ReceiveWindowHarness &h, winTerm *w)
+{
+    winTerm *fresh = h.factory().open();
+    showColoured(fresh);
+    fresh->DisplayPlain(w->RXBuffer->Data());
+    const QStringList styled = describe(fresh->txtData());
+    fresh->close();
+    TerminalFactory::flushDeletes();
+    return styled;
+}
+
+// Under a flood the buffer is mostly new at every redraw: the new text goes in at once in its
+// commonest style, its other styles off the screen wait, and the result is the same.
+TEST(PlainRedraw, AMostlyNewColouredRedrawGoesInWholeAndItsStylesWait)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = floodWindow(h, 100'000);
+    ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
+    NewEditField *view = w->txtData();
+    settle(view);
+    // About two thirds of the buffer's 2200 lines are new.
+    ASSERT_TRUE(h.feed(colouredBatch(3000, 1500)));
+    EXPECT_GT(view->deferredFormatsEnd(), 0);
+    settle(view);
+    EXPECT_EQ(describe(view), freshRedraw(h, w));
+}
+
+// Styles whose text a flood replaced before they were all set wait until the text stands
+// still; the ones on the screen are set at once.
+TEST(PlainRedraw, StylesOvertakenByAFloodWaitUntilTheTextStandsStill)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = floodWindow(h, 100'000);
+    NewEditField *view = w->txtData();
+    ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
+    ASSERT_GT(view->deferredFormatsEnd(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(h.feed(colouredBatch(3000, 3000)));
+    const qsizetype waiting = view->deferredCount();
+    ASSERT_GT(waiting, 0);
+    // The last line, on the screen, has its colours already.
+    const QString shown = h.shownText();
+    EXPECT_GT(formatAfter(view, shown.lastIndexOf(" value ") + 7).fontWeight(), QFont::Normal);
+    QTest::qWait(50);
+    if (clock.elapsed() < NewEditField::overtakenWaitMs) {
+        EXPECT_EQ(view->deferredCount(), waiting);
+    }
+    settle(view);
+    EXPECT_EQ(describe(view), freshRedraw(h, w));
 }
 
 // A streaming redraw that comes before the later styles are set edits the view into exactly

@@ -18,11 +18,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -157,8 +162,8 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
     QLabel *state = window->labStatus(1);
     for (int turn = 0; turn < 3; ++turn) {
         const QString before = state->text();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() != before; },
-                                    turn == 0 ? 2600 : 1600))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state->text() != before; }, turn == 0 ? 2600 : 1600))
             << before.toStdString();
         EXPECT_TRUE(window->tickResting());
         const qint64 shown = window->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
@@ -256,6 +261,43 @@ TEST_F(IdleWindow, TheDeviceWatchRestsAndALostPortIsSeenAtOnce)
     EXPECT_EQ(window->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
     EXPECT_FALSE(monitorResting());
     EXPECT_EQ(monitor->interval(), 200);
+}
+
+// Ten windows, each on a path the user named (a link to a pty, as socat makes them): every
+// device watch rests while the paths stay, and a path that goes is seen by its window at once.
+TEST(NamedPathWindows, DeviceWatchesRestAndAPathThatGoesIsSeenAtOnce)
+{
+    DeviceFolder devices;
+    TerminalFactory factory;
+    QTemporaryDir links;
+    std::vector<std::unique_ptr<PtyPair>> ptys;
+    QList<winTerm *> windows;
+    for (int i = 0; i < 10; ++i) {
+        ptys.push_back(std::make_unique<PtyPair>());
+        const QString link = links.filePath(QStringLiteral("pty%1").arg(i));
+        ASSERT_TRUE(QFile::link(ptys.back()->slavePath(), link));
+        winTerm *window = factory.open();
+        window->PortName = link;
+        window->DoConnect();
+        ASSERT_TRUE(window->PortOpen) << i;
+        windows << window;
+    }
+    const auto resting = [&](qsizetype skip) {
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            if (i != skip && !Platform::DeviceFolderWatch::isResting(windows[i]->DeviceMonitor()))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resting(-1); }, 5000));
+    ASSERT_TRUE(QFile::remove(links.filePath(QStringLiteral("pty3"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[3]->PortOpen; }, 3000));
+    EXPECT_EQ(windows[3]->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        EXPECT_EQ(windows[i]->PortOpen, i != 3) << i;
+    // The lost one waits for its port; the others rest again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resting(3); }, 5000));
+    EXPECT_FALSE(Platform::DeviceFolderWatch::isResting(windows[3]->DeviceMonitor()));
 }
 
 TEST(DeviceFolderWatchTest, ReportsEntriesMadeAndRemovedAndStopsWhenTheFolderGoes)

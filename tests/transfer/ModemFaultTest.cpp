@@ -382,7 +382,8 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
 }
 
 // A receiver that empties its input right after each answer it sends, as rb does: a block that
-// comes within emptiesMs of the answer is thrown away, and it asks again five seconds later.
+// comes within emptiesMs of the answer is thrown away; then it waits for the block, takes one that
+// comes later, and asks again five seconds after its answer when none came.
 // busyAfter: the block after that many accepted ones is lost once however late it comes.
 struct EmptyingReceiver
 {
@@ -401,15 +402,25 @@ struct EmptyingReceiver
 
     QByteArray take(const QByteArray &got, qint64 now)
     {
-        if (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false)) {
+        // Its request to send again is an answer too, followed by the same emptying.
+        if (m_askAt >= 0 && now >= m_askAt) {
+            lastAnswer = std::exchange(m_askAt, -1);
+        }
+        if (block.isEmpty() && (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false))) {
             ++thrownAway;
-            lastAnswer = now + 5000;
-            peer.scheduled.append({lastAnswer, C});
+            if (m_askAt < 0) {
+                m_askAt = lastAnswer + 5000;
+                peer.scheduled.append({m_askAt, C});
+            }
             return {};
         }
         block += got;
         if (block != EOT && block.size() < 1029)
             return {};
+        if (m_askAt >= 0) {
+            peer.scheduled.removeAll(qMakePair(m_askAt, C));
+            m_askAt = -1;
+        }
         accepted += block == EOT ? 0 : 1;
         m_busy = m_busyAfter.contains(accepted) && block != EOT;
         block.clear();
@@ -421,6 +432,7 @@ private:
     int m_emptiesMs;
     QList<int> m_busyAfter;
     bool m_busy = false;
+    qint64 m_askAt = -1;
 };
 
 TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
@@ -478,6 +490,71 @@ TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
         EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
         EXPECT_LT(end, c.endBelow) << c.emptiesMs;
     }
+}
+
+// Once a receiver has answered block after block at once, a block it then leaves unanswered was
+// most likely thrown away: it goes again after a quarter of a second, not after the receiver's own
+// time-out of seconds.
+TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinAQuarterSecond)
+{
+    for (const int lostAfter : {8, 100, 199}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM1K);
+        sender.send({f.source(200 * 1024)});
+        EmptyingReceiver receiver(-1, {lostAfter});
+        const qint64 end = VirtualLine(sender, receiver.peer).run();
+        EXPECT_EQ(sender.state.Status, 200 * 1024) << lostAfter;
+        EXPECT_EQ(receiver.accepted, 200) << lostAfter;
+        EXPECT_EQ(receiver.thrownAway, 1) << lostAfter;
+        EXPECT_TRUE(sender.state.Log.contains(
+            "send: no answer within 250 ms; the receiver may have thrown the block away"))
+            << lostAfter;
+        // The short wait, a tenth of a second for a second answer, and a millisecond's pause
+        // after the next answers: far from the receiver's five seconds.
+        EXPECT_LE(end, 250 + 100 + 32 * 1) << lostAfter;
+    }
+}
+
+// A receiver that was only slow gets such a block twice and may answer both copies: the second
+// answer is not taken for the next block's, and every block arrives once, in order.
+TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({f.source(100 * 1024)});
+    ScriptedPeer peer;
+    peer.scheduled = {{0, C}};
+    int expected = 1, accepted = 0, copies = 0, outOfStep = 0;
+    peer.react = [&](const QByteArray &got, qint64 now) {
+        if (got == EOT)
+            return ACK;
+        const int number = quint8(got.at(1));
+        if (number == (expected - 1) % 256) {
+            ++copies; // the copy came after the first answer had gone: answered again
+            peer.scheduled.append(
+                {qMax(now, peer.scheduled.isEmpty() ? now : peer.scheduled.constLast().first) + 1,
+                 ACK});
+            return QByteArray();
+        }
+        if (number != expected % 256) {
+            ++outOfStep;
+            return QByteArray();
+        }
+        ++expected;
+        // The 50th block is answered slowly: after the sender's short wait.
+        if (++accepted == 50) {
+            peer.scheduled.append({now + 260, ACK});
+            return QByteArray();
+        }
+        return ACK;
+    };
+    VirtualLine(sender, peer).run();
+    EXPECT_EQ(sender.state.Status, 100 * 1024);
+    EXPECT_EQ(accepted, 100);
+    EXPECT_EQ(outOfStep, 0);
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(sender.state.Log.contains(
+        "send: the receiver had the block twice; its second answer was thrown away"));
 }
 
 TEST(ModemFault, PromptRefusalsAddNoPause)

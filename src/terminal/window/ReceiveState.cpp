@@ -1,8 +1,29 @@
 #include "terminal/window/ReceiveState.h"
 
+#include "connection/DataConnection.h"
 #include "platform/FreeMemory.h"
+#include "receive/ReceiveRules.h"
 #include "stores/AppState.h"
+#include "terminal/MonotonicClock.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/TransmitThread.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// What the loop-back has still to send: queued, in the transmit thread's hands, and in the
+// connection's own queue.
+qint64 echoBacklog(const winTerm &w)
+{
+    const TransmitThread *thread = w.txThread();
+    const bool running = thread && thread->isRunning();
+    const DataConnection *port = w.tPort();
+    return w.TxBuffer.size() + (running ? w.BytesLeftToSend : 0) +
+           (port ? port->TXBytesLeftToSend() : 0);
+}
+
+} // namespace
 
 ReceiveState::ReceiveState()
 {
@@ -46,4 +67,55 @@ SpecialCharacterRules ReceiveState::displayRules(const winTerm &w)
         rules.NonPrintChar = app->NonPrintChar.toUtf8();
     }
     return rules;
+}
+
+// The peer of a loop-back waits for its echo, and the tick may be a tenth of a second or more
+// away: the receive step runs on the event loop's next turn (a little later under the direct
+// display after a flood's block). Not inside this event, which a transmit thread's poll can raise
+// from within its run; and once per turn, so the events of a flood that come before it share one
+// read.
+void ReceiveState::receiveSoon(winTerm &w)
+{
+    ReceiveState &state = w.receiveState();
+    if (state.readPosted)
+        return;
+    state.readPosted = true;
+    const qint64 now = qint64(monotonicMs());
+    const int delay = ReceiveRules::loopbackStepDelay(w.usesDirectDisplay(), state.lastStepLarge,
+                                                      w.RefreshInterval(), now - state.lastStepMs);
+    QTimer::singleShot(delay, &w, [&w] {
+        ReceiveState &state = w.receiveState();
+        state.readPosted = false;
+        state.lastStepMs = qint64(monotonicMs());
+        state.receivingNow = true;
+        const auto done = qScopeGuard([&state] { state.receivingNow = false; });
+        const quint64 before = w.ByteCountRX;
+        w.GetReceivedData(QString());
+        state.lastStepLarge =
+            qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
+    });
+}
+
+bool ReceiveState::heldForEcho(winTerm &w)
+{
+    if (!w.LoopbackRXData || echoBacklog(w) < EchoBacklogLimit)
+        return false;
+    ReceiveState &state = w.receiveState();
+    if (state.echoSent)
+        return true;
+    // Output moving on, or the transmit thread ending its run, may bring the backlog down.
+    const auto resume = [&w] {
+        ReceiveState &state = w.receiveState();
+        if (echoBacklog(w) >= EchoBacklogLimit)
+            return;
+        QObject::disconnect(std::exchange(state.echoSent, {}));
+        QObject::disconnect(std::exchange(state.echoThreadDone, {}));
+        if (w.RXDataAvailable)
+            receiveSoon(w);
+    };
+    state.echoSent = QObject::connect(w.tPort(), &DataConnection::ReadyToWrite, &w, resume);
+    if (TransmitThread *thread = w.txThread())
+        state.echoThreadDone = QObject::connect(thread, &Platform::CooperativeThread::finished, &w,
+                                                resume, Qt::QueuedConnection);
+    return true;
 }

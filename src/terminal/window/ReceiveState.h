@@ -26,6 +26,9 @@ class ReceiveState
 public:
     // A received batch of this size or more leaves large freed blocks behind.
     static constexpr qsizetype LargeBatch = 1 << 20;
+    // A loop-back reads no more while this much of its echo still waits to leave: the peer
+    // waits instead, and memory holds no more than that of a fast sender's stream.
+    static constexpr qint64 EchoBacklogLimit = 2 << 20;
 
     ReceiveState();
 
@@ -59,19 +62,31 @@ public:
     bool pauseOverflowed = false;
     // A receive step is queued for the event loop's next turn (a loop-back answers at once).
     bool readPosted = false;
+    // Waits for the loop-back's echo to leave, to read again.
+    QMetaObject::Connection echoSent;
+    QMetaObject::Connection echoThreadDone;
     // When the last such step began (monotonic milliseconds), and whether it took a flood's
     // block.
     qint64 lastStepMs = 0;
     bool lastStepLarge = false;
     // That step is running: a full redraw it asks for waits for the refresh interval.
     bool receivingNow = false;
-    // A full redraw is waiting, and a move to the top of the text after it.
+    // A full redraw is waiting, and a move to the top of the text after it; a timer for it runs;
+    // when the last full redraw of the receive path was made (monotonic milliseconds).
     bool redrawDue = false;
     bool homeDue = false;
+    bool redrawScheduled = false;
+    qint64 lastRedrawMs = -1;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();
 
     // The character rules as the window's settings set them, for the display.
     static SpecialCharacterRules displayRules(const winTerm &w);
+    // Runs the window's receive step on the event loop's next turn, once however often asked
+    // meanwhile (a loop-back answers at once, a full read buffer is taken at once).
+    static void receiveSoon(winTerm &w);
+    // True while the window loops back and its echo backlog is at the limit; the receive step
+    // then comes again once the echo has moved on.
+    static bool heldForEcho(winTerm &w);
 };

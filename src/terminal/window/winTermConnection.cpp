@@ -1,19 +1,18 @@
 // The window's connected state: entering and leaving it, the Connect command's two faces and the
 // handlers of the connection's events. The events only record what happened; the tick acts,
-// except for a loop-back, whose peer waits for its echo.
+// except for a loop-back, whose peer waits for its echo, and a connection that has read as far
+// ahead as it goes.
 #include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
-#include "receive/ReceiveRules.h"
 #include "stores/AppState.h"
-#include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "transmit/TransmitThread.h"
 
-#include <QScopeGuard>
+#include <QAction>
 
 namespace {
 
@@ -24,33 +23,6 @@ using ThreadState = Platform::CooperativeThread::ThreadState;
 QDateTime fromSeconds(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
-
-// The peer of a loop-back waits for its echo, and the tick may be a tenth of a second or more
-// away: the receive step runs on the event loop's next turn (a little later under the direct
-// display after a flood's block). Not inside this event, which a transmit thread's poll can raise
-// from within its run; and once per turn, so the events of a flood that come before it share one
-// read.
-void receiveSoon(winTerm &w)
-{
-    ReceiveState &state = w.receiveState();
-    if (state.readPosted)
-        return;
-    state.readPosted = true;
-    const qint64 now = qint64(monotonicMs());
-    const int delay = ReceiveRules::loopbackStepDelay(w.usesDirectDisplay(), state.lastStepLarge,
-                                                      w.RefreshInterval(), now - state.lastStepMs);
-    QTimer::singleShot(delay, &w, [&w] {
-        ReceiveState &state = w.receiveState();
-        state.readPosted = false;
-        state.lastStepMs = qint64(monotonicMs());
-        state.receivingNow = true;
-        const auto done = qScopeGuard([&state] { state.receivingNow = false; });
-        const quint64 before = w.ByteCountRX;
-        w.GetReceivedData(QString());
-        state.lastStepLarge =
-            qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
-    });
 }
 
 } // namespace
@@ -167,8 +139,8 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
     const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
-    else if (LoopbackRXData)
-        receiveSoon(*this);
+    else if (LoopbackRXData || connection->readBufferFull())
+        ReceiveState::receiveSoon(*this);
 }
 
 void winTerm::tPort_Error(DataConnection *connection, int errorNumber)

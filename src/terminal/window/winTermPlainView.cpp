@@ -258,6 +258,10 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
         ViewTextDiff::frontDropAndAppend(state.redrawText, state.redrawSpans, text, spans, plain);
     if (!edit)
         return false;
+    // Styled text that is mostly new (a flood that replaces the buffer between redraws) goes in
+    // faster as a fill, whose styles off the screen wait, than run by run.
+    if (!plain && (edit->prefix + text.size() - edit->appendFrom) * 2 > text.size())
+        return false;
     QTextCursor cursor(area->document());
     cursor.beginEditBlock();
     FormatCache formats;

@@ -48,7 +48,8 @@ RxTimeStamper &currentStamper(winTerm &w)
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            return AppState::GetTimeStamp(w.RXDataTimeStampFormat,
+                                          app ? app->Pref_DateTimeFormat : 0);
         };
     }
     return stamper;
@@ -71,15 +72,26 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
 }
 
 // The redraw a block asked for while received off the tick, with a home after it when a block
-// asked for that. Once per refresh interval at most, as the tick would.
+// asked for that. Once per refresh interval at most, as the tick would: a redraw the tick made
+// meanwhile counts.
 static void redrawNow(winTerm &w)
 {
     ReceiveState &state = w.receiveState();
-    if (!std::exchange(state.redrawDue, false))
+    state.redrawScheduled = false;
+    if (!state.redrawDue)
         return;
+    const qint64 since = qint64(monotonicMs()) - state.lastRedrawMs;
+    if (state.lastRedrawMs >= 0 && since < w.RefreshInterval()) {
+        state.redrawScheduled = true;
+        QTimer::singleShot(int(w.RefreshInterval() - since), &w, [&w] { redrawNow(w); });
+        return;
+    }
+    state.redrawDue = false;
     const bool home = std::exchange(state.homeDue, false);
-    if (w.RXBuffer)
+    if (w.RXBuffer) {
         w.DisplayData(w.RXBuffer->Data());
+        state.lastRedrawMs = qint64(monotonicMs());
+    }
     if (w.ViewerMode == 0 && home)
         w.DoHomeDisplay();
 }
@@ -90,7 +102,8 @@ static void redrawSoon(winTerm &w, bool home)
 {
     ReceiveState &state = w.receiveState();
     state.homeDue = state.homeDue || home;
-    if (std::exchange(state.redrawDue, true))
+    state.redrawDue = true;
+    if (std::exchange(state.redrawScheduled, true))
         return;
     QTimer::singleShot(qMax(0, w.RefreshInterval()), &w, [&w] { redrawNow(w); });
 }
@@ -123,8 +136,10 @@ void winTerm::GetReceivedData(const QString &text)
 
 void winTerm::GetReceivedData(const QByteArray &text)
 {
-    // A running file transfer owns the connection.
-    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho)
+    // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
+    // the data with the connection, so the peer waits for it.
+    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho ||
+        ReceiveState::heldForEcho(*this))
         return;
     RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
@@ -171,6 +186,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
             home = false; // it follows the redraw
         } else if (update && RXBuffer) {
             DisplayData(RXBuffer->Data());
+            state.lastRedrawMs = qint64(monotonicMs());
             // This redraw serves one that was due, and the home that waited for it.
             if (std::exchange(state.redrawDue, false))
                 home = std::exchange(state.homeDue, false) || home;
