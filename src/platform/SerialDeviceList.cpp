@@ -3,6 +3,7 @@
 #include "platform/TtyDevice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPortInfo>
@@ -355,16 +356,25 @@ bool SerialDeviceList::addNamedPath(const QString &path)
     return true;
 }
 
+QStringList SerialDeviceList::namedPathEntries()
+{
+    QStringList entries;
+    for (const QString &path : std::as_const(namedPaths())) {
+        const QFileInfo named(path);
+        entries << named.absoluteFilePath();
+        // A link's device can go while the link stays (a closed pseudo-terminal).
+        if (const QString device = named.canonicalFilePath(); !device.isEmpty())
+            entries << device;
+    }
+    entries.removeDuplicates();
+    return entries;
+}
+
 QStringList SerialDeviceList::namedPathFolders()
 {
     QStringList folders;
-    for (const QString &path : std::as_const(namedPaths())) {
-        const QFileInfo named(path);
-        folders << named.absolutePath();
-        // A link's device can go while the link stays (a closed pseudo-terminal).
-        if (const QString device = named.canonicalFilePath(); !device.isEmpty())
-            folders << QFileInfo(device).absolutePath();
-    }
+    for (const QString &entry : namedPathEntries())
+        folders << QFileInfo(entry).absolutePath();
     folders.removeDuplicates();
     folders.removeAll(watchedFolder());
     return folders;
@@ -450,6 +460,8 @@ bool DeviceFolderWatch::watchNamedFolders()
     if (m_fd < 0)
         return false;
     const QStringList wanted = SerialDeviceList::namedPathFolders();
+    const QStringList entries = SerialDeviceList::namedPathEntries();
+    m_namedEntries = QSet<QString>(entries.begin(), entries.end());
     for (const QString &folder : m_named.keys()) {
         if (!wanted.contains(folder))
             forgetNamedFolder(folder);
@@ -480,6 +492,16 @@ void DeviceFolderWatch::forgetNamedFolder(const QString &folder)
         ::inotify_rm_watch(m_fd, wd);
 }
 
+bool DeviceFolderWatch::isNamedEntry(int wd, const char *name) const
+{
+    const QString entry = QFile::decodeName(name);
+    for (auto it = m_named.cbegin(); it != m_named.cend(); ++it) {
+        if (it.value() == wd && m_namedEntries.contains(QDir(it.key()).filePath(entry)))
+            return true;
+    }
+    return false;
+}
+
 void DeviceFolderWatch::onReadable()
 {
     alignas(inotify_event) char buffer[4096];
@@ -501,8 +523,11 @@ void DeviceFolderWatch::onReadable()
             const bool lost = event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF);
             if (event->wd != m_wd && m_named.key(event->wd).isEmpty())
                 continue; // a folder watched before
-            seen = true;
             if (event->wd != m_wd) {
+                // Other entries of a named path's folder (other pseudo-terminals) change no count.
+                if (!lost && event->len > 0 && !isNamedEntry(event->wd, event->name))
+                    continue;
+                seen = true;
                 namedSeen = true;
                 // A named path's folder went: nothing more is heard of it.
                 if (lost) {
@@ -511,6 +536,7 @@ void DeviceFolderWatch::onReadable()
                 }
                 continue;
             }
+            seen = true;
             // The folder itself went: nothing is reported from now on, so those who follow the
             // count go back to looking.
             if (lost)

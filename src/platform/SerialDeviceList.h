@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +55,10 @@ public:
     // Takes a path the user named (a dialog, a settings file, "ports.ini") into every later
     // enumeration while it exists. True when it is an absolute path to a terminal device now.
     static bool addNamedPath(const QString &path);
-    // The folders where a named path or the device it leads to can come and go.
+    // The named paths and the devices they lead to, as absolute paths: the entries whose coming
+    // and going changes the count.
+    static QStringList namedPathEntries();
+    // The folders where those entries can come and go.
     static QStringList namedPathFolders();
 
     // The base speed a driver reported for the device at path while it was open. Later
@@ -98,12 +102,14 @@ private:
     // Follows the named paths' folders; true when a folder was newly taken in.
     bool watchNamedFolders();
     void forgetNamedFolder(const QString &folder);
+    bool isNamedEntry(int wd, const char *name) const;
     void onReadable();
 
     int m_fd = -1;
     int m_wd = -1;
     QString m_folder;
-    QHash<QString, int> m_named; // folder -> watch
+    QHash<QString, int> m_named;  // folder -> watch
+    QSet<QString> m_namedEntries; // what in those folders is followed
     quint64 m_namedGeneration = 0;
     bool m_namedLive = true;
     QSocketNotifier *m_notifier = nullptr;

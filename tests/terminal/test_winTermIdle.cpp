@@ -300,6 +300,56 @@ TEST(NamedPathWindows, DeviceWatchesRestAndAPathThatGoesIsSeenAtOnce)
     EXPECT_FALSE(Platform::DeviceFolderWatch::isResting(windows[3]->DeviceMonitor()));
 }
 
+// Other pseudo-terminals coming and going beside the named paths (terminals and tests opening
+// them all the time) leave the watches resting: only the named entries count.
+TEST(NamedPathWindows, OtherEntriesBesideTheNamedPathsWakeNoWatch)
+{
+    DeviceFolder devices;
+    TerminalFactory factory;
+    QTemporaryDir links;
+    std::vector<std::unique_ptr<PtyPair>> ptys;
+    QList<winTerm *> windows;
+    for (int i = 0; i < 3; ++i) {
+        ptys.push_back(std::make_unique<PtyPair>());
+        const QString link = links.filePath(QStringLiteral("pty%1").arg(i));
+        ASSERT_TRUE(QFile::link(ptys.back()->slavePath(), link));
+        winTerm *window = factory.open();
+        window->PortName = link;
+        window->DoConnect();
+        ASSERT_TRUE(window->PortOpen) << i;
+        windows << window;
+    }
+    const auto resting = [&] {
+        for (winTerm *window : std::as_const(windows)) {
+            if (!Platform::DeviceFolderWatch::isResting(window->DeviceMonitor()))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(resting, 5000));
+    int changes = 0;
+    Platform::DeviceFolderWatch *watch = Platform::DeviceFolderWatch::instance();
+    QObject::connect(watch, &Platform::DeviceFolderWatch::changed, watch, [&] { ++changes; });
+    for (int i = 0; i < 5; ++i) {
+        PtyPair other; // made and closed in the devices' folder
+        QFile file(links.filePath(QStringLiteral("other%1").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(file.remove());
+    }
+    // The kernel queues a report within the call that made the change: the watch can read them
+    // all now.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(resting());
+    ASSERT_TRUE(QFile::remove(links.filePath(QStringLiteral("pty1"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[1]->PortOpen; }, 3000));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(Platform::DeviceFolderWatch::isResting(windows[0]->DeviceMonitor()));
+    EXPECT_TRUE(Platform::DeviceFolderWatch::isResting(windows[2]->DeviceMonitor()));
+}
+
 TEST(DeviceFolderWatchTest, ReportsEntriesMadeAndRemovedAndStopsWhenTheFolderGoes)
 {
     auto folder = std::make_unique<DeviceFolder>();
