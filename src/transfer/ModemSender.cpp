@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 // Seconds the block that ends a batch waits for its answer: longer than a receiver's own wait
@@ -27,8 +29,8 @@ constexpr int BlocksToProveAPause = 64;
 // A receiver that has answered every block within a few milliseconds and then stays silent has
 // most likely thrown the block away (rb empties its input right after each answer, and a block
 // that came before that is gone; rb asks again only after five seconds): once this many blocks
-// were answered, a data block's first wait is this many times the slowest answer so far, at
-// least EarlyWaitFloorMs, and the block goes again after it.
+// were answered, a data block's first wait is this many times the middle of the latest answers'
+// times, at least EarlyWaitFloorMs, and the block goes again after it.
 constexpr int AnswersBeforeEarlyWait = 8;
 constexpr int EarlyWaitFactor = 16;
 constexpr qint64 EarlyWaitFloorMs = 250;
@@ -151,7 +153,11 @@ qint64 ModemSender::earlyWaitMs(int waitSeconds) const
 {
     if (!m_stream || m_quickAnswers < AnswersBeforeEarlyWait)
         return -1;
-    const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * m_slowestAnswerMs);
+    auto times = m_recentAnswersMs;
+    const auto end = times.begin() + qMin<qsizetype>(m_quickAnswers, qsizetype(times.size()));
+    const auto middle = times.begin() + (end - times.begin()) / 2;
+    std::nth_element(times.begin(), middle, end);
+    const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * *middle);
     return early < qint64(waitSeconds) * 1000 ? early : -1;
 }
 
@@ -306,6 +312,7 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
     if (!lost) {
         if (answer == ModemBlock::ACK) {
             m_slowestAnswerMs = qMax(m_slowestAnswerMs, tookMs);
+            m_recentAnswersMs[size_t(m_quickAnswers) % m_recentAnswersMs.size()] = tookMs;
             ++m_quickAnswers;
             lowerPause();
         }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -58,4 +59,7 @@ private:
     // Blocks answered with ACK, and the longest such answer took (whole batch).
     int m_quickAnswers = 0;
     qint64 m_slowestAnswerMs = 0;
+    // The latest answers' times, oldest overwritten first: a busy moment's slow answer is one of
+    // many, and does not stretch every wait after it.
+    std::array<qint64, 31> m_recentAnswersMs{};
 };

@@ -399,6 +399,9 @@ struct EmptyingReceiver
     int accepted = 0;
     int thrownAway = 0;
     qint64 lastAnswer = 0;
+    // One answer that comes late, as from a receiver busy for a moment.
+    int slowAnswerAt = -1;
+    int slowAnswerMs = 0;
 
     QByteArray take(const QByteArray &got, qint64 now)
     {
@@ -425,6 +428,11 @@ struct EmptyingReceiver
         m_busy = m_busyAfter.contains(accepted) && block != EOT;
         block.clear();
         lastAnswer = now;
+        if (accepted == slowAnswerAt) {
+            lastAnswer = now + slowAnswerMs;
+            peer.scheduled.append({lastAnswer, ACK});
+            return {};
+        }
         return ACK;
     }
 
@@ -513,6 +521,25 @@ TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinAQuarterSecond)
         // after the next answers: far from the receiver's five seconds.
         EXPECT_LE(end, 250 + 100 + 32 * 1) << lostAfter;
     }
+}
+
+// A moment's slow answer early on does not stretch the wait for a block thrown away later: that
+// block still goes again within a quarter second.
+TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({f.source(200 * 1024)});
+    EmptyingReceiver receiver(-1, {100});
+    receiver.slowAnswerAt = 3;
+    receiver.slowAnswerMs = 400;
+    const qint64 end = VirtualLine(sender, receiver.peer).run();
+    EXPECT_EQ(sender.state.Status, 200 * 1024);
+    EXPECT_EQ(receiver.accepted, 200);
+    EXPECT_EQ(receiver.thrownAway, 1);
+    EXPECT_TRUE(sender.state.Log.contains(
+        "send: no answer within 250 ms; the receiver may have thrown the block away"));
+    EXPECT_LE(end, 400 + 250 + 100 + 32 * 1 + 1600); // and a second answer's wait after 400 ms
 }
 
 // A receiver that was only slow gets such a block twice and may answer both copies: the second
