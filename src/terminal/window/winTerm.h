@@ -50,6 +50,7 @@ class QTextEdit;
 class ReceiveState;
 class QToolBar;
 class SettingsBinding;
+class TerminalCore;
 class ToolButtonCanvas;
 class TransmitThread;
 class BetterToolbarButton;
@@ -89,6 +90,8 @@ public:
 
     // The open terminal windows (those not closing), in the platform's order.
     static QList<winTerm *> TerminalWindows();
+    // What the window shows and drives: its connection, data and settings.
+    TerminalCore &core() const { return *mCore; }
 
     // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
     QToolBar *mWinTermToolBar() const;
@@ -779,6 +782,7 @@ private:
     template<class T>
     T *control(const char *name, int index = -1) const;
 
+    std::unique_ptr<TerminalCore> mCore;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.
