@@ -1,11 +1,11 @@
 #include "options/DataHandlingPage.h"
 
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/window/winTerm.h"

@@ -1,12 +1,12 @@
 #include "options/FontsPage.h"
 
 #include "controls/SmartColorWell.h"
+#include "core/SettingsBinding.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/ViewFont.h"
 #include "terminal/window/winTerm.h"

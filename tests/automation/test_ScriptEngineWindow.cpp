@@ -7,7 +7,7 @@
 
 #include "connection/PortObject.h"
 #include "controls/NewEditField.h"
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 

@@ -4,8 +4,8 @@
 
 #include "charts/ChartExport.h"
 #include "charts/GraphOwner.h"
+#include "core/SettingsKeyTable.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsKeyTable.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -4,12 +4,12 @@
 
 #include "app/App.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
 #include "options/winTCPconfig.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
-#include "settings/SettingsBinding.h"
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"

@@ -2,9 +2,9 @@
 // draws with instead; OK must give back what the user did not change, not that number.
 #include "OptionsFixture.h"
 
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NumberField.h"

@@ -2,12 +2,12 @@
 
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "core/SettingsBinding.h"
 #include "options/FontsPage.h"
 #include "options/OptionLists.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "OptionsFixture.h"
 
+#include "core/SettingsBinding.h"
 #include "options/FontsPage.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>

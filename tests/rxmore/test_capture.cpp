@@ -5,8 +5,8 @@
 #include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
+#include "core/SettingsBinding.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 

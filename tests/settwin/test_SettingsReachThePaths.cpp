@@ -2,7 +2,7 @@
 // here is read by the receive or the send path from a field of its own.
 #include "TerminalFactory.h"
 
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"

@@ -13,8 +13,8 @@
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/SettingsBinding.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
 #include "menus/Menu.h"
 #include "platform/RegularFile.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 

@@ -5,9 +5,10 @@
 
 #include "common/Globals.h"
 #include "connection/PortObject.h"
+#include "core/SettingsBinding.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
-#include "settings/SettingsReader.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
@@ -186,10 +187,10 @@ qint64 winTerm::ResizeRXBuffer(qint64 size)
         RXBuffer = std::make_shared<CircularStringBuffer>(1);
     const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
     if (!RXBuffer->SetSize(qsizetype(wanted))) {
-        AppState::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
-                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
-                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
-                                      nullptr, false, 3);
+        AppState::instance()->ErrorMessage(
+            QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+            QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+            QLatin1String(CircularStringBuffer::outOfMemoryExplanation()), nullptr, false, 3);
     }
     return RXBuffer->Size();
 }
@@ -208,12 +209,12 @@ void winTerm::ApplyPreferences()
 
 QString winTerm::RetrieveSettings(bool omitWindowPos, bool omitPort)
 {
-    return SettingsText::compose(settings(), omitWindowPos, omitPort);
+    return SettingsWriter::compose(settings(), omitWindowPos, omitPort);
 }
 
 bool winTerm::ParameterExists(const QString &name)
 {
-    return SettingsText::parameterExists(settings(), name);
+    return SettingsWriter::parameterExists(settings(), name);
 }
 
 bool winTerm::SetParameter(const QString &name, const QString &value)

@@ -2,8 +2,8 @@
 // loaded file changes what the window does and a saved file holds what it does.
 #include "terminal/window/winTerm.h"
 
+#include "core/SettingsBinding.h"
 #include "receive/KeywordFormatSet.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/TxSender.h"
 

@@ -4,9 +4,9 @@
 
 #include "common/Globals.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
 #include "menus/Menu.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsMap.h"
+#include "core/SettingsMap.h"
 
 #include <QColor>
 #include <QRect>

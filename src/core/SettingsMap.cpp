@@ -1,4 +1,4 @@
-#include "SettingsMap.h"
+#include "core/SettingsMap.h"
 
 #include "common/BaudRateList.h"
 

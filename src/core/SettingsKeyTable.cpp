@@ -1,10 +1,10 @@
-#include "SettingsKeyTable.h"
+#include "core/SettingsKeyTable.h"
+
+#include "connection/DataConnection.h"
 
 #include <QHash>
 #include <QRect>
 #include <QStringList>
-
-#include <cmath>
 
 namespace {
 
@@ -82,7 +82,8 @@ QList<SettingKey> buildTable()
     t.flag(Id::BlockKeystrokesWhileFlowHalted, "BlockKeystrokesWhileFlowHalted", true);
     t.flag(Id::DTRDefaultState, "DTRDefaultState", true);
     t.flag(Id::RTSDefaultState, "RTSDefaultState", true);
-    t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3, {1, 3600});
+    t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3,
+              {DataConnection::MinTimeoutSeconds, DataConnection::MaxTimeoutSeconds});
     t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode);
     t.flag(Id::WrapPlainText, "WrapPlainText", true);
     t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode);
@@ -266,21 +267,6 @@ const SettingKey *SettingsKeyTable::find(QStringView name)
         return nullptr;
     const auto it = index.constFind(name.toString().toLower());
     return it == index.constEnd() ? nullptr : &keys().at(it.value());
-}
-
-double SettingLimits::clamp(double value) const
-{
-    if (std::isnan(value) || value < min)
-        return min;
-    return value > max ? max : value;
-}
-
-qint64 SettingLimits::clamp(qint64 value) const
-{
-    // Integer limits are whole numbers well inside the range where a double is exact.
-    if (double(value) < min)
-        return qint64(min);
-    return double(value) > max ? qint64(max) : value;
 }
 
 const SettingLimits &settingLimits(SettingId id)

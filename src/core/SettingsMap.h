@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsAccess.h"
+#include "core/SettingsAccess.h"
 
 #include <QList>
 
