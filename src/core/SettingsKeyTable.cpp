@@ -1,6 +1,8 @@
 #include "core/SettingsKeyTable.h"
 
 #include "connection/DataConnection.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalSettings.h"
 
 #include <QHash>
 #include <QRect>
@@ -14,6 +16,8 @@ using C = SettingCondition;
 using D = SettingDefault;
 using Id = SettingId;
 using L = SettingLimits;
+using TS = TerminalSettings;
+using Cap = CaptureSettings;
 
 constexpr double intMax = std::numeric_limits<int>::max();
 constexpr double microsecondsIn10s = 10000.0 * 1000.0;
@@ -24,45 +28,64 @@ const QString kTimeStampSeparator = QStringLiteral(" --> ");
 const QString kToolbarConfig = QStringLiteral(
     "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
 
+// A row just added; in() binds it to the field of TerminalSettings that holds its value.
+struct Row
+{
+    SettingKey &key;
+
+    template<typename Group, typename T>
+    void in(Group TerminalSettings::*group, T Group::*member)
+    {
+        const SettingForm form = key.form;
+        key.field.get = [group, member, form](const TerminalSettings &s) {
+            return SettingsBinding::toVariant(s.*group.*member, form);
+        };
+        key.field.set = [group, member](TerminalSettings &s, const QVariant &value) {
+            s.*group.*member = SettingsBinding::fromVariant(value, static_cast<T *>(nullptr));
+        };
+    }
+};
+
 class TableBuilder
 {
 public:
     QList<SettingKey> rows;
 
-    void add(Id id, const char *name, F form, QVariant def, W words = W::None, C cond = C::Always,
-             D kind = D::Value, L limits = {})
+    Row add(Id id, const char *name, F form, QVariant def, W words = W::None, C cond = C::Always,
+            D kind = D::Value, L limits = {})
     {
         rows.append(
-            SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def, limits});
+            SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def, limits, {}});
+        return Row{rows.last()};
     }
-    void flag(Id id, const char *name, bool def, C cond = C::Always, D kind = D::Value)
+    Row flag(Id id, const char *name, bool def, C cond = C::Always, D kind = D::Value)
     {
-        add(id, name, F::Boolean, def, W::None, cond, kind);
+        return add(id, name, F::Boolean, def, W::None, cond, kind);
     }
-    void integer(Id id, const char *name, qint64 def, L limits)
+    Row integer(Id id, const char *name, qint64 def, L limits)
     {
-        add(id, name, F::Integer, def, W::None, C::Always, D::Value, limits);
+        return add(id, name, F::Integer, def, W::None, C::Always, D::Value, limits);
     }
-    void word(Id id, const char *name, W words, qint64 def = 0, L limits = {})
+    Row word(Id id, const char *name, W words, qint64 def = 0, L limits = {})
     {
-        add(id, name, F::Word, def, words, C::Always, D::Value, limits);
+        return add(id, name, F::Word, def, words, C::Always, D::Value, limits);
     }
-    void text(Id id, const char *name, const QString &def, C cond = C::Always)
+    Row text(Id id, const char *name, const QString &def, C cond = C::Always)
     {
-        add(id, name, F::Text, def, W::None, cond);
+        return add(id, name, F::Text, def, W::None, cond);
     }
-    void hex(Id id, const char *name, const QByteArray &def, F form = F::Hex)
+    Row hex(Id id, const char *name, const QByteArray &def, F form = F::Hex)
     {
-        add(id, name, form, def);
+        return add(id, name, form, def);
     }
-    void colour(Id id, const char *name, uint def) { add(id, name, F::Colour, def); }
-    void real(Id id, const char *name, double def, L limits)
+    Row colour(Id id, const char *name, uint def) { return add(id, name, F::Colour, def); }
+    Row real(Id id, const char *name, double def, L limits)
     {
-        add(id, name, F::Real, def, W::None, C::Always, D::Value, limits);
+        return add(id, name, F::Real, def, W::None, C::Always, D::Value, limits);
     }
-    void list(Id id, const char *name, F form, C cond = C::Always, D kind = D::Value)
+    Row list(Id id, const char *name, F form, C cond = C::Always, D kind = D::Value)
     {
-        add(id, name, form, QStringList(), W::None, cond, kind);
+        return add(id, name, form, QStringList(), W::None, cond, kind);
     }
 };
 
@@ -144,26 +167,39 @@ QList<SettingKey> buildTable()
     t.list(Id::ForwardDestinations, "ForwardDestinations", F::List);
     t.flag(Id::ForwardTimestamps, "ForwardTimestamps", false);
     t.flag(Id::OpenForwardPorts, "OpenForwardPorts", false);
-    t.word(Id::CaptureFormat, "CaptureFormat", W::CaptureFormat);
-    t.flag(Id::CaptureFormatHexData, "CaptureFormatHexData", true);
+    t.word(Id::CaptureFormat, "CaptureFormat", W::CaptureFormat)
+        .in(&TS::capture, &Cap::CaptureFormat);
+    t.flag(Id::CaptureFormatHexData, "CaptureFormatHexData", true)
+        .in(&TS::capture, &Cap::CaptureFormatHexData);
     t.flag(Id::CaptureTimeStamp, "CaptureTimeStamp", false);
     t.word(Id::CaptureTimeStampFormat, "CaptureTimeStampFormat", W::TimeStampFormat);
-    t.flag(Id::CaptureWaitForTerminationString, "CaptureWaitForTerminationString", false);
-    t.hex(Id::CaptureTerminationString, "CaptureTerminationString", QByteArray("\r\n"));
-    t.flag(Id::CaptureRetainTerminationString, "CaptureRetainTerminationString", false);
+    t.flag(Id::CaptureWaitForTerminationString, "CaptureWaitForTerminationString", false)
+        .in(&TS::capture, &Cap::CaptureWaitForTerminationString);
+    t.hex(Id::CaptureTerminationString, "CaptureTerminationString", QByteArray("\r\n"))
+        .in(&TS::capture, &Cap::CaptureTerminationString);
+    t.flag(Id::CaptureRetainTerminationString, "CaptureRetainTerminationString", false)
+        .in(&TS::capture, &Cap::CaptureRetainTerminationString);
     t.flag(Id::CaptureLocalEcho, "CaptureLocalEcho", false);
     t.flag(Id::CaptureLabelRXTX, "CaptureLabelRXTX", false);
     t.flag(Id::CaptureFileStaysOpen, "CaptureFileStaysOpen", true);
-    t.flag(Id::CaptureAutostart, "CaptureAutostart", false);
-    t.flag(Id::CaptureAutoAppend, "CaptureAutoAppend", false);
-    t.text(Id::CaptureAutoFilename, "CaptureAutoFilename", QString());
-    t.add(Id::CapturePath, "CapturePath", F::Text, QString(), W::None, C::Always, D::CapturePath);
-    t.flag(Id::CaptureAskForFilename, "CaptureAskForFilename", false);
-    t.flag(Id::CaptureStartTriggerEnable, "CaptureStartTriggerEnable", false,
-           C::WhenStartTriggerOn);
-    t.text(Id::CaptureStartTrigger, "CaptureStartTrigger", QString(), C::WhenStartTriggerOn);
-    t.flag(Id::CaptureStopTriggerEnable, "CaptureStopTriggerEnable", false, C::WhenStopTriggerOn);
-    t.text(Id::CaptureStopTrigger, "CaptureStopTrigger", QString(), C::WhenStopTriggerOn);
+    t.flag(Id::CaptureAutostart, "CaptureAutostart", false)
+        .in(&TS::capture, &Cap::CaptureAutostart);
+    t.flag(Id::CaptureAutoAppend, "CaptureAutoAppend", false)
+        .in(&TS::capture, &Cap::CaptureAutoAppend);
+    t.text(Id::CaptureAutoFilename, "CaptureAutoFilename", QString())
+        .in(&TS::capture, &Cap::CaptureAutoFilename);
+    t.add(Id::CapturePath, "CapturePath", F::Text, QString(), W::None, C::Always, D::CapturePath)
+        .in(&TS::capture, &Cap::CapturePath);
+    t.flag(Id::CaptureAskForFilename, "CaptureAskForFilename", false)
+        .in(&TS::capture, &Cap::CaptureAskForFilename);
+    t.flag(Id::CaptureStartTriggerEnable, "CaptureStartTriggerEnable", false, C::WhenStartTriggerOn)
+        .in(&TS::capture, &Cap::CaptureStartTriggerEnable);
+    t.text(Id::CaptureStartTrigger, "CaptureStartTrigger", QString(), C::WhenStartTriggerOn)
+        .in(&TS::capture, &Cap::CaptureStartTrigger);
+    t.flag(Id::CaptureStopTriggerEnable, "CaptureStopTriggerEnable", false, C::WhenStopTriggerOn)
+        .in(&TS::capture, &Cap::CaptureStopTriggerEnable);
+    t.text(Id::CaptureStopTrigger, "CaptureStopTrigger", QString(), C::WhenStopTriggerOn)
+        .in(&TS::capture, &Cap::CaptureStopTrigger);
     t.flag(Id::TerminateSendString, "TerminateSendString", false);
     t.hex(Id::TerminationString, "TerminationString", QByteArray("\r\n"));
     t.flag(Id::TXCharDelayEnabled, "TXCharDelayEnabled", false);
@@ -180,7 +216,8 @@ QList<SettingKey> buildTable()
     t.flag(Id::XmitWaitEnable, "XmitWaitEnable", false);
     t.flag(Id::SendTextSoundEnable, "SendTextSoundEnable", false);
     t.word(Id::FileXferMode, "FileXferMode", W::FileXferMode);
-    t.text(Id::AutoRunMacro, "AutoRunMacro", QString());
+    t.text(Id::AutoRunMacro, "AutoRunMacro", QString())
+        .in(&TS::macros, &MacroSettings::AutoRunMacro);
     t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString());
     t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString());
     t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"));
@@ -189,15 +226,18 @@ QList<SettingKey> buildTable()
     t.colour(Id::TextFontColor, "TextFontColor", 0x000000);
     t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false);
     t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333);
-    t.flag(Id::CondenseLines, "CondenseLines", false);
+    t.flag(Id::CondenseLines, "CondenseLines", false).in(&TS::view, &ViewSettings::CondenseLines);
     t.colour(Id::TextBackgroundColor, "TextBackgroundColor", 0xFFFFFF);
-    t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco"));
-    t.integer(Id::HexFontSize, "HexFontSize", 0, {0, 999});
+    t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco")).in(&TS::view, &ViewSettings::HexFont);
+    t.integer(Id::HexFontSize, "HexFontSize", 0, {0, 999})
+        .in(&TS::view, &ViewSettings::HexFontSize);
     t.flag(Id::ShowToolbar, "ShowToolbar", true);
     t.flag(Id::ShowToolbarButtonLabels, "ShowToolbarButtonLabels", true);
     t.text(Id::ToolbarConfig, "ToolbarConfig", kToolbarConfig);
-    t.flag(Id::AutoConnect, "AutoConnect", false);
-    t.flag(Id::SkipPortCheck, "SkipPortCheck", false);
+    t.flag(Id::AutoConnect, "AutoConnect", false)
+        .in(&TS::connection, &ConnectionSettings::AutoConnect);
+    t.flag(Id::SkipPortCheck, "SkipPortCheck", false)
+        .in(&TS::connection, &ConnectionSettings::SkipPortCheck);
     t.flag(Id::AutoDisconnect, "AutoDisconnect", false);
     t.flag(Id::AutoReconnect, "AutoReconnect", true);
     t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100, {0, 10000});

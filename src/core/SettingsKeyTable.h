@@ -8,6 +8,10 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <functional>
+
+struct TerminalSettings;
+
 // When a line is written.
 enum class SettingCondition {
     Always,
@@ -185,6 +189,16 @@ enum class SettingId {
     Count
 };
 
+// The field of TerminalSettings that holds a key's value, read and written in the type of the
+// key's form. Keys without one are held where SettingsAccess implements them.
+struct SettingField
+{
+    std::function<QVariant(const TerminalSettings &)> get;
+    std::function<void(TerminalSettings &, const QVariant &)> set;
+
+    explicit operator bool() const { return bool(get); }
+};
+
 // One row of the key table: it drives the settings file, the options dialog and the
 // automation get/set operations alike.
 struct SettingKey
@@ -197,6 +211,7 @@ struct SettingKey
     SettingDefault defaultKind = SettingDefault::Value;
     QVariant defaultValue; // the factory value, in the form's type
     SettingLimits limits;  // for Integer and Real keys and the baud rate; wide open for others
+    SettingField field;
 
     // Keys that take one line per list element.
     bool isRepeated() const

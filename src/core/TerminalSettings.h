@@ -1,7 +1,39 @@
 #pragma once
 
+#include "capture/CaptureSettings.h"
+
+#include <QString>
+
+// How the connection is made when the terminal opens.
+struct ConnectionSettings
+{
+    bool AutoConnect{};
+    bool SkipPortCheck{};
+};
+
+// How the received data is shown.
+struct ViewSettings
+{
+    bool CondenseLines{};
+    QString HexFont;
+    int HexFontSize{};
+};
+
+// The macro run when the terminal opens.
+struct MacroSettings
+{
+    QString AutoRunMacro;
+};
+
 // Every setting of one terminal, as one value: the window's core holds it, and a copy of it is
-// what the options dialog edits.
+// what the options dialog edits. Each field is bound to its row of SettingsKeyTable, and the rows
+// alone give the defaults: a new value takes them.
 struct TerminalSettings
 {
+    TerminalSettings();
+
+    CaptureSettings capture;
+    ConnectionSettings connection;
+    ViewSettings view;
+    MacroSettings macros;
 };

@@ -1,5 +1,6 @@
-// The window's settings: each key bound to the window's own member (or held by the binding when
-// the window has none yet), applying settings text and the text the window's files are made of.
+// The window's settings: each key bound to the window's own member, or held in its core's
+// settings value (or by the binding when neither has it yet), applying settings text and the
+// text the window's files are made of.
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
@@ -8,6 +9,7 @@
 #include "core/SettingsBinding.h"
 #include "core/SettingsReader.h"
 #include "core/SettingsWriter.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
@@ -54,6 +56,7 @@ SettingsBinding &winTerm::settings()
         return *mSettings;
     mSettings = std::make_shared<WindowSettingsBinding>(this);
     SettingsBinding &b = *mSettings;
+    b.keepFieldsIn(&core().settings());
     using Id = SettingId;
     b.bindValue(Id::Port, &PortName);
     b.bindValue(Id::BaudRate, &BaudRate);
