@@ -18,6 +18,7 @@ using Id = SettingId;
 using L = SettingLimits;
 using TS = TerminalSettings;
 using Cap = CaptureSettings;
+using Rules = SpecialCharacterRules;
 
 constexpr double intMax = std::numeric_limits<int>::max();
 constexpr double microsecondsIn10s = 10000.0 * 1000.0;
@@ -121,30 +122,36 @@ QList<SettingKey> buildTable()
     t.flag(Id::EmulateSpecialKeys, "EmulateSpecialKeys", false);
     t.flag(Id::UseKeywordFormatting, "UseKeywordFormatting", false, C::Always, D::KeptByEmptyText);
     t.list(Id::KeywordFormat, "KeywordFormat", F::Keyword);
-    t.flag(Id::EnableBell, "EnableBell", false);
-    t.flag(Id::FormatTABtext, "FormatTABtext", false);
-    t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8, {0, 32});
-    t.flag(Id::ReplaceSpacesWithTAB, "ReplaceSpacesWithTAB", false);
-    t.integer(Id::ReplaceSpacesWithTABthreshold, "ReplaceSpacesWithTABthreshold", 2, {0, 32});
-    t.flag(Id::EnableFormFeed, "EnableFormFeed", false);
-    t.flag(Id::EnableEOT, "EnableEOT", false);
-    t.flag(Id::EnableETX, "EnableETX", false);
-    t.flag(Id::IgnoreLineFeed, "IgnoreLineFeed", false);
-    t.flag(Id::CombineCR, "CombineCR", false);
-    t.flag(Id::UseRealCR, "UseRealCR", false);
-    t.flag(Id::HandleEscClear, "HandleEscClear", false);
-    t.flag(Id::HandleEscHome, "HandleEscHome", false);
-    t.flag(Id::HandleEscEnd, "HandleEscEnd", false);
-    t.flag(Id::HandleANSIFormatting, "HandleANSIFormatting", false);
-    t.flag(Id::ConvertESCD, "ConvertESCD", false);
-    t.flag(Id::FilterASCIIescapeSequences, "FilterASCIIescapeSequences", false);
+    t.flag(Id::EnableBell, "EnableBell", false).in(&TS::rules, &Rules::EnableBell);
+    t.flag(Id::FormatTABtext, "FormatTABtext", false).in(&TS::rules, &Rules::FormatTABtext);
+    t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8, {0, 32})
+        .in(&TS::rules, &Rules::FormatTABtextColumnWidth);
+    t.flag(Id::ReplaceSpacesWithTAB, "ReplaceSpacesWithTAB", false)
+        .in(&TS::rules, &Rules::ReplaceSpacesWithTAB);
+    t.integer(Id::ReplaceSpacesWithTABthreshold, "ReplaceSpacesWithTABthreshold", 2, {0, 32})
+        .in(&TS::rules, &Rules::ReplaceSpacesWithTABthreshold);
+    t.flag(Id::EnableFormFeed, "EnableFormFeed", false).in(&TS::rules, &Rules::EnableFormFeed);
+    t.flag(Id::EnableEOT, "EnableEOT", false).in(&TS::rules, &Rules::EnableEOT);
+    t.flag(Id::EnableETX, "EnableETX", false).in(&TS::rules, &Rules::EnableETX);
+    t.flag(Id::IgnoreLineFeed, "IgnoreLineFeed", false).in(&TS::rules, &Rules::IgnoreLineFeed);
+    t.flag(Id::CombineCR, "CombineCR", false).in(&TS::rules, &Rules::CombineCR);
+    t.flag(Id::UseRealCR, "UseRealCR", false).in(&TS::rules, &Rules::UseRealCR);
+    t.flag(Id::HandleEscClear, "HandleEscClear", false).in(&TS::rules, &Rules::HandleEscClear);
+    t.flag(Id::HandleEscHome, "HandleEscHome", false).in(&TS::rules, &Rules::HandleEscHome);
+    t.flag(Id::HandleEscEnd, "HandleEscEnd", false).in(&TS::rules, &Rules::HandleEscEnd);
+    t.flag(Id::HandleANSIFormatting, "HandleANSIFormatting", false)
+        .in(&TS::rules, &Rules::HandleANSIFormatting);
+    t.flag(Id::ConvertESCD, "ConvertESCD", false).in(&TS::rules, &Rules::ConvertESCD);
+    t.flag(Id::FilterASCIIescapeSequences, "FilterASCIIescapeSequences", false)
+        .in(&TS::rules, &Rules::FilterASCIIescapeSequences);
     t.text(Id::PlainTextEncoding, "PlainTextEncoding", QStringLiteral("SystemDefault"));
     t.flag(Id::LocalEcho, "LocalEcho", false);
     t.flag(Id::ReplaceTAB, "ReplaceTAB", false);
     t.integer(Id::TABSpaces, "TABSpaces", 4, {0, 32});
-    t.flag(Id::ConvertNonPrint, "ConvertNonPrint", true);
-    t.flag(Id::RemoveHighBit, "RemoveHighBit", false);
-    t.flag(Id::EnableBackspace, "EnableBackspace", false, C::Always, D::KeptByEmptyText);
+    t.flag(Id::ConvertNonPrint, "ConvertNonPrint", true).in(&TS::rules, &Rules::ConvertNonPrint);
+    t.flag(Id::RemoveHighBit, "RemoveHighBit", false).in(&TS::rules, &Rules::RemoveHighBit);
+    t.flag(Id::EnableBackspace, "EnableBackspace", false, C::Always, D::KeptByEmptyText)
+        .in(&TS::rules, &Rules::EnableBackspace);
     t.flag(Id::LoopbackRXData, "LoopbackRXData", false);
     t.flag(Id::IgnoreFramingErrors, "IgnoreFramingErrors", true);
     t.flag(Id::IgnoreBreakCondition, "IgnoreBreakCondition", true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSettings.h"
+#include "receive/SpecialCharacterRules.h"
 
 #include <QString>
 
@@ -32,6 +33,7 @@ struct TerminalSettings
 {
     TerminalSettings();
 
+    SpecialCharacterRules rules;
     CaptureSettings capture;
     ConnectionSettings connection;
     ViewSettings view;

@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 #include "app/App.h"
+#include "core/TerminalCore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
     ChartWindow c;
     LoopbackServer server(false);
     c.w->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
-    c.w->HandleANSIFormatting = true;
+    c.w->core().settings().rules.HandleANSIFormatting = true;
     c.w->DoConnect();
     ASSERT_TRUE(c.w->PortOpen);
     ASSERT_TRUE(server.waitForClient());

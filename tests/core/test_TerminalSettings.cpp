@@ -26,6 +26,9 @@ QList<FieldCase> fieldCases()
 {
     using S = TerminalSettings;
     return {
+        {"RemoveHighBit", "true", [](const S &s) { return s.rules.RemoveHighBit; }, true},
+        {"FormatTABtextColumnWidth", "12",
+         [](const S &s) { return s.rules.FormatTABtextColumnWidth; }, 12},
         {"CaptureAutostart", "true", [](const S &s) { return s.capture.CaptureAutostart; }, true},
         {"CaptureFormat", "Hex", [](const S &s) { return s.capture.CaptureFormat; }, 1},
         {"CaptureTerminationString", "0D",

@@ -5,6 +5,7 @@
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
@@ -330,7 +331,7 @@ TEST(Bell, RingsOncePerBlockWhenSwitchedOn)
     t.receive("a\x07\x07"
               "b");
     EXPECT_EQ(rings, 0);
-    w->EnableBell = true;
+    w->core().settings().rules.EnableBell = true;
     t.receive("a\x07\x07"
               "b");
     t.receive("no bell");

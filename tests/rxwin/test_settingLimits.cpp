@@ -1,5 +1,6 @@
 #include "ReceiveWindowHarness.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(SettingLimitsInTheWindow, HugeTabColumnFromAFileIsHeldToItsLimit)
     w->ApplySettings(QStringLiteral("FormatTABtext = true\n"
                                     "FormatTABtextColumnWidth = 200000000\n"
                                     "RefreshInterval = 0"));
-    EXPECT_EQ(w->FormatTABtextColumnWidth, 32);
+    EXPECT_EQ(w->core().settings().rules.FormatTABtextColumnWidth, 32);
     EXPECT_EQ(w->RefreshInterval(), 10);
     ASSERT_TRUE(h.feed("a\tb\n"));
     EXPECT_EQ(h.shownText(), QStringLiteral("a") + QString(31, u' ') + QStringLiteral("b\n"));

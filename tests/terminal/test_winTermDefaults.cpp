@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "common/BaudRateList.h"
 #include "common/FileTypes.h"
+#include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"
 
@@ -29,6 +30,12 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
     }
 
+#define RULE(name, value)                                                                          \
+    {                                                                                              \
+#name, [](const winTerm                                                                    \
+                      &w) { return QVariant::fromValue(w.core().settings().rules.name); }, value   \
+    }
+
 // The values a new window carries once its opening has applied the factory settings; where the
 // factory settings differ from the members' initial values, the factory value is what counts.
 const std::vector<Default> &defaults()
@@ -52,12 +59,12 @@ const std::vector<Default> &defaults()
         FIELD(AutoReconnect, true),
         FIELD(AutoReconnectDelay, 100),
         FIELD(RXBufferSize, 10000),
-        FIELD(ConvertNonPrint, true),
-        FIELD(RemoveHighBit, false),
+        RULE(ConvertNonPrint, true),
+        RULE(RemoveHighBit, false),
         FIELD(ShowToolbarButtonLabels, true),
         FIELD(TABSpaces, 4),
-        FIELD(FormatTABtextColumnWidth, 8),
-        FIELD(ReplaceSpacesWithTABthreshold, 2),
+        RULE(FormatTABtextColumnWidth, 8),
+        RULE(ReplaceSpacesWithTABthreshold, 2),
         FIELD(CaptureFileStaysOpen, true),
         FIELD(RemoteEchoTimeout, 1000000),
         FIELD(SaveTXHistory, true),
@@ -164,7 +171,7 @@ TEST(winTermDefaults, HighBitAndButtonLabelsHaveOneDefault)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->BaudRate, 19200);
     for (winTerm *w : {window, opened.data()}) {
-        EXPECT_FALSE(w->RemoveHighBit);
+        EXPECT_FALSE(w->core().settings().rules.RemoveHighBit);
         EXPECT_TRUE(w->ShowToolbarButtonLabels);
         const BetterToolbarButton *connect = w->toolButton(QStringLiteral("Connect"));
         ASSERT_NE(connect, nullptr);

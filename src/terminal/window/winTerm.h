@@ -361,11 +361,7 @@ public:
     bool PreventWindowClosure = false;
     bool AutoDisconnect = false;
     int RXBufferSize = 10000;
-    bool ConvertNonPrint = true;
-    bool RemoveHighBit = false;
     int TABSpaces = 4;
-    int FormatTABtextColumnWidth = 8;
-    int ReplaceSpacesWithTABthreshold = 2;
     int RemoteEchoTimeout = 1000000;
     bool SaveTXHistory = true;
     bool ShowConnectionTimer = true;
@@ -493,26 +489,10 @@ public:
 
     bool LoopbackRXData = false;
     bool CaptureLabelRXTX = false;
-    bool EnableBell = false;
-    bool EnableFormFeed = false;
-    bool HandleEscClear = false;
-    bool EnableEOT = false;
-    bool HandleEscEnd = false;
-    bool EnableETX = false;
-    bool HandleEscHome = false;
     bool ForwardTimestamps = false;
     bool OpenForwardPorts = false;
     bool ColorizeLocalEcho = false;
-    bool HandleANSIFormatting = false;
     bool DirectRXtoTextDisplay = false;
-    bool EnableBackspace = false;
-    bool FilterASCIIescapeSequences = false;
-    bool ConvertESCD = false;
-    bool IgnoreLineFeed = false;
-    bool CombineCR = false;
-    bool UseRealCR = false;
-    bool FormatTABtext = false;
-    bool ReplaceSpacesWithTAB = false;
     bool WrapPlainText = true;
     QList<KeywordFormatSet> KeywordFormats;
     QString PlainTextEncoding;

@@ -7,6 +7,7 @@
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/ReceiveRules.h"
 #include "receive/XonXoff.h"
@@ -48,7 +49,8 @@ RxTimeStamper &currentStamper(winTerm &w)
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(w.RXDataTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            return AppState::GetTimeStamp(w.RXDataTimeStampFormat,
+                                          app ? app->Pref_DateTimeFormat : 0);
         };
     }
     return stamper;
@@ -149,16 +151,17 @@ void winTerm::GetReceivedData(const QByteArray &text)
                     : QString(),
                 false);
     }
-    if (EnableFormFeed)
+    const SpecialCharacterRules &rules = core().settings().rules;
+    if (rules.EnableFormFeed)
         DoEscClear(block, FormFeed, true);
-    if (HandleEscClear)
+    if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
     currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
     ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
-    const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
-    bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
-    if (ColorizeLocalEcho && HandleANSIFormatting && LocalEchoIsActive) {
+    const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
+    bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
+    if (ColorizeLocalEcho && rules.HandleANSIFormatting && LocalEchoIsActive) {
         block.prepend(ColourReset);
         LocalEchoIsActive = false;
     }
@@ -188,7 +191,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
 
 void winTerm::DoBell(const QByteArray &data)
 {
-    if (!EnableBell || !data.contains('\x07'))
+    if (!core().settings().rules.EnableBell || !data.contains('\x07'))
         return;
     // One ring per block, however many BEL bytes it holds.
     if (const SoundRef bell = TerminalBeep())
@@ -220,7 +223,8 @@ void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearVie
         RXBuffer->Initialize();
     LocalEchoIsActive = false;
     receiveState().reset();
-    if (clearView && !EnableEOT && !HandleEscEnd)
+    const SpecialCharacterRules &rules = core().settings().rules;
+    if (clearView && !rules.EnableEOT && !rules.HandleEscEnd)
         DoClear();
     data = rest;
 }
@@ -246,16 +250,17 @@ void winTerm::DoXonXoff(const QByteArray &block)
 
 void winTerm::DoLocalEcho(const QByteArray &text)
 {
+    const SpecialCharacterRules &rules = core().settings().rules;
     QByteArray data = text;
     DoBell(data);
-    if (EnableFormFeed)
+    if (rules.EnableFormFeed)
         DoEscClear(data, FormFeed, false);
-    if (HandleEscClear)
+    if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
     currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
-    const bool home = ReceiveRules::homesDisplay(data, EnableETX, HandleEscHome);
-    const bool lone = EnableBackspace && data == QByteArray(1, '\b');
-    if (ColorizeLocalEcho && HandleANSIFormatting && !LocalEchoIsActive && !lone) {
+    const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
+    const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
+    if (ColorizeLocalEcho && rules.HandleANSIFormatting && !LocalEchoIsActive && !lone) {
         data.prepend(EchoColour);
         LocalEchoIsActive = true;
     }

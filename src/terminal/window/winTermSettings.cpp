@@ -81,11 +81,7 @@ SettingsBinding &winTerm::settings()
             TXHistoryIndex = -1;
         });
     b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
-    b.bindValue(Id::FormatTABtextColumnWidth, &FormatTABtextColumnWidth);
-    b.bindValue(Id::ReplaceSpacesWithTABthreshold, &ReplaceSpacesWithTABthreshold);
     b.bindValue(Id::TABSpaces, &TABSpaces);
-    b.bindValue(Id::ConvertNonPrint, &ConvertNonPrint);
-    b.bindValue(Id::RemoveHighBit, &RemoveHighBit);
     b.bindValue(Id::IgnoreFramingErrors, &IgnoreFramingErrors);
     b.bindValue(Id::IgnoreBreakCondition, &IgnoreBreakCondition);
     b.bindValue(Id::RXBufferSize, &RXBufferSize);
