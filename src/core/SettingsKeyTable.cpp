@@ -257,24 +257,40 @@ QList<SettingKey> buildTable()
     t.flag(Id::ResetStatisticsWhenPortOpens, "ResetStatisticsWhenPortOpens", true);
     t.flag(Id::ShowCaptureFileName, "ShowCaptureFileName", false);
     t.flag(Id::UnpauseOnSend, "UnpauseOnSend", false);
-    t.flag(Id::ChartShowLegend, "ChartShowLegend", true);
-    t.word(Id::ChartXAxisDataSource, "ChartXAxisDataSource", W::ChartXAxisDataSource);
-    t.text(Id::ChartTitle, "ChartTitle", QString());
-    t.text(Id::ChartXAxisLabel, "ChartXAxisLabel", QString());
-    t.text(Id::ChartYAxisLabel, "ChartYAxisLabel", QString());
-    t.flag(Id::ChartXAutoLimits, "ChartXAutoLimits", true);
-    t.flag(Id::ChartYAutoLimits, "ChartYAutoLimits", true);
-    t.real(Id::ChartXLimitMin, "ChartXLimitMin", 0.0, anyFinite);
-    t.real(Id::ChartXLimitMax, "ChartXLimitMax", 10.0, anyFinite);
-    t.real(Id::ChartYLimitMin, "ChartYLimitMin", 0.0, anyFinite);
-    t.real(Id::ChartYLimitMax, "ChartYLimitMax", 10.0, anyFinite);
-    t.integer(Id::ChartXDataColumn, "ChartXDataColumn", 1, {1, intMax});
-    t.word(Id::ChartTimeReference, "ChartTimeReference", W::TimeReference);
-    t.real(Id::ChartXAxisScaleRatio, "ChartXAxisScaleRatio", 1.0, {1, 86400});
+    t.flag(Id::ChartShowLegend, "ChartShowLegend", true)
+        .in(&TS::chart, &ChartSettings::ChartShowLegend);
+    t.word(Id::ChartXAxisDataSource, "ChartXAxisDataSource", W::ChartXAxisDataSource)
+        .in(&TS::chart, &ChartSettings::ChartXAxisDataSource);
+    t.text(Id::ChartTitle, "ChartTitle", QString()).in(&TS::chart, &ChartSettings::ChartTitle);
+    t.text(Id::ChartXAxisLabel, "ChartXAxisLabel", QString())
+        .in(&TS::chart, &ChartSettings::ChartXAxisLabel);
+    t.text(Id::ChartYAxisLabel, "ChartYAxisLabel", QString())
+        .in(&TS::chart, &ChartSettings::ChartYAxisLabel);
+    t.flag(Id::ChartXAutoLimits, "ChartXAutoLimits", true)
+        .in(&TS::chart, &ChartSettings::ChartXAutoLimits);
+    t.flag(Id::ChartYAutoLimits, "ChartYAutoLimits", true)
+        .in(&TS::chart, &ChartSettings::ChartYAutoLimits);
+    t.real(Id::ChartXLimitMin, "ChartXLimitMin", 0.0, anyFinite)
+        .in(&TS::chart, &ChartSettings::ChartXLimitMin);
+    t.real(Id::ChartXLimitMax, "ChartXLimitMax", 10.0, anyFinite)
+        .in(&TS::chart, &ChartSettings::ChartXLimitMax);
+    t.real(Id::ChartYLimitMin, "ChartYLimitMin", 0.0, anyFinite)
+        .in(&TS::chart, &ChartSettings::ChartYLimitMin);
+    t.real(Id::ChartYLimitMax, "ChartYLimitMax", 10.0, anyFinite)
+        .in(&TS::chart, &ChartSettings::ChartYLimitMax);
+    t.integer(Id::ChartXDataColumn, "ChartXDataColumn", 1, {1, intMax})
+        .in(&TS::chart, &ChartSettings::ChartXDataColumn);
+    t.word(Id::ChartTimeReference, "ChartTimeReference", W::TimeReference)
+        .in(&TS::chart, &ChartSettings::ChartTimeReference);
+    t.real(Id::ChartXAxisScaleRatio, "ChartXAxisScaleRatio", 1.0, {1, 86400})
+        .in(&TS::chart, &ChartSettings::ChartXAxisScaleRatio);
     t.hex(Id::ChartTimeStampSeparator, "ChartTimeStampSeparator", kTimeStampSeparator.toLatin1(),
-          F::SpacedHex);
-    t.flag(Id::ChartRestrictNoOfDatapoints, "ChartRestrictNoOfDatapoints", false);
-    t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1, {1, 1000});
+          F::SpacedHex)
+        .in(&TS::chart, &ChartSettings::ChartTimeStampSeparator);
+    t.flag(Id::ChartRestrictNoOfDatapoints, "ChartRestrictNoOfDatapoints", false)
+        .in(&TS::chart, &ChartSettings::ChartRestrictNoOfDatapoints);
+    t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1, {1, 1000})
+        .in(&TS::chart, &ChartSettings::ChartNoOfDatapoints);
     t.list(Id::ChartTraceProperties, "ChartTraceProperties", F::Trace, C::Always,
            D::KeptByEmptyText);
     t.list(Id::TxMacro, "TxMacro", F::Macro);

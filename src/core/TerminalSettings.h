@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSettings.h"
+#include "charts/ChartSettings.h"
 #include "receive/SpecialCharacterRules.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct TerminalSettings
 
     SpecialCharacterRules rules;
     CaptureSettings capture;
+    ChartSettings chart;
     ConnectionSettings connection;
     ViewSettings view;
     MacroSettings macros;

@@ -51,7 +51,7 @@ TEST(ChartLive, ElapsedTimesOfAWindowThatNeverConnectedCountFromItsOpening)
     App::setClock([opened] { return opened; });
     ChartWindow c;
     App::setClock({});
-    c.w->ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
     c.show("2024-05-01 08:00:30 --> 1\n2024-05-01 08:01:00 --> 2\n");
     ASSERT_EQ(c.traces(), 1);
     EXPECT_EQ(c.trace(0)->x, (QList<double>{30, 60}));

@@ -29,6 +29,8 @@ QList<FieldCase> fieldCases()
         {"RemoveHighBit", "true", [](const S &s) { return s.rules.RemoveHighBit; }, true},
         {"FormatTABtextColumnWidth", "12",
          [](const S &s) { return s.rules.FormatTABtextColumnWidth; }, 12},
+        {"ChartXLimitMax", "25.5", [](const S &s) { return s.chart.ChartXLimitMax; }, 25.5},
+        {"ChartTitle", "Volts", [](const S &s) { return s.chart.ChartTitle; }, QString("Volts")},
         {"CaptureAutostart", "true", [](const S &s) { return s.capture.CaptureAutostart; }, true},
         {"CaptureFormat", "Hex", [](const S &s) { return s.capture.CaptureFormat; }, 1},
         {"CaptureTerminationString", "0D",

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "charts/Figure.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
@@ -116,7 +117,7 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheChartOneStep)
     w->resize(800, 600);
     w->SwitchViewerMode(2);
     w->RXBuffer->Append("0 0\n100 100\n");
-    w->ChartXAxisDataSource = 1;
+    w->core().settings().chart.ChartXAxisDataSource = 1;
     w->DoRefresh();
     ASSERT_EQ(w->GraphZoomLevelY, 1);
     ControlHeld control;

@@ -36,6 +36,12 @@ struct Default
                       &w) { return QVariant::fromValue(w.core().settings().rules.name); }, value   \
     }
 
+#define CHART(name, value)                                                                         \
+    {                                                                                              \
+#name, [](const winTerm                                                                    \
+                      &w) { return QVariant::fromValue(w.core().settings().chart.name); }, value   \
+    }
+
 // The values a new window carries once its opening has applied the factory settings; where the
 // factory settings differ from the members' initial values, the factory value is what counts.
 const std::vector<Default> &defaults()
@@ -75,14 +81,14 @@ const std::vector<Default> &defaults()
         FIELD(TextBackgroundColor, QColor(255, 255, 255)),
         FIELD(TextFontColor, QColor(0, 0, 0)),
         FIELD(LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
-        FIELD(ChartShowLegend, true),
-        FIELD(ChartXAutoLimits, true),
-        FIELD(ChartYAutoLimits, true),
-        FIELD(ChartXLimitMax, 10.0),
-        FIELD(ChartYLimitMax, 10.0),
-        FIELD(ChartXAxisScaleRatio, 1.0),
-        FIELD(ChartXDataColumn, 1),
-        FIELD(ChartNoOfDatapoints, 1),
+        CHART(ChartShowLegend, true),
+        CHART(ChartXAutoLimits, true),
+        CHART(ChartYAutoLimits, true),
+        CHART(ChartXLimitMax, 10.0),
+        CHART(ChartYLimitMax, 10.0),
+        CHART(ChartXAxisScaleRatio, 1.0),
+        CHART(ChartXDataColumn, 1),
+        CHART(ChartNoOfDatapoints, 1),
         FIELD(TextFont, QString("Monaco")),
         FIELD(TextFontSize, 0),
         FIELD(InputFontSize, 0),

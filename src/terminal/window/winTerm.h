@@ -372,24 +372,6 @@ public:
     QColor TextFontColor = QColor(0, 0, 0);
     QColor TextBackgroundColor = QColor(255, 255, 255);
     QColor LocalEchoColor = QColor(0, 0, 255);
-    bool ChartShowLegend = true;
-    bool ChartXAutoLimits = true;
-    bool ChartYAutoLimits = true;
-    double ChartXLimitMax = 10.0;
-    double ChartYLimitMax = 10.0;
-    double ChartXAxisScaleRatio = 1.0;
-    int ChartXDataColumn = 1;
-    int ChartNoOfDatapoints = 1;
-    QString ChartTitle;
-    QString ChartXAxisLabel;
-    QString ChartYAxisLabel;
-    int ChartXAxisDataSource = 0;
-    int ChartTimeReference = 0;
-    double ChartXLimitMin = 0.0;
-    double ChartYLimitMin = 0.0;
-    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
-    bool ChartRestrictNoOfDatapoints = false;
-    QList<TraceProperySet> TraceProperties;
     QStringList TXHistory;
     QStringList ForwardTerminals;
 

@@ -120,14 +120,6 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::ShowConnectionTimer, &ShowConnectionTimer);
     b.bindValue(Id::ShowRxTxByteCounts, &ShowRxTxByteCounts);
     b.bindValue(Id::ResetStatisticsWhenPortOpens, &ResetStatisticsWhenPortOpens);
-    b.bindValue(Id::ChartShowLegend, &ChartShowLegend);
-    b.bindValue(Id::ChartXAutoLimits, &ChartXAutoLimits);
-    b.bindValue(Id::ChartYAutoLimits, &ChartYAutoLimits);
-    b.bindValue(Id::ChartXLimitMax, &ChartXLimitMax);
-    b.bindValue(Id::ChartYLimitMax, &ChartYLimitMax);
-    b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
-    b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
-    b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
     bindChartSettings(b);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
