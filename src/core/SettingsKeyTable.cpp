@@ -94,20 +94,32 @@ public:
 QList<SettingKey> buildTable()
 {
     TableBuilder t;
-    t.add(Id::Port, "Port", F::Text, QString(), W::None, C::UnlessOmitPort, D::PortName);
-    t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600, {1, 100000000});
-    t.word(Id::DataBits, "DataBits", W::DataBits, 3);
-    t.word(Id::Parity, "Parity", W::Parity);
-    t.word(Id::StopBits, "StopBits", W::StopBits);
-    t.flag(Id::FlowControlCTS, "FlowControlCTS", false);
-    t.flag(Id::FlowControlDTR, "FlowControlDTR", false);
-    t.flag(Id::FlowControlXON, "FlowControlXON", false);
-    t.flag(Id::UseSoftwareSupportedFlowControl, "UseSoftwareSupportedFlowControl", true);
-    t.flag(Id::BlockKeystrokesWhileFlowHalted, "BlockKeystrokesWhileFlowHalted", true);
-    t.flag(Id::DTRDefaultState, "DTRDefaultState", true);
-    t.flag(Id::RTSDefaultState, "RTSDefaultState", true);
+    t.add(Id::Port, "Port", F::Text, QString(), W::None, C::UnlessOmitPort, D::PortName)
+        .in(&TS::connection, &ConnectionSettings::PortName);
+    t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600, {1, 100000000})
+        .in(&TS::connection, &ConnectionSettings::BaudRate);
+    t.word(Id::DataBits, "DataBits", W::DataBits, 3)
+        .in(&TS::connection, &ConnectionSettings::DataBits);
+    t.word(Id::Parity, "Parity", W::Parity).in(&TS::connection, &ConnectionSettings::Parity);
+    t.word(Id::StopBits, "StopBits", W::StopBits)
+        .in(&TS::connection, &ConnectionSettings::StopBits);
+    t.flag(Id::FlowControlCTS, "FlowControlCTS", false)
+        .in(&TS::connection, &ConnectionSettings::FlowControlCTS);
+    t.flag(Id::FlowControlDTR, "FlowControlDTR", false)
+        .in(&TS::connection, &ConnectionSettings::FlowControlDTR);
+    t.flag(Id::FlowControlXON, "FlowControlXON", false)
+        .in(&TS::connection, &ConnectionSettings::FlowControlXON);
+    t.flag(Id::UseSoftwareSupportedFlowControl, "UseSoftwareSupportedFlowControl", true)
+        .in(&TS::connection, &ConnectionSettings::UseSoftwareSupportedFlowControl);
+    t.flag(Id::BlockKeystrokesWhileFlowHalted, "BlockKeystrokesWhileFlowHalted", true)
+        .in(&TS::connection, &ConnectionSettings::BlockKeystrokesWhileFlowHalted);
+    t.flag(Id::DTRDefaultState, "DTRDefaultState", true)
+        .in(&TS::connection, &ConnectionSettings::DTRDefaultState);
+    t.flag(Id::RTSDefaultState, "RTSDefaultState", true)
+        .in(&TS::connection, &ConnectionSettings::RTSDefaultState);
     t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3,
-              {DataConnection::MinTimeoutSeconds, DataConnection::MaxTimeoutSeconds});
+              {DataConnection::MinTimeoutSeconds, DataConnection::MaxTimeoutSeconds})
+        .in(&TS::connection, &ConnectionSettings::ConnectionTimeout);
     t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode);
     t.flag(Id::WrapPlainText, "WrapPlainText", true);
     t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode);

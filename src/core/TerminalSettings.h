@@ -6,9 +6,22 @@
 
 #include <QString>
 
-// How the connection is made when the terminal opens.
+// The connection: the port, its line settings and how it is made when the terminal opens.
 struct ConnectionSettings
 {
+    QString PortName;
+    int BaudRate{};
+    int DataBits{};
+    int Parity{};
+    int StopBits{};
+    bool FlowControlCTS{};
+    bool FlowControlDTR{};
+    bool FlowControlXON{};
+    bool UseSoftwareSupportedFlowControl{};
+    bool BlockKeystrokesWhileFlowHalted{};
+    bool DTRDefaultState{};
+    bool RTSDefaultState{};
+    int ConnectionTimeout{};
     bool AutoConnect{};
     bool SkipPortCheck{};
 };

@@ -28,7 +28,8 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
 {
     ChartWindow c;
     LoopbackServer server(false);
-    c.w->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+    c.w->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     c.w->core().settings().rules.HandleANSIFormatting = true;
     c.w->DoConnect();
     ASSERT_TRUE(c.w->PortOpen);

@@ -37,6 +37,8 @@ QList<FieldCase> fieldCases()
          [](const S &s) { return s.capture.CaptureTerminationString; }, QByteArray("\r")},
         {"CaptureAutoFilename", "log-%d.txt",
          [](const S &s) { return s.capture.CaptureAutoFilename; }, QString("log-%d.txt")},
+        {"BaudRate", "19200", [](const S &s) { return s.connection.BaudRate; }, 19200},
+        {"Parity", "E", [](const S &s) { return s.connection.Parity; }, 2},
         {"SkipPortCheck", "true", [](const S &s) { return s.connection.SkipPortCheck; }, true},
         {"HexFontSize", "14", [](const S &s) { return s.view.HexFontSize; }, 14},
         {"AutoRunMacro", "boot", [](const S &s) { return s.macros.AutoRunMacro; }, QString("boot")},

@@ -167,7 +167,7 @@ TEST(ReceivePath, ReceivedXoffAndXonHaltAndReleaseTransmission)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->FlowControlXON = true;
+    w->core().settings().connection.FlowControlXON = true;
     ASSERT_TRUE(h.feed("a\x13"));
     EXPECT_TRUE(w->TxFlowHaltedXOFF);
     EXPECT_TRUE(w->XOFFactive);

@@ -27,5 +27,5 @@ TEST(SettingLimitsInTheWindow, AutomationSetsAreHeldToTheSameLimits)
     EXPECT_TRUE(w->SetParameter(QStringLiteral("TABSpaces"), QStringLiteral("4000000000")));
     EXPECT_EQ(w->TABSpaces, 32);
     EXPECT_TRUE(w->SetParameter(QStringLiteral("ConnectionTimeout"), QStringLiteral("3000000")));
-    EXPECT_EQ(w->ConnectionTimeout, 3600);
+    EXPECT_EQ(w->core().settings().connection.ConnectionTimeout, 3600);
 }

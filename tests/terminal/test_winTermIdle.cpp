@@ -10,6 +10,7 @@
 #include "automation/ScriptOperation.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "platform/SerialDeviceList.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/IdleTick.h"
@@ -116,7 +117,7 @@ public:
     {
         if (lines)
             window->tPort()->setLineDriver(lines);
-        window->PortName = QString::fromLatin1(portName);
+        window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen);
     }
@@ -157,8 +158,8 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
     QLabel *state = window->labStatus(1);
     for (int turn = 0; turn < 3; ++turn) {
         const QString before = state->text();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() != before; },
-                                    turn == 0 ? 2600 : 1600))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state->text() != before; }, turn == 0 ? 2600 : 1600))
             << before.toStdString();
         EXPECT_TRUE(window->tickResting());
         const qint64 shown = window->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());

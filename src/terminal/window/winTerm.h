@@ -323,23 +323,10 @@ public:
     int LastPrefTab = 0;
 
     // --- Settings (stored in the settings file) ---
-    QString PortName;
-    int BaudRate = 9600;
-    int DataBits = 3;
-    int Parity = 0;
-    int StopBits = 0;
-    bool FlowControlCTS = false;
-    bool FlowControlDTR = false;
-    bool FlowControlXON = false;
-    bool RTSDefaultState = true;
-    bool DTRDefaultState = true;
-    int ConnectionTimeout = 3;
     bool AutoReconnect = true;
     int AutoReconnectDelay = 100;
     bool ResetStatisticsWhenPortOpens = true;
     bool UseConnectionErrorNotifications = false;
-    bool UseSoftwareSupportedFlowControl = true;
-    bool BlockKeystrokesWhileFlowHalted = true;
     bool IgnoreFramingErrors = true;
     bool IgnoreBreakCondition = true;
     bool ErrorsLogToWindow = false;

@@ -172,8 +172,8 @@ TerminalMenuState winTerm::menuState() const
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     s.portOpen = PortOpen;
     s.connectionType = connectionType();
-    s.flowControlCTS = FlowControlCTS;
-    s.flowControlDTR = FlowControlDTR;
+    s.flowControlCTS = core().settings().connection.FlowControlCTS;
+    s.flowControlDTR = core().settings().connection.FlowControlDTR;
     s.breakIsSet = BreakIsSet;
     s.sentFiles = files;
     s.receiveFolder = ReceiveFolderitem;

@@ -237,7 +237,7 @@ void winTerm::DoHomeDisplay()
 void winTerm::DoXonXoff(const QByteArray &block)
 {
     XonXoff flow;
-    flow.FlowControlXON = FlowControlXON;
+    flow.FlowControlXON = core().settings().connection.FlowControlXON;
     flow.XOFFactive = XOFFactive;
     flow.TxFlowHaltedXOFF = TxFlowHaltedXOFF;
     if (flow.DoXonXoff(block)) {
