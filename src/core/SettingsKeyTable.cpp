@@ -239,14 +239,20 @@ QList<SettingKey> buildTable()
         .in(&TS::macros, &MacroSettings::AutoRunMacro);
     t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString());
     t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString());
-    t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"));
-    t.integer(Id::TextFontSize, "TextFontSize", 0, {0, 999});
-    t.integer(Id::InputFontSize, "InputFontSize", 0, {0, 999});
-    t.colour(Id::TextFontColor, "TextFontColor", 0x000000);
+    t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"))
+        .in(&TS::view, &ViewSettings::TextFont);
+    t.integer(Id::TextFontSize, "TextFontSize", 0, {0, 999})
+        .in(&TS::view, &ViewSettings::TextFontSize);
+    t.integer(Id::InputFontSize, "InputFontSize", 0, {0, 999})
+        .in(&TS::view, &ViewSettings::InputFontSize);
+    t.colour(Id::TextFontColor, "TextFontColor", 0x000000)
+        .in(&TS::view, &ViewSettings::TextFontColor);
     t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false);
-    t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333);
+    t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333)
+        .in(&TS::view, &ViewSettings::LocalEchoColor);
     t.flag(Id::CondenseLines, "CondenseLines", false).in(&TS::view, &ViewSettings::CondenseLines);
-    t.colour(Id::TextBackgroundColor, "TextBackgroundColor", 0xFFFFFF);
+    t.colour(Id::TextBackgroundColor, "TextBackgroundColor", 0xFFFFFF)
+        .in(&TS::view, &ViewSettings::TextBackgroundColor);
     t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco")).in(&TS::view, &ViewSettings::HexFont);
     t.integer(Id::HexFontSize, "HexFontSize", 0, {0, 999})
         .in(&TS::view, &ViewSettings::HexFontSize);

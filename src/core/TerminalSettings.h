@@ -4,6 +4,7 @@
 #include "charts/ChartSettings.h"
 #include "receive/SpecialCharacterRules.h"
 
+#include <QColor>
 #include <QString>
 
 // The connection: the port, its line settings and how it is made when the terminal opens.
@@ -26,9 +27,15 @@ struct ConnectionSettings
     bool SkipPortCheck{};
 };
 
-// How the received data is shown.
+// How the terminal shows its data: the fonts and colours of its views.
 struct ViewSettings
 {
+    QString TextFont;
+    int TextFontSize{};
+    int InputFontSize{};
+    QColor TextFontColor;
+    QColor TextBackgroundColor;
+    QColor LocalEchoColor;
     bool CondenseLines{};
     QString HexFont;
     int HexFontSize{};

@@ -40,6 +40,7 @@ QList<FieldCase> fieldCases()
         {"BaudRate", "19200", [](const S &s) { return s.connection.BaudRate; }, 19200},
         {"Parity", "E", [](const S &s) { return s.connection.Parity; }, 2},
         {"SkipPortCheck", "true", [](const S &s) { return s.connection.SkipPortCheck; }, true},
+        {"InputFontSize", "16", [](const S &s) { return s.view.InputFontSize; }, 16},
         {"HexFontSize", "14", [](const S &s) { return s.view.HexFontSize; }, 14},
         {"AutoRunMacro", "boot", [](const S &s) { return s.macros.AutoRunMacro; }, QString("boot")},
     };

@@ -134,8 +134,8 @@ TEST_F(WindowSettings, BoundMembersAndHeldKeysReadAndWriteThroughTheSettings)
 {
     winTerm *window = factory.open();
     EXPECT_EQ(window->core().settings().connection.BaudRate, 9600);
-    EXPECT_EQ(window->LocalEchoColor, QColor(0xAA, 0x33, 0x33));
-    EXPECT_EQ(window->TextFont, "Monaco");
+    EXPECT_EQ(window->core().settings().view.LocalEchoColor, QColor(0xAA, 0x33, 0x33));
+    EXPECT_EQ(window->core().settings().view.TextFont, "Monaco");
     EXPECT_EQ(window->RXDataTimeStampSeparator, " --> ");
 
     EXPECT_TRUE(window->SetParameter("baudrate", "19200"));

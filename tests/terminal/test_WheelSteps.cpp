@@ -76,20 +76,20 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheTextViewOneRung)
     winTerm *w = factory.open();
     w->ConnectionTimer()->stop();
     w->resize(800, 600);
-    w->TextFontSize = 0;
+    w->core().settings().view.TextFontSize = 0;
     ControlHeld control;
     QWidget *surface = w->txtDataWrap()->viewport();
     const qreal shown = w->txtDataWrap()->font().pointSizeF();
     turn(surface, 40);
     turn(surface, 40);
-    EXPECT_EQ(w->TextFontSize, 0);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
     // Part of a notch is still taken: the view does not zoom by itself either.
     EXPECT_EQ(w->txtDataWrap()->font().pointSizeF(), shown);
     turn(surface, 40);
-    EXPECT_EQ(w->TextFontSize, 13);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 13);
     for (int i = 0; i < 3; ++i)
         turn(w->txtDataNoWrap()->viewport(), -40);
-    EXPECT_EQ(w->TextFontSize, 0);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
 }
 
 TEST(WheelSteps, ControlAndThreeFortiesZoomTheHexViewOneRung)

@@ -353,12 +353,6 @@ public:
     bool SaveTXHistory = true;
     bool ShowConnectionTimer = true;
     bool ShowRxTxByteCounts = true;
-    QString TextFont;
-    int TextFontSize = 0;
-    int InputFontSize = 0;
-    QColor TextFontColor = QColor(0, 0, 0);
-    QColor TextBackgroundColor = QColor(255, 255, 255);
-    QColor LocalEchoColor = QColor(0, 0, 255);
     QStringList TXHistory;
     QStringList ForwardTerminals;
 

@@ -365,8 +365,9 @@ NewEditField *winTerm::txtData() const
 static void prepareStyler(const winTerm &w, AnsiStyler &styler)
 {
     const QRgb system = w.palette().color(QPalette::Text).rgb();
-    styler.defaultColor = AnsiStyler::defaultTextColor(w.TextFontColor.rgb(), system);
-    styler.LocalEchoColor = w.LocalEchoColor.rgb();
+    styler.defaultColor =
+        AnsiStyler::defaultTextColor(w.core().settings().view.TextFontColor.rgb(), system);
+    styler.LocalEchoColor = w.core().settings().view.LocalEchoColor.rgb();
     if (const AppState *app = AppState::instance())
         styler.palette = app->ANSIcolors;
 }
@@ -512,7 +513,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         QTextCursor all(area->document());
         all.select(QTextCursor::Document);
         QTextCharFormat base;
-        base.setForeground(w.TextFontColor);
+        base.setForeground(w.core().settings().view.TextFontColor);
         base.setFontWeight(QFont::Normal);
         base.setFontItalic(false);
         base.setFontUnderline(false);

@@ -81,12 +81,6 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::CaptureTimeStampFormat, &CaptureTimeStampFormat);
     b.bindValue(Id::CaptureFileStaysOpen, &CaptureFileStaysOpen);
     b.bindValue(Id::RemoteEchoTimeout, &RemoteEchoTimeout);
-    b.bindValue(Id::TextFont, &TextFont);
-    b.bindValue(Id::TextFontSize, &TextFontSize);
-    b.bindValue(Id::InputFontSize, &InputFontSize);
-    b.bindValue(Id::TextFontColor, &TextFontColor);
-    b.bindValue(Id::LocalEchoColor, &LocalEchoColor);
-    b.bindValue(Id::TextBackgroundColor, &TextBackgroundColor);
     b.bind(
         Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
         [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
