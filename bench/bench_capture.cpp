@@ -4,7 +4,7 @@
 #include "BenchMain.h"
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "stores/TerminalStore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"

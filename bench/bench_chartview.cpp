@@ -14,6 +14,7 @@
 #include "charts/PainterGraphics.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
@@ -150,7 +151,7 @@ void BM_ChartPaintWorstShape(benchmark::State &state)
     w->resize(900, 700);
     w->RXBufferSize = 4 * text.size();
     w->SwitchViewerMode(2);
-    w->ChartShowLegend = state.range(1) != 0;
+    w->core().settings().chart.ChartShowLegend = state.range(1) != 0;
     w->DisplayChart(text, false);
     Figure *figure = w->chartFigure();
     figure->resize(880, 560);

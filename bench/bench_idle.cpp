@@ -2,6 +2,7 @@
 // ticks every 100 ms and watches its device every 200 ms, the application watches every second.
 // Reported as the share of one core over a 10 s idle stretch.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 
@@ -45,7 +46,7 @@ void BM_IdleNullWindows(benchmark::State &state)
     QList<winTerm *> opened;
     for (int i = 0; i < windows; ++i) {
         auto *window = new winTerm;
-        window->PortName = QStringLiteral("NULL");
+        window->core().settings().connection.PortName = QStringLiteral("NULL");
         window->show(); // shown windows repaint what the tick changes, as on a desktop
         window->DoConnect();
         opened.append(window);

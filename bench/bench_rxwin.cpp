@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
@@ -61,7 +62,7 @@ winTerm *windowWithFullBuffer(bool ansi)
     winTerm *w = openWindow();
     w->resize(900, 700);
     w->show();
-    w->HandleANSIFormatting = ansi;
+    w->core().settings().rules.HandleANSIFormatting = ansi;
     w->RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
     w->RXBuffer->Append(mixedAnsiText(1'000'000));
@@ -173,8 +174,9 @@ void BM_PtyFeed(benchmark::State &state)
         fcntl(master, F_SETFL, O_NONBLOCK);
         winTerm *w = openWindow();
         w->DirectRXtoTextDisplay = state.range(0) != 0;
-        w->HandleANSIFormatting = state.range(1) != 0;
-        w->FilterASCIIescapeSequences = w->HandleANSIFormatting;
+        w->core().settings().rules.HandleANSIFormatting = state.range(1) != 0;
+        w->core().settings().rules.FilterASCIIescapeSequences =
+            w->core().settings().rules.HandleANSIFormatting;
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
         w->PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,

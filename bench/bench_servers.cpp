@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "stores/TerminalStore.h"
@@ -339,7 +340,7 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     ini.close();
     app.GetSerialPorts(false, true);
     auto *w = new winTerm;
-    w->PortName = pty.path;
+    w->core().settings().connection.PortName = pty.path;
     w->show();
     w->DoConnect();
     QWidget *keyTarget = w->txtDataWrap();

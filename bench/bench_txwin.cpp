@@ -2,6 +2,7 @@
 // file into the same kind of pty, and the gap jitter of a 3 ms character or packet delay.
 #include "app/App.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
@@ -97,7 +98,7 @@ struct Peer
 winTerm *openWindow(const QString &device, int rate = 4000000)
 {
     auto *window = new winTerm;
-    window->BaudRate = rate;
+    window->core().settings().connection.BaudRate = rate;
     window->tPort()->setConnectionType(DataConnection::Serial);
     window->tPort()->setDevice(device);
     window->tPort()->setBaud(4000000);

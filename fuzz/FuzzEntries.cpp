@@ -4,6 +4,10 @@
 #include "common/BaudRateList.h"
 #include "connection/SerialPortCatalogue.h"
 #include "connection/TCPconfig.h"
+#include "core/SettingsKeyTable.h"
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "receive/AnsiStyler.h"
 #include "receive/EscapeHoldBack.h"
 #include "receive/KeywordFormatSet.h"
@@ -12,9 +16,6 @@
 #include "receive/RxTimeStamper.h"
 #include "receive/SpecialCharacterRules.h"
 #include "receive/TabFormatting.h"
-#include "settings/SettingsKeyTable.h"
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
 #include "settings/SettingsText.h"
 #include "stores/PreferencesNew.h"
 #include "stores/SessionStore.h"
@@ -41,7 +42,7 @@ QString settingsComposedFrom(const QString &text)
             broken("a number within its limits");
         }
     }
-    return SettingsText::compose(map, false, false);
+    return SettingsWriter::compose(map, false, false);
 }
 
 void checkDecoderSplits(const QByteArray &bytes, size_t cut)

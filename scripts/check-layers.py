@@ -15,6 +15,7 @@ LAYERS = [
     ('base and plain logic', ['common', 'controls', 'connection', 'menus', 'diagnostics', 'settings',
                               'receive', 'transmit', 'capture', 'charts', 'transfer']),
     ('app-wide stores', ['stores']),
+    ('terminal core', ['core']),
     ('terminal window and views', ['terminal']),
     ('feature windows', ['options', 'windows']),
     ('automation and servers', ['automation', 'servers']),

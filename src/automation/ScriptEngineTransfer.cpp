@@ -3,7 +3,7 @@
 // window's transfer-status handling clears it when the transfer ends.
 #include "automation/ScriptEngineFrame.h"
 
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 
 #include <QFileInfo>
 

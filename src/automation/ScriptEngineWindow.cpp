@@ -1,6 +1,7 @@
 // Operations on a window's port choice, its settings, its capture and its views.
 #include "automation/ScriptEngineFrame.h"
 
+#include "core/TerminalCore.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 
@@ -24,8 +25,9 @@ const QStringList &serialParameters()
 
 qint64 ScriptEngine::GetCurrentSerialPort(qint64 id)
 {
-    return perWindow(id, qint64(-1),
-                     [](winTerm &w) { return qint64(AppState::instance()->GetPortNumber(w.PortName)); });
+    return perWindow(id, qint64(-1), [](winTerm &w) {
+        return qint64(AppState::instance()->GetPortNumber(w.core().settings().connection.PortName));
+    });
 }
 
 bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
@@ -34,7 +36,8 @@ bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
         // A negative position names no port: the window is left with none.
         if (index >= AppState::instance()->Ports.size() || w.PortOpen)
             return false;
-        w.PortName = index < 0 ? QString() : AppState::instance()->GetPortName(int(index));
+        w.core().settings().connection.PortName =
+            index < 0 ? QString() : AppState::instance()->GetPortName(int(index));
         return true;
     });
 }

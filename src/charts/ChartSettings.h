@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-// The chart settings of a terminal window as the chart's plain code reads them; the window
-// copies its own settings into one for each update.
+// The chart settings of a terminal, held in its settings value; the chart's plain code reads
+// them from there or from a copy.
 struct ChartSettings
 {
     QString ChartTitle;

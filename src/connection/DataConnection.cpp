@@ -4,7 +4,6 @@
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
-#include "settings/SettingsKeyTable.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -13,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -233,7 +233,7 @@ bool DataConnection::waitForConnected(QTcpSocket *socket)
 void DataConnection::setConnectionTimeout(int seconds)
 {
     // Held to the setting's limits: seconds become milliseconds, which must not overflow.
-    m_timeout = int(settingLimits(SettingId::ConnectionTimeout).clamp(qint64(seconds)));
+    m_timeout = std::clamp(seconds, MinTimeoutSeconds, MaxTimeoutSeconds);
 }
 
 void DataConnection::adoptSocket(QTcpSocket *socket)
@@ -478,8 +478,7 @@ int DataConnection::Ping(const QString &host, int timeoutSeconds)
     // Only a host name or an IP literal ever reaches the command line, as one argument.
     if (!TCPconfig::isValidHost(host))
         return -1;
-    const int deadline =
-        int(settingLimits(SettingId::ConnectionTimeout).clamp(qint64(timeoutSeconds)));
+    const int deadline = std::clamp(timeoutSeconds, MinTimeoutSeconds, MaxTimeoutSeconds);
     const QStringList arguments{QStringLiteral("-c"), QStringLiteral("1"),
                                 QStringLiteral("-w"), QString::number(deadline),
                                 QStringLiteral("--"), host};

@@ -33,8 +33,10 @@ public:
     // Setting the kind opens, closes and reconfigures nothing.
     ConnectionTypes ConnectionType() const { return m_type; }
     void setConnectionType(ConnectionTypes type) { m_type = type; }
-    // Seconds; a TCP client's ping deadline and the limit of its connect wait, held to the limits
-    // of the ConnectionTimeout setting.
+    // Seconds; a TCP client's ping deadline and the limit of its connect wait, held to these
+    // limits (the ConnectionTimeout setting's): its milliseconds must not overflow.
+    static constexpr int MinTimeoutSeconds = 1;
+    static constexpr int MaxTimeoutSeconds = 3600;
     int ConnectionTimeout() const { return m_timeout; }
     void setConnectionTimeout(int seconds);
 

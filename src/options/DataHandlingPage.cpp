@@ -1,11 +1,12 @@
 #include "options/DataHandlingPage.h"
 
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/window/winTerm.h"
@@ -229,10 +230,12 @@ void DataHandlingPage::GetEncodings()
 
 void DataHandlingPage::fill(winTerm &w)
 {
-    d.chkFormatTABtext()->setChecked(w.FormatTABtext);
-    d.txtFormatTABtextColumnWidth()->setText(QString::number(w.FormatTABtextColumnWidth));
-    d.chkReplaceSpacesWithTAB()->setChecked(w.ReplaceSpacesWithTAB);
-    d.txtReplaceSpacesWithTABthreshold()->setText(QString::number(w.ReplaceSpacesWithTABthreshold));
+    d.chkFormatTABtext()->setChecked(w.core().settings().rules.FormatTABtext);
+    d.txtFormatTABtextColumnWidth()->setText(
+        QString::number(w.core().settings().rules.FormatTABtextColumnWidth));
+    d.chkReplaceSpacesWithTAB()->setChecked(w.core().settings().rules.ReplaceSpacesWithTAB);
+    d.txtReplaceSpacesWithTABthreshold()->setText(
+        QString::number(w.core().settings().rules.ReplaceSpacesWithTABthreshold));
     fillSwitches(w.settings(), Switches);
     AppState *app = AppState::instance();
     const int index = app && app->mEncodingsStore
@@ -243,11 +246,11 @@ void DataHandlingPage::fill(winTerm &w)
 
 void DataHandlingPage::apply(winTerm &w)
 {
-    w.FormatTABtext = d.chkFormatTABtext()->isChecked();
-    w.FormatTABtextColumnWidth = int(OptionValues::clamped(d.txtFormatTABtextColumnWidth()->text(),
-                                                           Id::FormatTABtextColumnWidth));
-    w.ReplaceSpacesWithTAB = d.chkReplaceSpacesWithTAB()->isChecked();
-    w.ReplaceSpacesWithTABthreshold = int(OptionValues::clamped(
+    w.core().settings().rules.FormatTABtext = d.chkFormatTABtext()->isChecked();
+    w.core().settings().rules.FormatTABtextColumnWidth = int(OptionValues::clamped(
+        d.txtFormatTABtextColumnWidth()->text(), Id::FormatTABtextColumnWidth));
+    w.core().settings().rules.ReplaceSpacesWithTAB = d.chkReplaceSpacesWithTAB()->isChecked();
+    w.core().settings().rules.ReplaceSpacesWithTABthreshold = int(OptionValues::clamped(
         d.txtReplaceSpacesWithTABthreshold()->text(), Id::ReplaceSpacesWithTABthreshold));
     applySwitches(w.settings(), Switches);
     if (d.popTextEncoding()->currentIndex() >= 0)

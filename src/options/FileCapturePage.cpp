@@ -3,9 +3,9 @@
 #include "common/FileChooser.h"
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 

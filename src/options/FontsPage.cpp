@@ -1,12 +1,13 @@
 #include "options/FontsPage.h"
 
 #include "controls/SmartColorWell.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/ViewFont.h"
 #include "terminal/window/winTerm.h"
@@ -235,9 +236,10 @@ void FontsPage::lSource_Open()
     QPlainTextEdit *source = d.lSource();
     source->setPlainText(QString::fromLatin1(bytes));
     winTerm &w = *d.mWinTerm;
-    source->setFont(viewFont(w.TextFont, w.TextFontSize));
-    setTextColour(source, QPalette::Text, w.TextFontColor);
-    setTextColour(source, QPalette::Base, w.TextBackgroundColor);
+    source->setFont(
+        viewFont(w.core().settings().view.TextFont, w.core().settings().view.TextFontSize));
+    setTextColour(source, QPalette::Text, w.core().settings().view.TextFontColor);
+    setTextColour(source, QPalette::Base, w.core().settings().view.TextBackgroundColor);
 }
 
 void FontsPage::lHex_Open()
@@ -267,9 +269,11 @@ int FontsPage::shownSize(SizeMenu menu) const
     const winTerm &w = *d.mWinTerm;
     switch (menu) {
     case TextSize:
-        return w.TextFontSize > 0 ? w.TextFontSize : 12;
+        return w.core().settings().view.TextFontSize > 0 ? w.core().settings().view.TextFontSize
+                                                         : 12;
     case InputSize:
-        return viewFontSize(w.TextFont, w.InputFontSize);
+        return viewFontSize(w.core().settings().view.TextFont,
+                            w.core().settings().view.InputFontSize);
     default:
         return viewFontSize(w.HexFont(), w.HexFontSize());
     }
@@ -327,10 +331,10 @@ int FontsPage::rowSize(const QComboBox *popup)
 void FontsPage::GetFontSizes(QComboBox *popup)
 {
     const winTerm &w = *d.mWinTerm;
-    d.FontSizes =
-        OptionLists::fontSizes({w.TextFontSize, w.InputFontSize, w.HexFontSize(),
-                                shownSize(TextSize), shownSize(InputSize), shownSize(HexSize),
-                                d.CustomTextFontSize, d.CustomInputFontSize, d.CustomHexFontSize});
+    d.FontSizes = OptionLists::fontSizes(
+        {w.core().settings().view.TextFontSize, w.core().settings().view.InputFontSize,
+         w.HexFontSize(), shownSize(TextSize), shownSize(InputSize), shownSize(HexSize),
+         d.CustomTextFontSize, d.CustomInputFontSize, d.CustomHexFontSize});
     OptionsForm::setRows(popup, OptionLists::fontSizeRows(d.FontSizes));
 }
 
@@ -391,7 +395,7 @@ void FontsPage::previewSize(SizeMenu menu)
 void FontsPage::chkCondenseLines_Action()
 {
     previewSize(TextSize);
-    const int stored = d.mWinTerm->TextFontSize;
+    const int stored = d.mWinTerm->core().settings().view.TextFontSize;
     const int height = d.chkCondenseLines()->isChecked() ? (stored > 0 ? stored : 12) : 0;
     // A fixed line height in points; 0 gives the font's own spacing back.
     QTextDocument *document = d.lSource()->document();
@@ -409,7 +413,7 @@ void FontsPage::chkCondenseLines_Action()
 
 void FontsPage::fill(winTerm &w)
 {
-    const QString textFont = shownFontName(w.TextFont);
+    const QString textFont = shownFontName(w.core().settings().view.TextFont);
     const QString hexFont = shownFontName(w.HexFont());
     for (QComboBox *popup : {d.popFont(), d.popHexFont()})
         fillFontRows(popup, {textFont, hexFont});
@@ -421,24 +425,27 @@ void FontsPage::fill(winTerm &w)
         selectSize(sizeMenu(menu), mFilledSize[menu]);
     }
     d.chkCondenseLines()->setChecked(w.CondenseLines());
-    d.cTextColor()->setColor(w.TextFontColor);
-    d.cBackGroundColor()->setColor(w.TextBackgroundColor);
+    d.cTextColor()->setColor(w.core().settings().view.TextFontColor);
+    d.cBackGroundColor()->setColor(w.core().settings().view.TextBackgroundColor);
     d.chkColorizeLocalEcho()->setChecked(w.ColorizeLocalEcho);
-    d.cLocalEchoColor()->setColor(w.LocalEchoColor);
+    d.cLocalEchoColor()->setColor(w.core().settings().view.LocalEchoColor);
 }
 
 void FontsPage::apply(winTerm &w)
 {
     SettingsBinding &s = w.settings();
     // A font name is never stored empty: the views would not know what to draw with.
-    w.TextFont = chosenFontName(d.popFont(), w.TextFont);
-    w.TextFontSize = chosenSize(TextSize, w.TextFontSize);
-    w.InputFontSize = chosenSize(InputSize, w.InputFontSize);
+    w.core().settings().view.TextFont =
+        chosenFontName(d.popFont(), w.core().settings().view.TextFont);
+    w.core().settings().view.TextFontSize =
+        chosenSize(TextSize, w.core().settings().view.TextFontSize);
+    w.core().settings().view.InputFontSize =
+        chosenSize(InputSize, w.core().settings().view.InputFontSize);
     s.setSettingValue(Id::CondenseLines, d.chkCondenseLines()->isChecked());
-    w.TextFontColor = d.cTextColor()->ColorSelected;
-    w.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
+    w.core().settings().view.TextFontColor = d.cTextColor()->ColorSelected;
+    w.core().settings().view.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
     w.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
-    w.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
+    w.core().settings().view.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
     s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), w.HexFont()));
     s.setSettingValue(Id::HexFontSize, qint64(chosenSize(HexSize, w.HexFontSize())));
     w.ApplyFontSettings();

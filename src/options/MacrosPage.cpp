@@ -1,11 +1,11 @@
 #include "options/MacrosPage.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/ListRows.h"
 #include "options/OptionLists.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/MacroModule.h"
 #include "windows/transmit/WinMacros.h"

@@ -2,10 +2,10 @@
 
 #include "common/Globals.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsKeyTable.h"
+#include "core/SettingsKeyTable.h"
 
 #include <QString>
 

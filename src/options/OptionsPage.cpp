@@ -1,7 +1,7 @@
 #include "options/OptionsPage.h"
 
+#include "core/SettingsAccess.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsAccess.h"
 
 #include <QCheckBox>
 

@@ -2,12 +2,12 @@
 
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/EventHook.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 

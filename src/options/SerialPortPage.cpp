@@ -3,6 +3,7 @@
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "options/OptionLists.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
@@ -168,28 +169,34 @@ void SerialPortPage::connectHandlers()
 void SerialPortPage::fill(winTerm &w)
 {
     QComboBox *ports = d.PopPort();
-    const int row = OptionLists::rowOfPort(OptionsForm::rows(ports), w.PortName);
+    const int row =
+        OptionLists::rowOfPort(OptionsForm::rows(ports), w.core().settings().connection.PortName);
     if (row >= 0)
         ports->setCurrentIndex(row);
     UpdatePortBevelButton();
-    d.PopBaudrate()->setCurrentIndex(indexOf(w.BaudRates, w.BaudRate));
-    d.BaudRate = w.BaudRate;
-    if (w.DataBits >= 0 && w.DataBits < d.PopDataBits()->count())
-        d.PopDataBits()->setCurrentIndex(w.DataBits);
+    d.PopBaudrate()->setCurrentIndex(indexOf(w.BaudRates, w.core().settings().connection.BaudRate));
+    d.BaudRate = w.core().settings().connection.BaudRate;
+    if (w.core().settings().connection.DataBits >= 0 &&
+        w.core().settings().connection.DataBits < d.PopDataBits()->count())
+        d.PopDataBits()->setCurrentIndex(w.core().settings().connection.DataBits);
     const int parity = d.PopParity()->findText(
-        SettingsConversions::c_Parity_val2str(w.Parity, true), Qt::MatchFixedString);
+        SettingsConversions::c_Parity_val2str(w.core().settings().connection.Parity, true),
+        Qt::MatchFixedString);
     if (parity >= 0)
         d.PopParity()->setCurrentIndex(parity);
-    const int stop = d.PopStopBits()->findText(SettingsConversions::c_StopBits_val2str(w.StopBits));
+    const int stop = d.PopStopBits()->findText(
+        SettingsConversions::c_StopBits_val2str(w.core().settings().connection.StopBits));
     if (stop >= 0)
         d.PopStopBits()->setCurrentIndex(stop);
-    d.chkFlowControl(0)->setChecked(w.FlowControlCTS);
-    d.chkFlowControl(1)->setChecked(w.FlowControlDTR);
-    d.chkFlowControl(2)->setChecked(w.FlowControlXON);
-    d.radioDTR(w.DTRDefaultState ? 0 : 1)->setChecked(true);
-    d.radioRTS(w.RTSDefaultState ? 0 : 1)->setChecked(true);
-    d.chkUseSoftwareSupportedFlowControl()->setChecked(w.UseSoftwareSupportedFlowControl);
-    d.chkBlockKeystrokesWhileFlowHalted()->setChecked(w.BlockKeystrokesWhileFlowHalted);
+    d.chkFlowControl(0)->setChecked(w.core().settings().connection.FlowControlCTS);
+    d.chkFlowControl(1)->setChecked(w.core().settings().connection.FlowControlDTR);
+    d.chkFlowControl(2)->setChecked(w.core().settings().connection.FlowControlXON);
+    d.radioDTR(w.core().settings().connection.DTRDefaultState ? 0 : 1)->setChecked(true);
+    d.radioRTS(w.core().settings().connection.RTSDefaultState ? 0 : 1)->setChecked(true);
+    d.chkUseSoftwareSupportedFlowControl()->setChecked(
+        w.core().settings().connection.UseSoftwareSupportedFlowControl);
+    d.chkBlockKeystrokesWhileFlowHalted()->setChecked(
+        w.core().settings().connection.BlockKeystrokesWhileFlowHalted);
 }
 
 // A window whose port matches no row keeps its port: nothing chosen is no new port.
@@ -197,24 +204,28 @@ void SerialPortPage::apply(winTerm &w)
 {
     if (d.PopPort()->currentIndex() >= 0) {
         const QString port = OptionLists::firstWord(d.PopPort()->currentText());
-        if (port.compare(w.PortName, Qt::CaseInsensitive) != 0)
+        if (port.compare(w.core().settings().connection.PortName, Qt::CaseInsensitive) != 0)
             w.LostPort = false;
-        w.PortName = port;
+        w.core().settings().connection.PortName = port;
     }
     const int rate = d.PopBaudrate()->currentIndex();
     if (rate >= 0 && rate < w.BaudRates.size())
-        w.BaudRate = w.BaudRates.at(rate);
+        w.core().settings().connection.BaudRate = w.BaudRates.at(rate);
     if (d.PopDataBits()->currentIndex() >= 0)
-        w.DataBits = d.PopDataBits()->currentIndex();
-    w.Parity = int(SettingsConversions::c_Parity_str2val(d.PopParity()->currentText()));
-    w.StopBits = int(SettingsConversions::c_StopBits_str2val(d.PopStopBits()->currentText()));
-    w.FlowControlCTS = d.chkFlowControl(0)->isChecked();
-    w.FlowControlDTR = d.chkFlowControl(1)->isChecked();
-    w.FlowControlXON = d.chkFlowControl(2)->isChecked();
-    w.DTRDefaultState = d.radioDTR(0)->isChecked();
-    w.RTSDefaultState = d.radioRTS(0)->isChecked();
-    w.UseSoftwareSupportedFlowControl = d.chkUseSoftwareSupportedFlowControl()->isChecked();
-    w.BlockKeystrokesWhileFlowHalted = d.chkBlockKeystrokesWhileFlowHalted()->isChecked();
+        w.core().settings().connection.DataBits = d.PopDataBits()->currentIndex();
+    w.core().settings().connection.Parity =
+        int(SettingsConversions::c_Parity_str2val(d.PopParity()->currentText()));
+    w.core().settings().connection.StopBits =
+        int(SettingsConversions::c_StopBits_str2val(d.PopStopBits()->currentText()));
+    w.core().settings().connection.FlowControlCTS = d.chkFlowControl(0)->isChecked();
+    w.core().settings().connection.FlowControlDTR = d.chkFlowControl(1)->isChecked();
+    w.core().settings().connection.FlowControlXON = d.chkFlowControl(2)->isChecked();
+    w.core().settings().connection.DTRDefaultState = d.radioDTR(0)->isChecked();
+    w.core().settings().connection.RTSDefaultState = d.radioRTS(0)->isChecked();
+    w.core().settings().connection.UseSoftwareSupportedFlowControl =
+        d.chkUseSoftwareSupportedFlowControl()->isChecked();
+    w.core().settings().connection.BlockKeystrokesWhileFlowHalted =
+        d.chkBlockKeystrokesWhileFlowHalted()->isChecked();
 }
 
 void SerialPortPage::GetSerialPorts()
@@ -300,13 +311,14 @@ void SerialPortPage::afterPortDialog(bool tcp)
 {
     if (d.isClosing)
         return;
-    const QString windowPort = d.mWinTerm->PortName;
+    const QString windowPort = d.mWinTerm->core().settings().connection.PortName;
     if (tcp && d.mTCPconfigStr.isEmpty() && TCPconfig::GetTCPconfig(windowPort))
         d.mTCPconfigStr = windowPort;
     if (!tcp && d.mCustomPortName.isEmpty())
         d.mCustomPortName = windowPort;
     // A terminal device named here joins the catalogue as a port like any other.
-    if (AppState *app = AppState::instance(); app && !tcp && d.mCustomPortName.startsWith(QLatin1Char('/')))
+    if (AppState *app = AppState::instance();
+        app && !tcp && d.mCustomPortName.startsWith(QLatin1Char('/')))
         app->IsPortAvailable(d.mCustomPortName);
     GetSerialPorts();
     d.GUISet = true;

@@ -1,5 +1,6 @@
 #include "options/TerminalDialogOwner.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 TerminalDialogOwner::TerminalDialogOwner(winTerm *terminal)
@@ -18,13 +19,13 @@ QString TerminalDialogOwner::terminalTitle() const
 
 QString TerminalDialogOwner::TCPconfigStr() const
 {
-    return mTerminal ? mTerminal->PortName : QString();
+    return mTerminal ? mTerminal->core().settings().connection.PortName : QString();
 }
 
 void TerminalDialogOwner::setTCPconfigStr(const QString &text)
 {
     if (mTerminal)
-        mTerminal->PortName = text;
+        mTerminal->core().settings().connection.PortName = text;
 }
 
 QString TerminalDialogOwner::CustomPortName() const

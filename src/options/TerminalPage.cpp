@@ -5,6 +5,7 @@
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/EventHook.h"
 #include "options/ListRows.h"
 #include "options/OptionValues.h"
@@ -12,7 +13,6 @@
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
 #include "receive/KeywordFormatSet.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 
@@ -193,7 +193,8 @@ void TerminalPage::fill(winTerm &w)
         mode->setChecked(true);
     d.chkSaveTXHistory()->setChecked(w.SaveTXHistory);
     d.popEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::EnterKeyEmulation)));
-    d.txtCustomSequence()->setText(AppState::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
+    d.txtCustomSequence()->setText(
+        AppState::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
     d.popNumPadEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::NumPadEnterKeyEmulation)));
     d.txtNumPadCustomSequence()->setText(
         AppState::hexadecimal(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence)));

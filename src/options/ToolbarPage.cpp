@@ -1,10 +1,10 @@
 #include "options/ToolbarPage.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"

@@ -8,6 +8,7 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "core/TerminalCore.h"
 #include "options/DataHandlingPage.h"
 #include "options/FileCapturePage.h"
 #include "options/FontsPage.h"
@@ -191,7 +192,9 @@ void WinConnOptions::Event_Open()
     AppState *app = AppState::instance();
     if (app && app->Pref_AutoRefreshSerialPorts)
         btnRescan()->click();
-    mTCPconfigStr = TCPconfig::GetTCPconfig(mWinTerm->PortName) ? mWinTerm->PortName : QString();
+    mTCPconfigStr = TCPconfig::GetTCPconfig(mWinTerm->core().settings().connection.PortName)
+                        ? mWinTerm->core().settings().connection.PortName
+                        : QString();
     mCustomPortName = mWinTerm->CustomPortName;
     GetSerialPorts();
     GetBaudRates();
@@ -352,9 +355,10 @@ void WinConnOptions::applyFinalActions()
         w.setPauseDisplay(false);
     w.SetTerminalMode(w.TerminalMode);
     DataConnection *port = w.tPort();
-    if (TCPconfig::GetTCPconfig(w.PortName)) {
+    if (TCPconfig::GetTCPconfig(w.core().settings().connection.PortName)) {
         port->setConnectionType(DataConnection::TCP);
-    } else if (w.PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+    } else if (w.core().settings().connection.PortName.compare(QLatin1String("NULL"),
+                                                               Qt::CaseInsensitive) != 0) {
         port->setConnectionType(DataConnection::Serial);
         if (w.PortOpen && PortSettingsChanged) {
             w.SetPortOptions();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsKeyTable.h"
+#include "settings/SettingForm.h"
 
 #include <QList>
 #include <QString>

@@ -3,21 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class SettingsAccess;
-struct SettingKey;
-
-// The settings text: one "key = value" line per setting in the fixed order of SettingsKeyTable,
-// joined by LF with no line end after the last line.
+// The lines of settings text ("key = value", joined by LF), read and edited as plain text; the
+// lines of a terminal's own settings are composed by SettingsWriter.
 class SettingsText
 {
 public:
-    // The settings text of the given settings. omitWindowPos leaves out the WindowPosition line,
-    // omitPort the Port line; lines under a condition are written only while it holds.
-    static QString compose(const SettingsAccess &settings, bool omitWindowPos, bool omitPort);
-
-    // The lines of one key (more than one for the repeated keys; none while its condition fails).
-    static QStringList linesFor(const SettingKey &key, const SettingsAccess &settings);
-
     // Lines of a text whose line ends may be CR LF, CR or LF, also mixed.
     static QStringList splitLines(const QString &text);
 
@@ -25,8 +15,6 @@ public:
     // False for a line without "=".
     static bool splitLine(const QString &line, QString *key, QString *value);
 
-    // Whether the settings text (both flags off) has a line of that key, letter case ignored.
-    static bool parameterExists(const SettingsAccess &settings, const QString &name);
     // The one line an automation request applies to set a setting: the key, " = " and the value,
     // with any line break in the value turned into a blank so that it cannot add another line.
     static QString parameterLine(const QString &name, const QString &value);

@@ -1,7 +1,7 @@
 // Settings set through automation with values beyond their range.
 #include "AutomationFixture.h"
 
-#include "settings/SettingsKeyTable.h"
+#include "core/SettingsKeyTable.h"
 #include "settings/SettingsValue.h"
 #include "terminal/window/winTerm.h"
 

@@ -7,7 +7,8 @@
 
 #include "connection/PortObject.h"
 #include "controls/NewEditField.h"
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
@@ -107,7 +108,7 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
 {
     winTerm *window = openWindow();
     const qint64 id = idOf(window);
-    window->PortName = QStringLiteral("ttyS1");
+    window->core().settings().connection.PortName = QStringLiteral("ttyS1");
     struct Get
     {
         QString name;
@@ -148,7 +149,7 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
     // A value holding "=" reads back whole: the line splits at its first "=" only.
     EXPECT_EQ(engine().GetParameter(id, "ChartTitle"), "a = b");
     EXPECT_EQ(engine().GetParameter(id, "RXBufferSize"), "12000");
-    EXPECT_EQ(window->Parity, 2);
+    EXPECT_EQ(window->core().settings().connection.Parity, 2);
 
     const QString all = engine().GetAllParameters(id);
     EXPECT_TRUE(all.startsWith("Port = ttyS1\r\nBaudRate = 9600\r\n"));
@@ -186,7 +187,7 @@ TEST_F(AutomationTest, SerialSettingsAreAppliedToTheOpenPortAtOnce)
     winTerm *window = openWindow();
     auto lines = std::make_shared<FakeSerialLines>();
     window->tPort()->setLineDriver(lines);
-    window->PortName = QStringLiteral("ttyTEST0");
+    window->core().settings().connection.PortName = QStringLiteral("ttyTEST0");
     const qint64 id = idOf(window);
     ASSERT_TRUE(engine().Connect(id));
     const auto twoStopBits = [&] {
@@ -202,7 +203,7 @@ TEST_F(AutomationTest, SerialSettingsAreAppliedToTheOpenPortAtOnce)
     ASSERT_TRUE(engine().SetParameter(id, "DTRDefaultState", "false"));
     EXPECT_FALSE(engine().GetDTR(id));
     // Other settings, the port name among them, are not applied to the open port.
-    window->StopBits = 0;
+    window->core().settings().connection.StopBits = 0;
     lines->calls.clear();
     ASSERT_TRUE(engine().SetParameter(id, "LocalEcho", "true"));
     ASSERT_TRUE(engine().SetParameter(id, "Port", "TCP:127.0.0.1:1"));
@@ -227,11 +228,11 @@ TEST_F(AutomationTest, PortSelectionTakesOnlyListedPortsOfAClosedWindow)
     EXPECT_FALSE(engine().SetCurrentSerialPort(id, 3));
     // A negative position is taken: the window is left without a port name.
     EXPECT_TRUE(engine().SetCurrentSerialPort(id, -1));
-    EXPECT_EQ(window->PortName, "");
+    EXPECT_EQ(window->core().settings().connection.PortName, "");
     EXPECT_TRUE(engine().SetCurrentSerialPort(id, 2));
-    EXPECT_EQ(window->PortName, "ttyC");
+    EXPECT_EQ(window->core().settings().connection.PortName, "ttyC");
     EXPECT_EQ(engine().GetCurrentSerialPort(id), 2);
-    window->PortName = QStringLiteral("TCP:127.0.0.1:9");
+    window->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:9");
     EXPECT_EQ(engine().GetCurrentSerialPort(id), -1);
     window->PortOpen = true;
     EXPECT_FALSE(engine().SetCurrentSerialPort(id, 0));

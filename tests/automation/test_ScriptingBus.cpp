@@ -9,6 +9,7 @@
 #include "automation/InstanceBus.h"
 #include "automation/ScriptEvent.h"
 #include "automation/ScriptingBus.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -116,7 +117,7 @@ TEST_F(ScriptingBusTest, EveryCodeRunsItsOperationAndRepliesWithItsKind)
 {
     QTemporaryDir dir;
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     const qint64 id = idOf(window);
     const qint64 other = idOf(openWindow());
     const QString file = dir.filePath("file.txt");
@@ -215,7 +216,7 @@ TEST_F(ScriptingBusTest, EveryCodeRunsItsOperationAndRepliesWithItsKind)
 TEST_F(ScriptingBusTest, EventsItCannotTakeAreLeftUnhandled)
 {
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     const qint64 id = idOf(window);
     EXPECT_TRUE(unhandled("RBMX", "neww", {}));
     EXPECT_TRUE(unhandled("RBMS", "nope", {}));
@@ -342,7 +343,8 @@ TEST_F(ScriptingBusTest, WritesWaitForRoomAndThoseBeyondTheBoundAreRefused)
 {
     HoldingPeer peer;
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     const qint64 id = idOf(window);
     ASSERT_TRUE(engine().Connect(id));
     ASSERT_TRUE(peer.waitForClient());

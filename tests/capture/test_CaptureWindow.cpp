@@ -4,8 +4,8 @@
 
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
+#include "core/SettingsBinding.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 
 #include <QCoreApplication>
 #include <QDir>

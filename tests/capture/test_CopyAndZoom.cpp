@@ -1,6 +1,7 @@
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
 
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 
 #include <QAction>
@@ -104,11 +105,11 @@ TEST(CopyAndZoom, ZoomedSizesAreTheWindowsSettings)
     // Up to the last rung and down to the first: the ends hold.
     for (int i = 0; i < 30; ++i)
         w->ChangeFontSize(0, 1);
-    EXPECT_EQ(w->TextFontSize, 144);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 144);
     EXPECT_FALSE(w->ChangeFontSize(0, 1));
     for (int i = 0; i < 30; ++i)
         w->ChangeFontSize(0, -1);
-    EXPECT_EQ(w->TextFontSize, 8);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 8);
     EXPECT_FALSE(w->ChangeFontSize(0, -1));
 }
 

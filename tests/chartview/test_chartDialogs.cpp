@@ -4,6 +4,7 @@
 #include "charts/UpDownArrows.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "core/TerminalCore.h"
 #include "windows/charts/winChartProperties.h"
 #include "windows/charts/winTraceProperties.h"
 
@@ -27,11 +28,11 @@ struct TraceDialog : ChartWindow
 
     TraceDialog()
     {
-        w->TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
-        w->TraceProperties[0].LineWidth = 0;
-        w->TraceProperties[0].LineStyle = 7;
-        w->TraceProperties[0].MarkerStyle = 12;
-        w->TraceProperties[1].LineWidth = 9;
+        w->core().settings().chart.TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
+        w->core().settings().chart.TraceProperties[0].LineWidth = 0;
+        w->core().settings().chart.TraceProperties[0].LineStyle = 7;
+        w->core().settings().chart.TraceProperties[0].MarkerStyle = 12;
+        w->core().settings().chart.TraceProperties[1].LineWidth = 9;
         dialog = new winTraceProperties(w);
     }
 };
@@ -71,7 +72,7 @@ TEST(TraceDialog, OkStoresEditsOfEveryTraceVisitedAndNormalisesThem)
     EXPECT_EQ(d.dialog->txtLabel()->text(), QStringLiteral("Flow"));
     d.w->setContentsChanged(false);
     d.dialog->btnOK()->click();
-    const auto &sets = d.w->TraceProperties;
+    const auto &sets = d.w->core().settings().chart.TraceProperties;
     EXPECT_EQ(sets.at(0).DisplayName, QStringLiteral("Flow"));
     EXPECT_EQ(sets.at(0).Exponent, 1);
     EXPECT_EQ(sets.at(0).LineWidth, 1);
@@ -87,39 +88,39 @@ TEST(TraceDialog, OkStoresEditsOfEveryTraceVisitedAndNormalisesThem)
 TEST(TraceDialog, CancelAndAnOpenPickerLeaveTheTerminalAlone)
 {
     TraceDialog d;
-    const QList<TraceProperySet> before = d.w->TraceProperties;
+    const QList<TraceProperySet> before = d.w->core().settings().chart.TraceProperties;
     d.dialog->txtLabel()->setText(QStringLiteral("changed"));
     d.dialog->cColor()->pickingColor = true;
     d.dialog->btnOK()->click();
-    EXPECT_EQ(d.w->TraceProperties, before);
+    EXPECT_EQ(d.w->core().settings().chart.TraceProperties, before);
     const QList<QJsonObject> shown = d.factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value(QStringLiteral("message")).toString(),
               QStringLiteral("Please close ColorPicker window first"));
     d.dialog->cColor()->pickingColor = false;
     d.dialog->btnCancel()->click();
-    EXPECT_EQ(d.w->TraceProperties, before);
+    EXPECT_EQ(d.w->core().settings().chart.TraceProperties, before);
 }
 
 TEST(TraceDialog, ATraceNeverSelectedKeepsValuesThePopupsCannotShow)
 {
     TraceDialog d;
-    d.w->TraceProperties[1].LineStyle = 7;
+    d.w->core().settings().chart.TraceProperties[1].LineStyle = 7;
     auto *fresh = new winTraceProperties(d.w);
     fresh->btnOK()->click();
-    EXPECT_EQ(d.w->TraceProperties.at(1).LineStyle, 7);
-    EXPECT_EQ(d.w->TraceProperties.at(1).LineWidth, 9);
+    EXPECT_EQ(d.w->core().settings().chart.TraceProperties.at(1).LineStyle, 7);
+    EXPECT_EQ(d.w->core().settings().chart.TraceProperties.at(1).LineWidth, 9);
 }
 
 TEST(ChartDialog, ShowsTheStoredSettingsUnchanged)
 {
     ChartWindow c;
-    c.w->ChartXAxisLabel = QStringLiteral("mine");
-    c.w->ChartXAxisDataSource = 2;
-    c.w->ChartXAutoLimits = false;
-    c.w->ChartXAxisScaleRatio = 2;
-    c.w->ChartXLimitMin = -1.5;
-    c.w->ChartTimeStampSeparator = QStringLiteral("\t ");
+    c.w->core().settings().chart.ChartXAxisLabel = QStringLiteral("mine");
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartXAutoLimits = false;
+    c.w->core().settings().chart.ChartXAxisScaleRatio = 2;
+    c.w->core().settings().chart.ChartXLimitMin = -1.5;
+    c.w->core().settings().chart.ChartTimeStampSeparator = QStringLiteral("\t ");
     auto *dialog = new winChartProperties(c.w);
     EXPECT_EQ(dialog->txtXAxisLabel()->text(), QStringLiteral("mine"));
     EXPECT_TRUE(dialog->rbDataSource(2)->isChecked());
@@ -128,15 +129,16 @@ TEST(ChartDialog, ShowsTheStoredSettingsUnchanged)
     EXPECT_EQ(dialog->txtMinX()->text(), QStringLiteral("-1.5"));
     EXPECT_EQ(dialog->txtTimeStampSeparator()->text(), QStringLiteral("\t "));
     dialog->btnCancel()->click();
-    EXPECT_EQ(c.w->ChartXAxisScaleRatio, 2);
-    EXPECT_FALSE(c.w->ChartXAutoLimits);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXAxisScaleRatio, 2);
+    EXPECT_FALSE(c.w->core().settings().chart.ChartXAutoLimits);
 }
 
 TEST(ChartDialog, SourceChoicesProposeLabelsAndAutomaticLimits)
 {
     ChartWindow c;
-    c.w->TraceProperties = {TraceProperySet(0), TraceProperySet(1), TraceProperySet(2)};
-    c.w->ChartXAutoLimits = false;
+    c.w->core().settings().chart.TraceProperties = {TraceProperySet(0), TraceProperySet(1),
+                                                    TraceProperySet(2)};
+    c.w->core().settings().chart.ChartXAutoLimits = false;
     auto *d = new winChartProperties(c.w);
     d->txtXAxisLabel()->setText(QStringLiteral("typed"));
     d->rbDataSource(0)->click();
@@ -198,19 +200,19 @@ TEST(ChartDialog, OkStoresEverySettingAfterResettingTheZoom)
     QTest::keyClick(d->txtTimeStampSeparator(), Qt::Key_Tab);
     QTest::keyClicks(d->txtTimeStampSeparator(), QStringLiteral("> "));
     d->btnOK()->click();
-    EXPECT_EQ(c.w->ChartTitle, QStringLiteral("Tank"));
-    EXPECT_FALSE(c.w->ChartShowLegend);
-    EXPECT_TRUE(c.w->ChartRestrictNoOfDatapoints);
-    EXPECT_EQ(c.w->ChartNoOfDatapoints, 3);
-    EXPECT_FALSE(c.w->ChartXAutoLimits);
-    EXPECT_TRUE(c.w->ChartYAutoLimits);
-    EXPECT_EQ(c.w->ChartXLimitMin, -2);
-    EXPECT_EQ(c.w->ChartXLimitMax, 8.5);
-    EXPECT_EQ(c.w->ChartXAxisDataSource, 2);
-    EXPECT_EQ(c.w->ChartXAxisScaleRatio, 3600);
-    EXPECT_EQ(c.w->ChartXAxisLabel, QStringLiteral("Time (h)"));
-    EXPECT_EQ(c.w->ChartYAxisLabel, QStringLiteral("level"));
-    EXPECT_EQ(c.w->ChartTimeStampSeparator, QStringLiteral("\t> "));
+    EXPECT_EQ(c.w->core().settings().chart.ChartTitle, QStringLiteral("Tank"));
+    EXPECT_FALSE(c.w->core().settings().chart.ChartShowLegend);
+    EXPECT_TRUE(c.w->core().settings().chart.ChartRestrictNoOfDatapoints);
+    EXPECT_EQ(c.w->core().settings().chart.ChartNoOfDatapoints, 3);
+    EXPECT_FALSE(c.w->core().settings().chart.ChartXAutoLimits);
+    EXPECT_TRUE(c.w->core().settings().chart.ChartYAutoLimits);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXLimitMin, -2);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXLimitMax, 8.5);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXAxisDataSource, 2);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXAxisScaleRatio, 3600);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXAxisLabel, QStringLiteral("Time (h)"));
+    EXPECT_EQ(c.w->core().settings().chart.ChartYAxisLabel, QStringLiteral("level"));
+    EXPECT_EQ(c.w->core().settings().chart.ChartTimeStampSeparator, QStringLiteral("\t> "));
     EXPECT_EQ(c.w->GraphZoomLevelX, 1);
     EXPECT_EQ(c.w->GraphZoomLevelY, 1);
     EXPECT_TRUE(c.w->ContentsChanged());

@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 #include "app/App.h"
+#include "core/TerminalCore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,8 +28,9 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
 {
     ChartWindow c;
     LoopbackServer server(false);
-    c.w->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
-    c.w->HandleANSIFormatting = true;
+    c.w->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+    c.w->core().settings().rules.HandleANSIFormatting = true;
     c.w->DoConnect();
     ASSERT_TRUE(c.w->PortOpen);
     ASSERT_TRUE(server.waitForClient());
@@ -50,7 +52,7 @@ TEST(ChartLive, ElapsedTimesOfAWindowThatNeverConnectedCountFromItsOpening)
     App::setClock([opened] { return opened; });
     ChartWindow c;
     App::setClock({});
-    c.w->ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
     c.show("2024-05-01 08:00:30 --> 1\n2024-05-01 08:01:00 --> 2\n");
     ASSERT_EQ(c.traces(), 1);
     EXPECT_EQ(c.trace(0)->x, (QList<double>{30, 60}));

@@ -4,8 +4,9 @@
 
 #include "charts/ChartExport.h"
 #include "charts/GraphOwner.h"
+#include "core/SettingsKeyTable.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsKeyTable.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -51,16 +52,16 @@ TEST(ChartMenu, ItemsFollowTheChartsState)
     ChartWindow c;
     c.show(QByteArray());
     EXPECT_EQ(menuOf(c.w), (QStringList{"Chart Properties...", "-", "Help..."}));
-    c.w->ChartXAutoLimits = false;
+    c.w->core().settings().chart.ChartXAutoLimits = false;
     EXPECT_EQ(menuOf(c.w),
               (QStringList{"Chart Properties...", "-", "Zoom to fit", "-", "Help..."}));
-    c.w->ChartXAutoLimits = true;
+    c.w->core().settings().chart.ChartXAutoLimits = true;
     c.show("1 2\n3 4\n");
     EXPECT_EQ(menuOf(c.w),
               (QStringList{"Chart Properties...", "-", "Trace Properties...",
                            "Restore Trace Defaults", "-", "Copy Chart Data", "-",
                            "Save Chart Data...", "Save Data with Time Stamps...", "-", "Help..."}));
-    c.w->ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
     EXPECT_TRUE(menuOf(c.w).contains(QStringLiteral("Copy Data with Time Stamps")));
 }
 
@@ -70,20 +71,20 @@ TEST(ChartMenu, ActionsCompareCaptionsWithoutLetterCase)
     c.w->RXBuffer->Append("1 2\n3 4\n");
     c.w->DoRefresh();
     c.w->GraphZoomLevelX = 4;
-    c.w->ChartYAutoLimits = false;
+    c.w->core().settings().chart.ChartYAutoLimits = false;
     EXPECT_TRUE(choose(c.w, "Zoom to fit"));
     EXPECT_EQ(c.w->GraphZoomLevelX, 1);
-    EXPECT_TRUE(c.w->ChartYAutoLimits);
+    EXPECT_TRUE(c.w->core().settings().chart.ChartYAutoLimits);
     // Edited trace settings go back to the defaults; the window counts as changed.
-    c.w->TraceProperties[0].DisplayName = QStringLiteral("edited");
-    c.w->TraceProperties[1].LineColor = Qt::black;
+    c.w->core().settings().chart.TraceProperties[0].DisplayName = QStringLiteral("edited");
+    c.w->core().settings().chart.TraceProperties[1].LineColor = Qt::black;
     c.w->setContentsChanged(false);
     EXPECT_TRUE(choose(c.w, "Restore Trace Defaults"));
     EXPECT_TRUE(c.w->ContentsChanged());
     EXPECT_EQ(c.trace(0)->DisplayName, QStringLiteral("Trace 1"));
     EXPECT_EQ(c.trace(1)->LineColor, QColor(0x00, 0xCC, 0x00));
     // Trace properties without settings open nothing; an unknown caption does nothing.
-    c.w->TraceProperties.clear();
+    c.w->core().settings().chart.TraceProperties.clear();
     EXPECT_TRUE(choose(c.w, "Trace Properties..."));
     EXPECT_TRUE(choose(c.w, "Nothing like this"));
     EXPECT_TRUE(choose(c.w, "copy chart data"));
@@ -167,7 +168,7 @@ TEST(ChartPrint, ThePageTakesTheWholeChartOnWhiteAndTheScreenKeepsItsColours)
 TEST(ChartPrint, APrintedChartKeepsItsTextReadable)
 {
     ChartWindow c;
-    c.w->ChartTitle = QStringLiteral("Pressure log");
+    c.w->core().settings().chart.ChartTitle = QStringLiteral("Pressure log");
     c.show("1 2\n3 4\n");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("chart.pdf"));
@@ -188,13 +189,13 @@ TEST(ChartPrint, APrintedChartKeepsItsTextReadable)
 TEST(ChartSettingsFile, TheChartLinesRoundTrip)
 {
     ChartWindow c;
-    c.w->ChartTimeStampSeparator = QStringLiteral("\t| ");
-    c.w->ChartXAxisDataSource = 2;
-    c.w->ChartTimeReference = 1;
-    c.w->ChartXLimitMin = -2.5;
-    c.w->ChartTitle = QStringLiteral("Flow");
-    c.w->TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
-    c.w->TraceProperties[1].DisplayName = QStringLiteral("p: kPa");
+    c.w->core().settings().chart.ChartTimeStampSeparator = QStringLiteral("\t| ");
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartTimeReference = 1;
+    c.w->core().settings().chart.ChartXLimitMin = -2.5;
+    c.w->core().settings().chart.ChartTitle = QStringLiteral("Flow");
+    c.w->core().settings().chart.TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
+    c.w->core().settings().chart.TraceProperties[1].DisplayName = QStringLiteral("p: kPa");
     const QString text = c.w->RetrieveSettings(true, true);
     EXPECT_TRUE(text.contains(QStringLiteral("ChartTimeStampSeparator = 09 7C 20\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("ChartXAxisDataSource = FromTimestamps\n")));
@@ -204,12 +205,13 @@ TEST(ChartSettingsFile, TheChartLinesRoundTrip)
     EXPECT_TRUE(text.contains(QStringLiteral("ChartTraceProperties = 1:Label=p: kPa\t")));
     winTerm *other = c.another();
     other->ApplySettings(text);
-    EXPECT_EQ(other->ChartTimeStampSeparator, QStringLiteral("\t| "));
-    EXPECT_EQ(other->ChartXAxisDataSource, 2);
-    EXPECT_EQ(other->ChartTimeReference, 1);
-    EXPECT_EQ(other->ChartXLimitMin, -2.5);
-    EXPECT_EQ(other->ChartTitle, QStringLiteral("Flow"));
-    EXPECT_EQ(other->TraceProperties, c.w->TraceProperties);
+    EXPECT_EQ(other->core().settings().chart.ChartTimeStampSeparator, QStringLiteral("\t| "));
+    EXPECT_EQ(other->core().settings().chart.ChartXAxisDataSource, 2);
+    EXPECT_EQ(other->core().settings().chart.ChartTimeReference, 1);
+    EXPECT_EQ(other->core().settings().chart.ChartXLimitMin, -2.5);
+    EXPECT_EQ(other->core().settings().chart.ChartTitle, QStringLiteral("Flow"));
+    EXPECT_EQ(other->core().settings().chart.TraceProperties,
+              c.w->core().settings().chart.TraceProperties);
 }
 
 TEST(ChartSettingsFile, WordsDefaultsAndTraceLines)
@@ -219,17 +221,17 @@ TEST(ChartSettingsFile, WordsDefaultsAndTraceLines)
                                       "ChartXAxisDataSource = Timestamps\n"
                                       "ChartTraceProperties = 2:Label=x\n"
                                       "ChartTraceProperties = -1:Label=y\n"));
-    EXPECT_EQ(c.w->ChartTimeReference, 0);
-    EXPECT_EQ(c.w->ChartXAxisDataSource, 0);
-    ASSERT_EQ(c.w->TraceProperties.size(), 3);
-    EXPECT_EQ(c.w->TraceProperties.at(1), TraceProperySet(1));
-    EXPECT_EQ(c.w->TraceProperties.at(2).DisplayName, QStringLiteral("x"));
-    c.w->ChartTitle = QStringLiteral("t");
-    c.w->ChartTimeStampSeparator = QStringLiteral("x");
+    EXPECT_EQ(c.w->core().settings().chart.ChartTimeReference, 0);
+    EXPECT_EQ(c.w->core().settings().chart.ChartXAxisDataSource, 0);
+    ASSERT_EQ(c.w->core().settings().chart.TraceProperties.size(), 3);
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(1), TraceProperySet(1));
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(2).DisplayName, QStringLiteral("x"));
+    c.w->core().settings().chart.ChartTitle = QStringLiteral("t");
+    c.w->core().settings().chart.ChartTimeStampSeparator = QStringLiteral("x");
     c.w->ApplySettings(QString());
-    EXPECT_TRUE(c.w->ChartTitle.isEmpty());
-    EXPECT_EQ(c.w->ChartTimeStampSeparator, QStringLiteral(" --> "));
-    EXPECT_EQ(c.w->TraceProperties.size(), 3);
+    EXPECT_TRUE(c.w->core().settings().chart.ChartTitle.isEmpty());
+    EXPECT_EQ(c.w->core().settings().chart.ChartTimeStampSeparator, QStringLiteral(" --> "));
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.size(), 3);
     EXPECT_TRUE(c.w->RetrieveSettings(true, true)
                     .contains(QStringLiteral("ChartTimeStampSeparator = 20 2D 2D 3E 20\n")));
 }

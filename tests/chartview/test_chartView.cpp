@@ -5,6 +5,7 @@
 #include "charts/ChartColors.h"
 #include "charts/ChartNumbers.h"
 #include "charts/Legend.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 
 #include <QApplication>
@@ -51,28 +52,28 @@ TEST(ChartView, TheFirstUpdateMakesDefaultTracesAndRemembersTheirSettings)
         EXPECT_EQ(c.trace(t)->MarkerStyle, 8);
         EXPECT_EQ(c.trace(t)->ContainsThreshold, 5);
         TraceProperySet expected(t);
-        EXPECT_EQ(c.w->TraceProperties.at(t), expected);
+        EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(t), expected);
     }
     EXPECT_EQ(c.trace(2)->y, (QList<double>{3, 6}));
     EXPECT_EQ(c.trace(0)->x, (QList<double>{0, 1}));
     // Ten fields: the tenth trace takes the first colour again.
     c.show("1 2 3 4 5 6 7 8 9 10\n0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(c.trace(9)->LineColor, QColor(0, 0, 0xFF));
-    EXPECT_EQ(c.w->TraceProperties.size(), 10);
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.size(), 10);
     // Fewer fields later: fewer traces, no setting removed.
     c.show("1\n2\n");
     EXPECT_EQ(c.traces(), 1);
-    EXPECT_EQ(c.w->TraceProperties.size(), 10);
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.size(), 10);
 }
 
 TEST(ChartView, TraceSettingsGiveLabelsStylesAndVisibility)
 {
     ChartWindow c;
-    c.w->TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
-    c.w->TraceProperties[1].Exponent = -2;
-    c.w->TraceProperties[1].LineWidth = 3;
-    c.w->TraceProperties[1].MarkerStyle = 5;
-    c.w->TraceProperties[0].Visible = false;
+    c.w->core().settings().chart.TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
+    c.w->core().settings().chart.TraceProperties[1].Exponent = -2;
+    c.w->core().settings().chart.TraceProperties[1].LineWidth = 3;
+    c.w->core().settings().chart.TraceProperties[1].MarkerStyle = 5;
+    c.w->core().settings().chart.TraceProperties[0].Visible = false;
     c.show("1 200\n2 300\n");
     EXPECT_EQ(c.trace(1)->DisplayName, QStringLiteral("Trace 2 (x0.01)"));
     EXPECT_EQ(c.trace(0)->DisplayName, QStringLiteral("Trace 1"));
@@ -85,22 +86,22 @@ TEST(ChartView, TraceSettingsGiveLabelsStylesAndVisibility)
 TEST(ChartView, TheXColumnIsHiddenAndASinglePointGetsAMarker)
 {
     ChartWindow c;
-    c.w->ChartXAxisDataSource = 1;
-    c.w->ChartXDataColumn = 1;
+    c.w->core().settings().chart.ChartXAxisDataSource = 1;
+    c.w->core().settings().chart.ChartXDataColumn = 1;
     c.show("5 7\n");
     EXPECT_FALSE(c.trace(0)->Visible);
-    EXPECT_TRUE(c.w->TraceProperties.at(0).Visible);
+    EXPECT_TRUE(c.w->core().settings().chart.TraceProperties.at(0).Visible);
     EXPECT_EQ(c.trace(1)->x, QList<double>{5});
     EXPECT_EQ(c.trace(1)->MarkerStyle, Trace::Point);
-    EXPECT_EQ(c.w->TraceProperties.at(1).MarkerStyle, 8);
+    EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(1).MarkerStyle, 8);
 }
 
 TEST(ChartView, OnlyTimeOfDayChartsSkipDecreasingX)
 {
     for (int reference : {0, 1}) {
         ChartWindow c;
-        c.w->ChartXAxisDataSource = 2;
-        c.w->ChartTimeReference = reference;
+        c.w->core().settings().chart.ChartXAxisDataSource = 2;
+        c.w->core().settings().chart.ChartTimeReference = reference;
         c.show("23:59:59 --> 1 2\n00:00:01 --> 3 4\n");
         ASSERT_EQ(c.traces(), 2);
         EXPECT_EQ(c.trace(0)->SkipDecreasingXvalues, reference == 1);
@@ -113,7 +114,7 @@ TEST(ChartView, APausedChartKeepsItsTracesUntilItIsUnpaused)
     ChartWindow c;
     c.show("1\n2\n3\n", true); // paused, but nothing to keep yet: built
     EXPECT_EQ(c.trace(0)->x.size(), 3);
-    c.w->ChartTitle = QStringLiteral("kept");
+    c.w->core().settings().chart.ChartTitle = QStringLiteral("kept");
     c.show("1\n2\n3\n4\n5\n", true);
     EXPECT_EQ(c.trace(0)->x.size(), 3);
     EXPECT_TRUE(c.graph()->Title.isEmpty());
@@ -127,11 +128,11 @@ TEST(ChartView, EmptyTextLeavesOneEmptyGraphWithTheSettings)
 {
     ChartWindow c;
     c.show("1\n2\n");
-    c.w->ChartXAutoLimits = false;
-    c.w->ChartXLimitMin = -4;
-    c.w->ChartXLimitMax = 4;
-    c.w->ChartXAxisLabel = QStringLiteral("seconds");
-    c.w->ChartShowLegend = false;
+    c.w->core().settings().chart.ChartXAutoLimits = false;
+    c.w->core().settings().chart.ChartXLimitMin = -4;
+    c.w->core().settings().chart.ChartXLimitMax = 4;
+    c.w->core().settings().chart.ChartXAxisLabel = QStringLiteral("seconds");
+    c.w->core().settings().chart.ChartShowLegend = false;
     c.show(QByteArray());
     EXPECT_EQ(c.traces(), 0);
     EXPECT_EQ(c.graph()->MinX(), -4);
@@ -160,7 +161,7 @@ TEST(ChartView, AutomaticXLimitsAndTicks)
     };
     for (const Case &c : cases) {
         ChartWindow win;
-        win.w->ChartXAxisDataSource = c.source;
+        win.w->core().settings().chart.ChartXAxisDataSource = c.source;
         win.show(c.text);
         EXPECT_DOUBLE_EQ(win.graph()->MinX(), c.min) << c.text.left(20).toStdString();
         EXPECT_DOUBLE_EQ(win.graph()->MaxX(), c.max) << c.text.left(20).toStdString();
@@ -172,8 +173,8 @@ TEST(ChartView, AutomaticXLimitsAndTicks)
 TEST(ChartView, TimeOfDayTicksAndTheExtentsTheZoomRemembers)
 {
     ChartWindow c;
-    c.w->ChartXAxisDataSource = 2;
-    c.w->ChartTimeReference = 1;
+    c.w->core().settings().chart.ChartXAxisDataSource = 2;
+    c.w->core().settings().chart.ChartTimeReference = 1;
     c.show("10:00:00 --> 1\n10:30:00 --> 2\n11:00:00 --> 3\n");
     EXPECT_EQ(c.graph()->MinX(), 36000);
     EXPECT_EQ(c.graph()->MaxX(), 39600);
@@ -188,8 +189,8 @@ TEST(ChartView, TimeOfDayTicksAndTheExtentsTheZoomRemembers)
 TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
 {
     ChartWindow c;
-    c.w->ChartXAutoLimits = false;
-    c.w->ChartXLimitMax = 50;
+    c.w->core().settings().chart.ChartXAutoLimits = false;
+    c.w->core().settings().chart.ChartXLimitMax = 50;
     c.w->GraphZoomLevelX = 4;
     c.show(numberedLines(10));
     EXPECT_EQ(c.w->GraphZoomLevelX, 1);
@@ -202,7 +203,7 @@ TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
 TEST(ChartView, AZoomedXAxisShowsItsWindowAndFollowsTheNewestData)
 {
     ChartWindow c;
-    c.w->ChartXAxisDataSource = 1;
+    c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.show("0 1\n100 2\n");
     c.w->GraphZoomLevelX = 2;
     c.w->ZoomLimits = {50, 100, 0, 10};
@@ -230,7 +231,7 @@ TEST(ChartView, DarkAppearanceBrightensTracesButNotTheirSettings)
         Appearance dark(true);
         c.show("1 2\n3 4\n");
         EXPECT_EQ(c.trace(0)->LineColor, QColor(0x30, 0x30, 0xFF));
-        EXPECT_EQ(c.w->TraceProperties.at(0).LineColor, QColor(0, 0, 0xFF));
+        EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(0).LineColor, QColor(0, 0, 0xFF));
         EXPECT_EQ(c.w->chartFigure()->BackGroundColor(), QColor(0x25, 0x25, 0x25));
         EXPECT_EQ(c.graph()->BoxColor, QColor(0x1C, 0x1C, 0x1C));
         // Updates while paused keep the colours as they are, never lifting them twice.

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "charts/ChartZoom.h"
+#include "core/TerminalCore.h"
 
 #include <QScrollBar>
 
@@ -122,7 +123,7 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
 {
     ChartWindow c;
     c.w->RXBuffer->Append("0 0\n100 100\n");
-    c.w->ChartXAxisDataSource = 1;
+    c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.w->DoRefresh();
     EXPECT_TRUE(c.w->ChartZoomStep(true, true));
     c.w->DoRefresh();
@@ -139,18 +140,18 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
     EXPECT_EQ(c.w->GraphZoomLevelX, 1);
     EXPECT_TRUE(c.w->figScrollX()->isHidden());
     EXPECT_EQ(c.w->figScrollX()->value(), 100);
-    c.w->ChartXAutoLimits = false;
+    c.w->core().settings().chart.ChartXAutoLimits = false;
     c.w->GraphZoomLevelY = 4;
     c.w->ZoomGraph(-1, true);
     EXPECT_EQ(c.w->GraphZoomLevelY, 1);
-    EXPECT_TRUE(c.w->ChartXAutoLimits);
+    EXPECT_TRUE(c.w->core().settings().chart.ChartXAutoLimits);
 }
 
 TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
 {
     ChartWindow c;
     c.w->RXBuffer->Append("0 0\n100 100\n");
-    c.w->ChartXAxisDataSource = 1;
+    c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.w->DoRefresh();
     {
         Keys control(Qt::ControlModifier);

@@ -3,6 +3,7 @@
 #include "ChartWindow.h"
 
 #include "charts/ChartNumbers.h"
+#include "core/TerminalCore.h"
 
 #include <QRegularExpression>
 
@@ -45,7 +46,7 @@ TEST(ChartTickLabels, EveryLabelOfAChartFromMinus5To9InStepsOfAFifthIsShort)
 {
     for (int source : {0, 1}) {
         ChartWindow c;
-        c.w->ChartXAxisDataSource = source;
+        c.w->core().settings().chart.ChartXAxisDataSource = source;
         c.show(stepsOfAFifth());
         const Graph *g = c.graph();
         ASSERT_EQ(g->YTickLabel.size(), 11);

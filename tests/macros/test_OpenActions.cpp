@@ -1,15 +1,16 @@
 #include "../transmit/PrintQt.h"
 #include "LoopbackServer.h"
 #include "TerminalFactory.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
 #include "options/winTCPconfig.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
-#include "settings/SettingsBinding.h"
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
@@ -291,7 +292,8 @@ TEST_F(OpenActions, MissingPortAnswersReachTheOptionsDialogOrChangeThePort)
         ASSERT_TRUE(window->LoadSettings(file, false));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(log.indexesOf("DoOptions"), c.optionsCalls);
-        EXPECT_EQ(window->PortName, c.portKept ? c.port : window->settings().defaultPortName());
+        EXPECT_EQ(window->core().settings().connection.PortName,
+                  c.portKept ? c.port : window->settings().defaultPortName());
         EXPECT_EQ(window->CustomPortName, c.customName ? c.port : QString());
         EXPECT_TRUE(window->LostPort); // no connect to a port that was missing
         pump(50);

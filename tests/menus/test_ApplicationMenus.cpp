@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "stores/RecentFiles.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
@@ -85,7 +86,7 @@ TEST_F(ApplicationMenus, FileOpenAndTheToolbarsOpenButtonOpenTheChosenSettingsFi
     winTerm *opened = windowTitled("Modem.BrenvaleSettings");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Document, path);
-    EXPECT_EQ(opened->BaudRate, 115200);
+    EXPECT_EQ(opened->core().settings().connection.BaudRate, 115200);
     EXPECT_EQ(
         asked,
         QStringList(

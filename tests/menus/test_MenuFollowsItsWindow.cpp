@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "menus/MenuShortcut.h"
 #include "terminal/window/winTerm.h"
@@ -93,9 +94,9 @@ protected:
         factory.app().GetSerialPorts(false, true);
         serial = factory.open();
         serial->tPort()->setLineDriver(std::make_shared<FakeSerialLines>());
-        serial->PortName = QStringLiteral("ttyTEST0");
+        serial->core().settings().connection.PortName = QStringLiteral("ttyTEST0");
         other = factory.open();
-        other->PortName = QStringLiteral("NULL");
+        other->core().settings().connection.PortName = QStringLiteral("NULL");
         QObject::connect(other, &winTerm::handlerCalled, other, [this](const QString &name) {
             if (name == QLatin1String("Connected") || name == QLatin1String("Disconnected"))
                 ++otherChanges;
@@ -196,7 +197,8 @@ TEST_F(MenuOfItsWindow, FiftyOpeningsWhileAnotherWindowKeepsReconnecting)
     ASSERT_TRUE(peer.server.isListening());
     other->AutoReconnect = true;
     other->AutoReconnectDelay = 10;
-    other->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.server.serverPort());
+    other->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.server.serverPort());
     other->DoConnect();
     serial->DoConnect();
     ASSERT_TRUE(serial->PortOpen);

@@ -2,6 +2,7 @@
 #include "HandlerLog.h"
 #include "LoopbackServer.h"
 #include "TerminalFactory.h"
+#include "core/TerminalCore.h"
 
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
@@ -251,7 +252,7 @@ TEST_F(TerminalCommands, BindsTheFortyTwoItems)
 
 TEST_F(TerminalCommands, ConnectAndCaptureDecideFromState)
 {
-    w->PortName = "NULL";
+    w->core().settings().connection.PortName = "NULL";
     EXPECT_TRUE(choose("ConnectionConnect"));
     EXPECT_TRUE(w->PortOpen);
     choose("ConnectionConnect");
@@ -424,7 +425,8 @@ TEST_F(TerminalCommands, ApplicationSwitchesShortcutsOffAndBackOn)
 TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
 {
     LoopbackServer server(false);
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->txSender()->settings.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
     window->DoConnect();
     ASSERT_TRUE(waitFor([&] { return window->PortOpen && window->tPort()->TCPisConnected(); }));

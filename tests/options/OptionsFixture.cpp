@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "connection/PortObject.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/winTerm.h"
 
@@ -18,8 +19,8 @@ void OptionsFixture::SetUp()
     window = factory.open();
     window->setWindowTitle(QStringLiteral("Modem.BrenvaleSettings"));
     window->BaudRates = rates;
-    window->BaudRate = 9600;
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.BaudRate = 9600;
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
 }
 
 void OptionsFixture::TearDown()

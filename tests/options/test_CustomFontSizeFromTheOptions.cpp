@@ -1,6 +1,7 @@
 #include "OptionsFixture.h"
 
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
 #include "terminal/window/winTerm.h"
@@ -35,7 +36,7 @@ protected:
 // Sizes up to 999 can be typed and reach the window's settings through the dialog's OK.
 TEST_F(CustomFontSize, SizesUpToNineHundredNinetyNine)
 {
-    window->TextFontSize = 12;
+    window->core().settings().view.TextFontSize = 12;
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(typeSize(d, d->popTextSize(), "200"), "200");
@@ -46,7 +47,7 @@ TEST_F(CustomFontSize, SizesUpToNineHundredNinetyNine)
     EXPECT_EQ(typeSize(d, d->pSizeLineMode(), "1000"), "100");
     EXPECT_EQ(d->pSizeLineMode()->currentText(), "100");
     click(d->btnOK());
-    EXPECT_EQ(window->TextFontSize, 200);
+    EXPECT_EQ(window->core().settings().view.TextFontSize, 200);
     EXPECT_EQ(window->HexFontSize(), 999);
-    EXPECT_EQ(window->InputFontSize, 100);
+    EXPECT_EQ(window->core().settings().view.InputFontSize, 100);
 }

@@ -1,6 +1,7 @@
 #include "OptionsFixture.h"
 
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/winTerm.h"
@@ -16,28 +17,28 @@ namespace {
 struct Switch
 {
     const char *control;
-    bool winTerm::*setting;
+    bool SpecialCharacterRules::*setting;
 };
 
 const Switch Switches[] = {
-    {"chkFilterASCIIescapes", &winTerm::FilterASCIIescapeSequences},
-    {"chkEscHome", &winTerm::HandleEscHome},
-    {"chkEscClear", &winTerm::HandleEscClear},
-    {"chkEscEnd", &winTerm::HandleEscEnd},
-    {"chkHandleANSIFormatting", &winTerm::HandleANSIFormatting},
-    {"chkConvertESCD", &winTerm::ConvertESCD},
-    {"chkConvertNonPrint", &winTerm::ConvertNonPrint},
-    {"chkRemoveHighBit", &winTerm::RemoveHighBit},
-    {"chkEnableBackspace", &winTerm::EnableBackspace},
-    {"chkBell", &winTerm::EnableBell},
-    {"chkFF", &winTerm::EnableFormFeed},
-    {"chkEOT", &winTerm::EnableEOT},
-    {"chkETX", &winTerm::EnableETX},
-    {"chkLF", &winTerm::IgnoreLineFeed},
-    {"chkCR", &winTerm::CombineCR},
-    {"chkUseRealCR", &winTerm::UseRealCR},
-    {"chkFormatTABtext", &winTerm::FormatTABtext},
-    {"chkReplaceSpacesWithTAB", &winTerm::ReplaceSpacesWithTAB},
+    {"chkFilterASCIIescapes", &SpecialCharacterRules::FilterASCIIescapeSequences},
+    {"chkEscHome", &SpecialCharacterRules::HandleEscHome},
+    {"chkEscClear", &SpecialCharacterRules::HandleEscClear},
+    {"chkEscEnd", &SpecialCharacterRules::HandleEscEnd},
+    {"chkHandleANSIFormatting", &SpecialCharacterRules::HandleANSIFormatting},
+    {"chkConvertESCD", &SpecialCharacterRules::ConvertESCD},
+    {"chkConvertNonPrint", &SpecialCharacterRules::ConvertNonPrint},
+    {"chkRemoveHighBit", &SpecialCharacterRules::RemoveHighBit},
+    {"chkEnableBackspace", &SpecialCharacterRules::EnableBackspace},
+    {"chkBell", &SpecialCharacterRules::EnableBell},
+    {"chkFF", &SpecialCharacterRules::EnableFormFeed},
+    {"chkEOT", &SpecialCharacterRules::EnableEOT},
+    {"chkETX", &SpecialCharacterRules::EnableETX},
+    {"chkLF", &SpecialCharacterRules::IgnoreLineFeed},
+    {"chkCR", &SpecialCharacterRules::CombineCR},
+    {"chkUseRealCR", &SpecialCharacterRules::UseRealCR},
+    {"chkFormatTABtext", &SpecialCharacterRules::FormatTABtext},
+    {"chkReplaceSpacesWithTAB", &SpecialCharacterRules::ReplaceSpacesWithTAB},
 };
 
 class DataHandlingOptions : public OptionsFixture
@@ -53,7 +54,7 @@ TEST_F(DataHandlingOptions, EverySwitchRoundTrips)
     for (const Switch &on : Switches) {
         SCOPED_TRACE(on.control);
         for (const Switch &s : Switches)
-            window->*s.setting = &s == &on;
+            window->core().settings().rules.*s.setting = &s == &on;
         WinConnOptions *dialog = openOptions();
         ASSERT_NE(dialog, nullptr);
         for (const Switch &s : Switches)
@@ -63,21 +64,21 @@ TEST_F(DataHandlingOptions, EverySwitchRoundTrips)
             dialog->control<QCheckBox>(s.control)->toggle();
         click(dialog->btnOK());
         for (const Switch &s : Switches)
-            EXPECT_EQ(window->*s.setting, &s != &on) << s.control;
+            EXPECT_EQ(window->core().settings().rules.*s.setting, &s != &on) << s.control;
     }
 }
 
 TEST_F(DataHandlingOptions, ColumnWidthAndThresholdAreHeldTo32)
 {
-    window->FormatTABtextColumnWidth = 40;
-    window->ReplaceSpacesWithTABthreshold = 3;
+    window->core().settings().rules.FormatTABtextColumnWidth = 40;
+    window->core().settings().rules.ReplaceSpacesWithTABthreshold = 3;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtFormatTABtextColumnWidth()->text(), "40");
     EXPECT_EQ(dialog->txtReplaceSpacesWithTABthreshold()->text(), "3");
     click(dialog->btnOK());
-    EXPECT_EQ(window->FormatTABtextColumnWidth, 32);
-    EXPECT_EQ(window->ReplaceSpacesWithTABthreshold, 3);
+    EXPECT_EQ(window->core().settings().rules.FormatTABtextColumnWidth, 32);
+    EXPECT_EQ(window->core().settings().rules.ReplaceSpacesWithTABthreshold, 3);
     const struct
     {
         QString text;
@@ -89,8 +90,10 @@ TEST_F(DataHandlingOptions, ColumnWidthAndThresholdAreHeldTo32)
         dialog->txtFormatTABtextColumnWidth()->setText(c.text);
         dialog->txtReplaceSpacesWithTABthreshold()->setText(c.text);
         click(dialog->btnOK());
-        EXPECT_EQ(window->FormatTABtextColumnWidth, c.stored) << c.text.toStdString();
-        EXPECT_EQ(window->ReplaceSpacesWithTABthreshold, c.stored) << c.text.toStdString();
+        EXPECT_EQ(window->core().settings().rules.FormatTABtextColumnWidth, c.stored)
+            << c.text.toStdString();
+        EXPECT_EQ(window->core().settings().rules.ReplaceSpacesWithTABthreshold, c.stored)
+            << c.text.toStdString();
     }
 }
 

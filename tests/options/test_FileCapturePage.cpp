@@ -4,8 +4,8 @@
 #include "common/FileChooser.h"
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -2,9 +2,10 @@
 // draws with instead; OK must give back what the user did not change, not that number.
 #include "OptionsFixture.h"
 
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NumberField.h"
@@ -71,15 +72,15 @@ TEST_F(OptionsFixture, OkKeepsSizesTheUserDidNotTouch)
         // The sizes as a settings file without them leaves them: the system's size everywhere.
         window->ApplySettings(QStringLiteral("TextFontSize = 0\nInputFontSize = 0\n"
                                              "HexFontSize = 0\n"));
-        ASSERT_EQ(window->TextFontSize, 0);
+        ASSERT_EQ(window->core().settings().view.TextFontSize, 0);
         WinConnOptions *dialog = openOptions();
         ASSERT_NE(dialog, nullptr);
         // The pop-ups show the sizes the views draw with, never "0".
         EXPECT_NE(dialog->popTextSize()->currentText(), "0");
         c.touch(*this, dialog);
         click(dialog->btnOK());
-        EXPECT_EQ(window->TextFontSize, c.text);
-        EXPECT_EQ(window->InputFontSize, c.input);
+        EXPECT_EQ(window->core().settings().view.TextFontSize, c.text);
+        EXPECT_EQ(window->core().settings().view.InputFontSize, c.input);
         EXPECT_EQ(window->HexFontSize(), c.hex);
         EXPECT_EQ(settingLine(window, "TextFontSize"),
                   QStringLiteral("TextFontSize = %1").arg(c.text));
@@ -92,13 +93,13 @@ TEST_F(OptionsFixture, OkKeepsSizesTheUserDidNotTouch)
 // Sizes of their own stay what they were beside a 0.
 TEST_F(OptionsFixture, OkKeepsStoredSizesBesideTheSystemSize)
 {
-    window->TextFontSize = 15;
-    window->InputFontSize = 0;
+    window->core().settings().view.TextFontSize = 15;
+    window->core().settings().view.InputFontSize = 0;
     window->settings().setSettingValue(SettingId::HexFontSize, 9);
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     click(dialog->btnOK());
-    EXPECT_EQ(window->TextFontSize, 15);
-    EXPECT_EQ(window->InputFontSize, 0);
+    EXPECT_EQ(window->core().settings().view.TextFontSize, 15);
+    EXPECT_EQ(window->core().settings().view.InputFontSize, 0);
     EXPECT_EQ(window->HexFontSize(), 9);
 }

@@ -2,12 +2,13 @@
 
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/FontsPage.h"
 #include "options/OptionLists.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -30,8 +31,8 @@ protected:
     void SetUp() override
     {
         OptionsFixture::SetUp();
-        window->TextFontSize = 12;
-        window->InputFontSize = 12;
+        window->core().settings().view.TextFontSize = 12;
+        window->core().settings().view.InputFontSize = 12;
         window->settings().setSettingValue(Id::HexFontSize, 10);
     }
     // "Other..." chosen in a size menu, the size typed into the dialog and OK or Cancel.
@@ -58,7 +59,7 @@ QStringList standardRows(const QList<int> &extra = {})
 
 TEST_F(FontsOptions, SizeMenusListTheStandardAndStoredSizes)
 {
-    window->TextFontSize = 15;
+    window->core().settings().view.TextFontSize = 15;
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(standardRows().size(), 21);
@@ -78,7 +79,7 @@ TEST_F(FontsOptions, SizeMenusListTheStandardAndStoredSizes)
 
 TEST_F(FontsOptions, OtherAddsACustomSizeToItsOwnMenu)
 {
-    window->TextFontSize = 24;
+    window->core().settings().view.TextFontSize = 24;
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     otherSize(d, d->popHexSize(), "22", true);
@@ -100,20 +101,20 @@ TEST_F(FontsOptions, OtherAddsACustomSizeToItsOwnMenu)
     EXPECT_NE(d->popTextSize()->findText("22"), -1);
 
     click(d->btnOK());
-    EXPECT_EQ(window->TextFontSize, 26);
-    EXPECT_EQ(window->InputFontSize, 19);
+    EXPECT_EQ(window->core().settings().view.TextFontSize, 26);
+    EXPECT_EQ(window->core().settings().view.InputFontSize, 19);
     EXPECT_EQ(window->HexFontSize(), 22);
 }
 
 TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
 {
-    window->TextFont = "System";
+    window->core().settings().view.TextFont = "System";
     window->settings().setSettingValue(Id::HexFont, QString("No Such Font Anywhere"));
-    window->TextFontColor = QColor(10, 20, 30);
-    window->TextBackgroundColor = QColor(250, 240, 230);
-    window->LocalEchoColor = QColor(0, 128, 0);
+    window->core().settings().view.TextFontColor = QColor(10, 20, 30);
+    window->core().settings().view.TextBackgroundColor = QColor(250, 240, 230);
+    window->core().settings().view.LocalEchoColor = QColor(0, 128, 0);
     window->ColorizeLocalEcho = true;
-    window->TextFontSize = 0;
+    window->core().settings().view.TextFontSize = 0;
     window->settings().setSettingValue(Id::CondenseLines, false);
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
@@ -147,11 +148,11 @@ TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
     QObject::connect(window, &winTerm::handlerCalled, window,
                      [&applied](const QString &name) { applied += name == "ApplyFontSettings"; });
     click(d->btnOK());
-    EXPECT_EQ(window->TextFont, "System");
+    EXPECT_EQ(window->core().settings().view.TextFont, "System");
     EXPECT_EQ(window->HexFont(), "No Such Font Anywhere"); // the missing font keeps its name
     EXPECT_TRUE(window->CondenseLines());
-    EXPECT_EQ(window->TextBackgroundColor, QColor(0, 0, 0));
-    EXPECT_EQ(window->LocalEchoColor, QColor(255, 0, 0));
+    EXPECT_EQ(window->core().settings().view.TextBackgroundColor, QColor(0, 0, 0));
+    EXPECT_EQ(window->core().settings().view.LocalEchoColor, QColor(255, 0, 0));
     EXPECT_EQ(applied, 1);
 }
 

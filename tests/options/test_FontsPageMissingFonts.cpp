@@ -1,9 +1,10 @@
 #include "OptionsFixture.h"
 
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/FontsPage.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -39,9 +40,9 @@ QString fixedFontFamily()
 TEST_F(OptionsFixture, MissingFontsKeepTheirNamesAndShowRealSizes)
 {
     ASSERT_FALSE(installed("Monaco"));
-    window->TextFont = "Monaco";
-    window->TextFontSize = 0;
-    window->InputFontSize = 0;
+    window->core().settings().view.TextFont = "Monaco";
+    window->core().settings().view.TextFontSize = 0;
+    window->core().settings().view.InputFontSize = 0;
     window->settings().setSettingValue(SettingId::HexFont, QString("Monaco"));
     window->settings().setSettingValue(SettingId::HexFontSize, 0);
     WinConnOptions *d = openOptions();
@@ -67,25 +68,25 @@ TEST_F(OptionsFixture, MissingFontsKeepTheirNamesAndShowRealSizes)
     EXPECT_EQ(QFontInfo(d->lSource()->font()).pointSize(), 12);
 
     click(d->btnOK());
-    EXPECT_EQ(window->TextFont, "Monaco");
+    EXPECT_EQ(window->core().settings().view.TextFont, "Monaco");
     EXPECT_EQ(window->HexFont(), "Monaco");
     // The sizes shown were not touched: the system's size stays stored.
-    EXPECT_EQ(window->TextFontSize, 0);
-    EXPECT_EQ(window->InputFontSize, 0);
+    EXPECT_EQ(window->core().settings().view.TextFontSize, 0);
+    EXPECT_EQ(window->core().settings().view.InputFontSize, 0);
     EXPECT_EQ(window->HexFontSize(), 0);
 }
 
 // An empty stored name (from an older file) is the fixed-width font, and is stored as its name.
 TEST_F(OptionsFixture, AnEmptyFontNameIsNeverStored)
 {
-    window->TextFont = "";
+    window->core().settings().view.TextFont = "";
     window->settings().setSettingValue(SettingId::HexFont, QString());
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->popFont()->currentText(), fixedFontFamily());
     EXPECT_EQ(d->popHexFont()->currentText(), fixedFontFamily());
     click(d->btnOK());
-    EXPECT_EQ(window->TextFont, fixedFontFamily());
+    EXPECT_EQ(window->core().settings().view.TextFont, fixedFontFamily());
     EXPECT_EQ(window->HexFont(), fixedFontFamily());
     EXPECT_FALSE(fixedFontFamily().isEmpty());
 }

@@ -2,9 +2,9 @@
 #include "OptionsFixture.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 #include "windows/transmit/WinMacros.h"
 

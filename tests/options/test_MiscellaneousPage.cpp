@@ -1,8 +1,8 @@
 #include "OptionsFixture.h"
 
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
@@ -67,8 +68,8 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     choose(dialog->PopPort(), pty.slavePath());
     choose(dialog->PopBaudrate(), "115200");
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, pty.slavePath());
-    EXPECT_EQ(window->BaudRate, 115200);
+    EXPECT_EQ(window->core().settings().connection.PortName, pty.slavePath());
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 115200);
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

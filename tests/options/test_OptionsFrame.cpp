@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"
@@ -232,11 +233,11 @@ TEST_F(OptionsFrame, OkSetsTheConnectionTypeFromThePort)
                  {"ttyS7", DataConnection::Serial}};
     setPorts({PortObject(device("ttyS7"))});
     for (const auto &c : cases) {
-        window->PortName = c.port;
+        window->core().settings().connection.PortName = c.port;
         WinConnOptions *dialog = openOptions();
         ASSERT_NE(dialog, nullptr);
         click(dialog->btnOK());
-        EXPECT_EQ(window->PortName, c.port);
+        EXPECT_EQ(window->core().settings().connection.PortName, c.port);
         EXPECT_EQ(window->tPort()->ConnectionType(), c.type) << c.port.toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "connection/DataConnection.h"
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/winTerm.h"
 
@@ -30,7 +31,7 @@ protected:
         factory.app().GetSerialPorts(false, true);
         lines = std::make_shared<FakeSerialLines>();
         window->tPort()->setLineDriver(lines);
-        window->PortName = QStringLiteral("ttyTEST0");
+        window->core().settings().connection.PortName = QStringLiteral("ttyTEST0");
     }
     void TearDown() override
     {
@@ -71,7 +72,7 @@ TEST_F(PortBaseSpeed, TheMaximumSpeedTheDriverReportsIsShownAndChosen)
     EXPECT_FALSE(entries.join('|').contains("Rated Speed")); // Linux has no such figure
     EXPECT_EQ(dialog->PopBaudrate()->currentText(), "115200");
     click(dialog->btnOK());
-    EXPECT_EQ(window->BaudRate, 115200);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 115200);
 
     // Closed and the ports scanned again, the device keeps the speed its driver gave.
     window->DoDisconnect();

@@ -4,10 +4,10 @@
 #include "app/App.h"
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/ReceivePage.h"
 #include "options/WinConnOptions.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "connection/PortObject.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winBaudRate.h"
@@ -77,7 +78,7 @@ TEST_F(SerialPortOptions, PortRowsWithoutAndWithPorts)
 
     setPorts(
         {PortObject(device("ttyUSB0", "FTDI", "FT232R USB UART")), PortObject(device("ttyS0"))});
-    window->PortName = "ttyS0";
+    window->core().settings().connection.PortName = "ttyS0";
     window->CustomPortName = "/dev/pts/9";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
@@ -93,25 +94,26 @@ TEST_F(SerialPortOptions, PortRowsWithoutAndWithPorts)
     choose(dialog->PopPort(), "NULL Device");
     EXPECT_EQ(menuItems(dialog), QStringList{"Serial Port information unavailable"});
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "NULL");
+    EXPECT_EQ(window->core().settings().connection.PortName, "NULL");
 
-    window->PortName = "ttyS0";
+    window->core().settings().connection.PortName = "ttyS0";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     choose(dialog->PopPort(), "ttyUSB0 (FTDI)");
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "ttyUSB0"); // the name without its description
+    EXPECT_EQ(window->core().settings().connection.PortName,
+              "ttyUSB0"); // the name without its description
 }
 
 TEST_F(SerialPortOptions, APortThatNoRowShowsIsKept)
 {
-    window->PortName = "ttyGone";
+    window->core().settings().connection.PortName = "ttyGone";
     window->LostPort = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->PopPort()->currentIndex(), -1);
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "ttyGone");
+    EXPECT_EQ(window->core().settings().connection.PortName, "ttyGone");
     EXPECT_TRUE(window->LostPort);
 }
 
@@ -131,7 +133,7 @@ TEST_F(SerialPortOptions, TcpEndpointThroughItsDialog)
     EXPECT_EQ(dialog->PopPort()->currentText(), "TCP:10.0.0.5:23");
     EXPECT_TRUE(dialog->PortSettingsChanged);
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "TCP:10.0.0.5:23");
+    EXPECT_EQ(window->core().settings().connection.PortName, "TCP:10.0.0.5:23");
 
     // Cancelled, the choice falls back to the window's own endpoint.
     dialog = openOptions();
@@ -147,14 +149,14 @@ TEST_F(SerialPortOptions, TcpEndpointThroughItsDialog)
     dialog->btnCancel_Action();
 
     // Without an endpoint of the window's own, a cancelled entry leaves nothing chosen.
-    window->PortName = "NULL";
+    window->core().settings().connection.PortName = "NULL";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     choose(dialog->PopPort(), "TCP Connection...");
     click(sheetOf<winTCPconfig>(dialog)->btnCancel());
     EXPECT_EQ(dialog->PopPort()->currentIndex(), -1);
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "NULL");
+    EXPECT_EQ(window->core().settings().connection.PortName, "NULL");
 }
 
 TEST_F(SerialPortOptions, CustomPathThroughItsDialog)
@@ -170,10 +172,10 @@ TEST_F(SerialPortOptions, CustomPathThroughItsDialog)
     EXPECT_EQ(dialog->PopPort()->currentText(), "/dev/pts/42");
     EXPECT_EQ(window->CustomPortName, ""); // the window's own stays until OK uses the row
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "/dev/pts/42");
+    EXPECT_EQ(window->core().settings().connection.PortName, "/dev/pts/42");
 
     // Cancelled, the window's port becomes the custom row.
-    window->PortName = "NULL";
+    window->core().settings().connection.PortName = "NULL";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     choose(dialog->PopPort(), "Custom...");
@@ -185,14 +187,14 @@ TEST_F(SerialPortOptions, CustomPathThroughItsDialog)
 
 TEST_F(SerialPortOptions, LineSettingsRoundTrip)
 {
-    window->BaudRate = 57600;
-    window->DataBits = 2;
-    window->Parity = 2;
-    window->StopBits = 2;
-    window->DTRDefaultState = false;
-    window->RTSDefaultState = true;
-    window->UseSoftwareSupportedFlowControl = false;
-    window->BlockKeystrokesWhileFlowHalted = true;
+    window->core().settings().connection.BaudRate = 57600;
+    window->core().settings().connection.DataBits = 2;
+    window->core().settings().connection.Parity = 2;
+    window->core().settings().connection.StopBits = 2;
+    window->core().settings().connection.DTRDefaultState = false;
+    window->core().settings().connection.RTSDefaultState = true;
+    window->core().settings().connection.UseSoftwareSupportedFlowControl = false;
+    window->core().settings().connection.BlockKeystrokesWhileFlowHalted = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->PopBaudrate()->currentText(), "57600");
@@ -216,25 +218,25 @@ TEST_F(SerialPortOptions, LineSettingsRoundTrip)
     click(dialog->chkBlockKeystrokesWhileFlowHalted());
     EXPECT_TRUE(dialog->PortSettingsChanged);
     click(dialog->btnOK());
-    EXPECT_EQ(window->BaudRate, 115200);
-    EXPECT_EQ(window->DataBits, 3);
-    EXPECT_EQ(window->Parity, 1);
-    EXPECT_EQ(window->StopBits, 1);
-    EXPECT_TRUE(window->DTRDefaultState);
-    EXPECT_FALSE(window->RTSDefaultState);
-    EXPECT_TRUE(window->UseSoftwareSupportedFlowControl);
-    EXPECT_FALSE(window->BlockKeystrokesWhileFlowHalted);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 115200);
+    EXPECT_EQ(window->core().settings().connection.DataBits, 3);
+    EXPECT_EQ(window->core().settings().connection.Parity, 1);
+    EXPECT_EQ(window->core().settings().connection.StopBits, 1);
+    EXPECT_TRUE(window->core().settings().connection.DTRDefaultState);
+    EXPECT_FALSE(window->core().settings().connection.RTSDefaultState);
+    EXPECT_TRUE(window->core().settings().connection.UseSoftwareSupportedFlowControl);
+    EXPECT_FALSE(window->core().settings().connection.BlockKeystrokesWhileFlowHalted);
 
     // Space parity and no stop bit have no rows: the form's first rows stand and are stored.
-    window->Parity = 4;
-    window->StopBits = -1;
+    window->core().settings().connection.Parity = 4;
+    window->core().settings().connection.StopBits = -1;
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->PopParity()->currentText(), "None");
     EXPECT_EQ(dialog->PopStopBits()->currentText(), "1");
     click(dialog->btnOK());
-    EXPECT_EQ(window->Parity, 0);
-    EXPECT_EQ(window->StopBits, 0);
+    EXPECT_EQ(window->core().settings().connection.Parity, 0);
+    EXPECT_EQ(window->core().settings().connection.StopBits, 0);
 }
 
 TEST_F(SerialPortOptions, FlowControlsExcludeEachOther)
@@ -248,21 +250,22 @@ TEST_F(SerialPortOptions, FlowControlsExcludeEachOther)
                   {true, true, false, true, true, false},
                   {false, false, true, false, false, true}};
     for (const auto &c : stored) {
-        window->FlowControlCTS = c.cts;
-        window->FlowControlDTR = c.dtr;
-        window->FlowControlXON = c.xon;
+        window->core().settings().connection.FlowControlCTS = c.cts;
+        window->core().settings().connection.FlowControlDTR = c.dtr;
+        window->core().settings().connection.FlowControlXON = c.xon;
         WinConnOptions *dialog = openOptions();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->chkFlowControl(0)->isChecked(), c.shownCts);
         EXPECT_EQ(dialog->chkFlowControl(1)->isChecked(), c.shownDtr);
         EXPECT_EQ(dialog->chkFlowControl(2)->isChecked(), c.shownXon);
         click(dialog->btnOK());
-        EXPECT_EQ(window->FlowControlCTS, c.shownCts);
-        EXPECT_EQ(window->FlowControlDTR, c.shownDtr);
-        EXPECT_EQ(window->FlowControlXON, c.shownXon);
+        EXPECT_EQ(window->core().settings().connection.FlowControlCTS, c.shownCts);
+        EXPECT_EQ(window->core().settings().connection.FlowControlDTR, c.shownDtr);
+        EXPECT_EQ(window->core().settings().connection.FlowControlXON, c.shownXon);
     }
-    window->FlowControlCTS = window->FlowControlDTR = true;
-    window->FlowControlXON = false;
+    window->core().settings().connection.FlowControlCTS =
+        window->core().settings().connection.FlowControlDTR = true;
+    window->core().settings().connection.FlowControlXON = false;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     click(dialog->chkFlowControl(2));
@@ -309,14 +312,14 @@ TEST_F(SerialPortOptions, CustomBaudRate)
     click(custom->btnCancel());
     EXPECT_EQ(popup->currentText(), "31250");
     click(dialog->btnOK());
-    EXPECT_EQ(window->BaudRate, 31250);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 31250);
 }
 
 TEST_F(SerialPortOptions, RescanKeepsTheChoiceByName)
 {
     setSystemDevices({device("ttyUSB0"), device("ttyUSB1")});
     factory.app().GetSerialPorts(false, false);
-    window->PortName = "ttyUSB1";
+    window->core().settings().connection.PortName = "ttyUSB1";
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->PopPort()->currentText(), "ttyUSB1");
@@ -333,9 +336,9 @@ TEST_F(SerialPortOptions, RescanKeepsTheChoiceByName)
     click(dialog->btnRescan());
     EXPECT_EQ(dialog->PopPort()->currentIndex(), -1);
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, "ttyUSB1");
+    EXPECT_EQ(window->core().settings().connection.PortName, "ttyUSB1");
 
-    window->PortName = "NULL";
+    window->core().settings().connection.PortName = "NULL";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     click(dialog->btnRescan());
@@ -349,7 +352,7 @@ TEST_F(SerialPortOptions, PortInformationSpeedsChooseTheRate)
     info.ratedSpeed = 115200;
     info.maximumSpeed = 3000000;
     setPorts({PortObject(info)});
-    window->PortName = "ttyUSB0";
+    window->core().settings().connection.PortName = "ttyUSB0";
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     QMenu *menu = dialog->BevelPortInfo()->Menu();
@@ -367,7 +370,7 @@ TEST_F(SerialPortOptions, PortInformationSpeedsChooseTheRate)
     emit dialog->BevelPortInfo()->MenuSelected(item("Maximum Speed: "));
     EXPECT_EQ(dialog->PopBaudrate()->currentText(), "115200"); // 3000000 is not in the list
     click(dialog->btnOK());
-    EXPECT_EQ(window->BaudRate, 115200);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 115200);
 }
 
 // On an open serial port, OK applies changed line settings at once and nothing else: the pty's
@@ -379,7 +382,7 @@ TEST_F(SerialPortOptions, OkReappliesChangedLineSettingsToAnOpenPort)
     Platform::SerialDeviceInfo info;
     info.name = info.path = pty.slavePath();
     setPorts({PortObject(info)});
-    window->PortName = pty.slavePath();
+    window->core().settings().connection.PortName = pty.slavePath();
     window->DoConnect();
     ASSERT_TRUE(window->PortOpen);
     Platform::SerialLines lines;

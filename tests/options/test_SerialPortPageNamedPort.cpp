@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "connection/PortObject.h"
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winCustomPort.h"
@@ -56,7 +57,7 @@ TEST_F(OptionsFixture, ACustomTerminalPathBecomesAPort)
     EXPECT_EQ(menuItems(dialog),
               QStringList({"Input Driver Name: pty_slave", "Output Driver Name: pty_slave"}));
     click(dialog->btnOK());
-    EXPECT_EQ(window->PortName, link);
+    EXPECT_EQ(window->core().settings().connection.PortName, link);
 
     factory.app().GetSerialPorts(false, false);
     dialog = openOptions();
@@ -70,7 +71,7 @@ TEST_F(OptionsFixture, ACustomTerminalPathBecomesAPort)
 TEST_F(OptionsFixture, AnUnknownSpeedKeepsTheBaudRate)
 {
     setPorts({PortObject(device("ttyUSB0", "FTDI"))});
-    window->PortName = "ttyUSB0";
+    window->core().settings().connection.PortName = "ttyUSB0";
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(menuItems(dialog).join('|').contains("Speed"));
@@ -94,7 +95,7 @@ TEST_F(OptionsFixture, TheQuickMenusCustomPathIsListedAfterOk)
     ASSERT_NE(custom, nullptr);
     custom->txtPort()->setText(pty.slavePath());
     custom->btnOK_Action();
-    EXPECT_EQ(window->PortName, pty.slavePath());
+    EXPECT_EQ(window->core().settings().connection.PortName, pty.slavePath());
     const QList<Platform::SerialDeviceInfo> devices =
         Platform::SerialDeviceList::enumerate().devices;
     ASSERT_FALSE(devices.isEmpty());

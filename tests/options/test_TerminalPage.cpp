@@ -3,10 +3,10 @@
 #include "controls/HexField.h"
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/WinConnOptions.h"
 #include "options/winKeywordFormats.h"
 #include "receive/KeywordFormatSet.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/SmartColorWell.h"

@@ -1,9 +1,9 @@
 #include "OptionsFixture.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/SettingsBinding.h"
 #include "options/ToolbarPage.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"

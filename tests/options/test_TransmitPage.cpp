@@ -3,9 +3,9 @@
 
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
+#include "core/SettingsBinding.h"
 #include "options/TransmitPage.h"
 #include "options/WinConnOptions.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "TerminalFactory.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "options/winCustomPort.h"
 #include "terminal/window/winTerm.h"
 
@@ -91,7 +92,7 @@ TEST(winCustomPort, QuickMenuMakesThePathTheWindowsPort)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    window->PortName = "NULL";
+    window->core().settings().connection.PortName = "NULL";
     window->tPort()->setConnectionType(DataConnection::Null);
     window->setContentsChanged(false);
 
@@ -101,19 +102,19 @@ TEST(winCustomPort, QuickMenuMakesThePathTheWindowsPort)
     EXPECT_TRUE(dialog->isVisible());
     retype(dialog->txtPort(), " /dev/pts/42 ");
     dialog->btnOK_Action();
-    EXPECT_EQ(window->PortName, "/dev/pts/42");
+    EXPECT_EQ(window->core().settings().connection.PortName, "/dev/pts/42");
     EXPECT_EQ(window->CustomPortName, "/dev/pts/42");
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Serial);
     EXPECT_TRUE(window->ContentsChanged());
     EXPECT_TRUE(gone(dialog));
 
     // Cancel keeps the port; the custom name falls back to it.
-    window->PortName = "ttyS1";
+    window->core().settings().connection.PortName = "ttyS1";
     window->ShowCustomPortDialog();
     dialog = window->findChild<winCustomPort *>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->txtPort()->text(), "/dev/pts/42");
     dialog->btnCancel_Action();
-    EXPECT_EQ(window->PortName, "ttyS1");
+    EXPECT_EQ(window->core().settings().connection.PortName, "ttyS1");
     EXPECT_EQ(window->CustomPortName, "ttyS1");
 }

@@ -7,6 +7,7 @@
 #include "connection/DataConnection.h"
 #include "connection/TCPconfig.h"
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "options/TcpEndpointEntry.h"
 #include "options/winTCPconfig.h"
 #include "terminal/window/winTerm.h"
@@ -247,7 +248,7 @@ protected:
     {
         window = factory.open();
         window->setWindowTitle("Untitled_3 *");
-        window->PortName = "ttyS9";
+        window->core().settings().connection.PortName = "ttyS9";
         window->setContentsChanged(false);
     }
 
@@ -275,13 +276,14 @@ TEST_F(QuickMenuDialogs, TcpEntryOpensTheDialogOnTheWindow)
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->txtIP()->text(), "127.0.0.1"); // a serial port is no endpoint
     dialog->btnCancel_Action();
-    EXPECT_EQ(window->PortName, "ttyS9"); // Cancel leaves a terminal alone
+    EXPECT_EQ(window->core().settings().connection.PortName,
+              "ttyS9"); // Cancel leaves a terminal alone
     EXPECT_FALSE(window->ContentsChanged());
 
     dialog = choose<winTCPconfig>("TCP Connection...");
     fill(dialog, false, "127.0.0.1", "2323");
     dialog->btnOK_Action();
-    EXPECT_EQ(window->PortName, "TCP:127.0.0.1:2323");
+    EXPECT_EQ(window->core().settings().connection.PortName, "TCP:127.0.0.1:2323");
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::TCP);
     EXPECT_TRUE(window->ContentsChanged());
 
@@ -289,6 +291,6 @@ TEST_F(QuickMenuDialogs, TcpEntryOpensTheDialogOnTheWindow)
     EXPECT_EQ(dialog->txtPort()->text(), "2323"); // opens on the window's endpoint
     fill(dialog, false, "$(id)", "23");
     dialog->btnOK_Action();
-    EXPECT_EQ(window->PortName, "TCP:127.0.0.1:2323");
+    EXPECT_EQ(window->core().settings().connection.PortName, "TCP:127.0.0.1:2323");
     dialog->reject();
 }

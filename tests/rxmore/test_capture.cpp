@@ -5,8 +5,9 @@
 #include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     EXPECT_TRUE(w->CaptureEnabled);
     EXPECT_NE(w->CaptureStream.data(), nullptr);
     // The capture sees each block before the clearing codes and the display's stamps.
-    w->EnableFormFeed = true;
+    w->core().settings().rules.EnableFormFeed = true;
     w->RXDataTimeStamp = true;
     t.receive("one\r\n");
     t.receive(QByteArray("two\x0cthree\x00\xff", 11));

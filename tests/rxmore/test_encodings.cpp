@@ -1,6 +1,7 @@
 #include "RxMoreWindow.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "stores/EncodingsStore.h"
 #include "terminal/window/winTerm.h"
 
@@ -61,7 +62,7 @@ TEST(EncodingsStore, PlainViewReadsInTheWindowsEncoding)
         RxMoreWindow t;
         winTerm *w = t.window();
         w->DirectRXtoTextDisplay = direct;
-        w->RemoveHighBit = false;
+        w->core().settings().rules.RemoveHighBit = false;
         w->PlainTextEncoding = QStringLiteral("ISOLatin1");
         t.receive("caf\xe9");
         EXPECT_EQ(w->txtData()->toPlainText(), QString::fromUtf8("caf\xc3\xa9")) << direct;

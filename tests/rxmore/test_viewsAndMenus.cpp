@@ -4,8 +4,9 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
@@ -84,10 +85,10 @@ TEST(FontZoom, StepsAlongTheSizeLadder)
     RxMoreWindow t;
     winTerm *w = t.window();
     for (const Case &c : cases) {
-        w->TextFontSize = c.size;
+        w->core().settings().view.TextFontSize = c.size;
         w->settings().setSettingValue(SettingId::HexFontSize, qint64(c.size));
         EXPECT_EQ(w->ChangeFontSize(0, c.delta * 120), c.changed) << c.size << " " << c.delta;
-        EXPECT_EQ(w->TextFontSize, c.result) << c.size << " " << c.delta;
+        EXPECT_EQ(w->core().settings().view.TextFontSize, c.result) << c.size << " " << c.delta;
         EXPECT_EQ(w->ChangeFontSize(1, c.delta), c.changed);
         EXPECT_EQ(w->HexFontSize(), c.result);
     }
@@ -107,7 +108,7 @@ TEST(FontZoom, CondensedLinesAreAsHighAsTheTextSize)
     } cases[] = {{true, 20, 20}, {true, 0, 12}, {false, 20, 0}, {true, 9, 9}, {false, 0, 0}};
     for (const auto &c : cases) {
         w->settings().setSettingValue(SettingId::CondenseLines, c.condense);
-        w->TextFontSize = c.size;
+        w->core().settings().view.TextFontSize = c.size;
         w->ApplyTextSize();
         for (NewEditField *area : {w->txtDataWrap(), w->txtDataNoWrap()})
             EXPECT_DOUBLE_EQ(area->fixedLineHeight(), c.points * area->logicalDpiY() / 72.0)
@@ -119,18 +120,18 @@ TEST(FontZoom, ControlWheelZoomsAndMarksTheWindow)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->TextFontSize = 0;
+    w->core().settings().view.TextFontSize = 0;
     w->setContentsChanged(false);
     {
         ModifiersHeld none({});
         EXPECT_FALSE(w->txtDataWrap_MouseWheel(w->txtDataWrap(), 5, 5, 0, 1));
         EXPECT_FALSE(w->listData_MouseWheel(w->listData(), 5, 5, 0, 1));
     }
-    EXPECT_EQ(w->TextFontSize, 0);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
     EXPECT_FALSE(w->ContentsChanged());
     ModifiersHeld control(Qt::ControlModifier);
     EXPECT_TRUE(w->txtDataNoWrap_MouseWheel(w->txtDataNoWrap(), 5, 5, 0, 1));
-    EXPECT_EQ(w->TextFontSize, 13);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 13);
     EXPECT_EQ(w->txtDataWrap()->font().pointSize(), 13);
     EXPECT_EQ(w->txtDataNoWrap()->font().pointSize(), 13);
     EXPECT_TRUE(w->ContentsChanged());
@@ -330,7 +331,7 @@ TEST(Bell, RingsOncePerBlockWhenSwitchedOn)
     t.receive("a\x07\x07"
               "b");
     EXPECT_EQ(rings, 0);
-    w->EnableBell = true;
+    w->core().settings().rules.EnableBell = true;
     t.receive("a\x07\x07"
               "b");
     t.receive("no bell");

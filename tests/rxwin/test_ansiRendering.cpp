@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ TEST(AnsiRendering, ColoursReachTheScreen)
     h.factory().app().GenerateANSIcolors();
     winTerm *w = h.window();
     w->resize(900, 500);
-    w->HandleANSIFormatting = true;
+    w->core().settings().rules.HandleANSIFormatting = true;
     QFont font = w->txtData()->font();
     font.setPointSize(16);
     font.setBold(true);

@@ -3,6 +3,7 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/DirectDisplay.h"
@@ -118,15 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DirectBatch,
     testing::Values(
         BatchCase{"Plain", [](winTerm &) {}, 0, 100000},
-        BatchCase{"Ansi", [](winTerm &w) { w.HandleANSIFormatting = true; }, 0, 100003},
-        BatchCase{"AnsiAfterText", [](winTerm &w) { w.HandleANSIFormatting = true; }, 7000, 60003},
+        BatchCase{"Ansi", [](winTerm &w) { w.core().settings().rules.HandleANSIFormatting = true; },
+                  0, 100003},
+        BatchCase{"AnsiAfterText",
+                  [](winTerm &w) { w.core().settings().rules.HandleANSIFormatting = true; }, 7000,
+                  60003},
         // The area's text and the selection in it stay; then the area's front is cut.
-        BatchCase{"AreaAndSelectionKept", [](winTerm &w) { w.HandleANSIFormatting = true; }, 5000,
+        BatchCase{"AreaAndSelectionKept",
+                  [](winTerm &w) { w.core().settings().rules.HandleANSIFormatting = true; }, 5000,
                   6000},
-        BatchCase{"AreaPartlyKept", [](winTerm &w) { w.HandleANSIFormatting = true; }, 9000, 6000},
+        BatchCase{"AreaPartlyKept",
+                  [](winTerm &w) { w.core().settings().rules.HandleANSIFormatting = true; }, 9000,
+                  6000},
         BatchCase{"Keywords",
                   [](winTerm &w) {
-                      w.HandleANSIFormatting = true;
+                      w.core().settings().rules.HandleANSIFormatting = true;
                       w.UseKeywordFormatting = true;
                       KeywordFormatSet rule;
                       rule.Text = "err";
@@ -137,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                   3000, 50000},
         BatchCase{"CharacterRules",
                   [](winTerm &w) {
-                      w.FormatTABtext = true;
-                      w.CombineCR = true;
-                      w.FilterASCIIescapeSequences = true;
+                      w.core().settings().rules.FormatTABtext = true;
+                      w.core().settings().rules.CombineCR = true;
+                      w.core().settings().rules.FilterASCIIescapeSequences = true;
                   },
                   0, 70000}),
     [](const testing::TestParamInfo<BatchCase> &info) { return info.param.name; });

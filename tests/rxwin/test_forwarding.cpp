@@ -1,6 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
@@ -101,7 +102,7 @@ TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
     for (const char *name : {"back", "front"}) {
         winTerm *b = openTitled(factory, "B");
         b->PortOpen = false;
-        b->PortName = QStringLiteral("NULL");
+        b->core().settings().connection.PortName = QStringLiteral("NULL");
         QObject::connect(b, &winTerm::handlerCalled, &listening,
                          [&connected, name](const QString &call) {
                              if (call == QLatin1String("Connected"))

@@ -7,6 +7,7 @@
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
@@ -168,7 +169,7 @@ TEST_P(LoopbackAtOnce, WithoutLoopBackTheTickStillReads)
 TEST_P(LoopbackAtOnce, TheRedrawFollowsAndTheHomeComesAfterIt)
 {
     w->LoopbackRXData = true;
-    w->EnableETX = true;
+    w->core().settings().rules.EnableETX = true;
     w->resize(500, 300);
     w->show();
     QByteArray lines;

@@ -4,6 +4,7 @@
 #include "TerminalFactory.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
     RawPeer peer;
     winTerm *w = factory.open();
     w->LoopbackRXData = true;
-    w->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     w->DoConnect();
     ASSERT_TRUE(w->PortOpen);
     ASSERT_TRUE(peer.accept());
@@ -151,7 +152,7 @@ TEST(LoopbackBacklog, WithoutLoopBackAFullReadBufferIsTakenAtOnce)
     TerminalFactory factory;
     RawPeer peer;
     winTerm *w = factory.open();
-    w->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     w->DoConnect();
     ASSERT_TRUE(w->PortOpen);
     ASSERT_TRUE(peer.accept());

@@ -5,6 +5,7 @@
 #include "app/App.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
@@ -66,8 +67,8 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
 {
     const RedrawCase &c = GetParam();
     const auto setUp = [&c](winTerm *w) {
-        w->HandleANSIFormatting = c.ansi;
-        w->FilterASCIIescapeSequences = c.ansi;
+        w->core().settings().rules.HandleANSIFormatting = c.ansi;
+        w->core().settings().rules.FilterASCIIescapeSequences = c.ansi;
         w->UseKeywordFormatting = c.keywords;
         KeywordFormatSet rule;
         rule.Text = "coloured";
@@ -186,7 +187,7 @@ QTextCharFormat formatAfter(const NewEditField *view, qsizetype position)
 // A shown window that renders colours, as large as the tests below assume.
 void showColoured(winTerm *w)
 {
-    w->HandleANSIFormatting = true;
+    w->core().settings().rules.HandleANSIFormatting = true;
     w->resize(600, 400);
     w->show();
 }
@@ -223,7 +224,7 @@ TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
 
     // The styles of any stretch match those of a redraw of that stretch alone.
     winTerm *small = h.factory().open();
-    small->HandleANSIFormatting = true;
+    small->core().settings().rules.HandleANSIFormatting = true;
     small->DisplayPlain(largeColouredText(3));
     const QStringList expected = describe(small->txtData());
     const QStringList all = describe(view);

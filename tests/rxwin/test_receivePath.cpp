@@ -1,6 +1,7 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/window/winTerm.h"
@@ -64,7 +65,7 @@ TEST(ReceivePath, SplitMultiByteCharacterIsShownWhole)
 {
     ReceiveWindowHarness h;
     h.window()->DirectRXtoTextDisplay = true;
-    h.window()->RemoveHighBit = false;
+    h.window()->core().settings().rules.RemoveHighBit = false;
     const QByteArray euro("\xe2\x82\xac");
     ASSERT_TRUE(h.feed("x" + euro.left(1)));
     ASSERT_TRUE(h.feed(euro.mid(1) + "y"));
@@ -97,7 +98,8 @@ TEST_P(ReceiveChain, RingBufferHoldsWhatTheChainLeaves)
 INSTANTIATE_TEST_SUITE_P(
     Table, ReceiveChain,
     testing::Values(ChainCase{"Plain", [](winTerm &) {}, "abc", "oldabc"},
-                    ChainCase{"FormFeedClears", [](winTerm &w) { w.EnableFormFeed = true; },
+                    ChainCase{"FormFeedClears",
+                              [](winTerm &w) { w.core().settings().rules.EnableFormFeed = true; },
                               "AB\x0c"
                               "CD",
                               "CD"},
@@ -106,13 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                               "CD",
                               "oldAB\x0c"
                               "CD"},
-                    ChainCase{"EscClearKeepsAfterLast", [](winTerm &w) { w.HandleEscClear = true; },
+                    ChainCase{"EscClearKeepsAfterLast",
+                              [](winTerm &w) { w.core().settings().rules.HandleEscClear = true; },
                               "a\x1b[2Jb\x1b[2Jc", "c"},
-                    ChainCase{"ClearAtEndLeavesEmpty", [](winTerm &w) { w.EnableFormFeed = true; },
+                    ChainCase{"ClearAtEndLeavesEmpty",
+                              [](winTerm &w) { w.core().settings().rules.EnableFormFeed = true; },
                               "xy\x0c", ""},
                     ChainCase{"ColourResetAfterEcho",
                               [](winTerm &w) {
-                                  w.ColorizeLocalEcho = w.HandleANSIFormatting = true;
+                                  w.ColorizeLocalEcho =
+                                      w.core().settings().rules.HandleANSIFormatting = true;
                                   w.LocalEchoIsActive = true;
                               },
                               "r", "old\x1b[0mr"}),
@@ -122,13 +127,13 @@ TEST(ReceivePath, FormFeedClearsTheViewUnlessAnEndCodeHoldsIt)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->EnableFormFeed = true;
+    w->core().settings().rules.EnableFormFeed = true;
     w->Receive("first");
     EXPECT_EQ(h.shownText(), "first");
     w->Receive("A\x0c"
                "B");
     EXPECT_EQ(h.shownText(), "B");
-    w->EnableEOT = true;
+    w->core().settings().rules.EnableEOT = true;
     w->Receive("C\x0c"
                "D");
     EXPECT_EQ(h.shownText(), "B"); // left until the next update
@@ -140,8 +145,8 @@ TEST(ReceivePath, EndOfTransmissionGatesTheRedraw)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->EnableEOT = true;
-    w->ConvertNonPrint = false;
+    w->core().settings().rules.EnableEOT = true;
+    w->core().settings().rules.ConvertNonPrint = false;
     w->Receive("abc");
     EXPECT_EQ(h.shownText(), "");
     w->Receive("d\x04");
@@ -162,7 +167,7 @@ TEST(ReceivePath, ReceivedXoffAndXonHaltAndReleaseTransmission)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->FlowControlXON = true;
+    w->core().settings().connection.FlowControlXON = true;
     ASSERT_TRUE(h.feed("a\x13"));
     EXPECT_TRUE(w->TxFlowHaltedXOFF);
     EXPECT_TRUE(w->XOFFactive);
@@ -251,7 +256,7 @@ TEST(ReceivePath, AnsiStyleIsCarriedAcrossDirectBlocks)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->DirectRXtoTextDisplay = true;
-    w->HandleANSIFormatting = true;
+    w->core().settings().rules.HandleANSIFormatting = true;
     w->Receive("\x1b[1");        // a sequence split between reads
     w->Receive(";31mred\x1b[0"); // its end and the start of another
     w->Receive("mplain");
@@ -298,7 +303,8 @@ TEST(ReceivePath, LocalEchoColourAndItsReset)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->ColorizeLocalEcho = w->HandleANSIFormatting = w->EnableBackspace = true;
+    w->ColorizeLocalEcho = w->core().settings().rules.HandleANSIFormatting =
+        w->core().settings().rules.EnableBackspace = true;
     w->DoLocalEcho("\b"); // a lone backspace carries no colour
     EXPECT_FALSE(w->LocalEchoIsActive);
     w->DoLocalEcho("k");

@@ -1,5 +1,6 @@
 #include "ReceiveWindowHarness.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(SettingLimitsInTheWindow, HugeTabColumnFromAFileIsHeldToItsLimit)
     w->ApplySettings(QStringLiteral("FormatTABtext = true\n"
                                     "FormatTABtextColumnWidth = 200000000\n"
                                     "RefreshInterval = 0"));
-    EXPECT_EQ(w->FormatTABtextColumnWidth, 32);
+    EXPECT_EQ(w->core().settings().rules.FormatTABtextColumnWidth, 32);
     EXPECT_EQ(w->RefreshInterval(), 10);
     ASSERT_TRUE(h.feed("a\tb\n"));
     EXPECT_EQ(h.shownText(), QStringLiteral("a") + QString(31, u' ') + QStringLiteral("b\n"));
@@ -26,5 +27,5 @@ TEST(SettingLimitsInTheWindow, AutomationSetsAreHeldToTheSameLimits)
     EXPECT_TRUE(w->SetParameter(QStringLiteral("TABSpaces"), QStringLiteral("4000000000")));
     EXPECT_EQ(w->TABSpaces, 32);
     EXPECT_TRUE(w->SetParameter(QStringLiteral("ConnectionTimeout"), QStringLiteral("3000000")));
-    EXPECT_EQ(w->ConnectionTimeout, 3600);
+    EXPECT_EQ(w->core().settings().connection.ConnectionTimeout, 3600);
 }

@@ -1,6 +1,7 @@
 #include "ReceiveWindowHarness.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
@@ -88,8 +89,8 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->resize(700, 480);
-    w->TextBackgroundColor = QColor(255, 255, 255);
-    w->TextFontColor = QColor(0, 0, 0);
+    w->core().settings().view.TextBackgroundColor = QColor(255, 255, 255);
+    w->core().settings().view.TextFontColor = QColor(0, 0, 0);
     w->SwitchViewerMode(3);
     QByteArray lines;
     for (int i = 0; i < 100; ++i)
@@ -122,9 +123,9 @@ TEST(ViewerModes, RasterOfAMissingFontIsFixedWidthAndWrapsAtTheCanvasEdge)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->resize(700, 480);
-    w->TextFont = QStringLiteral("Monaco");
-    w->TextBackgroundColor = QColor(255, 255, 255);
-    w->TextFontColor = QColor(0, 0, 0);
+    w->core().settings().view.TextFont = QStringLiteral("Monaco");
+    w->core().settings().view.TextBackgroundColor = QColor(255, 255, 255);
+    w->core().settings().view.TextFontColor = QColor(0, 0, 0);
     w->WrapPlainText = true;
     w->SwitchViewerMode(3);
     for (char letter : {'i', 'W'}) {

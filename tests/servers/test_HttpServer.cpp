@@ -1,6 +1,7 @@
 // The HTTP command server in the application, spoken to over raw sockets and with curl.
 #include "ServerFixture.h"
 
+#include "core/TerminalCore.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "terminal/window/winTerm.h"
 
@@ -119,7 +120,8 @@ TEST_F(HttpServerTest, AnyGetAnswersTheFormAndClosesTheConnection)
 TEST_F(HttpServerTest, PostedCommandsRunAndAnswerTheirResult)
 {
     LoopbackServer peer(false);
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     const QString incorrect = "*#*#*#Incorrect number of arguments for command ";
     struct Case
     {

@@ -3,6 +3,7 @@
 #include "RemoteClient.h"
 #include "ServerFixture.h"
 
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "servers/Remote_Socket.h"
 #include "terminal/window/winTerm.h"
@@ -104,7 +105,8 @@ TEST_F(RemoteServerTest, DataRequestsReachTheWindowsPeer)
 {
     LoopbackServer peer(false);
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     EXPECT_EQ(ok(40, 0), "True");
     ASSERT_TRUE(peer.waitForClient());
     EXPECT_EQ(ok(42, 0), "True");
@@ -147,7 +149,7 @@ TEST_F(RemoteServerTest, DataRequestsReachTheWindowsPeer)
 TEST_F(RemoteServerTest, LineStateBreakAndDisplayRequests)
 {
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     EXPECT_EQ(ok(40, 0), "True");
     for (quint8 opcode : {70, 71, 72, 74, 76, 120, 121, 122})
         EXPECT_EQ(ok(opcode, 0, "True"), "") << int(opcode);
@@ -398,7 +400,7 @@ TEST_F(RemoteServerTest, AHugeReceiveBufferCostsNoMemoryUntilDataCome)
 TEST_F(RemoteServerTest, InfinityIsHeldAtTheNearerLimit)
 {
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     struct Case
     {
         const char *value;

@@ -6,6 +6,7 @@
 #include "ServerFixture.h"
 
 #include "automation/ScriptEngine.h"
+#include "core/TerminalCore.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "terminal/window/winTerm.h"
@@ -52,7 +53,8 @@ protected:
         ASSERT_TRUE(listening(app().remoteSocket()));
         ASSERT_TRUE(listening(app().httpSocket()));
         window = openWindow();
-        window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+        window->core().settings().connection.PortName =
+            QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
         id = idOf(window);
         ASSERT_TRUE(engine().Connect(id));
         ASSERT_TRUE(peer.waitForClient());

@@ -1,6 +1,6 @@
-#include "settings/SettingsKeyTable.h"
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
+#include "core/SettingsKeyTable.h"
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
 #include "settings/SettingsValue.h"
 
 #include <gtest/gtest.h>

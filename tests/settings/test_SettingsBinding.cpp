@@ -1,5 +1,6 @@
-#include "settings/SettingsBinding.h"
-#include "settings/SettingsReader.h"
+#include "core/SettingsBinding.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST(SettingsBinding, ComposedTextReadsTheBoundMembers)
     w.RXDataTimeStampSeparator = QStringLiteral(";");
     w.TxMacros = {"ATZ\tReset"};
     w.Traces = {"Label=A"};
-    const QString text = SettingsText::compose(w.binding, false, false);
+    const QString text = SettingsWriter::compose(w.binding, false, false);
     EXPECT_TRUE(text.contains("\nTextFontColor = &h00123456\n"));
     EXPECT_TRUE(text.contains("\nTerminationString = 03\n"));
     EXPECT_TRUE(text.contains("\nRXDataTimeStampSeparator = 3B\n"));
@@ -126,5 +127,5 @@ TEST(SettingsBinding, ComposedTextReadsTheBoundMembers)
     copy.binding.setDefaultCapturePath("/home/user"); // a file's path is taken only if it exists
     SettingsReader::apply(QString(), copy.binding);
     SettingsReader::apply(text, copy.binding);
-    EXPECT_EQ(SettingsText::compose(copy.binding, false, false).split(u'\n'), text.split(u'\n'));
+    EXPECT_EQ(SettingsWriter::compose(copy.binding, false, false).split(u'\n'), text.split(u'\n'));
 }

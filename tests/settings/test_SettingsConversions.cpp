@@ -1,5 +1,5 @@
+#include "core/SettingsMap.h"
 #include "settings/SettingsConversions.h"
-#include "settings/SettingsMap.h"
 
 #include <gtest/gtest.h>
 

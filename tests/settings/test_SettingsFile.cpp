@@ -1,6 +1,7 @@
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
 #include "settings/SettingsText.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ TEST(SettingsFile, NonAsciiSettingsSurviveARoundTripInUtf8)
     source.setSettingValue(SettingId::ChartTitle, QStringLiteral("Temperatur °C — 温度"));
     source.setSettingValue(SettingId::CapturePath, dir.path());
     source.appendSettingEntry(SettingId::TxMacro, QStringLiteral("grüß\tMakro ☃"));
-    ASSERT_TRUE(SettingsFile::write(path, SettingsText::compose(source, false, false)).ok());
+    ASSERT_TRUE(SettingsFile::write(path, SettingsWriter::compose(source, false, false)).ok());
     EXPECT_TRUE(contents(path).contains("ChartTitle = Temperatur \xc2\xb0"
                                         "C"));
 

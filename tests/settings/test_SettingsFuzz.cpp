@@ -1,6 +1,7 @@
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
 #include "settings/SettingsText.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
@@ -31,7 +32,7 @@ QByteArray validText()
     SettingsReader::apply(QString(), map);
     map.setSettingValue(SettingId::BaudRate, qint64(19200));
     map.appendSettingEntry(SettingId::TxMacro, "ATZ\tReset");
-    return SettingsText::compose(map, false, false).toUtf8();
+    return SettingsWriter::compose(map, false, false).toUtf8();
 }
 
 struct FuzzCase
@@ -85,7 +86,7 @@ TEST(SettingsFuzz, SettingsTextNeverCrashesOrHangs)
         SettingsMap map;
         SettingsReader::apply(QString(), map);
         SettingsReader::apply(read.text, map);
-        const QString text = SettingsText::compose(map, false, false);
+        const QString text = SettingsWriter::compose(map, false, false);
         // Whatever was read writes back as lines of known keys only.
         EXPECT_GE(text.count(u'\n'), 140);
         EXPECT_LT(timer.elapsed(), 60000); // generous: only a hang fails it

@@ -1,5 +1,6 @@
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "settings/SettingsText.h"
 
 #include <QTemporaryDir>
@@ -240,5 +241,5 @@ TEST(SettingsReader, CustomBaudRateFromAFile)
     EXPECT_EQ(s.settingValue(SettingId::BaudRate).toLongLong(), 12345);
     EXPECT_EQ(s.customBaudRate(), 12345);
     EXPECT_EQ(s.integer(SettingId::BaudRate), 12345);
-    EXPECT_TRUE(SettingsText::compose(s, true, true).startsWith("BaudRate = 12345\n"));
+    EXPECT_TRUE(SettingsWriter::compose(s, true, true).startsWith("BaudRate = 12345\n"));
 }

@@ -1,7 +1,8 @@
 #include "TestFiles.h"
-#include "settings/SettingsKeyTable.h"
-#include "settings/SettingsMap.h"
-#include "settings/SettingsReader.h"
+#include "core/SettingsKeyTable.h"
+#include "core/SettingsMap.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
 #include "settings/SettingsText.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ TEST(SettingsText, FreshWindowTextEqualsTheGoldenFileLineForLine)
 {
     const SettingsMap map = freshSettings();
     const QStringList expected = golden().split(u'\n');
-    const QStringList actual = SettingsText::compose(map, false, false).split(u'\n');
+    const QStringList actual = SettingsWriter::compose(map, false, false).split(u'\n');
     ASSERT_EQ(actual.size(), 147);
     for (int i = 0; i < qMin(expected.size(), actual.size()); ++i)
         EXPECT_EQ(actual.at(i), expected.at(i)) << "line " << i + 1;
@@ -67,11 +68,11 @@ TEST(SettingsText, FreshWindowTextEqualsTheGoldenFileLineForLine)
 TEST(SettingsText, FlagsLeaveOutPortAndWindowPosition)
 {
     const SettingsMap map = freshSettings();
-    const QStringList lines = SettingsText::compose(map, true, true).split(u'\n');
+    const QStringList lines = SettingsWriter::compose(map, true, true).split(u'\n');
     EXPECT_EQ(lines.size(), 145);
     EXPECT_TRUE(lines.first().startsWith("BaudRate = "));
     EXPECT_TRUE(lines.last().startsWith("PreventWindowClosure = "));
-    EXPECT_FALSE(SettingsText::compose(map, false, false).endsWith(u'\n'));
+    EXPECT_FALSE(SettingsWriter::compose(map, false, false).endsWith(u'\n'));
 }
 
 TEST(SettingsText, ConditionalAndRepeatedLines)
@@ -87,7 +88,7 @@ TEST(SettingsText, ConditionalAndRepeatedLines)
     map.setSettingValue(SettingId::BaudRate, qint64(12345)); // not in the list
     map.setSettingValue(SettingId::Parity, qint64(2));
 
-    const QString text = SettingsText::compose(map, false, false);
+    const QString text = SettingsWriter::compose(map, false, false);
     EXPECT_TRUE(text.contains("\nTXHistory = ATZ\tAT&F\n"));
     EXPECT_TRUE(text.contains("\nCaptureStartTriggerEnable = true\nCaptureStartTrigger = GO\n"));
     EXPECT_FALSE(text.contains("CaptureStopTrigger"));
@@ -98,25 +99,25 @@ TEST(SettingsText, ConditionalAndRepeatedLines)
     EXPECT_TRUE(text.contains("\nParity = E\n"));
 
     map.setSettingValue(SettingId::SaveTXHistory, false);
-    EXPECT_FALSE(SettingsText::compose(map, false, false).contains("\nTXHistory ="));
+    EXPECT_FALSE(SettingsWriter::compose(map, false, false).contains("\nTXHistory ="));
 }
 
 TEST(SettingsText, ParameterExistsFollowsTheWrittenLines)
 {
     SettingsMap map = freshSettings();
-    EXPECT_TRUE(SettingsText::parameterExists(map, "BAUDRATE"));
-    EXPECT_TRUE(SettingsText::parameterExists(map, "Port"));
-    EXPECT_TRUE(SettingsText::parameterExists(map, "WindowPosition"));
-    EXPECT_TRUE(SettingsText::parameterExists(map, "TxMacro"));
-    EXPECT_FALSE(SettingsText::parameterExists(map, "TXHistory")); // history empty
-    EXPECT_FALSE(SettingsText::parameterExists(map, "KeywordFormat"));
-    EXPECT_FALSE(SettingsText::parameterExists(map, "CaptureStopTrigger"));
-    EXPECT_FALSE(SettingsText::parameterExists(map, "EnableEndOfText"));
-    EXPECT_FALSE(SettingsText::parameterExists(map, ""));
-    EXPECT_FALSE(SettingsText::parameterExists(map, " BaudRate"));
+    EXPECT_TRUE(SettingsWriter::parameterExists(map, "BAUDRATE"));
+    EXPECT_TRUE(SettingsWriter::parameterExists(map, "Port"));
+    EXPECT_TRUE(SettingsWriter::parameterExists(map, "WindowPosition"));
+    EXPECT_TRUE(SettingsWriter::parameterExists(map, "TxMacro"));
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, "TXHistory")); // history empty
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, "KeywordFormat"));
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, "CaptureStopTrigger"));
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, "EnableEndOfText"));
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, ""));
+    EXPECT_FALSE(SettingsWriter::parameterExists(map, " BaudRate"));
     map.setSettingValue(SettingId::TXHistory, QStringList{"x"});
-    EXPECT_TRUE(SettingsText::parameterExists(map, "txhistory"));
-    const QString text = SettingsText::compose(map, false, false);
+    EXPECT_TRUE(SettingsWriter::parameterExists(map, "txhistory"));
+    const QString text = SettingsWriter::compose(map, false, false);
     EXPECT_EQ(SettingsText::parameterValue(text, "textfont"), "Monaco");
 }
 
@@ -141,7 +142,7 @@ TEST(SettingsText, ComposeAndApplyRoundTripEveryKey)
 
     SettingsMap target = freshSettings();
     const SettingsReader::Result result =
-        SettingsReader::apply(SettingsText::compose(source, false, false), target);
+        SettingsReader::apply(SettingsWriter::compose(source, false, false), target);
     EXPECT_TRUE(result.windowPositionMarked);
     for (const SettingKey &key : SettingsKeyTable::keys())
         EXPECT_EQ(target.settingValue(key.id), source.settingValue(key.id)) << qPrintable(key.name);
@@ -153,7 +154,7 @@ TEST(SettingsText, ValuesWithLineBreaksCannotInjectKeys)
     source.setSettingValue(SettingId::ChartTitle, QStringLiteral("x\nAutoConnect = true"));
     source.setSettingValue(SettingId::TXHistory, QStringList{"a\r\nPort = NULL"});
     source.appendSettingEntry(SettingId::TxMacro, "m\rKeepOnTop = true");
-    const QString text = SettingsText::compose(source, false, false);
+    const QString text = SettingsWriter::compose(source, false, false);
     EXPECT_EQ(text.split(u'\n').size(), 148);
     SettingsMap target = freshSettings();
     SettingsReader::apply(text, target);

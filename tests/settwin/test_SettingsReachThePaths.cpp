@@ -2,7 +2,8 @@
 // here is read by the receive or the send path from a field of its own.
 #include "TerminalFactory.h"
 
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
@@ -25,11 +26,13 @@ TxSendSettings &sent(winTerm &w)
 }
 
 const PathCase kCases[] = {
-    {"EnableBell = true", [](winTerm &w) { return w.EnableBell; }},
+    {"EnableBell = true", [](winTerm &w) { return w.core().settings().rules.EnableBell; }},
     {"WrapPlainText = false", [](winTerm &w) { return !w.WrapPlainText; }},
-    {"HandleANSIFormatting = true", [](winTerm &w) { return w.HandleANSIFormatting; }},
-    {"FilterASCIIescapeSequences = true", [](winTerm &w) { return w.FilterASCIIescapeSequences; }},
-    {"IgnoreLineFeed = true", [](winTerm &w) { return w.IgnoreLineFeed; }},
+    {"HandleANSIFormatting = true",
+     [](winTerm &w) { return w.core().settings().rules.HandleANSIFormatting; }},
+    {"FilterASCIIescapeSequences = true",
+     [](winTerm &w) { return w.core().settings().rules.FilterASCIIescapeSequences; }},
+    {"IgnoreLineFeed = true", [](winTerm &w) { return w.core().settings().rules.IgnoreLineFeed; }},
     {"DirectRXtoTextDisplay = true", [](winTerm &w) { return w.DirectRXtoTextDisplay; }},
     {"LoopbackRXData = true", [](winTerm &w) { return w.LoopbackRXData; }},
     {"PlainTextEncoding = ISOLatin1",

@@ -6,9 +6,10 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "platform/Folders.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "settings/SettingsFile.h"
 #include "stores/SessionStore.h"
 #include "terminal/window/winTerm.h"
@@ -121,7 +122,7 @@ TEST_F(WindowSettings, SaveAsDefaultOfAFreshWindowEqualsTheGoldenTextLineForLine
 TEST_F(WindowSettings, SaveAsDefaultIncludesThePortWhenThePreferenceAsks)
 {
     winTerm *window = factory.open();
-    window->PortName = QStringLiteral("ttyS7");
+    window->core().settings().connection.PortName = QStringLiteral("ttyS7");
     factory.app().Pref_DefaultIncludePort = true;
     ASSERT_TRUE(window->SaveSettings(QString(), false, true));
     const QString text = readFile(SettingsFile::defaultSettingsPath(prefs()));
@@ -132,15 +133,15 @@ TEST_F(WindowSettings, SaveAsDefaultIncludesThePortWhenThePreferenceAsks)
 TEST_F(WindowSettings, BoundMembersAndHeldKeysReadAndWriteThroughTheSettings)
 {
     winTerm *window = factory.open();
-    EXPECT_EQ(window->BaudRate, 9600);
-    EXPECT_EQ(window->LocalEchoColor, QColor(0xAA, 0x33, 0x33));
-    EXPECT_EQ(window->TextFont, "Monaco");
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 9600);
+    EXPECT_EQ(window->core().settings().view.LocalEchoColor, QColor(0xAA, 0x33, 0x33));
+    EXPECT_EQ(window->core().settings().view.TextFont, "Monaco");
     EXPECT_EQ(window->RXDataTimeStampSeparator, " --> ");
 
     EXPECT_TRUE(window->SetParameter("baudrate", "19200"));
-    EXPECT_EQ(window->BaudRate, 19200);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 19200);
     EXPECT_TRUE(window->SetParameter("DataBits", "7"));
-    EXPECT_EQ(window->DataBits, 2);
+    EXPECT_EQ(window->core().settings().connection.DataBits, 2);
     EXPECT_TRUE(window->SetParameter("AutoConnect", "true")); // held by the binding
     EXPECT_TRUE(window->settings().flag(SettingId::AutoConnect));
     EXPECT_TRUE(window->SetParameter("RefreshInterval", "250"));
@@ -151,7 +152,7 @@ TEST_F(WindowSettings, BoundMembersAndHeldKeysReadAndWriteThroughTheSettings)
     EXPECT_FALSE(window->ParameterExists("Baud Rate"));
     // A line break in a value cannot add a second setting.
     EXPECT_TRUE(window->SetParameter("ChartTitle", "a\nBaudRate = 300"));
-    EXPECT_EQ(window->BaudRate, 19200);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 19200);
     EXPECT_TRUE(window->RetrieveSettings(true, true).startsWith("BaudRate = 19200\n"));
 }
 
@@ -177,8 +178,8 @@ TEST_F(WindowSettings, LoadingLaysAFileOverTheDefaultSettings)
                      "Port = NULL\r\nUnknownKey = 5\r\nnot a setting line");
     winTerm *window = factory.app().ReadFolderItem(path, false);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->BaudRate, 19200);
-    EXPECT_EQ(window->DataBits, 2);
+    EXPECT_EQ(window->core().settings().connection.BaudRate, 19200);
+    EXPECT_EQ(window->core().settings().connection.DataBits, 2);
     EXPECT_EQ(window->settings().text(SettingId::ChartTitle), "from file");
     EXPECT_EQ(window->settings().list(SettingId::TxMacro), QStringList{"1\tfile macro"});
     EXPECT_EQ(window->settings().list(SettingId::KeywordFormat).size(), 1);
@@ -234,7 +235,7 @@ TEST_F(WindowSettings, SaveAsWritesTheChosenFileAndSaveRewritesItWithoutAsking)
     EXPECT_EQ(asked, 1);
     winTerm *copy = new winTerm;
     ASSERT_TRUE(copy->LoadSettings(tempPath("Saved.BrenvaleSettings"), false));
-    EXPECT_EQ(copy->BaudRate, 57600);
+    EXPECT_EQ(copy->core().settings().connection.BaudRate, 57600);
     EXPECT_EQ(copy->settings().text(SettingId::ChartTitle), QString::fromUtf8("Messung \xC3\xBC"));
     copy->close();
 }
@@ -339,7 +340,7 @@ TEST_F(WindowSettings, HostileFilesLoadWhatTheyCanIntoAWindow)
             settingsFile(QString::fromLatin1(c.name) + ".BrenvaleSettings", c.text);
         auto *window = new winTerm;
         ASSERT_TRUE(window->LoadSettings(path, false));
-        EXPECT_EQ(window->BaudRate, 4800);
+        EXPECT_EQ(window->core().settings().connection.BaudRate, 4800);
         EXPECT_GT(window->RXBufferSize, 0);
         window->close();
     }
@@ -463,10 +464,10 @@ TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)
             windows.insert(window->windowTitle(), window);
     }
     ASSERT_TRUE(windows.contains("Saved.BrenvaleSettings"));
-    EXPECT_EQ(windows.value("Saved.BrenvaleSettings")->BaudRate, 2400);
+    EXPECT_EQ(windows.value("Saved.BrenvaleSettings")->core().settings().connection.BaudRate, 2400);
     const QString scratchTitle = QString::fromUtf8("Scratch \xC3\xA9");
     ASSERT_TRUE(windows.contains(scratchTitle));
-    EXPECT_EQ(windows.value(scratchTitle)->BaudRate, 1200);
+    EXPECT_EQ(windows.value(scratchTitle)->core().settings().connection.BaudRate, 1200);
     EXPECT_TRUE(windows.value(scratchTitle)->Document.isEmpty());
     for (winTerm *window : windows)
         window->close();

@@ -1,5 +1,6 @@
 #include "AutomationFixture.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ qint64 AutomationTest::idOf(const winTerm *window)
 qint64 AutomationTest::connectedTo(LoopbackServer &peer)
 {
     winTerm *window = openWindow();
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     const qint64 id = idOf(window);
     EXPECT_TRUE(engine().Connect(id));
     EXPECT_TRUE(peer.waitForClient());

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/winTerm.h"
 
@@ -43,7 +44,7 @@ protected:
 
     void connectSerial()
     {
-        window->PortName = QString::fromLatin1(portName);
+        window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen);
     }

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "common/FileTypes.h"
+#include "core/TerminalCore.h"
 #include "stores/PreferencesNew.h"
 #include "stores/RecentFiles.h"
 #include "stores/TerminalStore.h"
@@ -80,7 +81,7 @@ TEST_F(AppDocumentsTest, ConnectedBlankWindowStaysWhenAFileOpens)
     app.Event_NewDocument();
     QPointer<winTerm> blank = asTerm(app.FirstInstance);
     ASSERT_TRUE(blank);
-    blank->PortName = QStringLiteral("NULL");
+    blank->core().settings().connection.PortName = QStringLiteral("NULL");
     blank->DoConnect();
     EXPECT_TRUE(app.FirstInstance.isNull());
 
@@ -228,7 +229,7 @@ TEST_F(AppDocumentsTest, QuitClosesEveryWindow)
     App &app = factory.app();
     QPointer<winTerm> first = factory.open();
     QPointer<winTerm> second = factory.open();
-    first->PortName = QStringLiteral("NULL");
+    first->core().settings().connection.PortName = QStringLiteral("NULL");
     first->AutoDisconnect = true;
     first->DoConnect();
     app.Quit();

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "charts/Figure.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
@@ -75,20 +76,20 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheTextViewOneRung)
     winTerm *w = factory.open();
     w->ConnectionTimer()->stop();
     w->resize(800, 600);
-    w->TextFontSize = 0;
+    w->core().settings().view.TextFontSize = 0;
     ControlHeld control;
     QWidget *surface = w->txtDataWrap()->viewport();
     const qreal shown = w->txtDataWrap()->font().pointSizeF();
     turn(surface, 40);
     turn(surface, 40);
-    EXPECT_EQ(w->TextFontSize, 0);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
     // Part of a notch is still taken: the view does not zoom by itself either.
     EXPECT_EQ(w->txtDataWrap()->font().pointSizeF(), shown);
     turn(surface, 40);
-    EXPECT_EQ(w->TextFontSize, 13);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 13);
     for (int i = 0; i < 3; ++i)
         turn(w->txtDataNoWrap()->viewport(), -40);
-    EXPECT_EQ(w->TextFontSize, 0);
+    EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
 }
 
 TEST(WheelSteps, ControlAndThreeFortiesZoomTheHexViewOneRung)
@@ -116,7 +117,7 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheChartOneStep)
     w->resize(800, 600);
     w->SwitchViewerMode(2);
     w->RXBuffer->Append("0 0\n100 100\n");
-    w->ChartXAxisDataSource = 1;
+    w->core().settings().chart.ChartXAxisDataSource = 1;
     w->DoRefresh();
     ASSERT_EQ(w->GraphZoomLevelY, 1);
     ControlHeld control;

@@ -2,6 +2,7 @@
 // message does: the line reaches the view, the capture and the counters before the closed
 // connection is handled, as a server and as a client.
 #include "ConnectFixture.h"
+#include "core/TerminalCore.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -81,7 +82,7 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
     const quint16 port = probe.serverPort();
     probe.close();
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-    window->PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
     window->DoConnect();
     ASSERT_TRUE(window->PortOpen);
     for (int peer = 0; peer < peers; ++peer) {
@@ -105,7 +106,8 @@ TEST_F(ClosingPeersTest, AsAClientEveryLastLineArrives)
             socket->disconnectFromHost();
         }
     });
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.serverPort());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(peer.serverPort());
     for (int n = 0; n < peers; ++n) {
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen) << n;

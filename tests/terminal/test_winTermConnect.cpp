@@ -3,15 +3,16 @@
 #include "LoopbackServer.h"
 #include "UnansweringListener.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cerrno>
 #include <termios.h>
@@ -35,7 +36,7 @@ QString clientName(quint16 port)
 
 TEST_F(ConnectTest, NullConnectsAtOnceWithLineLampsDisabled)
 {
-    window->PortName = QStringLiteral("null");
+    window->core().settings().connection.PortName = QStringLiteral("null");
     window->DoConnect();
     EXPECT_TRUE(window->PortOpen);
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Null);
@@ -50,7 +51,7 @@ TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
 {
     const quint16 port = freePort();
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-    window->PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
     window->DoConnect();
     ASSERT_TRUE(window->PortOpen);
     EXPECT_TRUE(window->tPort()->TCPisListening());
@@ -68,7 +69,7 @@ TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
 TEST_F(ConnectTest, TcpClientReachesLoopbackServer)
 {
     LoopbackServer server(false);
-    window->PortName = clientName(server.port());
+    window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
     EXPECT_TRUE(window->PortOpen);
     EXPECT_TRUE(server.waitForClient());
@@ -77,12 +78,12 @@ TEST_F(ConnectTest, TcpClientReachesLoopbackServer)
 
 TEST_F(ConnectTest, SerialOpensWithTheWindowsLineSettings)
 {
-    window->BaudRate = 19200;
-    window->DataBits = 2; // 7 bits
-    window->Parity = 2;   // even
-    window->StopBits = 2; // two
-    window->FlowControlCTS = true;
-    window->FlowControlXON = true;
+    window->core().settings().connection.BaudRate = 19200;
+    window->core().settings().connection.DataBits = 2; // 7 bits
+    window->core().settings().connection.Parity = 2;   // even
+    window->core().settings().connection.StopBits = 2; // two
+    window->core().settings().connection.FlowControlCTS = true;
+    window->core().settings().connection.FlowControlXON = true;
     connectSerial();
     EXPECT_EQ(window->tPort()->deviceBaudRate(), 19200);
     termios tio{};
@@ -112,7 +113,7 @@ TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
     };
     for (const Case &c : cases) {
         factory.dialogs().clear();
-        window->PortName = c.portName;
+        window->core().settings().connection.PortName = c.portName;
         window->DoConnect();
         EXPECT_FALSE(window->PortOpen) << c.portName.toStdString();
         const QList<QJsonObject> shown = factory.dialogs().entries();
@@ -128,7 +129,7 @@ TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
 
 TEST_F(ConnectTest, MissingSerialPortAsksAndCancelOpensNothing)
 {
-    window->PortName = QStringLiteral("ttyNOSUCH9");
+    window->core().settings().connection.PortName = QStringLiteral("ttyNOSUCH9");
     window->CustomPortName = QStringLiteral("old");
     window->DoConnect();
     EXPECT_FALSE(window->PortOpen);
@@ -143,7 +144,7 @@ TEST_F(ConnectTest, MissingSerialPortAsksAndCancelOpensNothing)
 TEST_F(ConnectTest, ScriptWithoutNotificationsFailsSilentlyButKeepsTheReason)
 {
     window->ScriptIsRunning = true;
-    window->PortName = clientName(freePort());
+    window->core().settings().connection.PortName = clientName(freePort());
     window->DoConnect();
     EXPECT_FALSE(window->PortOpen);
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
@@ -155,7 +156,7 @@ TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
     LoopbackServer server(false);
     window->AutoReconnect = true;
     window->AutoReconnectDelay = 50;
-    window->PortName = clientName(server.port());
+    window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
     ASSERT_TRUE(server.waitForClient());
     server.dropClient();
@@ -175,7 +176,7 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
     LoopbackServer server(false);
     window->AutoReconnect = false;
     window->ErrorsLogToWindow = true;
-    window->PortName = clientName(server.port());
+    window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
     ASSERT_TRUE(server.waitForClient());
     server.dropClient();
@@ -218,7 +219,7 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
     const quint16 port = server->port();
     window->AutoReconnect = true;
     window->AutoReconnectDelay = 20;
-    window->PortName = clientName(port);
+    window->core().settings().connection.PortName = clientName(port);
     window->DoConnect();
     ASSERT_TRUE(server->waitForClient());
     server->dropClient();
@@ -241,7 +242,7 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
 TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
 {
     window->AutoReconnectDelay = 10000;
-    window->PortName = clientName(freePort());
+    window->core().settings().connection.PortName = clientName(freePort());
     window->IsReconnect = true;
     window->DoConnect(); // fails quietly and schedules the next attempt
     ASSERT_TRUE(window->ReconnectTimer() && window->ReconnectTimer()->isActive());
@@ -253,7 +254,7 @@ TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
 
 TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
 {
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->ResetStatisticsWhenPortOpens = false;
     window->DoConnect();
     const QDateTime firstRun = window->TerminalRunTime;
@@ -286,8 +287,8 @@ TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
 TEST_F(ConnectTest, ClosingTheWindowWhileConnectingEndsTheAttempt)
 {
     UnansweringListener listener;
-    window->ConnectionTimeout = 3;
-    window->PortName = clientName(listener.port());
+    window->core().settings().connection.ConnectionTimeout = 3;
+    window->core().settings().connection.PortName = clientName(listener.port());
     const QPointer<winTerm> watched(window);
     QTimer::singleShot(200, window, [this] { window->close(); });
     QElapsedTimer clock;

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "common/BaudRateList.h"
 #include "common/FileTypes.h"
+#include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/winTerm.h"
 
@@ -29,35 +30,42 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
     }
 
+// A setting held in one group of the window's settings value.
+#define SETTING(group, name, value)                                                                \
+    {                                                                                              \
+#name, [](const winTerm                                                                    \
+                      &w) { return QVariant::fromValue(w.core().settings().group.name); }, value   \
+    }
+
 // The values a new window carries once its opening has applied the factory settings; where the
 // factory settings differ from the members' initial values, the factory value is what counts.
 const std::vector<Default> &defaults()
 {
     static const std::vector<Default> table{
         // Serial line: 9600 baud, 8 data bits, no parity, one stop bit.
-        FIELD(BaudRate, 9600),
-        FIELD(DataBits, 3),
-        FIELD(Parity, 0),
-        FIELD(StopBits, 0),
-        FIELD(FlowControlCTS, false),
-        FIELD(FlowControlDTR, false),
-        FIELD(FlowControlXON, false),
-        FIELD(DTRDefaultState, true),
-        FIELD(RTSDefaultState, true),
-        FIELD(ConnectionTimeout, 3),
-        FIELD(UseSoftwareSupportedFlowControl, true),
-        FIELD(BlockKeystrokesWhileFlowHalted, true),
+        SETTING(connection, BaudRate, 9600),
+        SETTING(connection, DataBits, 3),
+        SETTING(connection, Parity, 0),
+        SETTING(connection, StopBits, 0),
+        SETTING(connection, FlowControlCTS, false),
+        SETTING(connection, FlowControlDTR, false),
+        SETTING(connection, FlowControlXON, false),
+        SETTING(connection, DTRDefaultState, true),
+        SETTING(connection, RTSDefaultState, true),
+        SETTING(connection, ConnectionTimeout, 3),
+        SETTING(connection, UseSoftwareSupportedFlowControl, true),
+        SETTING(connection, BlockKeystrokesWhileFlowHalted, true),
         FIELD(IgnoreFramingErrors, true),
         FIELD(IgnoreBreakCondition, true),
         FIELD(AutoReconnect, true),
         FIELD(AutoReconnectDelay, 100),
         FIELD(RXBufferSize, 10000),
-        FIELD(ConvertNonPrint, true),
-        FIELD(RemoveHighBit, false),
+        SETTING(rules, ConvertNonPrint, true),
+        SETTING(rules, RemoveHighBit, false),
         FIELD(ShowToolbarButtonLabels, true),
         FIELD(TABSpaces, 4),
-        FIELD(FormatTABtextColumnWidth, 8),
-        FIELD(ReplaceSpacesWithTABthreshold, 2),
+        SETTING(rules, FormatTABtextColumnWidth, 8),
+        SETTING(rules, ReplaceSpacesWithTABthreshold, 2),
         FIELD(CaptureFileStaysOpen, true),
         FIELD(RemoteEchoTimeout, 1000000),
         FIELD(SaveTXHistory, true),
@@ -65,23 +73,23 @@ const std::vector<Default> &defaults()
         FIELD(ShowConnectionTimer, true),
         FIELD(ShowRxTxByteCounts, true),
         FIELD(ResetStatisticsWhenPortOpens, true),
-        FIELD(TextBackgroundColor, QColor(255, 255, 255)),
-        FIELD(TextFontColor, QColor(0, 0, 0)),
-        FIELD(LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
-        FIELD(ChartShowLegend, true),
-        FIELD(ChartXAutoLimits, true),
-        FIELD(ChartYAutoLimits, true),
-        FIELD(ChartXLimitMax, 10.0),
-        FIELD(ChartYLimitMax, 10.0),
-        FIELD(ChartXAxisScaleRatio, 1.0),
-        FIELD(ChartXDataColumn, 1),
-        FIELD(ChartNoOfDatapoints, 1),
-        FIELD(TextFont, QString("Monaco")),
-        FIELD(TextFontSize, 0),
-        FIELD(InputFontSize, 0),
+        SETTING(view, TextBackgroundColor, QColor(255, 255, 255)),
+        SETTING(view, TextFontColor, QColor(0, 0, 0)),
+        SETTING(view, LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
+        SETTING(chart, ChartShowLegend, true),
+        SETTING(chart, ChartXAutoLimits, true),
+        SETTING(chart, ChartYAutoLimits, true),
+        SETTING(chart, ChartXLimitMax, 10.0),
+        SETTING(chart, ChartYLimitMax, 10.0),
+        SETTING(chart, ChartXAxisScaleRatio, 1.0),
+        SETTING(chart, ChartXDataColumn, 1),
+        SETTING(chart, ChartNoOfDatapoints, 1),
+        SETTING(view, TextFont, QString("Monaco")),
+        SETTING(view, TextFontSize, 0),
+        SETTING(view, InputFontSize, 0),
         FIELD(TerminalMode, 0),
         FIELD(ViewerMode, 0),
-        FIELD(PortName, QString()),
+        SETTING(connection, PortName, QString()),
         FIELD(PreventWindowClosure, false),
         FIELD(AutoDisconnect, false),
         FIELD(KeepOnTop, false),
@@ -162,9 +170,9 @@ TEST(winTermDefaults, HighBitAndButtonLabelsHaveOneDefault)
     file.close();
     QPointer<winTerm> opened = qobject_cast<winTerm *>(factory.app().ReadFolderItem(path, false));
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->BaudRate, 19200);
+    EXPECT_EQ(opened->core().settings().connection.BaudRate, 19200);
     for (winTerm *w : {window, opened.data()}) {
-        EXPECT_FALSE(w->RemoveHighBit);
+        EXPECT_FALSE(w->core().settings().rules.RemoveHighBit);
         EXPECT_TRUE(w->ShowToolbarButtonLabels);
         const BetterToolbarButton *connect = w->toolButton(QStringLiteral("Connect"));
         ASSERT_NE(connect, nullptr);

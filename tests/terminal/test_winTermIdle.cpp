@@ -10,6 +10,7 @@
 #include "automation/ScriptOperation.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "platform/SerialDeviceList.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/IdleTick.h"
@@ -121,7 +122,7 @@ public:
     {
         if (lines)
             window->tPort()->setLineDriver(lines);
-        window->PortName = QString::fromLatin1(portName);
+        window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen);
     }
@@ -277,7 +278,7 @@ TEST(NamedPathWindows, DeviceWatchesRestAndAPathThatGoesIsSeenAtOnce)
         const QString link = links.filePath(QStringLiteral("pty%1").arg(i));
         ASSERT_TRUE(QFile::link(ptys.back()->slavePath(), link));
         winTerm *window = factory.open();
-        window->PortName = link;
+        window->core().settings().connection.PortName = link;
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen) << i;
         windows << window;
@@ -314,7 +315,7 @@ TEST(NamedPathWindows, OtherEntriesBesideTheNamedPathsWakeNoWatch)
         const QString link = links.filePath(QStringLiteral("pty%1").arg(i));
         ASSERT_TRUE(QFile::link(ptys.back()->slavePath(), link));
         winTerm *window = factory.open();
-        window->PortName = link;
+        window->core().settings().connection.PortName = link;
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen) << i;
         windows << window;

@@ -5,6 +5,7 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/window/winTerm.h"
 
@@ -156,14 +157,14 @@ TEST(winTermLayoutRow, RowHeightFollowsTheInputFont)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    window->TextFont = QStringLiteral("Courier");
-    window->InputFontSize = 4;
+    window->core().settings().view.TextFont = QStringLiteral("Courier");
+    window->core().settings().view.InputFontSize = 4;
     EXPECT_EQ(window->inputRowHeight(), 22) << "a small font keeps the 22-point minimum";
     window->SetTerminalMode(1);
     const int T = statusTop(window);
     EXPECT_EQ(placed(window->txtDataWrap()).bottom() + 1, T - 22);
 
-    window->InputFontSize = 40;
+    window->core().settings().view.InputFontSize = 40;
     const int large = window->inputRowHeight();
     EXPECT_GT(large, 22);
     // A font change resizes the row only at the next layout call.

@@ -2,6 +2,7 @@
 
 #include "RecordingNotifier.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ std::unique_ptr<Platform::CooperativeThread> loopingThread()
 
 TEST_F(ConnectTest, CtsHaltLightsTheTxLampRedAndReleasesIt)
 {
-    window->FlowControlCTS = true;
+    window->core().settings().connection.FlowControlCTS = true;
     lines->inputs = Platform::LineCTS;
     connectSerial();
     EXPECT_EQ(window->LEDStat(1)->State(), 0);
@@ -52,7 +53,7 @@ TEST_F(ConnectTest, CtsHaltLightsTheTxLampRedAndReleasesIt)
 
 TEST_F(ConnectTest, LineLampsAndLabelsFollowTheLines)
 {
-    window->FlowControlDTR = true;
+    window->core().settings().connection.FlowControlDTR = true;
     lines->inputs = Platform::LineDSR | Platform::LineRI;
     connectSerial();
     window->ConnectionTimerAction();
@@ -192,11 +193,11 @@ TEST_F(ConnectTest, SymbolTimeByFramingAndKind)
         {"NULL", 9600, 3, 0, 0, 0.0},
     };
     for (const Case &c : cases) {
-        window->PortName = c.portName;
-        window->BaudRate = c.baud;
-        window->DataBits = c.dataBits;
-        window->Parity = c.parity;
-        window->StopBits = c.stopBits;
+        window->core().settings().connection.PortName = c.portName;
+        window->core().settings().connection.BaudRate = c.baud;
+        window->core().settings().connection.DataBits = c.dataBits;
+        window->core().settings().connection.Parity = c.parity;
+        window->core().settings().connection.StopBits = c.stopBits;
         ASSERT_TRUE(window->SetupSerialPort()) << c.portName.toStdString();
         EXPECT_NEAR(window->SymbolTime(), c.micros, 0.01) << c.portName.toStdString();
     }
@@ -204,7 +205,7 @@ TEST_F(ConnectTest, SymbolTimeByFramingAndKind)
 
 TEST_F(ConnectTest, SendBreakLastsAtLeastItsTime)
 {
-    window->BaudRate = 300;
+    window->core().settings().connection.BaudRate = 300;
     connectSerial();
     const double minimumUs = 1.2 * window->SymbolTime(); // 40 ms at 300 baud
     lines->calls.clear();
@@ -283,7 +284,7 @@ TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
 TEST_F(ConnectTest, NonSerialWindowsIgnoreDeviceChanges)
 {
     window->ErrorsLogToWindow = true;
-    window->PortName = QStringLiteral("NULL");
+    window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->DoConnect();
     window->PortCount = 99;
     devices.unplug(QString::fromLatin1(portName));

@@ -1,4 +1,5 @@
 #include "ConnectFixture.h"
+#include "core/TerminalCore.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -13,7 +14,7 @@ TEST_F(ConnectTest, ANamedTerminalPathConnectsWithoutAQuestionEveryTime)
     QTemporaryDir dir;
     const QString link = dir.path() + "/x";
     ASSERT_TRUE(QFile::link(other.slavePath(), link));
-    window->PortName = link;
+    window->core().settings().connection.PortName = link;
     for (int round = 0; round < 3; ++round) {
         window->DoConnect();
         ASSERT_TRUE(window->PortOpen) << round;
@@ -39,7 +40,7 @@ TEST_F(ConnectTest, APathThatIsNoTerminalStillAsks)
     ASSERT_TRUE(QFile::link("/dev/null", link));
     for (const QString &path : {QString("/dev/null"), link}) {
         factory.dialogs().clear();
-        window->PortName = path;
+        window->core().settings().connection.PortName = path;
         window->DoConnect();
         EXPECT_FALSE(window->PortOpen);
         const QList<QJsonObject> shown = factory.dialogs().entries();

@@ -1,6 +1,7 @@
 #include "../terminal/ConnectFixture.h"
 #include "HandlerLog.h"
 #include "TerminalFactory.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
@@ -196,7 +197,7 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
     PortObject port;
     port.Name = "ttyS9";
     factory.app().Ports = {port};
-    w->PortName = "ttyS9";
+    w->core().settings().connection.PortName = "ttyS9";
     // The rate as a settings file gives it: a listed rate, a custom one (which joins the
     // window's list), and one set by hand that the list lacks (shown as 9600, as it connects).
     const QList<QPair<QString, QString>> rates = {{"BaudRate = 115200", "115200"},
@@ -207,10 +208,10 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
         EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / " + shown + " 8-N-1") << qPrintable(line);
     }
     EXPECT_TRUE(w->BaudRates.contains(31250));
-    w->BaudRate = 12345;
+    w->core().settings().connection.BaudRate = 12345;
     w->SetStatusLabels();
     EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 9600 8-N-1");
-    w->BaudRate = 19200;
+    w->core().settings().connection.BaudRate = 19200;
     w->setPauseDisplay(true);
     w->SetStatusLabels();
     EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 19200 8-N-1");
@@ -237,7 +238,7 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
     PortObject port;
     port.Name = "ttyS9";
     factory.app().Ports = {port};
-    w->PortName = "ttyS9";
+    w->core().settings().connection.PortName = "ttyS9";
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-5);
     struct Case
     {
@@ -247,16 +248,17 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         int label;
     };
     const std::vector<Case> cases = {
-        {"rate", false, [](winTerm *w) { w->BaudRate = 19200; }, 0},
-        {"flow", false, [](winTerm *w) { w->FlowControlCTS = true; }, 0},
+        {"rate", false, [](winTerm *w) { w->core().settings().connection.BaudRate = 19200; }, 0},
+        {"flow", false, [](winTerm *w) { w->core().settings().connection.FlowControlCTS = true; },
+         0},
         {"error", false, [](winTerm *w) { w->LastConnectionErrorMessage = "Port busy"; }, 1},
         {"bytes", true, [](winTerm *w) { w->ByteCountRX += 1234; }, 1},
         {"clock", true, [&](winTerm *w) { w->ConnectionTime = start.addSecs(-60); }, 1},
         {"paused", false, [](winTerm *w) { w->setPauseDisplay(true); }, 2},
     };
     for (const Case &c : cases) {
-        w->BaudRate = 115200;
-        w->FlowControlCTS = false;
+        w->core().settings().connection.BaudRate = 115200;
+        w->core().settings().connection.FlowControlCTS = false;
         w->LastConnectionErrorMessage.clear();
         w->setPauseDisplay(false);
         w->PortOpen = c.open;
@@ -349,9 +351,9 @@ TEST_F(StatusBar, NarrowLabelsEndInAnEllipsis)
 // font's digits are all of one width, and a text that fits only just is still measured.
 TEST_F(StatusBar, ClockTextsAreElidedExactlyWhereverTheyEnd)
 {
-    const QStringList texts = {"Connected 00:00:01, 0 / 0 bytes",
-                               "Connected 00:00:02, 0 / 0 bytes",
-                               "Connected 00:11:58, 0 / 0 bytes", "Connected 00:11:58, 12 / 0 bytes"};
+    const QStringList texts = {"Connected 00:00:01, 0 / 0 bytes", "Connected 00:00:02, 0 / 0 bytes",
+                               "Connected 00:11:58, 0 / 0 bytes",
+                               "Connected 00:11:58, 12 / 0 bytes"};
     QLabel *label = w->labStatus(1);
     const QFontMetrics metrics = label->fontMetrics();
     const int whole = metrics.horizontalAdvance(texts.first());
@@ -416,7 +418,7 @@ TEST_F(StatusClicks, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
 
 TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 {
-    window->PortName = "NULL";
+    window->core().settings().connection.PortName = "NULL";
     window->DoConnect();
     ASSERT_TRUE(window->PortOpen);
     window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
@@ -425,7 +427,7 @@ TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 
 TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
 {
-    w->BaudRate = 9600;
+    w->core().settings().connection.BaudRate = 9600;
     std::unique_ptr<QMenu> menu(w->buildQuickMenu());
     ASSERT_TRUE(menu);
     QStringList top;
@@ -439,14 +441,14 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
     EXPECT_TRUE(rates->actions().at(8)->isChecked()); // 9600
     EXPECT_EQ(rates->actions().at(14)->text(), "115200");
     w->quickMenuChosen(rates->actions().at(14));
-    EXPECT_EQ(w->BaudRate, 115200);
+    EXPECT_EQ(w->core().settings().connection.BaudRate, 115200);
 
     QMenu *ports = menu->actions().at(2)->menu();
     for (QAction *a : ports->actions()) {
         if (a->text() == "NULL Device")
             w->quickMenuChosen(a);
     }
-    EXPECT_EQ(w->PortName, "NULL");
+    EXPECT_EQ(w->core().settings().connection.PortName, "NULL");
     EXPECT_EQ(w->tPort()->ConnectionType(), DataConnection::Null);
     for (QAction *a : ports->actions()) {
         if (a->text() == "TCP Connection...")

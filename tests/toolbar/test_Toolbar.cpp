@@ -2,6 +2,7 @@
 #include "TerminalFactory.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
@@ -172,7 +173,7 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
 
 TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
 {
-    w->PortName = "NULL";
+    w->core().settings().connection.PortName = "NULL";
     click("Connect");
     EXPECT_TRUE(w->PortOpen);
     EXPECT_EQ(button("ConnectionToggle")->Label, button("Disconnect")->Label);

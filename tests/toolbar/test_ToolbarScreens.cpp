@@ -1,5 +1,6 @@
 #include "../terminal/ConnectFixture.h"
 #include "LoopbackServer.h"
+#include "core/TerminalCore.h"
 
 #include "controls/ToolButtonCanvas.h"
 #include "menus/Menu.h"
@@ -104,7 +105,8 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
                          "CaptureStart,PauseToggle,Clear,ViewMenu,MacrosMenu,FlexSpace,Help");
     window->ShowToolbarButtonLabels = true;
     window->InitializeToolbar();
-    window->PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
+    window->core().settings().connection.PortName =
+        QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->DoConnect();
     ASSERT_TRUE(waitFor([&] { return window->PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());

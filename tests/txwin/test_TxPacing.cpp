@@ -1,6 +1,7 @@
 #include "TxWindowFixture.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 
 #include <QElapsedTimer>
 
@@ -84,7 +85,7 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
             window->TxFlowHaltedXOFF = off > on;
     });
     // The tick lifts an XOFF halt whenever software flow control is off.
-    window->FlowControlXON = true;
+    window->core().settings().connection.FlowControlXON = true;
     window->tPort()->setFlowControlXON(true);
     sender().settings.pacing.charDelayEnabled = true;
     sender().settings.pacing.charDelay = 2000;

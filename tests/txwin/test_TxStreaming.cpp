@@ -2,6 +2,7 @@
 #include "TxWindowFixture.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "terminal/WinSendProgress.h"
 
 #include <QElapsedTimer>
@@ -58,9 +59,9 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
 
 TEST_F(TxStreaming, FlowHaltStopsTheStreamAndReleaseResumesItWithNothingLostOrDoubled)
 {
-    window->UseSoftwareSupportedFlowControl = true;
+    window->core().settings().connection.UseSoftwareSupportedFlowControl = true;
     // The tick lifts an XOFF halt whenever software flow control is off.
-    window->FlowControlXON = true;
+    window->core().settings().connection.FlowControlXON = true;
     window->tPort()->setFlowControlXON(true);
     const QByteArray data = textOfSize(4 << 20);
     window->Send(data, true, false, true);

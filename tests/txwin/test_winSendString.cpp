@@ -1,5 +1,6 @@
 #include "TxWindowFixture.h"
 
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "terminal/WinSendProgress.h"
 #include "windows/transmit/winSendString.h"
@@ -136,10 +137,10 @@ TEST_F(SendString, ApplyPreferencesGivesEverySendStringWindowTheTerminalsLook)
 {
     winSendString second(window);
     second.show();
-    window->TextFont = QStringLiteral("DejaVu Sans Mono");
-    window->InputFontSize = 17;
-    window->TextFontColor = QColor(1, 2, 3);
-    window->TextBackgroundColor = QColor(200, 201, 202);
+    window->core().settings().view.TextFont = QStringLiteral("DejaVu Sans Mono");
+    window->core().settings().view.InputFontSize = 17;
+    window->core().settings().view.TextFontColor = QColor(1, 2, 3);
+    window->core().settings().view.TextBackgroundColor = QColor(200, 201, 202);
     window->ApplyPreferences();
     for (winSendString *sendString : {form.data(), &second}) {
         const QTextEdit *area = sendString->txtSendData();

@@ -1,8 +1,8 @@
 // The help page names only what the program has: menu paths, shortcuts, the hidden raster view,
 // what the chart can save and where the Macros button is.
+#include "core/SettingsKeyTable.h"
 #include "menus/MenuShortcut.h"
 #include "menus/MenuTable.h"
-#include "settings/SettingsKeyTable.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 
 #include <QFile>

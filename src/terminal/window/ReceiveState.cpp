@@ -1,6 +1,7 @@
 #include "terminal/window/ReceiveState.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "platform/FreeMemory.h"
 #include "receive/ReceiveRules.h"
 #include "stores/AppState.h"
@@ -41,27 +42,8 @@ void ReceiveState::reset()
 
 SpecialCharacterRules ReceiveState::displayRules(const winTerm &w)
 {
-    SpecialCharacterRules rules;
-    rules.EnableFormFeed = w.EnableFormFeed;
-    rules.HandleEscClear = w.HandleEscClear;
-    rules.FilterASCIIescapeSequences = w.FilterASCIIescapeSequences;
-    rules.HandleANSIFormatting = w.HandleANSIFormatting;
-    rules.ConvertESCD = w.ConvertESCD;
-    rules.EnableBell = w.EnableBell;
-    rules.EnableEOT = w.EnableEOT;
-    rules.HandleEscEnd = w.HandleEscEnd;
-    rules.EnableETX = w.EnableETX;
-    rules.HandleEscHome = w.HandleEscHome;
-    rules.IgnoreLineFeed = w.IgnoreLineFeed;
-    rules.CombineCR = w.CombineCR;
-    rules.EnableBackspace = w.EnableBackspace;
-    rules.UseRealCR = w.UseRealCR;
-    rules.FormatTABtext = w.FormatTABtext;
-    rules.FormatTABtextColumnWidth = w.FormatTABtextColumnWidth;
-    rules.ReplaceSpacesWithTAB = w.ReplaceSpacesWithTAB;
-    rules.ReplaceSpacesWithTABthreshold = w.ReplaceSpacesWithTABthreshold;
-    rules.ConvertNonPrint = w.ConvertNonPrint;
-    rules.RemoveHighBit = w.RemoveHighBit;
+    // The switches as the settings hold them; the placeholder as the application gives it.
+    SpecialCharacterRules rules = w.core().settings().rules;
     if (const AppState *app = AppState::instance(); app && !app->npChars.isEmpty()) {
         rules.npChars = app->npChars;
         rules.NonPrintChar = app->NonPrintChar.toUtf8();

@@ -1,5 +1,6 @@
 #include "TxSender.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/WinSendProgress.h"
 #include "transmit/TransmitThread.h"
 #include "transmit/TxWakeTimer.h"
@@ -193,7 +194,8 @@ void TxSender::endRun(WinSendProgress *prog)
 
 QCoro::Task<> TxSender::flowWait(Platform::CooperativeThread &thread)
 {
-    while (mWindow.UseSoftwareSupportedFlowControl && flowHalted() && !mThread.Cancel) {
+    while (mWindow.core().settings().connection.UseSoftwareSupportedFlowControl && flowHalted() &&
+           !mThread.Cancel) {
         poll();
         co_await thread.yield();
     }

@@ -6,6 +6,7 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
@@ -33,6 +34,7 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
+    , mCore(std::make_unique<TerminalCore>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();

@@ -50,6 +50,7 @@ class QTextEdit;
 class ReceiveState;
 class QToolBar;
 class SettingsBinding;
+class TerminalCore;
 class ToolButtonCanvas;
 class TransmitThread;
 class BetterToolbarButton;
@@ -89,6 +90,8 @@ public:
 
     // The open terminal windows (those not closing), in the platform's order.
     static QList<winTerm *> TerminalWindows();
+    // What the window shows and drives: its connection, data and settings.
+    TerminalCore &core() const { return *mCore; }
 
     // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
     QToolBar *mWinTermToolBar() const;
@@ -320,23 +323,10 @@ public:
     int LastPrefTab = 0;
 
     // --- Settings (stored in the settings file) ---
-    QString PortName;
-    int BaudRate = 9600;
-    int DataBits = 3;
-    int Parity = 0;
-    int StopBits = 0;
-    bool FlowControlCTS = false;
-    bool FlowControlDTR = false;
-    bool FlowControlXON = false;
-    bool RTSDefaultState = true;
-    bool DTRDefaultState = true;
-    int ConnectionTimeout = 3;
     bool AutoReconnect = true;
     int AutoReconnectDelay = 100;
     bool ResetStatisticsWhenPortOpens = true;
     bool UseConnectionErrorNotifications = false;
-    bool UseSoftwareSupportedFlowControl = true;
-    bool BlockKeystrokesWhileFlowHalted = true;
     bool IgnoreFramingErrors = true;
     bool IgnoreBreakCondition = true;
     bool ErrorsLogToWindow = false;
@@ -358,39 +348,11 @@ public:
     bool PreventWindowClosure = false;
     bool AutoDisconnect = false;
     int RXBufferSize = 10000;
-    bool ConvertNonPrint = true;
-    bool RemoveHighBit = false;
     int TABSpaces = 4;
-    int FormatTABtextColumnWidth = 8;
-    int ReplaceSpacesWithTABthreshold = 2;
     int RemoteEchoTimeout = 1000000;
     bool SaveTXHistory = true;
     bool ShowConnectionTimer = true;
     bool ShowRxTxByteCounts = true;
-    QString TextFont;
-    int TextFontSize = 0;
-    int InputFontSize = 0;
-    QColor TextFontColor = QColor(0, 0, 0);
-    QColor TextBackgroundColor = QColor(255, 255, 255);
-    QColor LocalEchoColor = QColor(0, 0, 255);
-    bool ChartShowLegend = true;
-    bool ChartXAutoLimits = true;
-    bool ChartYAutoLimits = true;
-    double ChartXLimitMax = 10.0;
-    double ChartYLimitMax = 10.0;
-    double ChartXAxisScaleRatio = 1.0;
-    int ChartXDataColumn = 1;
-    int ChartNoOfDatapoints = 1;
-    QString ChartTitle;
-    QString ChartXAxisLabel;
-    QString ChartYAxisLabel;
-    int ChartXAxisDataSource = 0;
-    int ChartTimeReference = 0;
-    double ChartXLimitMin = 0.0;
-    double ChartYLimitMin = 0.0;
-    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
-    bool ChartRestrictNoOfDatapoints = false;
-    QList<TraceProperySet> TraceProperties;
     QStringList TXHistory;
     QStringList ForwardTerminals;
 
@@ -490,26 +452,10 @@ public:
 
     bool LoopbackRXData = false;
     bool CaptureLabelRXTX = false;
-    bool EnableBell = false;
-    bool EnableFormFeed = false;
-    bool HandleEscClear = false;
-    bool EnableEOT = false;
-    bool HandleEscEnd = false;
-    bool EnableETX = false;
-    bool HandleEscHome = false;
     bool ForwardTimestamps = false;
     bool OpenForwardPorts = false;
     bool ColorizeLocalEcho = false;
-    bool HandleANSIFormatting = false;
     bool DirectRXtoTextDisplay = false;
-    bool EnableBackspace = false;
-    bool FilterASCIIescapeSequences = false;
-    bool ConvertESCD = false;
-    bool IgnoreLineFeed = false;
-    bool CombineCR = false;
-    bool UseRealCR = false;
-    bool FormatTABtext = false;
-    bool ReplaceSpacesWithTAB = false;
     bool WrapPlainText = true;
     QList<KeywordFormatSet> KeywordFormats;
     QString PlainTextEncoding;
@@ -779,6 +725,7 @@ private:
     template<class T>
     T *control(const char *name, int index = -1) const;
 
+    std::unique_ptr<TerminalCore> mCore;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

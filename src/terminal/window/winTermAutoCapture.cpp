@@ -5,7 +5,7 @@
 
 #include "capture/AutoCaptureName.h"
 #include "common/MyMessageDialog.h"
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "stores/AppState.h"
 
 #include <QDir>

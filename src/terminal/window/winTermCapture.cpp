@@ -7,7 +7,7 @@
 #include "capture/CaptureTrigger.h"
 #include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
@@ -80,7 +80,8 @@ CaptureWriter &winTerm::captureWriter()
         mCaptureWriter = std::make_shared<CaptureWriter>();
         mCaptureWriter->timeStamp = [this] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(CaptureTimeStampFormat, app ? app->Pref_DateTimeFormat : 0);
+            return AppState::GetTimeStamp(CaptureTimeStampFormat,
+                                          app ? app->Pref_DateTimeFormat : 0);
         };
         mCaptureWriter->plainText = [this](const QByteArray &piece) {
             return ReceiveState::displayRules(*this).SpecialCharacterHandling(piece, true);

@@ -8,6 +8,7 @@
 #include "charts/Graph.h"
 #include "charts/PainterGraphics.h"
 #include "charts/Trace.h"
+#include "core/TerminalCore.h"
 #include "menus/MenuShortcut.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
@@ -83,17 +84,18 @@ void winTerm::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropActio
 
 bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
 {
-    const bool traceSettings = !TraceProperties.isEmpty();
-    const bool limited =
-        GraphZoomLevelX > 1 || GraphZoomLevelY > 1 || !ChartXAutoLimits || !ChartYAutoLimits;
+    const bool traceSettings = !core().settings().chart.TraceProperties.isEmpty();
+    const bool limited = GraphZoomLevelX > 1 || GraphZoomLevelY > 1 ||
+                         !core().settings().chart.ChartXAutoLimits ||
+                         !core().settings().chart.ChartYAutoLimits;
     const bool data = chartTraceCount() > 0 && chartFirstTracePoints() > 0;
     for (const MenuEntry &entry : kMenu) {
-        const bool shown =
-            entry.when == Shown::Always ||
-            (entry.when == Shown::WithTraceSettings && traceSettings) ||
-            (entry.when == Shown::WhenLimited && limited) ||
-            (entry.when == Shown::WithData && data) ||
-            (entry.when == Shown::WithTimeStampData && data && ChartXAxisDataSource == 2);
+        const bool shown = entry.when == Shown::Always ||
+                           (entry.when == Shown::WithTraceSettings && traceSettings) ||
+                           (entry.when == Shown::WhenLimited && limited) ||
+                           (entry.when == Shown::WithData && data) ||
+                           (entry.when == Shown::WithTimeStampData && data &&
+                            core().settings().chart.ChartXAxisDataSource == 2);
         if (!shown)
             continue;
         if (QLatin1String(entry.caption) == QLatin1String("-")) {
@@ -116,7 +118,7 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
         if (WindowDialogs *dialogs = WindowDialogs::installed()) {
             if (is(caption, "Chart Properties..."))
                 dialogs->showChartProperties(*this);
-            else if (!TraceProperties.isEmpty())
+            else if (!core().settings().chart.TraceProperties.isEmpty())
                 dialogs->showTraceProperties(*this);
         }
         if (isClosing)
@@ -126,7 +128,7 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
     }
     if (is(caption, "Restore Trace Defaults")) {
         setContentsChanged(true);
-        TraceProperties.clear();
+        core().settings().chart.TraceProperties.clear();
         chartFigure()->Redraw();
     } else if (is(caption, "Zoom to Fit")) {
         ZoomGraph(-1, true);

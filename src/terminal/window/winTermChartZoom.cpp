@@ -4,6 +4,7 @@
 #include "charts/ChartZoom.h"
 #include "charts/Figure.h"
 #include "charts/Graph.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 
 #include <QScrollBar>
@@ -32,8 +33,8 @@ void winTerm::ZoomGraph(int kind, bool restore)
         GraphZoomLevelX = 1;
         GraphZoomLevelY = 1;
         if (restore) {
-            ChartXAutoLimits = true;
-            ChartYAutoLimits = true;
+            core().settings().chart.ChartXAutoLimits = true;
+            core().settings().chart.ChartYAutoLimits = true;
         }
         return;
     }

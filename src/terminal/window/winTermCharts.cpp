@@ -13,8 +13,9 @@
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 
 #include <QApplication>
@@ -113,7 +114,8 @@ void colourChart(winTerm &w, Graph *graph)
 
 void plotTraces(winTerm &w, Graph *graph, const ChartData &data)
 {
-    const bool timeOfDay = w.ChartXAxisDataSource == 2 && w.ChartTimeReference == 1;
+    ChartSettings &chart = w.core().settings().chart;
+    const bool timeOfDay = chart.ChartXAxisDataSource == 2 && chart.ChartTimeReference == 1;
     const bool ascending =
         std::is_sorted(data.x.cbegin(), data.x.cend()) &&
         std::all_of(data.x.cbegin(), data.x.cend(), [](double v) { return std::isfinite(v); });
@@ -128,13 +130,13 @@ void plotTraces(winTerm &w, Graph *graph, const ChartData &data)
         else
             trace->setSparseY(column, ascending);
         trace->SkipDecreasingXvalues = timeOfDay;
-        if (w.TraceProperties.size() <= t) {
+        if (chart.TraceProperties.size() <= t) {
             trace->DisplayName = QStringLiteral("Trace ") + QString::number(t + 1);
-            w.TraceProperties.append(setOf(trace));
+            chart.TraceProperties.append(setOf(trace));
         } else {
-            applySet(trace, w.TraceProperties.at(t));
+            applySet(trace, chart.TraceProperties.at(t));
         }
-        if (w.ChartXAxisDataSource == 1 && t == w.ChartXDataColumn - 1)
+        if (chart.ChartXAxisDataSource == 1 && t == chart.ChartXDataColumn - 1)
             trace->Visible = false; // the X column itself
         trace->ContainsThreshold = 5;
         if (trace->x.size() == 1 && trace->MarkerStyle == Trace::NoMarker)
@@ -145,7 +147,7 @@ void plotTraces(winTerm &w, Graph *graph, const ChartData &data)
 // The range the X ticks are laid over: the points' own, or 0 to at least 10 by point number.
 std::pair<double, double> xRange(const winTerm &w, const Trace *first)
 {
-    if (w.ChartXAxisDataSource == 0)
+    if (w.core().settings().chart.ChartXAxisDataSource == 0)
         return {0.0, std::max(10.0, double(first->x.size() - 1))};
     double lo = HUGE_VAL;
     double hi = -HUGE_VAL;
@@ -160,9 +162,10 @@ std::pair<double, double> xRange(const winTerm &w, const Trace *first)
 
 void setXLimits(winTerm &w, Graph *graph)
 {
-    if (!w.ChartXAutoLimits) {
-        graph->setMaxX(w.ChartXLimitMax);
-        graph->setMinX(w.ChartXLimitMin);
+    const ChartSettings &chart = w.core().settings().chart;
+    if (!chart.ChartXAutoLimits) {
+        graph->setMaxX(chart.ChartXLimitMax);
+        graph->setMinX(chart.ChartXLimitMin);
         graph->AutoTickX();
         return;
     }
@@ -195,9 +198,10 @@ void setXLimits(winTerm &w, Graph *graph)
 
 void setYLimits(winTerm &w, Graph *graph)
 {
-    if (!w.ChartYAutoLimits) {
-        graph->setMinY(w.ChartYLimitMin);
-        graph->setMaxY(w.ChartYLimitMax);
+    const ChartSettings &chart = w.core().settings().chart;
+    if (!chart.ChartYAutoLimits) {
+        graph->setMinY(chart.ChartYLimitMin);
+        graph->setMaxY(chart.ChartYLimitMax);
     } else if (w.GraphZoomLevelY > 1) {
         graph->setMinY(w.ZoomLimits[2]);
         graph->setMaxY(w.ZoomLimits[3]);
@@ -210,13 +214,15 @@ void setYLimits(winTerm &w, Graph *graph)
 // as they are, so repeated updates never lift a colour twice.
 void traceColours(const winTerm &w, Graph *graph)
 {
+    const ChartSettings &chart = w.core().settings().chart;
     const bool dark = ToolButtonCanvas::darkAppearance();
     const auto &traces = graph->Traces();
     for (qsizetype t = 0; t < traces.size(); ++t) {
         // Without its settings (just restored to defaults) a trace has its default colour.
         const QList<QColor> &cycle = Graph::colourCycle();
-        const QColor colour = t < w.TraceProperties.size() ? w.TraceProperties.at(t).LineColor
-                                                           : cycle.at(t % cycle.size());
+        const QColor colour = t < chart.TraceProperties.size()
+                                  ? chart.TraceProperties.at(t).LineColor
+                                  : cycle.at(t % cycle.size());
         traces.at(t)->LineColor = dark ? ChartColors::brightened(colour) : colour;
     }
 }
@@ -246,9 +252,10 @@ void finishChart(winTerm &w, Graph *graph, bool rebuilt)
 // Unzoomed axes show their whole range: their bars go back to the newest data and the middle.
 void resetZoom(winTerm &w)
 {
-    if (!w.ChartXAutoLimits)
+    const ChartSettings &chart = w.core().settings().chart;
+    if (!chart.ChartXAutoLimits)
         w.GraphZoomLevelX = 1;
-    if (!w.ChartYAutoLimits)
+    if (!chart.ChartYAutoLimits)
         w.GraphZoomLevelY = 1;
     // The chart's own placing of the bars is no pan: their handlers stay out of it.
     const QSignalBlocker blockX(w.figScrollX());
@@ -270,45 +277,28 @@ Figure *winTerm::chartFigure() const
 
 ChartSettings winTerm::chartSettings() const
 {
-    ChartSettings s;
-    s.ChartTitle = ChartTitle;
-    s.ChartShowLegend = ChartShowLegend;
-    s.ChartXAxisDataSource = ChartXAxisDataSource;
-    s.ChartXDataColumn = ChartXDataColumn;
-    s.ChartTimeReference = ChartTimeReference;
-    s.ChartTimeStampSeparator = ChartTimeStampSeparator;
-    s.ChartXAxisScaleRatio = ChartXAxisScaleRatio;
-    s.ChartXAutoLimits = ChartXAutoLimits;
-    s.ChartYAutoLimits = ChartYAutoLimits;
-    s.ChartXLimitMin = ChartXLimitMin;
-    s.ChartXLimitMax = ChartXLimitMax;
-    s.ChartYLimitMin = ChartYLimitMin;
-    s.ChartYLimitMax = ChartYLimitMax;
-    s.ChartRestrictNoOfDatapoints = ChartRestrictNoOfDatapoints;
-    s.ChartNoOfDatapoints = ChartNoOfDatapoints;
-    s.ChartXAxisLabel = ChartXAxisLabel;
-    s.ChartYAxisLabel = ChartYAxisLabel;
-    s.TraceProperties = TraceProperties;
-    return s;
+    return core().settings().chart;
 }
 
 void winTerm::DisplayChart(const QByteArray &text, bool paused)
 {
+    const ChartSettings &chart = core().settings().chart;
     Figure *figure = chartFigure();
     Graph *graph = firstGraph(*this);
     const bool keep = paused && graph && graph->TraceCount() > 0;
     if (!keep) {
         figure->Initialize(0);
         graph = figure->graph(0);
-        graph->SetLimits(ChartXLimitMin, ChartXLimitMax, ChartYLimitMin, ChartYLimitMax);
-        graph->Title = ChartTitle;
-        graph->XLabel = ChartXAxisLabel;
-        graph->YLabel = ChartYAxisLabel;
+        graph->SetLimits(chart.ChartXLimitMin, chart.ChartXLimitMax, chart.ChartYLimitMin,
+                         chart.ChartYLimitMax);
+        graph->Title = chart.ChartTitle;
+        graph->XLabel = chart.ChartXAxisLabel;
+        graph->YLabel = chart.ChartYAxisLabel;
     }
     resetZoom(*this);
     layOutChart(*this);
     graph->legend()->setLocation(1);
-    graph->setShowLegend(ChartShowLegend);
+    graph->setShowLegend(chart.ChartShowLegend);
     colourChart(*this, graph);
     if (keep) {
         finishChart(*this, graph, false);
@@ -344,30 +334,23 @@ int winTerm::chartFirstTracePoints() const
 void winTerm::bindChartSettings(SettingsBinding &b)
 {
     using Id = SettingId;
-    b.bindValue(Id::ChartTitle, &ChartTitle);
-    b.bindValue(Id::ChartXAxisLabel, &ChartXAxisLabel);
-    b.bindValue(Id::ChartYAxisLabel, &ChartYAxisLabel);
-    b.bindValue(Id::ChartXAxisDataSource, &ChartXAxisDataSource);
-    b.bindValue(Id::ChartTimeReference, &ChartTimeReference);
-    b.bindValue(Id::ChartXLimitMin, &ChartXLimitMin);
-    b.bindValue(Id::ChartYLimitMin, &ChartYLimitMin);
-    b.bindValue(Id::ChartTimeStampSeparator, &ChartTimeStampSeparator);
-    b.bindValue(Id::ChartRestrictNoOfDatapoints, &ChartRestrictNoOfDatapoints);
     b.bind(
         Id::ChartTraceProperties,
         [this] {
             QStringList texts;
-            for (const TraceProperySet &set : std::as_const(TraceProperties))
+            for (const TraceProperySet &set :
+                 std::as_const(core().settings().chart.TraceProperties))
                 texts.append(set.ToString());
             return QVariant(texts);
         },
         [this](const QVariant &value) {
-            TraceProperties.clear();
+            core().settings().chart.TraceProperties.clear();
             const QStringList texts = value.toStringList();
             for (qsizetype i = 0; i < texts.size(); ++i)
-                TraceProperySet::applyEntry(TraceProperties, i, texts.at(i));
+                TraceProperySet::applyEntry(core().settings().chart.TraceProperties, i,
+                                            texts.at(i));
         });
     b.bindTraces([this](int index, const QString &text) {
-        TraceProperySet::applyEntry(TraceProperties, index, text);
+        TraceProperySet::applyEntry(core().settings().chart.TraceProperties, index, text);
     });
 }

@@ -7,6 +7,7 @@
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowErrorTarget.h"
 
@@ -21,7 +22,8 @@ QString warningTitle(const winTerm *window)
 
 void warnWithoutWindow(const winTerm *window, const QString &message, const QString &explanation)
 {
-    AppState::instance()->ErrorMessage(warningTitle(window), message, explanation, nullptr, false, 3);
+    AppState::instance()->ErrorMessage(warningTitle(window), message, explanation, nullptr, false,
+                                       3);
 }
 
 MyMessageDialog::Pressed askAboutMissingPort(winTerm *window)
@@ -44,12 +46,13 @@ MyMessageDialog::Pressed askAboutMissingPort(winTerm *window)
 
 bool winTerm::SetupSerialPort()
 {
+    const ConnectionSettings &connection = core().settings().connection;
     DataConnection *port = tPort();
     AppState *app = AppState::instance();
-    if (PortName.startsWith(QLatin1String("TCP:"), Qt::CaseInsensitive) ||
-        PortName.startsWith(QLatin1String("TCPSERVER:"), Qt::CaseInsensitive)) {
+    if (connection.PortName.startsWith(QLatin1String("TCP:"), Qt::CaseInsensitive) ||
+        connection.PortName.startsWith(QLatin1String("TCPSERVER:"), Qt::CaseInsensitive)) {
         port->setConnectionType(DataConnection::TCP);
-        const std::optional<TCPconfig> config = TCPconfig::GetTCPconfig(PortName);
+        const std::optional<TCPconfig> config = TCPconfig::GetTCPconfig(connection.PortName);
         if (!config) {
             warnWithoutWindow(this, QStringLiteral("Invalid TCP configuration."),
                               QStringLiteral("Please specify a valid configuration via the "
@@ -60,18 +63,18 @@ bool winTerm::SetupSerialPort()
         port->setTCPAddress(config->Address());
         port->setTCPPort(config->Port());
         port->setTCPisServer(config->isServer());
-        port->setConnectionTimeout(ConnectionTimeout);
+        port->setConnectionTimeout(connection.ConnectionTimeout);
         return true;
     }
-    if (PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+    if (connection.PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
         port->setConnectionType(DataConnection::Null);
         port->Close();
         return true;
     }
     port->setConnectionType(DataConnection::Serial);
     // A terminal device the user named by its path is a port even on a machine without any.
-    if (app->Ports.isEmpty() && PortName.startsWith(QLatin1Char('/')))
-        app->IsPortAvailable(PortName);
+    if (app->Ports.isEmpty() && connection.PortName.startsWith(QLatin1Char('/')))
+        app->IsPortAvailable(connection.PortName);
     if (app->Ports.isEmpty()) {
         warnWithoutWindow(this,
                           QStringLiteral("There are no serial ports available on this system."),
@@ -79,7 +82,7 @@ bool winTerm::SetupSerialPort()
                                          "the serial ports using the Connection Options."));
         return false;
     }
-    int n = app->GetPortNumber(PortName);
+    int n = app->GetPortNumber(connection.PortName);
     if (n < 0) {
         switch (askAboutMissingPort(this)) {
         case MyMessageDialog::Pressed::Action:
@@ -92,24 +95,24 @@ bool winTerm::SetupSerialPort()
             CustomPortName.clear();
             return false;
         }
-        const auto device = Platform::SerialDeviceList::deviceWithName(PortName);
+        const auto device = Platform::SerialDeviceList::deviceWithName(connection.PortName);
         if (!device) {
             // Tell the user why nothing opens rather than ending silently.
             reportConnectFailure(
                 QStringLiteral("An Error Occured while attempting to open the port %1.")
-                    .arg(PortName),
+                    .arg(connection.PortName),
                 QStringLiteral("The system has no serial device of that name."));
             return false;
         }
         // Should the path have become a terminal device meanwhile, it is listed from now on.
-        if (Platform::SerialDeviceList::addNamedPath(PortName))
+        if (Platform::SerialDeviceList::addNamedPath(connection.PortName))
             app->GetSerialPorts(false, false);
-        if (app->GetPortNumber(PortName) < 0)
+        if (app->GetPortNumber(connection.PortName) < 0)
             app->Ports.append(PortObject(*device));
-        n = app->GetPortNumber(PortName);
+        n = app->GetPortNumber(connection.PortName);
         if (n < 0)
             n = int(app->Ports.size()) - 1; // the entry just added
-        CustomPortName = PortName;
+        CustomPortName = connection.PortName;
     }
     port->Close();
     const Platform::SerialDeviceInfo &device = app->Ports.at(n).Port;
@@ -143,7 +146,8 @@ void winTerm::DoConnect()
             return;
         }
         reportConnectFailure(
-            QStringLiteral("An Error Occured while attempting to open the port %1.").arg(PortName),
+            QStringLiteral("An Error Occured while attempting to open the port %1.")
+                .arg(core().settings().connection.PortName),
             QStringLiteral("%1: %2").arg(n).arg(LastConnectionErrorMessage));
         return;
     }
@@ -173,7 +177,7 @@ void winTerm::reportConnectFailure(const QString &message, const QString &explan
         return;
     WindowErrorTarget target(this);
     AppState::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
-                                  UseConnectionErrorNotifications, 3);
+                                       UseConnectionErrorNotifications, 3);
 }
 
 void winTerm::scheduleReconnect(int delayMs)

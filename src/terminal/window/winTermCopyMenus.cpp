@@ -4,10 +4,11 @@
 
 #include "common/FileChooser.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "platform/RegularFile.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 
@@ -64,7 +65,7 @@ bool winTerm::ChangeFontSize(int view, int delta)
 {
     if (delta == 0)
         return false;
-    const int current = view == 0 ? TextFontSize : HexFontSize();
+    const int current = view == 0 ? core().settings().view.TextFontSize : HexFontSize();
     const int last = int(SizeLadder.size()) - 1;
     const int position = std::clamp(ladderPosition(current) + (delta > 0 ? 1 : -1), 0, last);
     // A custom size beyond the ladder has no larger rung; a step down returns to the ladder.
@@ -73,7 +74,7 @@ bool winTerm::ChangeFontSize(int view, int delta)
     if (size == current)
         return false;
     if (view == 0) {
-        TextFontSize = size;
+        core().settings().view.TextFontSize = size;
         ApplyTextSize();
         DoPauseDisplay(false);
     } else if (view == 1) {

@@ -3,6 +3,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "platform/SerialDeviceList.h"
 #include "stores/AppState.h"
 
@@ -15,6 +16,7 @@ void winTerm::DeviceMonitor_Action(QTimer *timer)
 
 void winTerm::DeviceMonitorAction(bool flag)
 {
+    const ConnectionSettings &connection = core().settings().connection;
     AppState *app = AppState::instance();
     DataConnection *port = tPort();
     if (!port || port->ConnectionType() != DataConnection::Serial)
@@ -25,24 +27,24 @@ void winTerm::DeviceMonitorAction(bool flag)
     if (count == PortCount && !LostPort)
         return;
     PortCount = count;
-    const bool present = AppState::SystemHasPort(PortName);
+    const bool present = AppState::SystemHasPort(connection.PortName);
     if (!present) {
         if (!LostPort && PortOpen) {
             LostPort = true;
             LastConnectionErrorMessage = QStringLiteral("Lost serial port");
             LogError(QStringLiteral("Brenvale - Error"),
-                     QStringLiteral("Lost serial port ") + PortName, QString());
+                     QStringLiteral("Lost serial port ") + connection.PortName, QString());
             Disconnected(flag);
         }
         return;
     }
     if (!LostPort || PortOpen)
         return;
-    if (app->GetPortNumber(PortName) < 0)
+    if (app->GetPortNumber(connection.PortName) < 0)
         app->GetSerialPorts(false, false);
-    if (AppState::SystemHasPort(PortName)) {
+    if (AppState::SystemHasPort(connection.PortName)) {
         LogError(QStringLiteral("Brenvale - Status"),
-                 QStringLiteral("Discovered serial port ") + PortName, QString());
+                 QStringLiteral("Discovered serial port ") + connection.PortName, QString());
     }
     if (AutoReconnect) {
         IsReconnect = true;

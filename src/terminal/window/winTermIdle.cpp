@@ -30,15 +30,9 @@ bool winTerm::tickIsQuiet()
 {
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(ByteCountRX),
-        qint64(ByteCountTX),
-        CurScrollPos,
-        LastScrollPos,
-        PauseDisplay() ? 1 : 0,
-        PortOpen ? 1 : 0,
-        LEDRX()->State(),
-        LEDTX()->State(),
-        wheelStatus()->isHidden() ? 0 : 1,
+        qint64(ByteCountRX), qint64(ByteCountTX),    CurScrollPos,
+        LastScrollPos,       PauseDisplay() ? 1 : 0, PortOpen ? 1 : 0,
+        LEDRX()->State(),    LEDTX()->State(),       wheelStatus()->isHidden() ? 0 : 1,
         ViewerMode,
     };
     const bool same = signature == mTickSignature;
@@ -85,8 +79,8 @@ void winTerm::wakeTick()
     QTimer *timer = ConnectionTimer();
     // The tick after it sets the period again.
     if (timer && timer->isActive())
-        timer->setInterval(
-            IdleTick::wakeInterval(qMax(0, RefreshInterval()), QDateTime::currentMSecsSinceEpoch()));
+        timer->setInterval(IdleTick::wakeInterval(qMax(0, RefreshInterval()),
+                                                  QDateTime::currentMSecsSinceEpoch()));
 }
 
 void winTerm::settleDeviceMonitor()
@@ -102,8 +96,8 @@ void winTerm::settleDeviceMonitor()
 void winTerm::connectTickWakers()
 {
     // The tick follows the user's scrolling (keyword styles, smart pause).
-    for (QScrollBar *bar : {txtDataWrap()->verticalScrollBar(),
-                            txtDataNoWrap()->verticalScrollBar(),
-                            listData()->verticalScrollBar(), figScrollX()})
+    for (QScrollBar *bar :
+         {txtDataWrap()->verticalScrollBar(), txtDataNoWrap()->verticalScrollBar(),
+          listData()->verticalScrollBar(), figScrollX()})
         connect(bar, &QScrollBar::valueChanged, this, &winTerm::wakeTick);
 }

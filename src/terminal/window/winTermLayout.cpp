@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 
 #include <QFontMetricsF>
@@ -18,14 +19,15 @@ constexpr int minimumRowHeight = 22;
 
 int winTerm::inputRowHeight() const
 {
+    const ViewSettings &view = core().settings().view;
     // Measured as the font draws on an off-screen picture at the window's scale factor.
     QImage picture(100, 100, QImage::Format_ARGB32);
     picture.setDevicePixelRatio(devicePixelRatioF());
     QPainter g(&picture);
-    QFont font(TextFont);
+    QFont font(view.TextFont);
     font.setStyleHint(QFont::TypeWriter);
-    if (InputFontSize > 0)
-        font.setPointSizeF(InputFontSize);
+    if (view.InputFontSize > 0)
+        font.setPointSizeF(view.InputFontSize);
     g.setFont(font);
     const QFontMetricsF metrics = g.fontMetrics();
     return qMax(minimumRowHeight, int(metrics.ascent() + metrics.height()));

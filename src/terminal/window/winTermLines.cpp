@@ -4,6 +4,7 @@
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "terminal/MonotonicClock.h"
 
@@ -76,8 +77,8 @@ void winTerm::CheckLineStates(bool force)
     }
     if (serial) {
         const bool open = PortOpen;
-        setBold(labLineStat(0), open && !FlowControlCTS, force);
-        setBold(labLineStat(2), open && !FlowControlDTR, force);
+        setBold(labLineStat(0), open && !core().settings().connection.FlowControlCTS, force);
+        setBold(labLineStat(2), open && !core().settings().connection.FlowControlDTR, force);
     }
     setBold(labTX(), PortOpen && serial, false);
     if (port && !port->flowControlXON()) {
@@ -114,14 +115,17 @@ void winTerm::SetRXTXLEDs()
 
 double winTerm::SymbolTime() const
 {
-    const int dataBits = 5 + qBound(0, DataBits, 3);
-    const int parityBit = Parity != 0 ? 1 : 0;
-    const int stopBits = StopBits == 2 ? 2 : 1; // one and a half count as one
+    const ConnectionSettings &connection = core().settings().connection;
+    const int dataBits = 5 + qBound(0, connection.DataBits, 3);
+    const int parityBit = connection.Parity != 0 ? 1 : 0;
+    const int stopBits = connection.StopBits == 2 ? 2 : 1; // one and a half count as one
     const int bits = 1 + dataBits + parityBit + stopBits;
     DataConnection *port = tPort();
     switch (port ? port->ConnectionType() : DataConnection::Serial) {
     case DataConnection::Serial: {
-        const int baud = (BaudRates.contains(BaudRate) && BaudRate > 0) ? BaudRate : 9600;
+        const int baud = (BaudRates.contains(connection.BaudRate) && connection.BaudRate > 0)
+                             ? connection.BaudRate
+                             : 9600;
         return 1.0e6 * bits / baud;
     }
     case DataConnection::TCP:

@@ -2,7 +2,7 @@
 // the macro manager and the run of one entry by its label.
 #include "terminal/window/winTerm.h"
 
-#include "settings/SettingsBinding.h"
+#include "core/SettingsBinding.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowDialogs.h"
 #include "transmit/MacroModule.h"

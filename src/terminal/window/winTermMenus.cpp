@@ -5,6 +5,7 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "menus/TerminalMenuState.h"
 #include "receive/CircularStringBuffer.h"
@@ -171,8 +172,8 @@ TerminalMenuState winTerm::menuState() const
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     s.portOpen = PortOpen;
     s.connectionType = connectionType();
-    s.flowControlCTS = FlowControlCTS;
-    s.flowControlDTR = FlowControlDTR;
+    s.flowControlCTS = core().settings().connection.FlowControlCTS;
+    s.flowControlDTR = core().settings().connection.FlowControlDTR;
     s.breakIsSet = BreakIsSet;
     s.sentFiles = files;
     s.receiveFolder = ReceiveFolderitem;
@@ -181,8 +182,8 @@ TerminalMenuState winTerm::menuState() const
     s.captureOpen = CaptureStream != nullptr;
     s.captureEnabled = CaptureEnabled;
     s.wrapPlainText = WrapPlainText;
-    s.chartXAutoLimits = ChartXAutoLimits;
-    s.chartYAutoLimits = ChartYAutoLimits;
+    s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
+    s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
     s.zoomLevelX = GraphZoomLevelX;
     s.zoomLevelY = GraphZoomLevelY;
     s.pauseDisplay = PauseDisplay();

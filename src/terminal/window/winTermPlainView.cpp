@@ -4,6 +4,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/DirectTrimPlan.h"
 #include "receive/KeywordMatcher.h"
@@ -368,8 +369,9 @@ NewEditField *winTerm::txtData() const
 static void prepareStyler(const winTerm &w, AnsiStyler &styler)
 {
     const QRgb system = w.palette().color(QPalette::Text).rgb();
-    styler.defaultColor = AnsiStyler::defaultTextColor(w.TextFontColor.rgb(), system);
-    styler.LocalEchoColor = w.LocalEchoColor.rgb();
+    styler.defaultColor =
+        AnsiStyler::defaultTextColor(w.core().settings().view.TextFontColor.rgb(), system);
+    styler.LocalEchoColor = w.core().settings().view.LocalEchoColor.rgb();
     if (const AppState *app = AppState::instance())
         styler.palette = app->ANSIcolors;
 }
@@ -436,7 +438,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     // The same decoding as the direct display's, so both show the same text for the same bytes.
     QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
     QList<AnsiStyleSpan> spans;
-    if (HandleANSIFormatting) {
+    if (core().settings().rules.HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
         styler.StyleTextInPlace(shown, false, spans);
@@ -444,11 +446,11 @@ void winTerm::DisplayPlain(const QByteArray &text)
         state.styler.LastStyleRun = styler.LastStyleRun;
     }
     QList<NewEditField::Format> later;
-    if (!redrawByEdit(area, state, shown, spans, !HandleANSIFormatting)) {
+    if (!redrawByEdit(area, state, shown, spans, !core().settings().rules.HandleANSIFormatting)) {
         area->dropDeferredFormats();
         area->clear();
         FormatCache formats;
-        if (HandleANSIFormatting)
+        if (core().settings().rules.HandleANSIFormatting)
             later = fillStyled(area, shown, spans, formats);
         else
             appendPlain(area, shown);
@@ -456,7 +458,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     watchRedraw(this, mReceive, area);
     state.redrawText = std::move(shown);
     state.redrawSpans = std::move(spans);
-    state.redrawPlain = !HandleANSIFormatting;
+    state.redrawPlain = !core().settings().rules.HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
     if (!later.isEmpty()) {
@@ -501,7 +503,8 @@ static void prepareAppend(winTerm &w, ReceiveState &state, NewEditField *area)
 // text. Its length before styling is what the trim counts.
 static QString &decodeForView(winTerm &w, ReceiveState &state, const QByteArray &bytes)
 {
-    const QByteArray whole = w.HandleANSIFormatting ? state.holdBack.take(bytes) : bytes;
+    const QByteArray whole =
+        w.core().settings().rules.HandleANSIFormatting ? state.holdBack.take(bytes) : bytes;
     ReceiveState::displayRules(w).SpecialCharacterHandling(whole, false, state.shownBytes);
     state.decoder->decode(state.shownBytes, state.shownText);
     return state.shownText;
@@ -514,7 +517,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         QTextCursor all(area->document());
         all.select(QTextCursor::Document);
         QTextCharFormat base;
-        base.setForeground(w.TextFontColor);
+        base.setForeground(w.core().settings().view.TextFontColor);
         base.setFontWeight(QFont::Normal);
         base.setFontItalic(false);
         base.setFontUnderline(false);
@@ -560,11 +563,11 @@ void winTerm::AppendTextData(const QByteArray &text)
         if (s0 < cut)
             s1 = 0;
     }
-    if (EnableBackspace && text == QByteArray(1, '\b')) {
+    if (core().settings().rules.EnableBackspace && text == QByteArray(1, '\b')) {
         QTextCursor cursor(area->document());
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
-    } else if (HandleANSIFormatting) {
+    } else if (core().settings().rules.HandleANSIFormatting) {
         prepareStyler(*this, state.styler);
         state.styler.StyleTextInPlace(decoded, true, state.spans);
         appendSpans(area, decoded, state.spans);
@@ -588,18 +591,19 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     const int s0 = before.selectionStart();
     DirectTrimPlan plan(characterCount(area), w.RXBufferSize, s0, before.selectionEnd() - s0);
     ShownTail tail;
-    if (w.HandleANSIFormatting)
+    if (w.core().settings().rules.HandleANSIFormatting)
         prepareStyler(w, state.styler);
     for (qsizetype at = 0; at < text.size();) {
         // No slice is a lone byte: a block of one backspace means something of its own.
         const qsizetype n = text.size() - at <= slice + 1 ? text.size() - at : slice;
         QString &decoded = decodeForView(w, state, text.sliced(at, n));
         const qsizetype length = decoded.size();
-        if (w.HandleANSIFormatting)
+        if (w.core().settings().rules.HandleANSIFormatting)
             state.styler.StyleTextInPlace(decoded, true, state.spans);
         else
             state.spans.clear();
-        plan.append(length, tail.add(decoded, state.spans, !w.HandleANSIFormatting));
+        plan.append(length, tail.add(decoded, state.spans,
+                                     !w.core().settings().rules.HandleANSIFormatting));
         tail.keepLast(plan.shownOfPieces());
         at += n;
     }

@@ -4,6 +4,7 @@
 #include "common/BaudRateList.h"
 #include "common/ErrorUtilities.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
@@ -37,18 +38,19 @@ void takeWhatTheConnectionHolds(winTerm &w)
 
 void winTerm::SetPortOptions()
 {
+    const ConnectionSettings &connection = core().settings().connection;
     DataConnection *port = tPort();
     if (!port)
         return;
-    port->setBaud(BaudRateList::GetSerialBaudRate(BaudRate, BaudRates));
-    port->setDataBits(DataConnection::DataBits(qBound(0, DataBits, 3)));
-    port->setParity(DataConnection::Parity(qBound(0, Parity, 4)));
-    port->setStopBits(DataConnection::StopBits(qBound(0, StopBits, 2)));
-    port->setFlowControlCTS(FlowControlCTS);
-    port->setFlowControlDTR(FlowControlDTR);
-    port->setFlowControlXON(FlowControlXON);
-    port->setRTS(RTSDefaultState);
-    port->setDTR(DTRDefaultState);
+    port->setBaud(BaudRateList::GetSerialBaudRate(connection.BaudRate, BaudRates));
+    port->setDataBits(DataConnection::DataBits(qBound(0, connection.DataBits, 3)));
+    port->setParity(DataConnection::Parity(qBound(0, connection.Parity, 4)));
+    port->setStopBits(DataConnection::StopBits(qBound(0, connection.StopBits, 2)));
+    port->setFlowControlCTS(connection.FlowControlCTS);
+    port->setFlowControlDTR(connection.FlowControlDTR);
+    port->setFlowControlXON(connection.FlowControlXON);
+    port->setRTS(connection.RTSDefaultState);
+    port->setDTR(connection.DTRDefaultState);
     port->Reset();
 }
 

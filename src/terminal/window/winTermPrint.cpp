@@ -8,6 +8,7 @@
 #include "capture/PrintSetup.h"
 #include "capture/sbListboxPrinter.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/HexListSource.h"
 #include "terminal/HexView.h"
@@ -143,7 +144,7 @@ void winTerm::PrintPlain(QPainter *g, QPrinter *setup)
     const qreal height = qMax(1, page.H - 2 * page.T);
     doc->setTextWidth(width);
     doc->documentLayout()->documentSize(); // lays the whole text out
-    g->setPen(TextFontColor);
+    g->setPen(core().settings().view.TextFontColor);
     int shownPage = 0;
     for (const PrintedLine &printed : placeLines(*doc, height)) {
         for (; shownPage < printed.page; ++shownPage)

@@ -5,6 +5,7 @@
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"
 #include "connection/TCPconfig.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 
 #include <QAction>
@@ -42,7 +43,9 @@ void addPorts(winTerm *w, QMenu *root)
     AppState *app = AppState::instance();
     if (app->Pref_AutoRefreshSerialPorts)
         app->GetSerialPorts(false, false);
-    const QString tcpName = TCPconfig::GetTCPconfig(w->PortName) ? w->PortName : QString();
+    const QString tcpName = TCPconfig::GetTCPconfig(w->core().settings().connection.PortName)
+                                ? w->core().settings().connection.PortName
+                                : QString();
     QStringList names;
     bool tcpListed = false;
     QMenu *ports = new QMenu(QStringLiteral("Port"), root);
@@ -52,7 +55,7 @@ void addPorts(winTerm *w, QMenu *root)
         checked(ports,
                 description.isEmpty() ? port.Name
                                       : QStringLiteral("%1 (%2)").arg(port.Name, description),
-                port.Name == w->PortName);
+                port.Name == w->core().settings().connection.PortName);
         tcpListed = tcpListed || port.Name == tcpName;
     }
     if (!w->CustomPortName.isEmpty() && !names.contains(w->CustomPortName, Qt::CaseInsensitive))
@@ -79,14 +82,14 @@ void addBaudRates(winTerm *w, QMenu *root)
 {
     QMenu *rates = new QMenu(QStringLiteral("Baudrates"), root);
     for (int rate : std::as_const(w->BaudRates))
-        checked(rates, QString::number(rate), rate == w->BaudRate);
+        checked(rates, QString::number(rate), rate == w->core().settings().connection.BaudRate);
     root->addSeparator();
     root->addMenu(rates);
 }
 
 void choosePort(winTerm *w, const QString &name)
 {
-    w->PortName = name;
+    w->core().settings().connection.PortName = name;
     w->tPort()->setConnectionType(DataConnection::Serial);
     w->setContentsChanged(true);
     w->SetPortOptions();
@@ -119,7 +122,7 @@ bool runCommand(winTerm *w, const QString &text)
     else if (is("TCP Connection..."))
         w->ShowTCPconfigDialog();
     else if (is("NULL Device")) {
-        w->PortName = QStringLiteral("NULL");
+        w->core().settings().connection.PortName = QStringLiteral("NULL");
         w->tPort()->setConnectionType(DataConnection::Null);
         w->setContentsChanged(true);
     } else
@@ -167,7 +170,7 @@ void winTerm::quickMenuChosen(QAction *chosen)
     bool number = false;
     const double rate = text.toDouble(&number);
     if (number && rate > 0) {
-        BaudRate = int(rate);
+        core().settings().connection.BaudRate = int(rate);
         setContentsChanged(true);
         SetPortOptions();
     }

@@ -2,6 +2,7 @@
 // pixel density; the canvas only copies the picture when it paints.
 #include "terminal/window/winTerm.h"
 
+#include "core/TerminalCore.h"
 #include "receive/RasterLayout.h"
 #include "receive/SpecialCharacterRules.h"
 #include "terminal/ViewFont.h"
@@ -16,6 +17,7 @@ constexpr int Margin = 5;
 
 void winTerm::DisplayRaster(const QByteArray &text)
 {
+    const ViewSettings &view = core().settings().view;
     const QByteArray shown =
         ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false);
     QWidget *canvas = cvData();
@@ -24,7 +26,8 @@ void winTerm::DisplayRaster(const QByteArray &text)
     QImage &picture = receiveState().pData;
     if (picture.size() != size)
         picture = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
-    const QFont font = viewFont(TextFont, (TextFontSize > 0 ? TextFontSize : 12) * scale);
+    const QFont font =
+        viewFont(view.TextFont, (view.TextFontSize > 0 ? view.TextFontSize : 12) * scale);
     QPainter g(&picture);
     g.setFont(font);
     const QFontMetrics metrics = g.fontMetrics();
@@ -36,8 +39,8 @@ void winTerm::DisplayRaster(const QByteArray &text)
     const int lineHeight = metrics.height();
     const int rows = RasterLayout::rowsFor(picture.height(), lineHeight);
     const QStringList lines = RasterLayout::visibleLines(QString::fromUtf8(shown), cols, rows);
-    g.fillRect(picture.rect(), TextBackgroundColor);
-    g.setPen(TextFontColor);
+    g.fillRect(picture.rect(), view.TextBackgroundColor);
+    g.setPen(view.TextFontColor);
     for (int i = 0; i < lines.size(); ++i)
         g.drawText(int(Margin * scale), lineHeight + i * lineHeight, lines.at(i));
     g.end();

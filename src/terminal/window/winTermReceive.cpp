@@ -7,6 +7,7 @@
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/ReceiveRules.h"
 #include "receive/XonXoff.h"
@@ -164,16 +165,17 @@ void winTerm::GetReceivedData(const QByteArray &text)
                     : QString(),
                 false);
     }
-    if (EnableFormFeed)
+    const SpecialCharacterRules &rules = core().settings().rules;
+    if (rules.EnableFormFeed)
         DoEscClear(block, FormFeed, true);
-    if (HandleEscClear)
+    if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
     currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
     ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
-    const bool update = ReceiveRules::updatesDisplay(block, EnableEOT, HandleEscEnd);
-    bool home = ReceiveRules::homesDisplay(block, EnableETX, HandleEscHome);
-    if (ColorizeLocalEcho && HandleANSIFormatting && LocalEchoIsActive) {
+    const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
+    bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
+    if (ColorizeLocalEcho && rules.HandleANSIFormatting && LocalEchoIsActive) {
         block.prepend(ColourReset);
         LocalEchoIsActive = false;
     }
@@ -204,7 +206,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
 
 void winTerm::DoBell(const QByteArray &data)
 {
-    if (!EnableBell || !data.contains('\x07'))
+    if (!core().settings().rules.EnableBell || !data.contains('\x07'))
         return;
     // One ring per block, however many BEL bytes it holds.
     if (const SoundRef bell = TerminalBeep())
@@ -236,7 +238,8 @@ void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearVie
         RXBuffer->Initialize();
     LocalEchoIsActive = false;
     receiveState().reset();
-    if (clearView && !EnableEOT && !HandleEscEnd)
+    const SpecialCharacterRules &rules = core().settings().rules;
+    if (clearView && !rules.EnableEOT && !rules.HandleEscEnd)
         DoClear();
     data = rest;
 }
@@ -249,7 +252,7 @@ void winTerm::DoHomeDisplay()
 void winTerm::DoXonXoff(const QByteArray &block)
 {
     XonXoff flow;
-    flow.FlowControlXON = FlowControlXON;
+    flow.FlowControlXON = core().settings().connection.FlowControlXON;
     flow.XOFFactive = XOFFactive;
     flow.TxFlowHaltedXOFF = TxFlowHaltedXOFF;
     if (flow.DoXonXoff(block)) {
@@ -262,16 +265,17 @@ void winTerm::DoXonXoff(const QByteArray &block)
 
 void winTerm::DoLocalEcho(const QByteArray &text)
 {
+    const SpecialCharacterRules &rules = core().settings().rules;
     QByteArray data = text;
     DoBell(data);
-    if (EnableFormFeed)
+    if (rules.EnableFormFeed)
         DoEscClear(data, FormFeed, false);
-    if (HandleEscClear)
+    if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
     currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
-    const bool home = ReceiveRules::homesDisplay(data, EnableETX, HandleEscHome);
-    const bool lone = EnableBackspace && data == QByteArray(1, '\b');
-    if (ColorizeLocalEcho && HandleANSIFormatting && !LocalEchoIsActive && !lone) {
+    const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
+    const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
+    if (ColorizeLocalEcho && rules.HandleANSIFormatting && !LocalEchoIsActive && !lone) {
         data.prepend(EchoColour);
         LocalEchoIsActive = true;
     }

@@ -1,13 +1,16 @@
-// The window's settings: each key bound to the window's own member (or held by the binding when
-// the window has none yet), applying settings text and the text the window's files are made of.
+// The window's settings: each key bound to the window's own member, or held in its core's
+// settings value (or by the binding when neither has it yet), applying settings text and the
+// text the window's files are made of.
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
 #include "connection/PortObject.h"
+#include "core/SettingsBinding.h"
+#include "core/SettingsReader.h"
+#include "core/SettingsWriter.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
-#include "settings/SettingsReader.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
@@ -53,20 +56,8 @@ SettingsBinding &winTerm::settings()
         return *mSettings;
     mSettings = std::make_shared<WindowSettingsBinding>(this);
     SettingsBinding &b = *mSettings;
+    b.keepFieldsIn(&core().settings());
     using Id = SettingId;
-    b.bindValue(Id::Port, &PortName);
-    b.bindValue(Id::BaudRate, &BaudRate);
-    b.bindValue(Id::DataBits, &DataBits);
-    b.bindValue(Id::Parity, &Parity);
-    b.bindValue(Id::StopBits, &StopBits);
-    b.bindValue(Id::FlowControlCTS, &FlowControlCTS);
-    b.bindValue(Id::FlowControlDTR, &FlowControlDTR);
-    b.bindValue(Id::FlowControlXON, &FlowControlXON);
-    b.bindValue(Id::UseSoftwareSupportedFlowControl, &UseSoftwareSupportedFlowControl);
-    b.bindValue(Id::BlockKeystrokesWhileFlowHalted, &BlockKeystrokesWhileFlowHalted);
-    b.bindValue(Id::DTRDefaultState, &DTRDefaultState);
-    b.bindValue(Id::RTSDefaultState, &RTSDefaultState);
-    b.bindValue(Id::ConnectionTimeout, &ConnectionTimeout);
     b.bindValue(Id::ViewerMode, &ViewerMode);
     b.bindValue(Id::TerminalMode, &TerminalMode);
     b.bindValue(Id::SaveTXHistory, &SaveTXHistory);
@@ -77,11 +68,7 @@ SettingsBinding &winTerm::settings()
             TXHistoryIndex = -1;
         });
     b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
-    b.bindValue(Id::FormatTABtextColumnWidth, &FormatTABtextColumnWidth);
-    b.bindValue(Id::ReplaceSpacesWithTABthreshold, &ReplaceSpacesWithTABthreshold);
     b.bindValue(Id::TABSpaces, &TABSpaces);
-    b.bindValue(Id::ConvertNonPrint, &ConvertNonPrint);
-    b.bindValue(Id::RemoveHighBit, &RemoveHighBit);
     b.bindValue(Id::IgnoreFramingErrors, &IgnoreFramingErrors);
     b.bindValue(Id::IgnoreBreakCondition, &IgnoreBreakCondition);
     b.bindValue(Id::RXBufferSize, &RXBufferSize);
@@ -94,12 +81,6 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::CaptureTimeStampFormat, &CaptureTimeStampFormat);
     b.bindValue(Id::CaptureFileStaysOpen, &CaptureFileStaysOpen);
     b.bindValue(Id::RemoteEchoTimeout, &RemoteEchoTimeout);
-    b.bindValue(Id::TextFont, &TextFont);
-    b.bindValue(Id::TextFontSize, &TextFontSize);
-    b.bindValue(Id::InputFontSize, &InputFontSize);
-    b.bindValue(Id::TextFontColor, &TextFontColor);
-    b.bindValue(Id::LocalEchoColor, &LocalEchoColor);
-    b.bindValue(Id::TextBackgroundColor, &TextBackgroundColor);
     b.bind(
         Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
         [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
@@ -120,14 +101,6 @@ SettingsBinding &winTerm::settings()
     b.bindValue(Id::ShowConnectionTimer, &ShowConnectionTimer);
     b.bindValue(Id::ShowRxTxByteCounts, &ShowRxTxByteCounts);
     b.bindValue(Id::ResetStatisticsWhenPortOpens, &ResetStatisticsWhenPortOpens);
-    b.bindValue(Id::ChartShowLegend, &ChartShowLegend);
-    b.bindValue(Id::ChartXAutoLimits, &ChartXAutoLimits);
-    b.bindValue(Id::ChartYAutoLimits, &ChartYAutoLimits);
-    b.bindValue(Id::ChartXLimitMax, &ChartXLimitMax);
-    b.bindValue(Id::ChartYLimitMax, &ChartYLimitMax);
-    b.bindValue(Id::ChartXDataColumn, &ChartXDataColumn);
-    b.bindValue(Id::ChartXAxisScaleRatio, &ChartXAxisScaleRatio);
-    b.bindValue(Id::ChartNoOfDatapoints, &ChartNoOfDatapoints);
     bindChartSettings(b);
     b.bindValue(Id::KeepOnTop, &KeepOnTop);
     b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
@@ -186,10 +159,10 @@ qint64 winTerm::ResizeRXBuffer(qint64 size)
         RXBuffer = std::make_shared<CircularStringBuffer>(1);
     const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
     if (!RXBuffer->SetSize(qsizetype(wanted))) {
-        AppState::instance()->ErrorMessage(QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
-                                      QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
-                                      QLatin1String(CircularStringBuffer::outOfMemoryExplanation()),
-                                      nullptr, false, 3);
+        AppState::instance()->ErrorMessage(
+            QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
+            QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
+            QLatin1String(CircularStringBuffer::outOfMemoryExplanation()), nullptr, false, 3);
     }
     return RXBuffer->Size();
 }
@@ -208,12 +181,12 @@ void winTerm::ApplyPreferences()
 
 QString winTerm::RetrieveSettings(bool omitWindowPos, bool omitPort)
 {
-    return SettingsText::compose(settings(), omitWindowPos, omitPort);
+    return SettingsWriter::compose(settings(), omitWindowPos, omitPort);
 }
 
 bool winTerm::ParameterExists(const QString &name)
 {
-    return SettingsText::parameterExists(settings(), name);
+    return SettingsWriter::parameterExists(settings(), name);
 }
 
 bool winTerm::SetParameter(const QString &name, const QString &value)

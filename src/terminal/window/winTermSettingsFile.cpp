@@ -6,10 +6,11 @@
 #include "connection/DataConnection.h"
 #include "connection/SerialPortCatalogue.h"
 #include "connection/TCPconfig.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
 #include "platform/WebPage.h"
-#include "settings/SettingsBinding.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
@@ -140,19 +141,20 @@ bool winTerm::AutoConnect()
 // asking the user what to do unless that is switched off).
 bool winTerm::preparePort()
 {
-    if (const auto tcp = TCPconfig::GetTCPconfig(PortName)) {
+    const ConnectionSettings &connection = core().settings().connection;
+    if (const auto tcp = TCPconfig::GetTCPconfig(connection.PortName)) {
         tPort()->setConnectionType(DataConnection::TCP);
         tPort()->setTCPAddress(tcp->Address());
         tPort()->setTCPPort(tcp->Port());
         tPort()->setTCPisServer(tcp->isServer());
         return true;
     }
-    if (PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+    if (connection.PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
         tPort()->setConnectionType(DataConnection::Null);
         return true;
     }
     tPort()->setConnectionType(DataConnection::Serial);
-    if (portAvailable(PortName))
+    if (portAvailable(connection.PortName))
         return true;
     if (ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
         return false;
@@ -163,11 +165,12 @@ bool winTerm::preparePort()
 // port in the options dialog opened from the question about a missing port name.
 bool winTerm::askForMissingPort()
 {
+    ConnectionSettings &connection = core().settings().connection;
     const QString title = QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle());
     Platform::DialogRequest request;
     request.title = title;
     request.parent = this;
-    if (PortName.trimmed().isEmpty()) {
+    if (connection.PortName.trimmed().isEmpty()) {
         request.message = QStringLiteral("No serial port specified.\n\nWould you like to select "
                                          "a serial port now?");
         request.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
@@ -181,10 +184,11 @@ bool winTerm::askForMissingPort()
         // The dialog marks the window changed when the user applied a port.
         if (ContentsChanged())
             return true;
-        PortName = settings().defaultPortName();
+        connection.PortName = settings().defaultPortName();
         return false;
     }
-    request.message = QStringLiteral("The serial port \"%1\" is not available.").arg(PortName);
+    request.message =
+        QStringLiteral("The serial port \"%1\" is not available.").arg(connection.PortName);
     request.explanation =
         QStringLiteral("The specified serial port could not be found. Please reconnect your serial "
                        "port device or select a different port.");
@@ -199,10 +203,10 @@ bool winTerm::askForMissingPort()
         DoOptions(false);
         break;
     case 1:
-        PortName = settings().defaultPortName();
+        connection.PortName = settings().defaultPortName();
         break;
     default:
-        CustomPortName = PortName;
+        CustomPortName = connection.PortName;
         break;
     }
     return false;

@@ -2,8 +2,8 @@
 // loaded file changes what the window does and a saved file holds what it does.
 #include "terminal/window/winTerm.h"
 
+#include "core/SettingsBinding.h"
 #include "receive/KeywordFormatSet.h"
-#include "settings/SettingsBinding.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/TxSender.h"
 
@@ -49,22 +49,6 @@ void winTerm::bindReceiveSettings(SettingsBinding &b)
 {
     using Id = SettingId;
     b.bindValue(Id::WrapPlainText, &WrapPlainText);
-    b.bindValue(Id::HandleANSIFormatting, &HandleANSIFormatting);
-    b.bindValue(Id::FilterASCIIescapeSequences, &FilterASCIIescapeSequences);
-    b.bindValue(Id::ConvertESCD, &ConvertESCD);
-    b.bindValue(Id::EnableBell, &EnableBell);
-    b.bindValue(Id::EnableFormFeed, &EnableFormFeed);
-    b.bindValue(Id::HandleEscClear, &HandleEscClear);
-    b.bindValue(Id::EnableEOT, &EnableEOT);
-    b.bindValue(Id::HandleEscEnd, &HandleEscEnd);
-    b.bindValue(Id::EnableETX, &EnableETX);
-    b.bindValue(Id::HandleEscHome, &HandleEscHome);
-    b.bindValue(Id::EnableBackspace, &EnableBackspace);
-    b.bindValue(Id::IgnoreLineFeed, &IgnoreLineFeed);
-    b.bindValue(Id::CombineCR, &CombineCR);
-    b.bindValue(Id::UseRealCR, &UseRealCR);
-    b.bindValue(Id::FormatTABtext, &FormatTABtext);
-    b.bindValue(Id::ReplaceSpacesWithTAB, &ReplaceSpacesWithTAB);
     b.bindValue(Id::DirectRXtoTextDisplay, &DirectRXtoTextDisplay);
     b.bindValue(Id::LoopbackRXData, &LoopbackRXData);
     b.bindValue(Id::ColorizeLocalEcho, &ColorizeLocalEcho);

@@ -6,6 +6,7 @@
 #include "connection/TCPconfig.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/StatusTexts.h"
 
@@ -24,8 +25,9 @@ const PortObject *portNamed(const QString &name)
 
 QString baudText(const winTerm *w)
 {
-    return w->BaudRates.contains(w->BaudRate) ? QString::number(w->BaudRate)
-                                              : QStringLiteral("9600");
+    return w->BaudRates.contains(w->core().settings().connection.BaudRate)
+               ? QString::number(w->core().settings().connection.BaudRate)
+               : QStringLiteral("9600");
 }
 
 // Writes only what differs, so that a quiet status bar is never redrawn.
@@ -53,7 +55,7 @@ void fillConnection(const winTerm *w, StatusInputs &in)
     }
     // The endpoint's kind is shown only for TCP, and reading it parses the name.
     if (in.connectionType == 1) {
-        if (const auto endpoint = TCPconfig::GetTCPconfig(w->PortName))
+        if (const auto endpoint = TCPconfig::GetTCPconfig(w->core().settings().connection.PortName))
             in.tcpEndpoint = endpoint->isServer() ? 1 : 0;
     }
     in.portOpen = w->PortOpen;
@@ -67,20 +69,21 @@ void fillConnection(const winTerm *w, StatusInputs &in)
 
 StatusInputs winTerm::statusInputs() const
 {
+    const ConnectionSettings &connection = core().settings().connection;
     StatusInputs in;
     in.dark = ToolButtonCanvas::darkAppearance();
     in.noSerialPorts = AppState::instance()->Ports.isEmpty();
-    in.portName = PortName;
+    in.portName = connection.PortName;
     fillConnection(this, in);
     in.baudText = baudText(this);
-    in.dataBits = DataBits;
-    in.parity = Parity;
-    in.stopBits = StopBits;
-    in.flowCTS = FlowControlCTS;
-    in.flowDTR = FlowControlDTR;
-    in.flowXON = FlowControlXON;
+    in.dataBits = connection.DataBits;
+    in.parity = connection.Parity;
+    in.stopBits = connection.StopBits;
+    in.flowCTS = connection.FlowControlCTS;
+    in.flowDTR = connection.FlowControlDTR;
+    in.flowXON = connection.FlowControlXON;
     in.xoffActive = XOFFactive;
-    in.softwareFlow = UseSoftwareSupportedFlowControl;
+    in.softwareFlow = connection.UseSoftwareSupportedFlowControl;
     in.haltedCTS = TxFlowHaltedCTS;
     in.haltedXOFF = TxFlowHaltedXOFF;
     in.showTimer = ShowConnectionTimer;
@@ -102,7 +105,7 @@ StatusInputs winTerm::statusInputs() const
 void winTerm::SetStatusLabels()
 {
     StatusInputs in = statusInputs();
-    if (const PortObject *port = portNamed(PortName)) {
+    if (const PortObject *port = portNamed(core().settings().connection.PortName)) {
         in.port = StatusInputs::Port{
             port->Name,       port->Description(), port->InputDriverName, port->OutputDriverName,
             port->RatedSpeed, port->MaximumSpeed,  port->DeviceName,      port->Manufacturer};

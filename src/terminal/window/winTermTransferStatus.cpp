@@ -109,7 +109,7 @@ void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int f
         if (UseConnectionErrorNotifications && AppState::instance()) {
             WindowErrorTarget target(this);
             AppState::instance()->ErrorMessage(QStringLiteral("Brenvale"), QString(), text, &target,
-                                          true, 0);
+                                               true, 0);
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "common/AppSounds.h"
 #include "connection/DataConnection.h"
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "stores/NotificationsGlobals.h"
 #include "terminal/ProgressWheel.h"
@@ -91,7 +92,8 @@ KeyContext winTerm::transmitKeyContext() const
         port && port->ConnectionType() == DataConnection::TCP && port->TCPisListening();
     context.macroRunning = txMacroThread() && txMacroThread()->isRunning();
     context.flowHalted = TxFlowHaltedCTS || TxFlowHaltedXOFF;
-    context.blockKeystrokesWhileFlowHalted = BlockKeystrokesWhileFlowHalted;
+    context.blockKeystrokesWhileFlowHalted =
+        core().settings().connection.BlockKeystrokesWhileFlowHalted;
     context.terminalMode = TerminalMode;
     context.emulateSpecialKeys = settings.EmulateSpecialKeys;
     context.replaceTab = settings.ReplaceTab;

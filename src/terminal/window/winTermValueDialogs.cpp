@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/WindowDialogs.h"
 
 #include <QDialog>
@@ -18,9 +19,9 @@ void winTerm::ShowCustomPortDialog()
         if (isClosing)
             return;
         if (CustomPortName.isEmpty())
-            CustomPortName = PortName;
+            CustomPortName = core().settings().connection.PortName;
         else
-            PortName = CustomPortName;
+            core().settings().connection.PortName = CustomPortName;
         tPort()->setConnectionType(DataConnection::Serial);
         setContentsChanged(true);
         SetPortOptions();

@@ -4,9 +4,10 @@
 
 #include "common/Globals.h"
 #include "controls/NewEditField.h"
+#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "receive/CircularStringBuffer.h"
-#include "settings/SettingsBinding.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
 
@@ -150,20 +151,22 @@ void winTerm::SetRefreshInterval(int interval)
 
 void winTerm::ApplyFontSettings()
 {
+    const ViewSettings &view = core().settings().view;
     noteHandler(QStringLiteral("ApplyFontSettings"), this);
     for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()})
-        area->setFont(viewFont(TextFont, TextFontSize > 0 ? TextFontSize : 12));
+        area->setFont(viewFont(view.TextFont, view.TextFontSize > 0 ? view.TextFontSize : 12));
     ApplyTextSize();
     for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()})
-        setColours(area, TextFontColor, TextBackgroundColor);
-    txtLine()->setFont(viewFont(TextFont, InputFontSize));
-    setColours(txtLine(), TextFontColor, TextBackgroundColor);
+        setColours(area, view.TextFontColor, view.TextBackgroundColor);
+    txtLine()->setFont(viewFont(view.TextFont, view.InputFontSize));
+    setColours(txtLine(), view.TextFontColor, view.TextBackgroundColor);
     applyHexFont(listData(), viewFont(HexFont(), HexFontSize()));
 }
 
 void winTerm::ApplyTextSize()
 {
-    const int size = TextFontSize > 0 ? TextFontSize : 12;
+    const int size =
+        core().settings().view.TextFontSize > 0 ? core().settings().view.TextFontSize : 12;
     for (NewEditField *area : {txtDataWrap(), txtDataNoWrap()}) {
         QFont font = area->font();
         font.setPointSize(size);

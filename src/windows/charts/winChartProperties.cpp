@@ -3,6 +3,7 @@
 #include "charts/ChartNumbers.h"
 #include "common/Globals.h"
 #include "controls/NumberField.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 #include "windows/charts/ChartDialogParts.h"
@@ -51,30 +52,31 @@ void winChartProperties::SetGUI()
         return;
     const winTerm &w = *mWinTerm;
     GUISet = true;
-    mTitle->setText(w.ChartTitle);
-    mShowLegend->setChecked(w.ChartShowLegend);
-    mXLabel->setText(w.ChartXAxisLabel);
-    mXAuto.at(w.ChartXAutoLimits ? 0 : 1)->setChecked(true);
-    mMinX->setText(ChartNumbers::format(w.ChartXLimitMin));
-    mMaxX->setText(ChartNumbers::format(w.ChartXLimitMax));
-    if (QRadioButton *source = mDataSource.value(w.ChartXAxisDataSource))
+    mTitle->setText(w.core().settings().chart.ChartTitle);
+    mShowLegend->setChecked(w.core().settings().chart.ChartShowLegend);
+    mXLabel->setText(w.core().settings().chart.ChartXAxisLabel);
+    mXAuto.at(w.core().settings().chart.ChartXAutoLimits ? 0 : 1)->setChecked(true);
+    mMinX->setText(ChartNumbers::format(w.core().settings().chart.ChartXLimitMin));
+    mMaxX->setText(ChartNumbers::format(w.core().settings().chart.ChartXLimitMax));
+    if (QRadioButton *source = mDataSource.value(w.core().settings().chart.ChartXAxisDataSource))
         source->setChecked(true);
-    mColumn->setText(QString::number(w.ChartXDataColumn));
+    mColumn->setText(QString::number(w.core().settings().chart.ChartXDataColumn));
     int row = 0;
     for (int i = 0; i < 4; ++i) {
-        if (w.ChartXAxisScaleRatio == kScaleRatios[i])
+        if (w.core().settings().chart.ChartXAxisScaleRatio == kScaleRatios[i])
             row = i;
     }
     mTimeScale->setCurrentIndex(row);
-    if (QRadioButton *reference = mTimeReference.value(w.ChartTimeReference))
+    if (QRadioButton *reference =
+            mTimeReference.value(w.core().settings().chart.ChartTimeReference))
         reference->setChecked(true);
-    mSeparator->setText(w.ChartTimeStampSeparator);
-    mRestrict->setChecked(w.ChartRestrictNoOfDatapoints);
-    mNoOfDatapoints->setText(QString::number(w.ChartNoOfDatapoints));
-    mYLabel->setText(w.ChartYAxisLabel);
-    mYAuto.at(w.ChartYAutoLimits ? 0 : 1)->setChecked(true);
-    mMinY->setText(ChartNumbers::format(w.ChartYLimitMin));
-    mMaxY->setText(ChartNumbers::format(w.ChartYLimitMax));
+    mSeparator->setText(w.core().settings().chart.ChartTimeStampSeparator);
+    mRestrict->setChecked(w.core().settings().chart.ChartRestrictNoOfDatapoints);
+    mNoOfDatapoints->setText(QString::number(w.core().settings().chart.ChartNoOfDatapoints));
+    mYLabel->setText(w.core().settings().chart.ChartYAxisLabel);
+    mYAuto.at(w.core().settings().chart.ChartYAutoLimits ? 0 : 1)->setChecked(true);
+    mMinY->setText(ChartNumbers::format(w.core().settings().chart.ChartYLimitMin));
+    mMaxY->setText(ChartNumbers::format(w.core().settings().chart.ChartYLimitMax));
     GUISet = false;
 }
 
@@ -97,27 +99,28 @@ void winChartProperties::GetGUI()
     if (!mWinTerm)
         return;
     winTerm &w = *mWinTerm;
-    w.ChartTitle = mTitle->text();
-    w.ChartShowLegend = mShowLegend->isChecked();
-    w.ChartXAxisLabel = mXLabel->text();
-    w.ChartYAxisLabel = mYLabel->text();
-    w.ChartXAxisDataSource = selected(mDataSource);
-    w.ChartXDataColumn = columnNumber();
-    w.ChartXAxisScaleRatio = kScaleRatios[std::clamp(mTimeScale->currentIndex(), 0, 3)];
-    w.ChartTimeReference = selected(mTimeReference);
-    w.ChartTimeStampSeparator = mSeparator->text();
-    w.ChartRestrictNoOfDatapoints = mRestrict->isChecked();
+    w.core().settings().chart.ChartTitle = mTitle->text();
+    w.core().settings().chart.ChartShowLegend = mShowLegend->isChecked();
+    w.core().settings().chart.ChartXAxisLabel = mXLabel->text();
+    w.core().settings().chart.ChartYAxisLabel = mYLabel->text();
+    w.core().settings().chart.ChartXAxisDataSource = selected(mDataSource);
+    w.core().settings().chart.ChartXDataColumn = columnNumber();
+    w.core().settings().chart.ChartXAxisScaleRatio =
+        kScaleRatios[std::clamp(mTimeScale->currentIndex(), 0, 3)];
+    w.core().settings().chart.ChartTimeReference = selected(mTimeReference);
+    w.core().settings().chart.ChartTimeStampSeparator = mSeparator->text();
+    w.core().settings().chart.ChartRestrictNoOfDatapoints = mRestrict->isChecked();
     // The field takes only 1 to 1000; left empty it keeps the count it had.
     if (ChartNumbers::isNumeric(mNoOfDatapoints->text()))
-        w.ChartNoOfDatapoints =
+        w.core().settings().chart.ChartNoOfDatapoints =
             int(std::clamp<qint64>(integerOf(mNoOfDatapoints->text()), 1, 1000));
     w.ZoomGraph(-1, true);
-    w.ChartXAutoLimits = mXAuto.at(0)->isChecked();
-    w.ChartXLimitMin = ChartNumbers::numericValue(mMinX->text());
-    w.ChartXLimitMax = ChartNumbers::numericValue(mMaxX->text());
-    w.ChartYAutoLimits = mYAuto.at(0)->isChecked();
-    w.ChartYLimitMin = ChartNumbers::numericValue(mMinY->text());
-    w.ChartYLimitMax = ChartNumbers::numericValue(mMaxY->text());
+    w.core().settings().chart.ChartXAutoLimits = mXAuto.at(0)->isChecked();
+    w.core().settings().chart.ChartXLimitMin = ChartNumbers::numericValue(mMinX->text());
+    w.core().settings().chart.ChartXLimitMax = ChartNumbers::numericValue(mMaxX->text());
+    w.core().settings().chart.ChartYAutoLimits = mYAuto.at(0)->isChecked();
+    w.core().settings().chart.ChartYLimitMin = ChartNumbers::numericValue(mMinY->text());
+    w.core().settings().chart.ChartYLimitMax = ChartNumbers::numericValue(mMaxY->text());
     w.setContentsChanged(true);
 }
 
@@ -125,8 +128,8 @@ QString winChartProperties::sourceLabel(int source) const
 {
     if (source == 1) {
         const int n = columnNumber();
-        if (mWinTerm && n >= 1 && n <= mWinTerm->TraceProperties.size())
-            return mWinTerm->TraceProperties.at(n - 1).DisplayName;
+        if (mWinTerm && n >= 1 && n <= mWinTerm->core().settings().chart.TraceProperties.size())
+            return mWinTerm->core().settings().chart.TraceProperties.at(n - 1).DisplayName;
         return QString();
     }
     if (source == 2) {

@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "controls/SmartColorWell.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/winTerm.h"
 #include "windows/charts/ChartDialogParts.h"
@@ -199,7 +200,8 @@ void winTraceProperties::Event_Open()
     AppState::AdjustControlHeights(this);
     mTraceProperties.clear();
     if (mWinTerm) {
-        for (const TraceProperySet &set : std::as_const(mWinTerm->TraceProperties)) {
+        for (const TraceProperySet &set :
+             std::as_const(mWinTerm->core().settings().chart.TraceProperties)) {
             mTraceProperties.append(set);
             mTraces->addItem(set.DisplayName);
         }
@@ -299,9 +301,9 @@ void winTraceProperties::btnOK_Action()
         return;
     RetrieveGUI();
     if (mWinTerm) {
-        mWinTerm->TraceProperties.clear();
+        mWinTerm->core().settings().chart.TraceProperties.clear();
         for (const TraceProperySet &set : std::as_const(mTraceProperties))
-            mWinTerm->TraceProperties.append(set);
+            mWinTerm->core().settings().chart.TraceProperties.append(set);
         mWinTerm->setContentsChanged(true);
         mWinTerm->DoRefresh();
     }

@@ -1,5 +1,6 @@
 #include "winSendString.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/TxSender.h"
 #include "transmit/SendStringEntry.h"
 
@@ -112,13 +113,14 @@ void winSendString::ApplyPreferences()
 {
     if (!mTerm)
         return;
-    QFont font = viewFont(mTerm->TextFont, mTerm->InputFontSize);
-    if (mTerm->InputFontSize <= 0)
+    QFont font = viewFont(mTerm->core().settings().view.TextFont,
+                          mTerm->core().settings().view.InputFontSize);
+    if (mTerm->core().settings().view.InputFontSize <= 0)
         font.setPointSizeF(mText->font().pointSizeF());
     mText->setFont(font);
     QPalette colours = mText->palette();
-    colours.setColor(QPalette::Text, mTerm->TextFontColor);
-    colours.setColor(QPalette::Base, mTerm->TextBackgroundColor);
+    colours.setColor(QPalette::Text, mTerm->core().settings().view.TextFontColor);
+    colours.setColor(QPalette::Base, mTerm->core().settings().view.TextBackgroundColor);
     mText->setPalette(colours);
 }
 

@@ -1,6 +1,6 @@
-#include "SettingsBinding.h"
+#include "core/SettingsBinding.h"
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <limits>
 

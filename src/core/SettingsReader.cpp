@@ -1,10 +1,10 @@
-#include "SettingsReader.h"
+#include "core/SettingsReader.h"
 
-#include "SettingsAccess.h"
-#include "SettingsConversions.h"
-#include "SettingsKeyTable.h"
-#include "SettingsText.h"
-#include "SettingsValue.h"
+#include "core/SettingsAccess.h"
+#include "core/SettingsKeyTable.h"
+#include "settings/SettingsConversions.h"
+#include "settings/SettingsText.h"
+#include "settings/SettingsValue.h"
 
 #include <QStringList>
 

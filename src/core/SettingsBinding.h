@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsMap.h"
+#include "core/SettingsMap.h"
 
 #include <QColor>
 #include <QRect>
@@ -9,7 +9,7 @@
 
 // Settings access built from bindings to an object's own members: the window binds each key to
 // its property once (bindValue(SettingId::BaudRate, &BaudRate)) or to a getter and setter where
-// setting has an effect. Keys without a binding keep their values here.
+// setting has an effect. Keys without a binding are held as SettingsMap holds them.
 class SettingsBinding : public SettingsMap
 {
 public:

@@ -1,46 +1,16 @@
 #pragma once
 
+#include "settings/SettingForm.h"
+#include "settings/SettingLimits.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 
-#include <limits>
+#include <functional>
 
-// How a value is written on its line, and the type its QVariant carries in SettingsAccess.
-enum class SettingForm {
-    Boolean,   // bool
-    Integer,   // qint64
-    Real,      // double
-    Text,      // QString
-    Hex,       // QByteArray, written as "0D 0A"
-    SpacedHex, // QByteArray, same text form, read with the plain hex decoder
-    List,      // QStringList, joined by TAB
-    Colour,    // uint (the 32-bit colour value, transparency in the top byte: 0 is opaque);
-               // a QColor is accepted too when the text is composed
-    Word,      // qint64, written as the word of its conversion table
-    Frame,     // QRect (left, top, width, height)
-    Keyword,   // QStringList of keyword-rule texts, one line each
-    Trace,     // QStringList of trace-property texts, one line each, "index:" in front
-    Macro      // QStringList of macro entries, one line each
-};
-
-// The word table a Word setting converts through.
-enum class SettingWords {
-    None,
-    BaudRate,
-    DataBits,
-    Parity,
-    StopBits,
-    EnterKey,
-    TerminalMode,
-    ViewerMode,
-    CaptureFormat,
-    TimeStampFormat,
-    ChartXAxisDataSource,
-    TimeReference,
-    FileXferMode
-};
+struct TerminalSettings;
 
 // When a line is written.
 enum class SettingCondition {
@@ -219,19 +189,14 @@ enum class SettingId {
     Count
 };
 
-// The values a numeric setting may hold, in the setting's own unit: the transmit delays and the
-// remote-echo time-out in microseconds (the options dialog shows them in milliseconds), the
-// refresh interval and the reconnect delay in milliseconds, the connection time-out in seconds.
-// Settings text, automation and the options dialog all keep a value inside these limits.
-struct SettingLimits
+// The field of TerminalSettings that holds a key's value, read and written in the type of the
+// key's form. Keys without one are held where SettingsAccess implements them.
+struct SettingField
 {
-    double min = std::numeric_limits<double>::lowest();
-    double max = std::numeric_limits<double>::max();
+    std::function<QVariant(const TerminalSettings &)> get;
+    std::function<void(TerminalSettings &, const QVariant &)> set;
 
-    // The nearest value inside the limits; NaN gives min.
-    double clamp(double value) const;
-    qint64 clamp(qint64 value) const;
-    bool contains(double value) const { return value >= min && value <= max; }
+    explicit operator bool() const { return bool(get); }
 };
 
 // One row of the key table: it drives the settings file, the options dialog and the
@@ -246,6 +211,7 @@ struct SettingKey
     SettingDefault defaultKind = SettingDefault::Value;
     QVariant defaultValue; // the factory value, in the form's type
     SettingLimits limits;  // for Integer and Real keys and the baud rate; wide open for others
+    SettingField field;
 
     // Keys that take one line per list element.
     bool isRepeated() const

@@ -1,6 +1,6 @@
-#include "SettingsAccess.h"
+#include "core/SettingsAccess.h"
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "SettingsAccess.h"
+#include "core/SettingsAccess.h"
+#include "core/TerminalSettings.h"
 
 #include <QList>
 
-// Settings held as plain values, one per key, starting at the values a new window holds.
+// Settings held as plain values, one per key, starting at the values a new window holds. Keys
+// whose row names a field of TerminalSettings are held there: in this map's own value, or in a
+// terminal's once keepFieldsIn() is given it.
 class SettingsMap : public SettingsAccess
 {
 public:
     SettingsMap();
+
+    void keepFieldsIn(TerminalSettings *settings) { m_shared = settings; }
 
     QVariant settingValue(SettingId id) const override;
     void setSettingValue(SettingId id, const QVariant &value) override;
@@ -30,7 +35,12 @@ public:
     static QList<qint64> standardBaudRates();
 
 private:
-    QList<QVariant> m_values; // indexed by SettingId
+    TerminalSettings &fields() { return m_shared ? *m_shared : m_own; }
+    const TerminalSettings &fields() const { return m_shared ? *m_shared : m_own; }
+
+    QList<QVariant> m_values; // indexed by SettingId; empty for keys held in TerminalSettings
+    TerminalSettings m_own;
+    TerminalSettings *m_shared = nullptr;
     QList<qint64> m_baudRates;
     qint64 m_customBaudRate = -1;
     QString m_defaultPortName;

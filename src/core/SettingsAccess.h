@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsKeyTable.h"
+#include "core/SettingsKeyTable.h"
 
 #include <QByteArray>
 #include <QList>

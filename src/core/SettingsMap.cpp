@@ -1,4 +1,4 @@
-#include "SettingsMap.h"
+#include "core/SettingsMap.h"
 
 #include "common/BaudRateList.h"
 
@@ -11,7 +11,7 @@ SettingsMap::SettingsMap()
     , m_defaultCapturePath(SettingsAccess::defaultCapturePath())
 {
     for (const SettingKey &key : SettingsKeyTable::keys())
-        m_values.append(key.defaultValue);
+        m_values.append(key.field ? QVariant() : key.defaultValue);
 }
 
 QList<qint64> SettingsMap::standardBaudRates()
@@ -22,16 +22,25 @@ QList<qint64> SettingsMap::standardBaudRates()
 
 QVariant SettingsMap::settingValue(SettingId id) const
 {
+    if (const SettingField &field = SettingsKeyTable::key(id).field)
+        return field.get(fields());
     return m_values.value(int(id));
 }
 
 void SettingsMap::setSettingValue(SettingId id, const QVariant &value)
 {
-    m_values[int(id)] = value;
+    if (const SettingField &field = SettingsKeyTable::key(id).field)
+        field.set(fields(), value);
+    else
+        m_values[int(id)] = value;
 }
 
 void SettingsMap::appendSettingEntry(SettingId id, const QString &entry)
 {
+    if (SettingsKeyTable::key(id).field) {
+        setSettingValue(id, settingValue(id).toStringList() << entry);
+        return;
+    }
     QStringList list = std::exchange(m_values[int(id)], QVariant()).toStringList();
     list.append(entry);
     m_values[int(id)] = list;

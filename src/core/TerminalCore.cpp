@@ -1,0 +1,5 @@
+#include "core/TerminalCore.h"
+
+TerminalCore::TerminalCore(QObject *parent)
+    : QObject(parent)
+{}
