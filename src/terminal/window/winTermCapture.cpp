@@ -7,7 +7,7 @@
 #include "capture/CaptureTrigger.h"
 #include "capture/CaptureWriter.h"
 #include "common/FileChooser.h"
-#include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
@@ -22,27 +22,25 @@ namespace {
 
 CaptureOptions captureOptions(winTerm &w)
 {
-    SettingsBinding &s = w.settings();
+    const CaptureSettings &c = w.core().settings().capture;
     CaptureOptions o;
-    o.CaptureFormat = int(s.settingValue(SettingId::CaptureFormat).toLongLong());
-    o.CaptureFormatHexData = s.settingValue(SettingId::CaptureFormatHexData).toBool();
+    o.CaptureFormat = c.CaptureFormat;
+    o.CaptureFormatHexData = c.CaptureFormatHexData;
     o.CaptureTimeStamp = w.CaptureTimeStamp;
-    o.CaptureWaitForTerminationString =
-        s.settingValue(SettingId::CaptureWaitForTerminationString).toBool();
-    o.CaptureTerminationString = s.settingValue(SettingId::CaptureTerminationString).toByteArray();
-    o.CaptureRetainTerminationString =
-        s.settingValue(SettingId::CaptureRetainTerminationString).toBool();
+    o.CaptureWaitForTerminationString = c.CaptureWaitForTerminationString;
+    o.CaptureTerminationString = c.CaptureTerminationString;
+    o.CaptureRetainTerminationString = c.CaptureRetainTerminationString;
     return o;
 }
 
 CaptureTrigger::Settings captureTriggers(winTerm &w)
 {
-    SettingsBinding &s = w.settings();
+    const CaptureSettings &c = w.core().settings().capture;
     CaptureTrigger::Settings t;
-    t.CaptureStartTriggerEnable = s.settingValue(SettingId::CaptureStartTriggerEnable).toBool();
-    t.CaptureStartTrigger = s.settingValue(SettingId::CaptureStartTrigger).toString().toUtf8();
-    t.CaptureStopTriggerEnable = s.settingValue(SettingId::CaptureStopTriggerEnable).toBool();
-    t.CaptureStopTrigger = s.settingValue(SettingId::CaptureStopTrigger).toString().toUtf8();
+    t.CaptureStartTriggerEnable = c.CaptureStartTriggerEnable;
+    t.CaptureStartTrigger = c.CaptureStartTrigger.toUtf8();
+    t.CaptureStopTriggerEnable = c.CaptureStopTriggerEnable;
+    t.CaptureStopTrigger = c.CaptureStopTrigger.toUtf8();
     return t;
 }
 
@@ -309,5 +307,5 @@ int winTerm::GetMaxNumHexChars() const
 
 bool winTerm::captureWatching()
 {
-    return CaptureEnabled || settings().settingValue(SettingId::CaptureStartTriggerEnable).toBool();
+    return CaptureEnabled || core().settings().capture.CaptureStartTriggerEnable;
 }
