@@ -9,7 +9,9 @@
 
 XvfbDisplay::XvfbDisplay()
 {
-    // Xvfb picks a free display number and writes it to the inherited descriptor.
+    // Xvfb picks a free display number and writes it to the inherited descriptor. Without
+    // -noreset the server resets when its last client leaves, and a program started right after
+    // another quit can find no display.
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return;
@@ -18,7 +20,8 @@ XvfbDisplay::XvfbDisplay()
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(pipeFds[1]),
                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")});
     ::close(pipeFds[1]);
     QByteArray number;
     if (m_server.waitForStarted(10000)) {
