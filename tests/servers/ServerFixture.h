@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AutomationFixture.h"
+#include "servers/BVHTTPServerSocket.h"
+#include "servers/Remote_Socket.h"
 
 #include <QTcpServer>
 
@@ -23,6 +25,20 @@ protected:
         return socket && socket->isListening();
     }
 
+    // The remote port and the HTTP server, each on a free port; true when both listen.
+    bool startBothServers()
+    {
+        remotePort = freePort();
+        app().Pref_RemoteSocketEnable = true;
+        app().Pref_RemoteSocketPort = remotePort;
+        app().InitializeRemoteSocket();
+        httpPort = freePort();
+        app().Pref_HTTPSocketEnable = true;
+        app().Pref_HTTPSocketPort = httpPort;
+        app().InitializeHTTPSocket();
+        return listening(app().remoteSocket()) && listening(app().httpSocket());
+    }
+
     QStringList dialogMessages()
     {
         QStringList messages;
@@ -31,4 +47,7 @@ protected:
                             entry.value("explanation").toString();
         return messages;
     }
+
+    int remotePort = 0;
+    int httpPort = 0;
 };

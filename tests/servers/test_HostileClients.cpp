@@ -58,16 +58,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        remotePort = freePort();
-        app().Pref_RemoteSocketEnable = true;
-        app().Pref_RemoteSocketPort = remotePort;
-        app().InitializeRemoteSocket();
-        httpPort = freePort();
-        app().Pref_HTTPSocketEnable = true;
-        app().Pref_HTTPSocketPort = httpPort;
-        app().InitializeHTTPSocket();
-        ASSERT_TRUE(listening(app().remoteSocket()));
-        ASSERT_TRUE(listening(app().httpSocket()));
+        ASSERT_TRUE(startBothServers());
     }
 
     // A GET on a fresh connection; the status of the answer, 0 for none.
@@ -110,9 +101,6 @@ protected:
         }
         return nullptr;
     }
-
-    int remotePort = 0;
-    int httpPort = 0;
 };
 
 } // namespace

@@ -53,16 +53,7 @@ protected:
         if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty() ||
             !QFileInfo::exists("/usr/bin/python3"))
             GTEST_SKIP() << "another user's client needs root, setpriv and /usr/bin/python3";
-        remotePort = freePort();
-        app().Pref_RemoteSocketEnable = true;
-        app().Pref_RemoteSocketPort = remotePort;
-        app().InitializeRemoteSocket();
-        httpPort = freePort();
-        app().Pref_HTTPSocketEnable = true;
-        app().Pref_HTTPSocketPort = httpPort;
-        app().InitializeHTTPSocket();
-        ASSERT_TRUE(listening(app().remoteSocket()));
-        ASSERT_TRUE(listening(app().httpSocket()));
+        ASSERT_TRUE(startBothServers());
         window = openWindow();
         warnings().clear();
         previous = qInstallMessageHandler(keepWarnings);
@@ -85,8 +76,6 @@ protected:
             .trimmed();
     }
 
-    int remotePort = 0;
-    int httpPort = 0;
     winTerm *window = nullptr;
     QtMessageHandler previous = nullptr;
 };

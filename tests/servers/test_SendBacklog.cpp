@@ -42,16 +42,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        remotePort = freePort();
-        app().Pref_RemoteSocketEnable = true;
-        app().Pref_RemoteSocketPort = remotePort;
-        app().InitializeRemoteSocket();
-        httpPort = freePort();
-        app().Pref_HTTPSocketEnable = true;
-        app().Pref_HTTPSocketPort = httpPort;
-        app().InitializeHTTPSocket();
-        ASSERT_TRUE(listening(app().remoteSocket()));
-        ASSERT_TRUE(listening(app().httpSocket()));
+        ASSERT_TRUE(startBothServers());
         window = openWindow();
         window->core().settings().connection.PortName =
             QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
@@ -81,8 +72,6 @@ protected:
     }
 
     HoldingPeer peer;
-    int remotePort = 0;
-    int httpPort = 0;
     winTerm *window = nullptr;
     qint64 id = -1;
 };
