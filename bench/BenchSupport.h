@@ -4,6 +4,7 @@
 // started with their standard streams on given descriptors, figures of the process, medians,
 // and the application set up as the program's start sets it up.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 
@@ -234,7 +235,7 @@ public:
     {
         if (!window)
             return;
-        window->PreventWindowClosure = false;
+        window->core().settings().frame.PreventWindowClosure = false;
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

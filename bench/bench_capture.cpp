@@ -5,6 +5,8 @@
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
+#include "core/TerminalSettings.h"
 #include "stores/TerminalStore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
@@ -113,7 +115,7 @@ void BM_CaptureUnterminated(benchmark::State &state)
     constexpr int megabytes = 20;
     for (auto _ : state) {
         CaptureWriter writer;
-        CaptureOptions o;
+        CaptureSettings o = TerminalSettings().capture;
         o.CaptureWaitForTerminationString = true;
         QList<double> perMegabyte;
         qsizetype held = 0;
@@ -144,7 +146,7 @@ void BM_FindHexMiss(benchmark::State &state)
         w = new winTerm;
         w->ConnectionTimer()->stop();
         w->resize(900, 600);
-        w->ViewerMode = 1;
+        w->core().settings().view.ViewerMode = 1;
         w->listData()->setData(sample());
     }
     w->SearchFormat = int(state.range(0));

@@ -15,6 +15,7 @@
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "core/TerminalSettings.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
@@ -56,7 +57,7 @@ winTerm *chartWindowWithFullBuffer()
     w->ConnectionTimer()->stop();
     w->resize(900, 700);
     w->show();
-    w->RXBufferSize = 1'000'000;
+    w->core().settings().receive.RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
     w->RXBuffer->Append(numberLines(1'000'000));
     w->SwitchViewerMode(2);
@@ -79,7 +80,7 @@ void BM_ChartExtractFullBuffer(benchmark::State &state)
 {
     const QByteArray text = numberLines(1'000'000);
     const QDateTime now = QDateTime::currentDateTime();
-    const ChartDataExtractor extractor(ChartSettings(), 1'000'000, now, now);
+    const ChartDataExtractor extractor(TerminalSettings().chart, 1'000'000, now, now);
     for (auto _ : state)
         benchmark::DoNotOptimize(extractor.extract(text));
 }
@@ -113,7 +114,7 @@ void BM_ChartRebuildWorstShape(benchmark::State &state)
     auto *w = new winTerm;
     w->ConnectionTimer()->stop();
     w->resize(900, 700);
-    w->RXBufferSize = 4 * text.size();
+    w->core().settings().receive.RXBufferSize = 4 * text.size();
     w->SwitchViewerMode(2);
     w->DisplayChart(QByteArray(), false);
     const double before = heapInUse();
@@ -149,7 +150,7 @@ void BM_ChartPaintWorstShape(benchmark::State &state)
     auto *w = new winTerm;
     w->ConnectionTimer()->stop();
     w->resize(900, 700);
-    w->RXBufferSize = 4 * text.size();
+    w->core().settings().receive.RXBufferSize = 4 * text.size();
     w->SwitchViewerMode(2);
     w->core().settings().chart.ChartShowLegend = state.range(1) != 0;
     w->DisplayChart(text, false);
@@ -177,7 +178,7 @@ void BM_ChartExtractWorstShape(benchmark::State &state)
 {
     const QByteArray text = worstShape(state.range(0));
     const QDateTime now = QDateTime::currentDateTime();
-    const ChartDataExtractor extractor(ChartSettings(), 4 * text.size(), now, now);
+    const ChartDataExtractor extractor(TerminalSettings().chart, 4 * text.size(), now, now);
     for (auto _ : state)
         benchmark::DoNotOptimize(extractor.extract(text));
 }

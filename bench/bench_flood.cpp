@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 
 #include <algorithm>
@@ -266,8 +267,9 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         Bench::AppSetup::closeWindow(w);
         return r;
     }
-    QWidget *keyTarget = w->ViewerMode == 1 ? static_cast<QWidget *>(w->listData())
-                                            : static_cast<QWidget *>(w->txtDataWrap());
+    QWidget *keyTarget = w->core().settings().view.ViewerMode == 1
+                             ? static_cast<QWidget *>(w->listData())
+                             : static_cast<QWidget *>(w->txtDataWrap());
     Bench::idle(300);
     if (residentBefore)
         *residentBefore = Bench::residentBytes();

@@ -2,6 +2,7 @@
 // (construct, fill, show) and OK (write back and apply), each against the same on a window
 // without macros or rules in the same run. Target: under 50 ms each.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/TerminalStore.h"
@@ -32,7 +33,7 @@ winTerm *terminal(bool loaded)
         rule.TextColor = QColor(i * 5, 0, 255 - i * 5);
         rule.Bold = i % 2;
         rule.FormatLine = i % 3 == 0;
-        window->KeywordFormats << rule;
+        window->core().settings().receive.KeywordFormats << rule;
     }
     return window;
 }
@@ -63,7 +64,7 @@ void BM_OpenOptions(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    window->PreventWindowClosure = false;
+    window->core().settings().frame.PreventWindowClosure = false;
     delete window;
 }
 BENCHMARK(BM_OpenOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -83,7 +84,7 @@ void BM_ApplyOptions(benchmark::State &state)
         delete dialog.data();
         state.ResumeTiming();
     }
-    window->PreventWindowClosure = false;
+    window->core().settings().frame.PreventWindowClosure = false;
     delete window;
 }
 BENCHMARK(BM_ApplyOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);

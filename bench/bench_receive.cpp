@@ -1,4 +1,5 @@
 // The receive text chain: special characters with the escape filter, decoding, colour runs.
+#include "core/TerminalSettings.h"
 #include "receive/AnsiStyler.h"
 #include "receive/ReceiveDecoder.h"
 #include "receive/SpecialCharacterRules.h"
@@ -39,7 +40,7 @@ QList<QColor> palette()
 
 SpecialCharacterRules displayRules()
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     rules.FilterASCIIescapeSequences = true;
     rules.HandleANSIFormatting = true;
     rules.EnableBell = true;

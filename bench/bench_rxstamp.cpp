@@ -4,6 +4,7 @@
 // data with time stamps off.
 #include "BenchMain.h"
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 
@@ -50,10 +51,10 @@ void receive50MB(benchmark::State &state, bool stamps)
         auto *w = new winTerm;
         w->ConnectionTimer()->stop();
         w->PortOpen = true;
-        w->RXDataTimeStamp = stamps;
+        w->core().settings().stamps.RXDataTimeStamp = stamps;
         w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                         "RXDataTimeStampTerminationString = 0D 0A"));
-        w->RXDataTimeStamp = stamps;
+        w->core().settings().stamps.RXDataTimeStamp = stamps;
         const QByteArray data = block();
         const double before = residentMB();
         QElapsedTimer clock;

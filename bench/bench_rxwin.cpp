@@ -63,7 +63,7 @@ winTerm *windowWithFullBuffer(bool ansi)
     w->resize(900, 700);
     w->show();
     w->core().settings().rules.HandleANSIFormatting = ansi;
-    w->RXBufferSize = 1'000'000;
+    w->core().settings().receive.RXBufferSize = 1'000'000;
     w->RXBuffer->SetSize(1'000'000);
     w->RXBuffer->Append(mixedAnsiText(1'000'000));
     return w;
@@ -173,7 +173,7 @@ void BM_PtyFeed(benchmark::State &state)
         tcsetattr(slave, TCSANOW, &raw);
         fcntl(master, F_SETFL, O_NONBLOCK);
         winTerm *w = openWindow();
-        w->DirectRXtoTextDisplay = state.range(0) != 0;
+        w->core().settings().receive.DirectRXtoTextDisplay = state.range(0) != 0;
         w->core().settings().rules.HandleANSIFormatting = state.range(1) != 0;
         w->core().settings().rules.FilterASCIIescapeSequences =
             w->core().settings().rules.HandleANSIFormatting;

@@ -429,7 +429,7 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     resetConnection(fd);
     Bench::idle(200);
     w->DoDisconnect();
-    w->PreventWindowClosure = false;
+    w->core().settings().frame.PreventWindowClosure = false;
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return r;

@@ -120,7 +120,7 @@ void runUntil(Done done, int timeoutMs)
 
 void closeWindow(winTerm *window)
 {
-    window->PreventWindowClosure = false;
+    window->core().settings().frame.PreventWindowClosure = false;
     window->tPort()->Close();
     window->PortOpen = false;
     window->close();

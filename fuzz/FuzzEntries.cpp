@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 #include "FuzzSupport.h"
+#include "core/TerminalSettings.h"
 
 #include "common/BaudRateList.h"
 #include "connection/SerialPortCatalogue.h"
@@ -59,26 +60,27 @@ void checkDecoderSplits(const QByteArray &bytes, size_t cut)
 void checkTimeStamper(const QByteArray &bytes, InputReader &in)
 {
     RxTimeStamper stamper;
-    stamper.RXDataTimeStamp = true;
-    stamper.RXDataTimeStampSeparator = " > ";
-    stamper.RXDataTimeStampWaitForEOL = in.flag();
-    stamper.RXDataTimeStampWaitForTerminationString = in.flag();
-    stamper.RXDataTimeStampRetainTerminationString = in.flag();
-    stamper.RXDataTimeStampTerminationString = bytes.left(in.byte() % 4);
+    RxTimeStampSettings settings;
+    settings.RXDataTimeStamp = true;
+    settings.RXDataTimeStampSeparator = " > ";
+    settings.RXDataTimeStampWaitForEOL = in.flag();
+    settings.RXDataTimeStampWaitForTerminationString = in.flag();
+    settings.RXDataTimeStampRetainTerminationString = in.flag();
+    settings.RXDataTimeStampTerminationString = bytes.left(in.byte() % 4);
     stamper.maxHeldBytes = 1 + in.byte();
     stamper.timeStamp = [] { return QStringLiteral("T"); };
     const qsizetype block = 1 + in.byte() % 64;
     for (qsizetype at = 0; at < bytes.size(); at += block) {
         QByteArray piece = bytes.mid(at, block);
-        stamper.DoRXDataTimeStamp(piece, at);
+        stamper.DoRXDataTimeStamp(piece, at, settings);
         FUZZ_CHECK(stamper.RXDataRemainder.size() <=
-                   qMax(stamper.maxHeldBytes, stamper.RXDataTimeStampTerminationString.size()));
+                   qMax(stamper.maxHeldBytes, settings.RXDataTimeStampTerminationString.size()));
     }
 }
 
 SpecialCharacterRules rulesFrom(InputReader &in)
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     const uint8_t a = in.byte();
     const uint8_t b = in.byte();
     const uint8_t c = in.byte();

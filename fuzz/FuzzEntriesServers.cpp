@@ -3,6 +3,7 @@
 // event items.
 #include "FuzzEntries.h"
 #include "FuzzSupport.h"
+#include "core/TerminalSettings.h"
 
 #include "automation/ScriptEngine.h"
 #include "automation/ScriptEvent.h"
@@ -309,7 +310,7 @@ int modemReceive(const uint8_t *data, size_t size)
 int chartExtract(const uint8_t *data, size_t size)
 {
     InputReader input(bytesOf(data, size));
-    ChartSettings settings;
+    ChartSettings settings = TerminalSettings().chart;
     settings.ChartXAxisDataSource = input.byte() % 3;
     settings.ChartXDataColumn = input.byte() % 4;
     settings.ChartTimeReference = input.byte() % 2;

@@ -5,6 +5,7 @@
 #include "automation/ScriptNotifier.h"
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
+#include "core/TerminalCore.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
 #include "terminal/window/winTerm.h"
@@ -163,7 +164,7 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
     if (!window->LoadSettings(path, false)) {
         // Nothing was loaded: no window of defaults stays behind for a file that failed. It
         // closes as every window does (leaving the registry at once), without the questions.
-        window->PreventWindowClosure = false;
+        window->core().settings().frame.PreventWindowClosure = false;
         window->Event_Close();
         window->close();
         return nullptr;

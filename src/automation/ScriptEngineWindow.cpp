@@ -115,10 +115,10 @@ void ScriptEngine::Receive(qint64 id, const QByteArray &data)
 void ScriptEngine::DisplayAppend(qint64 id, const QByteArray &text)
 {
     perWindow(id, [&text](winTerm &w) {
-        if (w.ViewerMode != 0)
+        if (w.core().settings().view.ViewerMode != 0)
             return;
         w.AppendTextData(text);
-        if (w.UseKeywordFormatting)
+        if (w.core().settings().receive.UseKeywordFormatting)
             w.AppendTextData(QByteArray());
     });
 }

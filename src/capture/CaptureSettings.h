@@ -21,4 +21,9 @@ struct CaptureSettings
     QString CaptureStartTrigger;
     bool CaptureStopTriggerEnable{};
     QString CaptureStopTrigger;
+    bool CaptureTimeStamp{};
+    int CaptureTimeStampFormat{};
+    bool CaptureLocalEcho{};
+    bool CaptureLabelRXTX{};
+    bool CaptureFileStaysOpen{};
 };

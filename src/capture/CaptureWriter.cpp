@@ -45,7 +45,7 @@ void CaptureWriter::reset()
     LastCaptureLabel.clear();
 }
 
-QByteArray CaptureWriter::convert(const QByteArray &piece, const CaptureOptions &options) const
+QByteArray CaptureWriter::convert(const QByteArray &piece, const CaptureSettings &options) const
 {
     if (options.CaptureFormat == 1)
         return hex(piece);
@@ -62,7 +62,7 @@ QByteArray CaptureWriter::prefix() const
 // Only the new bytes (and the tail of the held rest that a split termination string may begin
 // in) are searched, so a peer that never ends its line costs nothing per chunk for what is held.
 QList<CaptureWriter::Piece> CaptureWriter::takePieces(const QByteArray &data,
-                                                      const CaptureOptions &options)
+                                                      const CaptureSettings &options)
 {
     const QByteArray &code = options.CaptureTerminationString;
     const qsizetype held = CaptureRemainder.size();
@@ -93,7 +93,7 @@ QList<CaptureWriter::Piece> CaptureWriter::takePieces(const QByteArray &data,
 }
 
 QByteArray CaptureWriter::write(const QByteArray &data, const QString &label, bool immediate,
-                                const CaptureOptions &options)
+                                const CaptureSettings &options)
 {
     ByteCount += quint64(data.size());
     QByteArray out;
@@ -110,7 +110,7 @@ QByteArray CaptureWriter::write(const QByteArray &data, const QString &label, bo
 }
 
 QByteArray CaptureWriter::writeText(const QByteArray &data, bool immediate,
-                                    const CaptureOptions &options)
+                                    const CaptureSettings &options)
 {
     const bool stamp = options.CaptureTimeStamp;
     const QByteArray stampText = stamp ? prefix() : QByteArray();
@@ -127,7 +127,7 @@ QByteArray CaptureWriter::writeText(const QByteArray &data, bool immediate,
     return out;
 }
 
-QByteArray CaptureWriter::writeHex(const QByteArray &data, const CaptureOptions &options)
+QByteArray CaptureWriter::writeHex(const QByteArray &data, const CaptureSettings &options)
 {
     if (options.CaptureFormatHexData)
         return writeHexLines(data, options);
@@ -148,7 +148,7 @@ QByteArray CaptureWriter::writeHex(const QByteArray &data, const CaptureOptions 
     return out;
 }
 
-QByteArray CaptureWriter::writeHexLines(QByteArrayView data, const CaptureOptions &options)
+QByteArray CaptureWriter::writeHexLines(QByteArrayView data, const CaptureSettings &options)
 {
     const bool stamp = options.CaptureTimeStamp;
     const QByteArray stampText = stamp ? prefix() : QByteArray();
@@ -178,7 +178,7 @@ QByteArray CaptureWriter::writeHexLines(QByteArrayView data, const CaptureOption
     return out;
 }
 
-QByteArray CaptureWriter::flushRemainder(const CaptureOptions &options)
+QByteArray CaptureWriter::flushRemainder(const CaptureSettings &options)
 {
     if (!options.CaptureTimeStamp || !options.CaptureWaitForTerminationString ||
         CaptureRemainder.isEmpty())

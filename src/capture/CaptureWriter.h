@@ -1,21 +1,12 @@
 #pragma once
 
+#include "capture/CaptureSettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-// How the capture file is formatted: the window's capture settings as the writer reads them.
-struct CaptureOptions
-{
-    int CaptureFormat = 0; // 0 raw, 1 hexadecimal, 2 plain text; any other writes nothing
-    bool CaptureFormatHexData = true;
-    bool CaptureTimeStamp = false;
-    bool CaptureWaitForTerminationString = false;
-    QByteArray CaptureTerminationString = QByteArray("\r\n");
-    bool CaptureRetainTerminationString = false;
-};
 
 // Turns the chunks handed to the capture into the bytes of the capture file. It keeps what
 // must survive from one chunk to the next (the unterminated rest, the last label, the open hex
@@ -42,9 +33,9 @@ public:
     // The file bytes for one chunk (which a trigger may have cut to nothing); the immediate flag
     // writes raw and plain text at once even in termination-string mode.
     QByteArray write(const QByteArray &data, const QString &label, bool immediate,
-                     const CaptureOptions &options);
+                     const CaptureSettings &options);
     // The pending rest as a last stamped line, when that mode keeps one; empties it.
-    QByteArray flushRemainder(const CaptureOptions &options);
+    QByteArray flushRemainder(const CaptureSettings &options);
 
     quint64 ByteCount = 0;
     int HexByteCount = 0;
@@ -58,10 +49,10 @@ private:
         bool terminated = true; // false for a rest written only because it grew too long
     };
 
-    QByteArray convert(const QByteArray &piece, const CaptureOptions &options) const;
+    QByteArray convert(const QByteArray &piece, const CaptureSettings &options) const;
     QByteArray prefix() const;
-    QList<Piece> takePieces(const QByteArray &data, const CaptureOptions &options);
-    QByteArray writeText(const QByteArray &data, bool immediate, const CaptureOptions &options);
-    QByteArray writeHex(const QByteArray &data, const CaptureOptions &options);
-    QByteArray writeHexLines(QByteArrayView data, const CaptureOptions &options);
+    QList<Piece> takePieces(const QByteArray &data, const CaptureSettings &options);
+    QByteArray writeText(const QByteArray &data, bool immediate, const CaptureSettings &options);
+    QByteArray writeHex(const QByteArray &data, const CaptureSettings &options);
+    QByteArray writeHexLines(QByteArrayView data, const CaptureSettings &options);
 };

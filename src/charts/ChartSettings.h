@@ -6,28 +6,29 @@
 #include <QString>
 
 // The chart settings of a terminal, held in its settings value; the chart's plain code reads
-// them from there or from a copy.
+// them from there or from a copy. The settings table's rows give the values a new terminal
+// starts with.
 struct ChartSettings
 {
     QString ChartTitle;
-    bool ChartShowLegend = true;
+    bool ChartShowLegend{};
     // 0 the point's running number, 1 a data column, 2 the line's time stamp.
-    int ChartXAxisDataSource = 0;
+    int ChartXAxisDataSource{};
     // The X column among the numeric fields of a line, counted from 1.
-    int ChartXDataColumn = 1;
+    int ChartXDataColumn{};
     // 0 elapsed time since the window's reference, 1 time of day.
-    int ChartTimeReference = 0;
-    QString ChartTimeStampSeparator = QStringLiteral(" --> ");
+    int ChartTimeReference{};
+    QString ChartTimeStampSeparator;
     // The time unit in seconds of time-stamp X values.
-    double ChartXAxisScaleRatio = 1.0;
-    bool ChartXAutoLimits = true;
-    bool ChartYAutoLimits = true;
-    double ChartXLimitMin = 0.0;
-    double ChartXLimitMax = 10.0;
-    double ChartYLimitMin = 0.0;
-    double ChartYLimitMax = 10.0;
-    bool ChartRestrictNoOfDatapoints = false;
-    int ChartNoOfDatapoints = 1;
+    double ChartXAxisScaleRatio{};
+    bool ChartXAutoLimits{};
+    bool ChartYAutoLimits{};
+    double ChartXLimitMin{};
+    double ChartXLimitMax{};
+    double ChartYLimitMin{};
+    double ChartYLimitMax{};
+    bool ChartRestrictNoOfDatapoints{};
+    int ChartNoOfDatapoints{};
     QString ChartXAxisLabel;
     QString ChartYAxisLabel;
     QList<TraceProperySet> TraceProperties;

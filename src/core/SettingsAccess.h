@@ -18,20 +18,33 @@ public:
 
     // The value of a setting in its form's type (see SettingForm). The repeated keys give their
     // whole list of entry texts; WindowPosition gives the window's current frame.
-    virtual QVariant settingValue(SettingId id) const = 0;
+    virtual QVariant value(const SettingKey &key) const = 0;
 
     // Stores a value given in the form's type. The window's own setters act here: ShowToolbar
     // shows or hides the toolbar, RefreshInterval restarts the display timer, TXHistory also
     // clears the history selection, WindowPosition only stores the frame to apply later. A list
     // given for a repeated key replaces all of its entries.
-    virtual void setSettingValue(SettingId id, const QVariant &value) = 0;
+    virtual void setValue(const SettingKey &key, const QVariant &value) = 0;
 
-    // One more KeywordFormat rule or TxMacro entry at the end of its list.
-    virtual void appendSettingEntry(SettingId id, const QString &entry) = 0;
+    // One more entry of a repeated key: a KeywordFormat rule or TxMacro entry at the end of its
+    // list, or the trace set at index (missing sets before it made with their defaults; the
+    // index is never negative and never beyond SettingsReader::maxTraceIndex).
+    virtual void addEntry(const SettingKey &key, int index, const QString &entry) = 0;
 
-    // The trace set at index reads text; missing sets before it are made with their defaults.
-    // The index is never negative and never beyond SettingsReader::maxTraceIndex.
-    virtual void setTraceEntry(int index, const QString &text) = 0;
+    // The same for the program's keys by name.
+    QVariant settingValue(SettingId id) const { return value(SettingsKeyTable::key(id)); }
+    void setSettingValue(SettingId id, const QVariant &v)
+    {
+        setValue(SettingsKeyTable::key(id), v);
+    }
+    void appendSettingEntry(SettingId id, const QString &entry)
+    {
+        addEntry(SettingsKeyTable::key(id), -1, entry);
+    }
+    void setTraceEntry(int index, const QString &text)
+    {
+        addEntry(SettingsKeyTable::key(SettingId::ChartTraceProperties), index, text);
+    }
 
     // The window's list of selectable baud rates, and adding a rate read from a file that the
     // list lacks (the window keeps it as its custom rate and rebuilds the list).

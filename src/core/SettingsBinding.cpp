@@ -11,18 +11,6 @@ void SettingsBinding::bind(SettingId id, Getter get, Setter set)
     b.set = std::move(set);
 }
 
-void SettingsBinding::bindEntries(SettingId id, Getter getAll, Setter setAll,
-                                  std::function<void(const QString &)> append)
-{
-    bind(id, std::move(getAll), std::move(setAll));
-    m_bindings[int(id)].append = std::move(append);
-}
-
-void SettingsBinding::bindTraces(std::function<void(int, const QString &)> setTrace)
-{
-    m_setTrace = std::move(setTrace);
-}
-
 void SettingsBinding::bindBaudRates(std::function<QList<qint64>()> rates,
                                     std::function<void(qint64)> addCustom)
 {
@@ -30,43 +18,27 @@ void SettingsBinding::bindBaudRates(std::function<QList<qint64>()> rates,
     m_addCustomBaudRate = std::move(addCustom);
 }
 
-const SettingsBinding::Binding *SettingsBinding::binding(SettingId id) const
+const SettingsBinding::Binding *SettingsBinding::binding(const SettingKey &key) const
 {
-    const Binding &b = m_bindings.at(int(id));
+    // Rows without a name in SettingId have no effects to bind.
+    if (key.id >= SettingId::Count)
+        return nullptr;
+    const Binding &b = m_bindings.at(int(key.id));
     return b.get && b.set ? &b : nullptr;
 }
 
-QVariant SettingsBinding::settingValue(SettingId id) const
+QVariant SettingsBinding::value(const SettingKey &key) const
 {
-    const Binding *b = binding(id);
-    return b ? b->get() : SettingsMap::settingValue(id);
+    const Binding *b = binding(key);
+    return b ? b->get() : SettingsMap::value(key);
 }
 
-void SettingsBinding::setSettingValue(SettingId id, const QVariant &value)
+void SettingsBinding::setValue(const SettingKey &key, const QVariant &value)
 {
-    if (const Binding *b = binding(id))
+    if (const Binding *b = binding(key))
         b->set(value);
     else
-        SettingsMap::setSettingValue(id, value);
-}
-
-void SettingsBinding::appendSettingEntry(SettingId id, const QString &entry)
-{
-    const Binding *b = binding(id);
-    if (b && b->append)
-        b->append(entry);
-    else if (b)
-        b->set(b->get().toStringList() << entry);
-    else
-        SettingsMap::appendSettingEntry(id, entry);
-}
-
-void SettingsBinding::setTraceEntry(int index, const QString &text)
-{
-    if (m_setTrace)
-        m_setTrace(index, text);
-    else
-        SettingsMap::setTraceEntry(index, text);
+        SettingsMap::setValue(key, value);
 }
 
 QList<qint64> SettingsBinding::baudRates() const
@@ -112,4 +84,54 @@ QString SettingsBinding::fromVariant(const QVariant &v, QString *)
 QColor SettingsBinding::fromVariant(const QVariant &v, QColor *)
 {
     return SettingsValue::colourToQColor(SettingsValue::colourOf(v));
+}
+
+QVariant SettingsBinding::toVariant(const QList<KeywordFormatSet> &v, SettingForm)
+{
+    QStringList texts;
+    for (const KeywordFormatSet &rule : v)
+        texts.append(rule.ToString());
+    return texts;
+}
+
+QVariant SettingsBinding::toVariant(const QList<TraceProperySet> &v, SettingForm)
+{
+    QStringList texts;
+    for (const TraceProperySet &set : v)
+        texts.append(set.ToString());
+    return texts;
+}
+
+QList<KeywordFormatSet> SettingsBinding::fromVariant(const QVariant &v, QList<KeywordFormatSet> *)
+{
+    QList<KeywordFormatSet> rules;
+    for (const QString &text : v.toStringList())
+        addEntry(rules, -1, text);
+    return rules;
+}
+
+QList<TraceProperySet> SettingsBinding::fromVariant(const QVariant &v, QList<TraceProperySet> *)
+{
+    QList<TraceProperySet> sets;
+    const QStringList texts = v.toStringList();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        TraceProperySet::applyEntry(sets, i, texts.at(i));
+    return sets;
+}
+
+void SettingsBinding::addEntry(QStringList &list, int, const QString &text)
+{
+    list.append(text);
+}
+
+void SettingsBinding::addEntry(QList<KeywordFormatSet> &rules, int, const QString &text)
+{
+    // A rule with a bad colour is left out; the file's other rules still apply.
+    if (std::optional<KeywordFormatSet> rule = KeywordFormatSet::create(text))
+        rules.append(*rule);
+}
+
+void SettingsBinding::addEntry(QList<TraceProperySet> &sets, int index, const QString &text)
+{
+    TraceProperySet::applyEntry(sets, index, text);
 }

@@ -2,14 +2,17 @@
 
 #include "core/SettingsMap.h"
 
+#include "charts/TraceProperySet.h"
+#include "receive/KeywordFormatSet.h"
+
 #include <QColor>
 #include <QRect>
 
 #include <functional>
 
-// Settings access built from bindings to an object's own members: the window binds each key to
-// its property once (bindValue(SettingId::BaudRate, &BaudRate)) or to a getter and setter where
-// setting has an effect. Keys without a binding are held as SettingsMap holds them.
+// Settings held in their fields as SettingsMap holds them, with a getter and setter bound to a key
+// where reading or setting it has an effect on the window (the toolbar shown, the timer
+// restarted).
 class SettingsBinding : public SettingsMap
 {
 public:
@@ -18,27 +21,10 @@ public:
 
     void bind(SettingId id, Getter get, Setter set);
 
-    // A member of the key's natural type. Integers and words may be int or qint64, colours
-    // QColor, the bytes of Hex forms QByteArray or a QString of Latin-1 characters.
-    template<typename T>
-    void bindValue(SettingId id, T *member)
-    {
-        const SettingForm form = SettingsKeyTable::key(id).form;
-        bind(
-            id, [member, form] { return toVariant(*member, form); },
-            [member](const QVariant &v) { *member = fromVariant(v, static_cast<T *>(nullptr)); });
-    }
-
-    // A repeated key held as texts (TxMacro) or through getters of the entries' text forms.
-    void bindEntries(SettingId id, Getter getAll, Setter setAll,
-                     std::function<void(const QString &)> append);
-    void bindTraces(std::function<void(int, const QString &)> setTrace);
     void bindBaudRates(std::function<QList<qint64>()> rates, std::function<void(qint64)> addCustom);
 
-    QVariant settingValue(SettingId id) const override;
-    void setSettingValue(SettingId id, const QVariant &value) override;
-    void appendSettingEntry(SettingId id, const QString &entry) override;
-    void setTraceEntry(int index, const QString &text) override;
+    QVariant value(const SettingKey &key) const override;
+    void setValue(const SettingKey &key, const QVariant &value) override;
     QList<qint64> baudRates() const override;
     void addCustomBaudRate(qint64 rate) override;
 
@@ -51,6 +37,8 @@ public:
     static QVariant toVariant(const QStringList &v, SettingForm) { return v; }
     static QVariant toVariant(const QColor &v, SettingForm);
     static QVariant toVariant(const QRect &v, SettingForm) { return v; }
+    static QVariant toVariant(const QList<KeywordFormatSet> &v, SettingForm);
+    static QVariant toVariant(const QList<TraceProperySet> &v, SettingForm);
 
     static bool fromVariant(const QVariant &v, bool *) { return v.toBool(); }
     static int fromVariant(const QVariant &v, int *);
@@ -61,18 +49,26 @@ public:
     static QStringList fromVariant(const QVariant &v, QStringList *) { return v.toStringList(); }
     static QColor fromVariant(const QVariant &v, QColor *);
     static QRect fromVariant(const QVariant &v, QRect *) { return v.toRect(); }
+    static QList<KeywordFormatSet> fromVariant(const QVariant &v, QList<KeywordFormatSet> *);
+    static QList<TraceProperySet> fromVariant(const QVariant &v, QList<TraceProperySet> *);
+
+    // One more entry of a repeated key's field; single values take none.
+    template<typename T>
+    static void addEntry(T &, int, const QString &)
+    {}
+    static void addEntry(QStringList &list, int index, const QString &text);
+    static void addEntry(QList<KeywordFormatSet> &rules, int index, const QString &text);
+    static void addEntry(QList<TraceProperySet> &sets, int index, const QString &text);
 
 private:
     struct Binding
     {
         Getter get;
         Setter set;
-        std::function<void(const QString &)> append;
     };
-    const Binding *binding(SettingId id) const;
+    const Binding *binding(const SettingKey &key) const;
 
     QList<Binding> m_bindings{int(SettingId::Count)};
-    std::function<void(int, const QString &)> m_setTrace;
     std::function<QList<qint64>()> m_baudRates;
     std::function<void(qint64)> m_addCustomBaudRate;
 };

@@ -1,7 +1,7 @@
 #include "core/SettingsKeyTable.h"
 
 #include "connection/DataConnection.h"
-#include "core/SettingsBinding.h"
+#include "core/SettingRow.h"
 #include "core/TerminalSettings.h"
 
 #include <QHash>
@@ -29,71 +29,10 @@ const QString kTimeStampSeparator = QStringLiteral(" --> ");
 const QString kToolbarConfig = QStringLiteral(
     "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
 
-// A row just added; in() binds it to the field of TerminalSettings that holds its value.
-struct Row
-{
-    SettingKey &key;
-
-    template<typename Group, typename T>
-    void in(Group TerminalSettings::*group, T Group::*member)
-    {
-        const SettingForm form = key.form;
-        key.field.get = [group, member, form](const TerminalSettings &s) {
-            return SettingsBinding::toVariant(s.*group.*member, form);
-        };
-        key.field.set = [group, member](TerminalSettings &s, const QVariant &value) {
-            s.*group.*member = SettingsBinding::fromVariant(value, static_cast<T *>(nullptr));
-        };
-    }
-};
-
-class TableBuilder
-{
-public:
-    QList<SettingKey> rows;
-
-    Row add(Id id, const char *name, F form, QVariant def, W words = W::None, C cond = C::Always,
-            D kind = D::Value, L limits = {})
-    {
-        rows.append(
-            SettingKey{id, QString::fromLatin1(name), form, words, cond, kind, def, limits, {}});
-        return Row{rows.last()};
-    }
-    Row flag(Id id, const char *name, bool def, C cond = C::Always, D kind = D::Value)
-    {
-        return add(id, name, F::Boolean, def, W::None, cond, kind);
-    }
-    Row integer(Id id, const char *name, qint64 def, L limits)
-    {
-        return add(id, name, F::Integer, def, W::None, C::Always, D::Value, limits);
-    }
-    Row word(Id id, const char *name, W words, qint64 def = 0, L limits = {})
-    {
-        return add(id, name, F::Word, def, words, C::Always, D::Value, limits);
-    }
-    Row text(Id id, const char *name, const QString &def, C cond = C::Always)
-    {
-        return add(id, name, F::Text, def, W::None, cond);
-    }
-    Row hex(Id id, const char *name, const QByteArray &def, F form = F::Hex)
-    {
-        return add(id, name, form, def);
-    }
-    Row colour(Id id, const char *name, uint def) { return add(id, name, F::Colour, def); }
-    Row real(Id id, const char *name, double def, L limits)
-    {
-        return add(id, name, F::Real, def, W::None, C::Always, D::Value, limits);
-    }
-    Row list(Id id, const char *name, F form, C cond = C::Always, D kind = D::Value)
-    {
-        return add(id, name, form, QStringList(), W::None, cond, kind);
-    }
-};
-
 // Rows in the order of the file; the long run of switches is the table itself.
 QList<SettingKey> buildTable()
 {
-    TableBuilder t;
+    SettingsTableBuilder t;
     t.add(Id::Port, "Port", F::Text, QString(), W::None, C::UnlessOmitPort, D::PortName)
         .in(&TS::connection, &ConnectionSettings::PortName);
     t.word(Id::BaudRate, "BaudRate", W::BaudRate, 9600, {1, 100000000})
@@ -120,20 +59,32 @@ QList<SettingKey> buildTable()
     t.integer(Id::ConnectionTimeout, "ConnectionTimeout", 3,
               {DataConnection::MinTimeoutSeconds, DataConnection::MaxTimeoutSeconds})
         .in(&TS::connection, &ConnectionSettings::ConnectionTimeout);
-    t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode);
-    t.flag(Id::WrapPlainText, "WrapPlainText", true);
-    t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode);
-    t.flag(Id::SaveTXHistory, "SaveTXHistory", true);
-    t.list(Id::TXHistory, "TXHistory", F::List, C::WhenHistorySaved, D::KeptByEmptyText);
-    t.word(Id::EnterKeyEmulation, "EnterKeyEmulation", W::EnterKey);
+    t.word(Id::ViewerMode, "ViewerMode", W::ViewerMode).in(&TS::view, &ViewSettings::ViewerMode);
+    t.flag(Id::WrapPlainText, "WrapPlainText", true).in(&TS::view, &ViewSettings::WrapPlainText);
+    t.word(Id::TerminalMode, "TerminalMode", W::TerminalMode)
+        .in(&TS::view, &ViewSettings::TerminalMode);
+    t.flag(Id::SaveTXHistory, "SaveTXHistory", true)
+        .in(&TS::transmit, &TxSendSettings::SaveTXHistory);
+    t.list(Id::TXHistory, "TXHistory", F::List, C::WhenHistorySaved, D::KeptByEmptyText)
+        .in(&TS::transmit, &TxSendSettings::TXHistory);
+    t.word(Id::EnterKeyEmulation, "EnterKeyEmulation", W::EnterKey)
+        .in(&TS::transmit, &TxSendSettings::enter, &EnterKeySettings::EnterKeyEmulation);
     t.hex(Id::EnterKeyEmulationCustomSequence, "EnterKeyEmulationCustomSequence",
-          QByteArray("\x00\x1b", 2));
-    t.word(Id::NumPadEnterKeyEmulation, "NumPadEnterKeyEmulation", W::EnterKey);
+          QByteArray("\x00\x1b", 2))
+        .in(&TS::transmit, &TxSendSettings::enter,
+            &EnterKeySettings::EnterKeyEmulationCustomSequence);
+    t.word(Id::NumPadEnterKeyEmulation, "NumPadEnterKeyEmulation", W::EnterKey)
+        .in(&TS::transmit, &TxSendSettings::enter, &EnterKeySettings::NumPadEnterKeyEmulation);
     t.hex(Id::NumPadEnterKeyEmulationCustomSequence, "NumPadEnterKeyEmulationCustomSequence",
-          QByteArray("\x03"));
-    t.flag(Id::EmulateSpecialKeys, "EmulateSpecialKeys", false);
-    t.flag(Id::UseKeywordFormatting, "UseKeywordFormatting", false, C::Always, D::KeptByEmptyText);
-    t.list(Id::KeywordFormat, "KeywordFormat", F::Keyword);
+          QByteArray("\x03"))
+        .in(&TS::transmit, &TxSendSettings::enter,
+            &EnterKeySettings::NumPadEnterKeyEmulationCustomSequence);
+    t.flag(Id::EmulateSpecialKeys, "EmulateSpecialKeys", false)
+        .in(&TS::transmit, &TxSendSettings::EmulateSpecialKeys);
+    t.flag(Id::UseKeywordFormatting, "UseKeywordFormatting", false, C::Always, D::KeptByEmptyText)
+        .in(&TS::receive, &ReceiveSettings::UseKeywordFormatting);
+    t.list(Id::KeywordFormat, "KeywordFormat", F::Keyword)
+        .in(&TS::receive, &ReceiveSettings::KeywordFormats);
     t.flag(Id::EnableBell, "EnableBell", false).in(&TS::rules, &Rules::EnableBell);
     t.flag(Id::FormatTABtext, "FormatTABtext", false).in(&TS::rules, &Rules::FormatTABtext);
     t.integer(Id::FormatTABtextColumnWidth, "FormatTABtextColumnWidth", 8, {0, 32})
@@ -156,51 +107,74 @@ QList<SettingKey> buildTable()
     t.flag(Id::ConvertESCD, "ConvertESCD", false).in(&TS::rules, &Rules::ConvertESCD);
     t.flag(Id::FilterASCIIescapeSequences, "FilterASCIIescapeSequences", false)
         .in(&TS::rules, &Rules::FilterASCIIescapeSequences);
-    t.text(Id::PlainTextEncoding, "PlainTextEncoding", QStringLiteral("SystemDefault"));
-    t.flag(Id::LocalEcho, "LocalEcho", false);
-    t.flag(Id::ReplaceTAB, "ReplaceTAB", false);
-    t.integer(Id::TABSpaces, "TABSpaces", 4, {0, 32});
+    t.text(Id::PlainTextEncoding, "PlainTextEncoding", QStringLiteral("SystemDefault"))
+        .in(&TS::receive, &ReceiveSettings::PlainTextEncoding);
+    t.flag(Id::LocalEcho, "LocalEcho", false).in(&TS::transmit, &TxSendSettings::LocalEcho);
+    t.flag(Id::ReplaceTAB, "ReplaceTAB", false).in(&TS::transmit, &TxSendSettings::ReplaceTab);
+    t.integer(Id::TABSpaces, "TABSpaces", 4, {0, 32}).in(&TS::transmit, &TxSendSettings::TABSpaces);
     t.flag(Id::ConvertNonPrint, "ConvertNonPrint", true).in(&TS::rules, &Rules::ConvertNonPrint);
     t.flag(Id::RemoveHighBit, "RemoveHighBit", false).in(&TS::rules, &Rules::RemoveHighBit);
     t.flag(Id::EnableBackspace, "EnableBackspace", false, C::Always, D::KeptByEmptyText)
         .in(&TS::rules, &Rules::EnableBackspace);
-    t.flag(Id::LoopbackRXData, "LoopbackRXData", false);
-    t.flag(Id::IgnoreFramingErrors, "IgnoreFramingErrors", true);
-    t.flag(Id::IgnoreBreakCondition, "IgnoreBreakCondition", true);
-    t.integer(Id::RXBufferSize, "RXBufferSize", 10000, {1, intMax});
-    t.flag(Id::DirectRXtoTextDisplay, "DirectRXtoTextDisplay", false);
-    t.flag(Id::RXDataTimeStamp, "RXDataTimeStamp", false);
-    t.word(Id::RXDataTimeStampFormat, "RXDataTimeStampFormat", W::TimeStampFormat);
-    t.flag(Id::RXDataTimeStampWaitForEOL, "RXDataTimeStampWaitForEOL", false);
+    t.flag(Id::LoopbackRXData, "LoopbackRXData", false)
+        .in(&TS::receive, &ReceiveSettings::LoopbackRXData);
+    t.flag(Id::IgnoreFramingErrors, "IgnoreFramingErrors", true)
+        .in(&TS::connection, &ConnectionSettings::IgnoreFramingErrors);
+    t.flag(Id::IgnoreBreakCondition, "IgnoreBreakCondition", true)
+        .in(&TS::connection, &ConnectionSettings::IgnoreBreakCondition);
+    t.integer(Id::RXBufferSize, "RXBufferSize", 10000, {1, intMax})
+        .in(&TS::receive, &ReceiveSettings::RXBufferSize);
+    t.flag(Id::DirectRXtoTextDisplay, "DirectRXtoTextDisplay", false)
+        .in(&TS::receive, &ReceiveSettings::DirectRXtoTextDisplay);
+    t.flag(Id::RXDataTimeStamp, "RXDataTimeStamp", false)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStamp);
+    t.word(Id::RXDataTimeStampFormat, "RXDataTimeStampFormat", W::TimeStampFormat)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampFormat);
+    t.flag(Id::RXDataTimeStampWaitForEOL, "RXDataTimeStampWaitForEOL", false)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampWaitForEOL);
     t.hex(Id::RXDataTimeStampSeparator, "RXDataTimeStampSeparator", kTimeStampSeparator.toLatin1(),
-          F::SpacedHex);
+          F::SpacedHex)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampSeparator);
     t.flag(Id::RXDataTimeStampWaitForTerminationString, "RXDataTimeStampWaitForTerminationString",
-           false);
+           false)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampWaitForTerminationString);
     t.hex(Id::RXDataTimeStampTerminationString, "RXDataTimeStampTerminationString",
-          QByteArray("\r\n"));
+          QByteArray("\r\n"))
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampTerminationString);
     t.flag(Id::RXDataTimeStampRetainTerminationString, "RXDataTimeStampRetainTerminationString",
-           false);
-    t.flag(Id::PlayRXsound, "PlayRXsound", false);
-    t.list(Id::ForwardTerminals, "ForwardTerminals", F::List);
-    t.list(Id::ForwardSources, "ForwardSources", F::List);
-    t.list(Id::ForwardDestinations, "ForwardDestinations", F::List);
-    t.flag(Id::ForwardTimestamps, "ForwardTimestamps", false);
-    t.flag(Id::OpenForwardPorts, "OpenForwardPorts", false);
+           false)
+        .in(&TS::stamps, &RxTimeStampSettings::RXDataTimeStampRetainTerminationString);
+    t.flag(Id::PlayRXsound, "PlayRXsound", false).in(&TS::receive, &ReceiveSettings::PlayRXsound);
+    t.list(Id::ForwardTerminals, "ForwardTerminals", F::List)
+        .in(&TS::forwarding, &ForwardSettings::ForwardTerminals);
+    t.list(Id::ForwardSources, "ForwardSources", F::List)
+        .in(&TS::forwarding, &ForwardSettings::ForwardSources);
+    t.list(Id::ForwardDestinations, "ForwardDestinations", F::List)
+        .in(&TS::forwarding, &ForwardSettings::ForwardDestinations);
+    t.flag(Id::ForwardTimestamps, "ForwardTimestamps", false)
+        .in(&TS::forwarding, &ForwardSettings::ForwardTimestamps);
+    t.flag(Id::OpenForwardPorts, "OpenForwardPorts", false)
+        .in(&TS::forwarding, &ForwardSettings::OpenForwardPorts);
     t.word(Id::CaptureFormat, "CaptureFormat", W::CaptureFormat)
         .in(&TS::capture, &Cap::CaptureFormat);
     t.flag(Id::CaptureFormatHexData, "CaptureFormatHexData", true)
         .in(&TS::capture, &Cap::CaptureFormatHexData);
-    t.flag(Id::CaptureTimeStamp, "CaptureTimeStamp", false);
-    t.word(Id::CaptureTimeStampFormat, "CaptureTimeStampFormat", W::TimeStampFormat);
+    t.flag(Id::CaptureTimeStamp, "CaptureTimeStamp", false)
+        .in(&TS::capture, &Cap::CaptureTimeStamp);
+    t.word(Id::CaptureTimeStampFormat, "CaptureTimeStampFormat", W::TimeStampFormat)
+        .in(&TS::capture, &Cap::CaptureTimeStampFormat);
     t.flag(Id::CaptureWaitForTerminationString, "CaptureWaitForTerminationString", false)
         .in(&TS::capture, &Cap::CaptureWaitForTerminationString);
     t.hex(Id::CaptureTerminationString, "CaptureTerminationString", QByteArray("\r\n"))
         .in(&TS::capture, &Cap::CaptureTerminationString);
     t.flag(Id::CaptureRetainTerminationString, "CaptureRetainTerminationString", false)
         .in(&TS::capture, &Cap::CaptureRetainTerminationString);
-    t.flag(Id::CaptureLocalEcho, "CaptureLocalEcho", false);
-    t.flag(Id::CaptureLabelRXTX, "CaptureLabelRXTX", false);
-    t.flag(Id::CaptureFileStaysOpen, "CaptureFileStaysOpen", true);
+    t.flag(Id::CaptureLocalEcho, "CaptureLocalEcho", false)
+        .in(&TS::capture, &Cap::CaptureLocalEcho);
+    t.flag(Id::CaptureLabelRXTX, "CaptureLabelRXTX", false)
+        .in(&TS::capture, &Cap::CaptureLabelRXTX);
+    t.flag(Id::CaptureFileStaysOpen, "CaptureFileStaysOpen", true)
+        .in(&TS::capture, &Cap::CaptureFileStaysOpen);
     t.flag(Id::CaptureAutostart, "CaptureAutostart", false)
         .in(&TS::capture, &Cap::CaptureAutostart);
     t.flag(Id::CaptureAutoAppend, "CaptureAutoAppend", false)
@@ -219,26 +193,44 @@ QList<SettingKey> buildTable()
         .in(&TS::capture, &Cap::CaptureStopTriggerEnable);
     t.text(Id::CaptureStopTrigger, "CaptureStopTrigger", QString(), C::WhenStopTriggerOn)
         .in(&TS::capture, &Cap::CaptureStopTrigger);
-    t.flag(Id::TerminateSendString, "TerminateSendString", false);
-    t.hex(Id::TerminationString, "TerminationString", QByteArray("\r\n"));
-    t.flag(Id::TXCharDelayEnabled, "TXCharDelayEnabled", false);
-    t.integer(Id::TXCharDelay, "TXCharDelay", 3000, {0, microsecondsIn10s});
-    t.flag(Id::TXLineDelayEnabled, "TXLineDelayEnabled", false);
-    t.integer(Id::TXLineDelay, "TXLineDelay", 3000, {0, microsecondsIn10s});
-    t.hex(Id::TXLineDelayChars, "TXLineDelayChars", QByteArray("\n"));
-    t.flag(Id::TXLineDelayMatchAllChars, "TXLineDelayMatchAllChars", false);
-    t.flag(Id::TXPacketDelayEnabled, "TXPacketDelayEnabled", false);
-    t.integer(Id::TXPacketDelay, "TXPacketDelay", 3000, {0, microsecondsIn10s});
-    t.integer(Id::TXPacketSize, "TXPacketSize", 256, {1, 1048576});
-    t.flag(Id::WaitForRemoteEcho, "WaitForRemoteEcho", false);
-    t.integer(Id::RemoteEchoTimeout, "RemoteEchoTimeout", 1000000, {0, microsecondsIn10s});
-    t.flag(Id::XmitWaitEnable, "XmitWaitEnable", false);
-    t.flag(Id::SendTextSoundEnable, "SendTextSoundEnable", false);
-    t.word(Id::FileXferMode, "FileXferMode", W::FileXferMode);
+    t.flag(Id::TerminateSendString, "TerminateSendString", false)
+        .in(&TS::transmit, &TxSendSettings::TerminateSendString);
+    t.hex(Id::TerminationString, "TerminationString", QByteArray("\r\n"))
+        .in(&TS::transmit, &TxSendSettings::TerminationString);
+    t.flag(Id::TXCharDelayEnabled, "TXCharDelayEnabled", false)
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::charDelayEnabled);
+    t.integer(Id::TXCharDelay, "TXCharDelay", 3000, {0, microsecondsIn10s})
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::charDelay);
+    t.flag(Id::TXLineDelayEnabled, "TXLineDelayEnabled", false)
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::lineDelayEnabled);
+    t.integer(Id::TXLineDelay, "TXLineDelay", 3000, {0, microsecondsIn10s})
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::lineDelay);
+    t.hex(Id::TXLineDelayChars, "TXLineDelayChars", QByteArray("\n"))
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::lineDelayChars);
+    t.flag(Id::TXLineDelayMatchAllChars, "TXLineDelayMatchAllChars", false)
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::lineDelayMatchAllChars);
+    t.flag(Id::TXPacketDelayEnabled, "TXPacketDelayEnabled", false)
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::packetDelayEnabled);
+    t.integer(Id::TXPacketDelay, "TXPacketDelay", 3000, {0, microsecondsIn10s})
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::packetDelay);
+    t.integer(Id::TXPacketSize, "TXPacketSize", 256, {1, 1048576})
+        .in(&TS::transmit, &TxSendSettings::TXPacketSize);
+    t.flag(Id::WaitForRemoteEcho, "WaitForRemoteEcho", false)
+        .in(&TS::transmit, &TxSendSettings::pacing, &TxPacingSettings::waitForRemoteEcho);
+    t.integer(Id::RemoteEchoTimeout, "RemoteEchoTimeout", 1000000, {0, microsecondsIn10s})
+        .in(&TS::transmit, &TxSendSettings::RemoteEchoTimeout);
+    t.flag(Id::XmitWaitEnable, "XmitWaitEnable", false)
+        .in(&TS::transmit, &TxSendSettings::XmitWaitEnable);
+    t.flag(Id::SendTextSoundEnable, "SendTextSoundEnable", false)
+        .in(&TS::transmit, &TxSendSettings::SendTextSoundEnable);
+    t.word(Id::FileXferMode, "FileXferMode", W::FileXferMode)
+        .in(&TS::transfer, &TransferSettings::FileXferMode);
     t.text(Id::AutoRunMacro, "AutoRunMacro", QString())
         .in(&TS::macros, &MacroSettings::AutoRunMacro);
-    t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString());
-    t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString());
+    t.text(Id::AutoPrefixMacro, "AutoPrefixMacro", QString())
+        .in(&TS::macros, &MacroSettings::AutoPrefixMacro);
+    t.text(Id::AutoPostfixMacro, "AutoPostfixMacro", QString())
+        .in(&TS::macros, &MacroSettings::AutoPostfixMacro);
     t.text(Id::TextFont, "TextFont", QStringLiteral("Monaco"))
         .in(&TS::view, &ViewSettings::TextFont);
     t.integer(Id::TextFontSize, "TextFontSize", 0, {0, 999})
@@ -247,7 +239,8 @@ QList<SettingKey> buildTable()
         .in(&TS::view, &ViewSettings::InputFontSize);
     t.colour(Id::TextFontColor, "TextFontColor", 0x000000)
         .in(&TS::view, &ViewSettings::TextFontColor);
-    t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false);
+    t.flag(Id::ColorizeLocalEcho, "ColorizeLocalEcho", false)
+        .in(&TS::view, &ViewSettings::ColorizeLocalEcho);
     t.colour(Id::LocalEchoColor, "LocalEchoColor", 0xAA3333)
         .in(&TS::view, &ViewSettings::LocalEchoColor);
     t.flag(Id::CondenseLines, "CondenseLines", false).in(&TS::view, &ViewSettings::CondenseLines);
@@ -256,25 +249,39 @@ QList<SettingKey> buildTable()
     t.text(Id::HexFont, "HexFont", QStringLiteral("Monaco")).in(&TS::view, &ViewSettings::HexFont);
     t.integer(Id::HexFontSize, "HexFontSize", 0, {0, 999})
         .in(&TS::view, &ViewSettings::HexFontSize);
-    t.flag(Id::ShowToolbar, "ShowToolbar", true);
-    t.flag(Id::ShowToolbarButtonLabels, "ShowToolbarButtonLabels", true);
-    t.text(Id::ToolbarConfig, "ToolbarConfig", kToolbarConfig);
+    t.flag(Id::ShowToolbar, "ShowToolbar", true).in(&TS::toolbar, &ToolbarSettings::ShowToolbar);
+    t.flag(Id::ShowToolbarButtonLabels, "ShowToolbarButtonLabels", true)
+        .in(&TS::toolbar, &ToolbarSettings::ShowToolbarButtonLabels);
+    t.text(Id::ToolbarConfig, "ToolbarConfig", kToolbarConfig)
+        .in(&TS::toolbar, &ToolbarSettings::ToolbarConfig);
     t.flag(Id::AutoConnect, "AutoConnect", false)
         .in(&TS::connection, &ConnectionSettings::AutoConnect);
     t.flag(Id::SkipPortCheck, "SkipPortCheck", false)
         .in(&TS::connection, &ConnectionSettings::SkipPortCheck);
-    t.flag(Id::AutoDisconnect, "AutoDisconnect", false);
-    t.flag(Id::AutoReconnect, "AutoReconnect", true);
-    t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100, {0, 10000});
-    t.flag(Id::UseConnectionErrorNotifications, "UseConnectionErrorNotifications", false);
-    t.flag(Id::ErrorsLogToWindow, "ErrorsLogToWindow", false);
-    t.flag(Id::ErrorsLogToCaptureFile, "ErrorsLogToCaptureFile", false);
-    t.integer(Id::RefreshInterval, "RefreshInterval", 100, {10, 10000});
-    t.flag(Id::ShowConnectionTimer, "ShowConnectionTimer", true);
-    t.flag(Id::ShowRxTxByteCounts, "ShowRxTxByteCounts", true);
-    t.flag(Id::ResetStatisticsWhenPortOpens, "ResetStatisticsWhenPortOpens", true);
-    t.flag(Id::ShowCaptureFileName, "ShowCaptureFileName", false);
-    t.flag(Id::UnpauseOnSend, "UnpauseOnSend", false);
+    t.flag(Id::AutoDisconnect, "AutoDisconnect", false)
+        .in(&TS::connection, &ConnectionSettings::AutoDisconnect);
+    t.flag(Id::AutoReconnect, "AutoReconnect", true)
+        .in(&TS::connection, &ConnectionSettings::AutoReconnect);
+    t.integer(Id::AutoReconnectDelay, "AutoReconnectDelay", 100, {0, 10000})
+        .in(&TS::connection, &ConnectionSettings::AutoReconnectDelay);
+    t.flag(Id::UseConnectionErrorNotifications, "UseConnectionErrorNotifications", false)
+        .in(&TS::connection, &ConnectionSettings::UseConnectionErrorNotifications);
+    t.flag(Id::ErrorsLogToWindow, "ErrorsLogToWindow", false)
+        .in(&TS::connection, &ConnectionSettings::ErrorsLogToWindow);
+    t.flag(Id::ErrorsLogToCaptureFile, "ErrorsLogToCaptureFile", false)
+        .in(&TS::connection, &ConnectionSettings::ErrorsLogToCaptureFile);
+    t.integer(Id::RefreshInterval, "RefreshInterval", 100, {10, 10000})
+        .in(&TS::view, &ViewSettings::RefreshInterval);
+    t.flag(Id::ShowConnectionTimer, "ShowConnectionTimer", true)
+        .in(&TS::status, &StatusBarSettings::ShowConnectionTimer);
+    t.flag(Id::ShowRxTxByteCounts, "ShowRxTxByteCounts", true)
+        .in(&TS::status, &StatusBarSettings::ShowRxTxByteCounts);
+    t.flag(Id::ResetStatisticsWhenPortOpens, "ResetStatisticsWhenPortOpens", true)
+        .in(&TS::connection, &ConnectionSettings::ResetStatisticsWhenPortOpens);
+    t.flag(Id::ShowCaptureFileName, "ShowCaptureFileName", false)
+        .in(&TS::status, &StatusBarSettings::ShowCaptureFileName);
+    t.flag(Id::UnpauseOnSend, "UnpauseOnSend", false)
+        .in(&TS::transmit, &TxSendSettings::UnpauseOnSend);
     t.flag(Id::ChartShowLegend, "ChartShowLegend", true)
         .in(&TS::chart, &ChartSettings::ChartShowLegend);
     t.word(Id::ChartXAxisDataSource, "ChartXAxisDataSource", W::ChartXAxisDataSource)
@@ -310,44 +317,51 @@ QList<SettingKey> buildTable()
     t.integer(Id::ChartNoOfDatapoints, "ChartNoOfDatapoints", 1, {1, 1000})
         .in(&TS::chart, &ChartSettings::ChartNoOfDatapoints);
     t.list(Id::ChartTraceProperties, "ChartTraceProperties", F::Trace, C::Always,
-           D::KeptByEmptyText);
-    t.list(Id::TxMacro, "TxMacro", F::Macro);
-    t.flag(Id::KeepOnTop, "KeepOnTop", false);
-    t.flag(Id::PreventWindowClosure, "PreventWindowClosure", false);
+           D::KeptByEmptyText)
+        .in(&TS::chart, &ChartSettings::TraceProperties);
+    t.list(Id::TxMacro, "TxMacro", F::Macro).in(&TS::macros, &MacroSettings::TxMacros);
+    t.flag(Id::KeepOnTop, "KeepOnTop", false).in(&TS::frame, &FrameSettings::KeepOnTop);
+    t.flag(Id::PreventWindowClosure, "PreventWindowClosure", false)
+        .in(&TS::frame, &FrameSettings::PreventWindowClosure);
     t.add(Id::WindowPosition, "WindowPosition", F::Frame, QRect(0, 0, 0, 0), W::None,
-          C::UnlessOmitWindowPos, D::KeptByEmptyText);
+          C::UnlessOmitWindowPos, D::KeptByEmptyText)
+        .in(&TS::frame, &FrameSettings::WindowPosition);
     return t.rows;
-}
-
-QHash<QString, int> buildIndex(const QList<SettingKey> &rows)
-{
-    QHash<QString, int> index;
-    for (int i = 0; i < rows.size(); ++i)
-        index.insert(rows.at(i).name.toLower(), i);
-    return index;
 }
 
 } // namespace
 
-const QList<SettingKey> &SettingsKeyTable::keys()
+SettingsKeyTable::SettingsKeyTable(QList<SettingKey> rows)
+    : m_rows(std::move(rows))
 {
-    static const QList<SettingKey> table = buildTable();
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_index.insert(m_rows.at(i).name.toLower(), i);
+}
+
+const SettingKey *SettingsKeyTable::findRow(QStringView name) const
+{
+    // No key is longer than this; a longer name cannot match and is not lowered.
+    if (name.isEmpty() || name.size() > 64)
+        return nullptr;
+    const auto it = m_index.constFind(name.toString().toLower());
+    return it == m_index.constEnd() ? nullptr : &m_rows.at(it.value());
+}
+
+void SettingsKeyTable::setDefaults(TerminalSettings &settings) const
+{
+    for (const SettingKey &key : m_rows)
+        key.field.set(settings, key.defaultValue);
+}
+
+const SettingsKeyTable &SettingsKeyTable::program()
+{
+    static const SettingsKeyTable table(buildTable());
     return table;
 }
 
 const SettingKey &SettingsKeyTable::key(SettingId id)
 {
     return keys().at(int(id));
-}
-
-const SettingKey *SettingsKeyTable::find(QStringView name)
-{
-    static const QHash<QString, int> index = buildIndex(keys());
-    // No key is longer than this; a longer name cannot match and is not lowered.
-    if (name.isEmpty() || name.size() > 64)
-        return nullptr;
-    const auto it = index.constFind(name.toString().toLower());
-    return it == index.constEnd() ? nullptr : &keys().at(it.value());
 }
 
 const SettingLimits &settingLimits(SettingId id)

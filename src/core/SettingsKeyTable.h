@@ -3,6 +3,7 @@
 #include "settings/SettingForm.h"
 #include "settings/SettingLimits.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -30,7 +31,8 @@ enum class SettingDefault {
     KeptByEmptyText // not touched by factory defaults; the row's value is what a new window holds
 };
 
-// Every key of the settings text, in the order of its lines.
+// Names for the keys of the program's settings text, in the order of its lines, for code that
+// asks for one key. A row needs none: rows added without one carry SettingId::Count.
 enum class SettingId {
     Port,
     BaudRate,
@@ -190,11 +192,14 @@ enum class SettingId {
 };
 
 // The field of TerminalSettings that holds a key's value, read and written in the type of the
-// key's form. Keys without one are held where SettingsAccess implements them.
+// key's form (SettingRow::in makes one).
 struct SettingField
 {
     std::function<QVariant(const TerminalSettings &)> get;
     std::function<void(TerminalSettings &, const QVariant &)> set;
+    // Repeated keys: one more entry read from a line, at the trace index for traces (missing
+    // ones before it made with their defaults), at the end of the list for the others.
+    std::function<void(TerminalSettings &, int, const QString &)> addEntry;
 
     explicit operator bool() const { return bool(get); }
 };
@@ -221,15 +226,30 @@ struct SettingKey
     }
 };
 
+// A table of keys. The program has one (program()); reading, writing, defaults and the automation
+// get/set work from whichever table they are given, through its rows alone.
 class SettingsKeyTable
 {
 public:
-    // All keys, in the order of the lines; keys().at(int(id)).id == id.
-    static const QList<SettingKey> &keys();
+    explicit SettingsKeyTable(QList<SettingKey> rows);
+
+    const QList<SettingKey> &rows() const { return m_rows; }
+    // The row with that name, letter case ignored; nullptr for any other name (the older keys
+    // that are only read are not in the table).
+    const SettingKey *findRow(QStringView name) const;
+    // Every row's default in its field; factory defaults that depend on the machine are left
+    // to SettingsReader::applyFactoryDefaults.
+    void setDefaults(TerminalSettings &settings) const;
+
+    static const SettingsKeyTable &program();
+    // The program's keys, in the order of the lines; keys().at(int(id)).id == id.
+    static const QList<SettingKey> &keys() { return program().rows(); }
     static const SettingKey &key(SettingId id);
-    // The written key with that name, letter case ignored; nullptr for any other name
-    // (the older keys that are only read are not in the table).
-    static const SettingKey *find(QStringView name);
+    static const SettingKey *find(QStringView name) { return program().findRow(name); }
+
+private:
+    QList<SettingKey> m_rows;
+    QHash<QString, int> m_index;
 };
 
 // The limits of one setting: those of its field in the options dialog.

@@ -4,15 +4,11 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <utility>
 
 SettingsMap::SettingsMap()
     : m_baudRates(standardBaudRates())
     , m_defaultCapturePath(SettingsAccess::defaultCapturePath())
-{
-    for (const SettingKey &key : SettingsKeyTable::keys())
-        m_values.append(key.field ? QVariant() : key.defaultValue);
-}
+{}
 
 QList<qint64> SettingsMap::standardBaudRates()
 {
@@ -20,40 +16,19 @@ QList<qint64> SettingsMap::standardBaudRates()
     return QList<qint64>(builtIn.cbegin(), builtIn.cend());
 }
 
-QVariant SettingsMap::settingValue(SettingId id) const
+QVariant SettingsMap::value(const SettingKey &key) const
 {
-    if (const SettingField &field = SettingsKeyTable::key(id).field)
-        return field.get(fields());
-    return m_values.value(int(id));
+    return key.field.get(fields());
 }
 
-void SettingsMap::setSettingValue(SettingId id, const QVariant &value)
+void SettingsMap::setValue(const SettingKey &key, const QVariant &value)
 {
-    if (const SettingField &field = SettingsKeyTable::key(id).field)
-        field.set(fields(), value);
-    else
-        m_values[int(id)] = value;
+    key.field.set(fields(), value);
 }
 
-void SettingsMap::appendSettingEntry(SettingId id, const QString &entry)
+void SettingsMap::addEntry(const SettingKey &key, int index, const QString &entry)
 {
-    if (SettingsKeyTable::key(id).field) {
-        setSettingValue(id, settingValue(id).toStringList() << entry);
-        return;
-    }
-    QStringList list = std::exchange(m_values[int(id)], QVariant()).toStringList();
-    list.append(entry);
-    m_values[int(id)] = list;
-}
-
-void SettingsMap::setTraceEntry(int index, const QString &text)
-{
-    QVariant &slot = m_values[int(SettingId::ChartTraceProperties)];
-    QStringList list = std::exchange(slot, QVariant()).toStringList();
-    while (list.size() <= index)
-        list.append(QString());
-    list[index] = text;
-    slot = list;
+    key.field.addEntry(fields(), index, entry);
 }
 
 void SettingsMap::addCustomBaudRate(qint64 rate)

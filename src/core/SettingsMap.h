@@ -5,9 +5,8 @@
 
 #include <QList>
 
-// Settings held as plain values, one per key, starting at the values a new window holds. Keys
-// whose row names a field of TerminalSettings are held there: in this map's own value, or in a
-// terminal's once keepFieldsIn() is given it.
+// Settings held in the fields their rows name, starting at the values a new window holds: in
+// this map's own TerminalSettings, or in a terminal's once keepFieldsIn() is given it.
 class SettingsMap : public SettingsAccess
 {
 public:
@@ -15,10 +14,9 @@ public:
 
     void keepFieldsIn(TerminalSettings *settings) { m_shared = settings; }
 
-    QVariant settingValue(SettingId id) const override;
-    void setSettingValue(SettingId id, const QVariant &value) override;
-    void appendSettingEntry(SettingId id, const QString &entry) override;
-    void setTraceEntry(int index, const QString &text) override;
+    QVariant value(const SettingKey &key) const override;
+    void setValue(const SettingKey &key, const QVariant &value) override;
+    void addEntry(const SettingKey &key, int index, const QString &entry) override;
     QList<qint64> baudRates() const override { return m_baudRates; }
     void addCustomBaudRate(qint64 rate) override;
     // No buffer here: the size is kept as the number a buffer would take, at least 1.
@@ -38,7 +36,6 @@ private:
     TerminalSettings &fields() { return m_shared ? *m_shared : m_own; }
     const TerminalSettings &fields() const { return m_shared ? *m_shared : m_own; }
 
-    QList<QVariant> m_values; // indexed by SettingId; empty for keys held in TerminalSettings
     TerminalSettings m_own;
     TerminalSettings *m_shared = nullptr;
     QList<qint64> m_baudRates;

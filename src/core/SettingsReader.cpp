@@ -45,7 +45,7 @@ QVariant formValue(const SettingKey &key, const QString &value, SettingsAccess &
     }
 }
 
-void applyTrace(const QString &value, SettingsAccess &settings)
+void applyTrace(const SettingKey &key, const QString &value, SettingsAccess &settings)
 {
     const qsizetype colon = value.indexOf(u':');
     if (colon < 0)
@@ -54,7 +54,7 @@ void applyTrace(const QString &value, SettingsAccess &settings)
     const qint64 index = value.first(colon).trimmed().toLongLong(&ok);
     if (!ok || index < 0 || index > SettingsReader::maxTraceIndex)
         return;
-    settings.setTraceEntry(int(index), value.mid(colon + 1).trimmed());
+    settings.addEntry(key, int(index), value.mid(colon + 1).trimmed());
 }
 
 QString encodingName(const QString &value)
@@ -72,40 +72,39 @@ bool applySpecial(const SettingKey &key, const QString &value, SettingsAccess &s
 {
     switch (key.id) {
     case SettingId::KeywordFormat:
-        settings.appendSettingEntry(key.id, value);
+        settings.addEntry(key, -1, value);
         return true;
     case SettingId::TxMacro:
         if (!value.isEmpty())
-            settings.appendSettingEntry(key.id, value);
+            settings.addEntry(key, -1, value);
         return true;
     case SettingId::ChartTraceProperties:
-        applyTrace(value, settings);
+        applyTrace(key, value, settings);
         return true;
     case SettingId::WindowPosition: {
         bool ok = false;
         const QRect frame = frameValue(value, &ok);
         if (ok) {
-            settings.setSettingValue(key.id, frame);
+            settings.setValue(key, frame);
             result.windowPositionMarked = true;
             result.windowPosition = frame;
         }
         return true;
     }
     case SettingId::PlainTextEncoding:
-        settings.setSettingValue(key.id, encodingName(value));
+        settings.setValue(key, encodingName(value));
         return true;
     case SettingId::CapturePath:
         if (settings.pathExists(value))
-            settings.setSettingValue(key.id, value);
+            settings.setValue(key, value);
         return true;
     case SettingId::TextFont:
     case SettingId::HexFont:
         if (settings.fontAvailable(value))
-            settings.setSettingValue(key.id, value);
+            settings.setValue(key, value);
         return true;
     case SettingId::RXBufferSize:
-        settings.setSettingValue(key.id,
-                                 settings.resizeReceiveBuffer(key.limits.clamp(toInteger(value))));
+        settings.setValue(key, settings.resizeReceiveBuffer(key.limits.clamp(toInteger(value))));
         return true;
     default:
         return false;
@@ -139,17 +138,18 @@ bool applyLegacy(const QString &key, const QString &value, SettingsAccess &setti
 
 } // namespace
 
-SettingsReader::Result SettingsReader::apply(const QString &text, SettingsAccess &settings)
+SettingsReader::Result SettingsReader::apply(const QString &text, SettingsAccess &settings,
+                                             const SettingsKeyTable &table)
 {
     Result result;
     if (text.isEmpty()) {
-        applyFactoryDefaults(settings);
+        applyFactoryDefaults(settings, table);
     } else {
         QString key;
         QString value;
         for (const QString &line : SettingsText::splitLines(text)) {
             if (SettingsText::splitLine(line, &key, &value) &&
-                applyValue(key, value, settings, result))
+                applyValue(key, value, settings, result, table))
                 ++result.linesApplied;
         }
     }
@@ -157,18 +157,18 @@ SettingsReader::Result SettingsReader::apply(const QString &text, SettingsAccess
     return result;
 }
 
-void SettingsReader::applyFactoryDefaults(SettingsAccess &settings)
+void SettingsReader::applyFactoryDefaults(SettingsAccess &settings, const SettingsKeyTable &table)
 {
-    for (const SettingKey &key : SettingsKeyTable::keys()) {
+    for (const SettingKey &key : table.rows()) {
         switch (key.defaultKind) {
         case SettingDefault::Value:
-            settings.setSettingValue(key.id, key.defaultValue);
+            settings.setValue(key, key.defaultValue);
             break;
         case SettingDefault::PortName:
-            settings.setSettingValue(key.id, settings.defaultPortName());
+            settings.setValue(key, settings.defaultPortName());
             break;
         case SettingDefault::CapturePath:
-            settings.setSettingValue(key.id, settings.defaultCapturePath());
+            settings.setValue(key, settings.defaultCapturePath());
             break;
         case SettingDefault::KeptByEmptyText:
             break;
@@ -177,13 +177,13 @@ void SettingsReader::applyFactoryDefaults(SettingsAccess &settings)
 }
 
 bool SettingsReader::applyValue(const QString &key, const QString &value, SettingsAccess &settings,
-                                Result &result)
+                                Result &result, const SettingsKeyTable &table)
 {
-    const SettingKey *entry = SettingsKeyTable::find(key);
+    const SettingKey *entry = table.findRow(key);
     if (!entry)
         return applyLegacy(key, value, settings);
     if (!applySpecial(*entry, value, settings, result))
-        settings.setSettingValue(entry->id, formValue(*entry, value, settings));
+        settings.setValue(*entry, formValue(*entry, value, settings));
     return true;
 }
 

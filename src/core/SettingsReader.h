@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingsKeyTable.h"
+
 #include <QRect>
 #include <QString>
 
@@ -24,14 +26,17 @@ public:
     // The whole run: factory defaults for empty text, else each line; then the forwarding
     // lists are brought in line. The window's own work after the last line (view, mode,
     // fonts, timer, toolbar, keep-on-top, position) is left to the caller.
-    static Result apply(const QString &text, SettingsAccess &settings);
+    static Result apply(const QString &text, SettingsAccess &settings,
+                        const SettingsKeyTable &table = SettingsKeyTable::program());
 
     // Every factory default except the five keys that empty text leaves alone.
-    static void applyFactoryDefaults(SettingsAccess &settings);
+    static void applyFactoryDefaults(SettingsAccess &settings,
+                                     const SettingsKeyTable &table = SettingsKeyTable::program());
 
     // One key and its trimmed value; returns false for a key no table knows.
     static bool applyValue(const QString &key, const QString &value, SettingsAccess &settings,
-                           Result &result);
+                           Result &result,
+                           const SettingsKeyTable &table = SettingsKeyTable::program());
 
     // Forwarding rules whose source letters do not match the rules in number become
     // "R" (received) to "T" (transmit through the target), both lists resized to the rules.

@@ -74,7 +74,7 @@ QStringList SettingsWriter::linesFor(const SettingKey &key, const SettingsAccess
     QStringList lines;
     if (!conditionHolds(key.condition, settings))
         return lines;
-    const QVariant value = settings.settingValue(key.id);
+    const QVariant value = settings.value(key);
     if (!key.isRepeated()) {
         lines.append(prefix + SettingsValue::withoutLineBreaks(valueText(key, value, settings)));
         return lines;
@@ -91,10 +91,11 @@ QStringList SettingsWriter::linesFor(const SettingKey &key, const SettingsAccess
     return lines;
 }
 
-QString SettingsWriter::compose(const SettingsAccess &settings, bool omitWindowPos, bool omitPort)
+QString SettingsWriter::compose(const SettingsAccess &settings, bool omitWindowPos, bool omitPort,
+                                const SettingsKeyTable &table)
 {
     QStringList lines;
-    for (const SettingKey &key : SettingsKeyTable::keys()) {
+    for (const SettingKey &key : table.rows()) {
         if ((key.condition == SettingCondition::UnlessOmitPort && omitPort) ||
             (key.condition == SettingCondition::UnlessOmitWindowPos && omitWindowPos))
             continue;
@@ -103,9 +104,10 @@ QString SettingsWriter::compose(const SettingsAccess &settings, bool omitWindowP
     return lines.join(u'\n');
 }
 
-bool SettingsWriter::parameterExists(const SettingsAccess &settings, const QString &name)
+bool SettingsWriter::parameterExists(const SettingsAccess &settings, const QString &name,
+                                     const SettingsKeyTable &table)
 {
-    const SettingKey *key = SettingsKeyTable::find(name.trimmed());
+    const SettingKey *key = table.findRow(name.trimmed());
     if (!key || name.trimmed() != name)
         return false;
     return !linesFor(*key, settings).isEmpty();

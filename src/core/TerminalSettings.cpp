@@ -4,8 +4,5 @@
 
 TerminalSettings::TerminalSettings()
 {
-    for (const SettingKey &key : SettingsKeyTable::keys()) {
-        if (key.field)
-            key.field.set(*this, key.defaultValue);
-    }
+    SettingsKeyTable::program().setDefaults(*this);
 }

@@ -2,10 +2,17 @@
 
 #include "capture/CaptureSettings.h"
 #include "charts/ChartSettings.h"
+#include "receive/ReceiveSettings.h"
+#include "receive/RxTimeStampSettings.h"
 #include "receive/SpecialCharacterRules.h"
+#include "transfer/TransferSettings.h"
+#include "transmit/MacroSettings.h"
+#include "transmit/TxSendSettings.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 // The connection: the port, its line settings and how it is made when the terminal opens.
 struct ConnectionSettings
@@ -25,11 +32,25 @@ struct ConnectionSettings
     int ConnectionTimeout{};
     bool AutoConnect{};
     bool SkipPortCheck{};
+    bool AutoDisconnect{};
+    bool AutoReconnect{};
+    int AutoReconnectDelay{};
+    bool UseConnectionErrorNotifications{};
+    bool ErrorsLogToWindow{};
+    bool ErrorsLogToCaptureFile{};
+    bool ResetStatisticsWhenPortOpens{};
+    bool IgnoreFramingErrors{};
+    bool IgnoreBreakCondition{};
 };
 
-// How the terminal shows its data: the fonts and colours of its views.
+// How the terminal shows its data: the view, the fonts and colours, how often it is redrawn.
 struct ViewSettings
 {
+    int ViewerMode{};
+    int TerminalMode{};
+    bool WrapPlainText{};
+    bool ColorizeLocalEcho{};
+    int RefreshInterval{};
     QString TextFont;
     int TextFontSize{};
     int InputFontSize{};
@@ -41,10 +62,40 @@ struct ViewSettings
     int HexFontSize{};
 };
 
-// The macro run when the terminal opens.
-struct MacroSettings
+// The toolbar: shown or not, its buttons and their captions.
+struct ToolbarSettings
 {
-    QString AutoRunMacro;
+    bool ShowToolbar{};
+    bool ShowToolbarButtonLabels{};
+    QString ToolbarConfig;
+};
+
+// What the status bar shows besides the line states.
+struct StatusBarSettings
+{
+    bool ShowConnectionTimer{};
+    bool ShowRxTxByteCounts{};
+    bool ShowCaptureFileName{};
+};
+
+// The window itself: where it stands and how it stays.
+struct FrameSettings
+{
+    bool KeepOnTop{};
+    bool PreventWindowClosure{};
+    // Left, top, width and height; the window keeps it up to date when its settings are read.
+    QRect WindowPosition;
+};
+
+// Where received and sent data is passed on: one rule per named terminal, with the letters of
+// what it takes (R received, T sent) and how it is passed on.
+struct ForwardSettings
+{
+    QStringList ForwardTerminals;
+    QStringList ForwardSources;
+    QStringList ForwardDestinations;
+    bool ForwardTimestamps{};
+    bool OpenForwardPorts{};
 };
 
 // Every setting of one terminal, as one value: the window's core holds it, and a copy of it is
@@ -55,9 +106,17 @@ struct TerminalSettings
     TerminalSettings();
 
     SpecialCharacterRules rules;
+    RxTimeStampSettings stamps;
+    ReceiveSettings receive;
     CaptureSettings capture;
     ChartSettings chart;
     ConnectionSettings connection;
     ViewSettings view;
+    ToolbarSettings toolbar;
+    StatusBarSettings status;
+    FrameSettings frame;
+    ForwardSettings forwarding;
+    TxSendSettings transmit;
     MacroSettings macros;
+    TransferSettings transfer;
 };

@@ -238,9 +238,10 @@ void DataHandlingPage::fill(winTerm &w)
         QString::number(w.core().settings().rules.ReplaceSpacesWithTABthreshold));
     fillSwitches(w.settings(), Switches);
     AppState *app = AppState::instance();
-    const int index = app && app->mEncodingsStore
-                          ? app->mEncodingsStore->GetIndexFromName(w.PlainTextEncoding)
-                          : EncodingsStore().GetIndexFromName(w.PlainTextEncoding);
+    const int index =
+        app && app->mEncodingsStore
+            ? app->mEncodingsStore->GetIndexFromName(w.core().settings().receive.PlainTextEncoding)
+            : EncodingsStore().GetIndexFromName(w.core().settings().receive.PlainTextEncoding);
     d.popTextEncoding()->setCurrentIndex(OptionLists::encodingRow(index));
 }
 
@@ -254,5 +255,5 @@ void DataHandlingPage::apply(winTerm &w)
         d.txtReplaceSpacesWithTABthreshold()->text(), Id::ReplaceSpacesWithTABthreshold));
     applySwitches(w.settings(), Switches);
     if (d.popTextEncoding()->currentIndex() >= 0)
-        w.PlainTextEncoding = d.popTextEncoding()->currentText();
+        w.core().settings().receive.PlainTextEncoding = d.popTextEncoding()->currentText();
 }

@@ -427,7 +427,7 @@ void FontsPage::fill(winTerm &w)
     d.chkCondenseLines()->setChecked(w.CondenseLines());
     d.cTextColor()->setColor(w.core().settings().view.TextFontColor);
     d.cBackGroundColor()->setColor(w.core().settings().view.TextBackgroundColor);
-    d.chkColorizeLocalEcho()->setChecked(w.ColorizeLocalEcho);
+    d.chkColorizeLocalEcho()->setChecked(w.core().settings().view.ColorizeLocalEcho);
     d.cLocalEchoColor()->setColor(w.core().settings().view.LocalEchoColor);
 }
 
@@ -444,7 +444,7 @@ void FontsPage::apply(winTerm &w)
     s.setSettingValue(Id::CondenseLines, d.chkCondenseLines()->isChecked());
     w.core().settings().view.TextFontColor = d.cTextColor()->ColorSelected;
     w.core().settings().view.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
-    w.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
+    w.core().settings().view.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
     w.core().settings().view.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
     s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), w.HexFont()));
     s.setSettingValue(Id::HexFontSize, qint64(chosenSize(HexSize, w.HexFontSize())));

@@ -1,6 +1,7 @@
 #include "options/ForwardingPage.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
@@ -143,23 +144,25 @@ void ForwardingPage::btnAddTerm_MenuSelected(const QString &title)
 void ForwardingPage::fill(winTerm &w)
 {
     d.lTerminals()->clear();
-    for (int i = 0; i < w.ForwardTerminals.size(); ++i)
-        addRow(w.ForwardTerminals.at(i), w.ForwardSources.value(i), w.ForwardDestinations.value(i),
-               true);
-    d.chkOpenForwardPorts()->setChecked(w.OpenForwardPorts);
+    for (int i = 0; i < w.core().settings().forwarding.ForwardTerminals.size(); ++i)
+        addRow(w.core().settings().forwarding.ForwardTerminals.at(i),
+               w.core().settings().forwarding.ForwardSources.value(i),
+               w.core().settings().forwarding.ForwardDestinations.value(i), true);
+    d.chkOpenForwardPorts()->setChecked(w.core().settings().forwarding.OpenForwardPorts);
 }
 
 void ForwardingPage::apply(winTerm &w)
 {
-    w.ForwardTerminals.clear();
-    w.ForwardSources.clear();
-    w.ForwardDestinations.clear();
+    w.core().settings().forwarding.ForwardTerminals.clear();
+    w.core().settings().forwarding.ForwardSources.clear();
+    w.core().settings().forwarding.ForwardDestinations.clear();
     const QTreeWidget *list = d.lTerminals();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
-        w.ForwardSources << letters(row, SourceR, SourceT);
-        w.ForwardTerminals << row->text(Title);
-        w.ForwardDestinations << letters(row, DestinationR, DestinationT);
+        w.core().settings().forwarding.ForwardSources << letters(row, SourceR, SourceT);
+        w.core().settings().forwarding.ForwardTerminals << row->text(Title);
+        w.core().settings().forwarding.ForwardDestinations
+            << letters(row, DestinationR, DestinationT);
     }
-    w.OpenForwardPorts = d.chkOpenForwardPorts()->isChecked();
+    w.core().settings().forwarding.OpenForwardPorts = d.chkOpenForwardPorts()->isChecked();
 }

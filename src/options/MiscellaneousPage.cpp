@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "controls/NumberField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
@@ -168,12 +169,13 @@ void MiscellaneousPage::fill(winTerm &w)
 {
     SettingsBinding &s = w.settings();
     fillSwitches(s, Connecting);
-    d.txtAutoReconnectDelay()->setText(QString::number(w.AutoReconnectDelay));
+    d.txtAutoReconnectDelay()->setText(
+        QString::number(w.core().settings().connection.AutoReconnectDelay));
     fillSwitches(s, Errors);
     d.txtRefreshInterval()->setText(QString::number(w.RefreshInterval()));
     d.chkUnpauseOnSend()->setChecked(s.flag(Id::UnpauseOnSend));
-    d.chkKeepOnTop()->setChecked(w.KeepOnTop);
-    d.chkPreventWindowClosure()->setChecked(w.PreventWindowClosure);
+    d.chkKeepOnTop()->setChecked(w.core().settings().frame.KeepOnTop);
+    d.chkPreventWindowClosure()->setChecked(w.core().settings().frame.PreventWindowClosure);
     fillSwitches(s, StatusBar);
 }
 
@@ -181,7 +183,8 @@ void MiscellaneousPage::apply(winTerm &w)
 {
     SettingsBinding &s = w.settings();
     applySwitches(s, Connecting);
-    w.AutoReconnectDelay = OptionValues::wholeInt(d.txtAutoReconnectDelay()->text());
+    w.core().settings().connection.AutoReconnectDelay =
+        OptionValues::wholeInt(d.txtAutoReconnectDelay()->text());
     applySwitches(s, Errors);
     w.setRefreshInterval(
         int(OptionValues::clamped(d.txtRefreshInterval()->text(), Id::RefreshInterval)));
@@ -189,9 +192,9 @@ void MiscellaneousPage::apply(winTerm &w)
     w.setContentsChanged(true);
     s.setSettingValue(Id::UnpauseOnSend, d.chkUnpauseOnSend()->isChecked());
     const bool onTop = d.chkKeepOnTop()->isChecked();
-    if (onTop != w.KeepOnTop)
+    if (onTop != w.core().settings().frame.KeepOnTop)
         Globals::TopMost(&w, onTop);
-    w.KeepOnTop = onTop;
-    w.PreventWindowClosure = d.chkPreventWindowClosure()->isChecked();
+    w.core().settings().frame.KeepOnTop = onTop;
+    w.core().settings().frame.PreventWindowClosure = d.chkPreventWindowClosure()->isChecked();
     applySwitches(s, StatusBar);
 }

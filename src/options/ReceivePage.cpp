@@ -3,6 +3,7 @@
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/EventHook.h"
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
@@ -170,13 +171,13 @@ void ReceivePage::chkRXDataTimeStampWaitForTerminationString_Action()
 void ReceivePage::fill(winTerm &w)
 {
     SettingsBinding &s = w.settings();
-    d.chkLoopbackRXData()->setChecked(w.LoopbackRXData);
-    d.chkIgnoreFramingErrors()->setChecked(w.IgnoreFramingErrors);
-    d.chkIgnoreBreakCondition()->setChecked(w.IgnoreBreakCondition);
-    d.txtRXBuffer()->setText(QString::number(w.RXBufferSize));
-    d.chkDirectRXtoTextDisplay()->setChecked(w.DirectRXtoTextDisplay);
-    d.chkRXDataTimeStamp()->setChecked(w.RXDataTimeStamp);
-    d.popRXDataTimeStampFormat()->setCurrentIndex(w.RXDataTimeStampFormat);
+    d.chkLoopbackRXData()->setChecked(w.core().settings().receive.LoopbackRXData);
+    d.chkIgnoreFramingErrors()->setChecked(w.core().settings().connection.IgnoreFramingErrors);
+    d.chkIgnoreBreakCondition()->setChecked(w.core().settings().connection.IgnoreBreakCondition);
+    d.txtRXBuffer()->setText(QString::number(w.core().settings().receive.RXBufferSize));
+    d.chkDirectRXtoTextDisplay()->setChecked(w.core().settings().receive.DirectRXtoTextDisplay);
+    d.chkRXDataTimeStamp()->setChecked(w.core().settings().stamps.RXDataTimeStamp);
+    d.popRXDataTimeStampFormat()->setCurrentIndex(w.core().settings().stamps.RXDataTimeStampFormat);
     d.chkRXDataTimeStampWaitForEOL()->setChecked(s.flag(Id::RXDataTimeStampWaitForEOL));
     d.chkRXDataTimeStampWaitForTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampWaitForTerminationString));
@@ -184,9 +185,10 @@ void ReceivePage::fill(winTerm &w)
         AppState::hexadecimal(s.bytes(Id::RXDataTimeStampTerminationString)));
     d.chkRXDataTimeStampRetainTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampRetainTerminationString));
-    d.chkForwardTimestamps()->setChecked(w.ForwardTimestamps);
-    d.txtRXDataTimeStampSeparator()->setText(w.RXDataTimeStampSeparator);
-    d.chkPlayRXsound()->setChecked(w.PlayRXsound);
+    d.chkForwardTimestamps()->setChecked(w.core().settings().forwarding.ForwardTimestamps);
+    d.txtRXDataTimeStampSeparator()->setText(
+        QString::fromLatin1(w.core().settings().stamps.RXDataTimeStampSeparator));
+    d.chkPlayRXsound()->setChecked(w.core().settings().receive.PlayRXsound);
 }
 
 qint64 ReceivePage::bufferSize(const QString &text, double maximum)
@@ -200,28 +202,30 @@ qint64 ReceivePage::bufferSize(const QString &text, double maximum)
 void ReceivePage::apply(winTerm &w)
 {
     SettingsBinding &s = w.settings();
-    w.LoopbackRXData = d.chkLoopbackRXData()->isChecked();
-    w.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
-    w.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
+    w.core().settings().receive.LoopbackRXData = d.chkLoopbackRXData()->isChecked();
+    w.core().settings().connection.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
+    w.core().settings().connection.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
     const qint64 size = bufferSize(d.txtRXBuffer()->text(), d.txtRXBuffer()->MaxVal);
     if (w.RXBuffer) {
         w.RXBuffer->SetSize(size);
-        w.RXBufferSize = int(w.RXBuffer->Size());
+        w.core().settings().receive.RXBufferSize = int(w.RXBuffer->Size());
     } else {
-        w.RXBufferSize = int(size);
+        w.core().settings().receive.RXBufferSize = int(size);
     }
-    w.DirectRXtoTextDisplay = d.chkDirectRXtoTextDisplay()->isChecked();
-    w.RXDataTimeStamp = d.chkRXDataTimeStamp()->isChecked();
+    w.core().settings().receive.DirectRXtoTextDisplay = d.chkDirectRXtoTextDisplay()->isChecked();
+    w.core().settings().stamps.RXDataTimeStamp = d.chkRXDataTimeStamp()->isChecked();
     if (d.popRXDataTimeStampFormat()->currentIndex() >= 0)
-        w.RXDataTimeStampFormat = d.popRXDataTimeStampFormat()->currentIndex();
+        w.core().settings().stamps.RXDataTimeStampFormat =
+            d.popRXDataTimeStampFormat()->currentIndex();
     s.setSettingValue(Id::RXDataTimeStampWaitForEOL, d.chkRXDataTimeStampWaitForEOL()->isChecked());
-    w.RXDataTimeStampSeparator = d.txtRXDataTimeStampSeparator()->text();
+    w.core().settings().stamps.RXDataTimeStampSeparator =
+        d.txtRXDataTimeStampSeparator()->text().toLatin1();
     s.setSettingValue(Id::RXDataTimeStampWaitForTerminationString,
                       d.chkRXDataTimeStampWaitForTerminationString()->isChecked());
     s.setSettingValue(Id::RXDataTimeStampTerminationString,
                       AppState::plain(d.txtRXDataTimeStampTerminationString()->text()));
     s.setSettingValue(Id::RXDataTimeStampRetainTerminationString,
                       d.chkRXDataTimeStampRetainTerminationString()->isChecked());
-    w.ForwardTimestamps = d.chkForwardTimestamps()->isChecked();
-    w.PlayRXsound = d.chkPlayRXsound()->isChecked();
+    w.core().settings().forwarding.ForwardTimestamps = d.chkForwardTimestamps()->isChecked();
+    w.core().settings().receive.PlayRXsound = d.chkPlayRXsound()->isChecked();
 }

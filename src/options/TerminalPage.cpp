@@ -6,6 +6,7 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/EventHook.h"
 #include "options/ListRows.h"
 #include "options/OptionValues.h"
@@ -189,9 +190,9 @@ void TerminalPage::connectKeywordList()
 void TerminalPage::fill(winTerm &w)
 {
     SettingsBinding &s = w.settings();
-    if (QRadioButton *mode = d.radioMode(w.TerminalMode))
+    if (QRadioButton *mode = d.radioMode(w.core().settings().view.TerminalMode))
         mode->setChecked(true);
-    d.chkSaveTXHistory()->setChecked(w.SaveTXHistory);
+    d.chkSaveTXHistory()->setChecked(w.core().settings().transmit.SaveTXHistory);
     d.popEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::EnterKeyEmulation)));
     d.txtCustomSequence()->setText(
         AppState::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
@@ -200,11 +201,11 @@ void TerminalPage::fill(winTerm &w)
         AppState::hexadecimal(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence)));
     d.chkEcho()->setChecked(s.flag(Id::LocalEcho));
     d.chkReplaceTAB()->setChecked(s.flag(Id::ReplaceTAB));
-    d.txtNoOfSpaces()->setText(QString::number(w.TABSpaces));
+    d.txtNoOfSpaces()->setText(QString::number(w.core().settings().transmit.TABSpaces));
     d.chkEmulateSpecialKeys()->setChecked(s.flag(Id::EmulateSpecialKeys));
-    d.chkUseKeywordFormatting()->setChecked(w.UseKeywordFormatting);
-    for (qsizetype i = 0; i < w.KeywordFormats.size(); ++i) {
-        const KeywordFormatSet &held = w.KeywordFormats.at(i);
+    d.chkUseKeywordFormatting()->setChecked(w.core().settings().receive.UseKeywordFormatting);
+    for (qsizetype i = 0; i < w.core().settings().receive.KeywordFormats.size(); ++i) {
+        const KeywordFormatSet &held = w.core().settings().receive.KeywordFormats.at(i);
         auto kept = std::make_shared<KeywordFormatSet>(held);
         mOrigins[kept] = {i, held};
         addRow(std::move(kept), -1);
@@ -217,14 +218,15 @@ void TerminalPage::apply(winTerm &w)
     SettingsBinding &s = w.settings();
     for (int mode : {0, 1}) {
         if (d.radioMode(mode)->isChecked()) {
-            w.TerminalMode = mode;
+            w.core().settings().view.TerminalMode = mode;
             break;
         }
     }
-    w.SaveTXHistory = d.chkSaveTXHistory()->isChecked();
+    w.core().settings().transmit.SaveTXHistory = d.chkSaveTXHistory()->isChecked();
     s.setSettingValue(Id::LocalEcho, d.chkEcho()->isChecked());
     s.setSettingValue(Id::ReplaceTAB, d.chkReplaceTAB()->isChecked());
-    w.TABSpaces = int(OptionValues::clamped(d.txtNoOfSpaces()->text(), SettingId::TABSpaces));
+    w.core().settings().transmit.TABSpaces =
+        int(OptionValues::clamped(d.txtNoOfSpaces()->text(), SettingId::TABSpaces));
     if (d.popEnterKeyEmulation()->currentIndex() >= 0)
         s.setSettingValue(Id::EnterKeyEmulation, qint64(d.popEnterKeyEmulation()->currentIndex()));
     s.setSettingValue(Id::EnterKeyEmulationCustomSequence,
@@ -235,12 +237,12 @@ void TerminalPage::apply(winTerm &w)
     s.setSettingValue(Id::NumPadEnterKeyEmulationCustomSequence,
                       AppState::plain(d.txtNumPadCustomSequence()->text()));
     s.setSettingValue(Id::EmulateSpecialKeys, d.chkEmulateSpecialKeys()->isChecked());
-    w.UseKeywordFormatting = d.chkUseKeywordFormatting()->isChecked();
-    w.KeywordFormats.clear();
+    w.core().settings().receive.UseKeywordFormatting = d.chkUseKeywordFormatting()->isChecked();
+    w.core().settings().receive.KeywordFormats.clear();
     QTreeWidget *list = d.lKeywords();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         if (const auto kept = rule(list->topLevelItem(i)))
-            w.KeywordFormats.append(*kept);
+            w.core().settings().receive.KeywordFormats.append(*kept);
     }
 }
 
@@ -252,9 +254,9 @@ void TerminalPage::keepEditedRules(winTerm &w)
     for (auto &[kept, origin] : mOrigins) {
         if (*kept == origin.held)
             continue;
-        if (origin.index < w.KeywordFormats.size() &&
-            w.KeywordFormats.at(origin.index) == origin.held) {
-            w.KeywordFormats[origin.index] = *kept;
+        if (origin.index < w.core().settings().receive.KeywordFormats.size() &&
+            w.core().settings().receive.KeywordFormats.at(origin.index) == origin.held) {
+            w.core().settings().receive.KeywordFormats[origin.index] = *kept;
             changed = true;
         }
         origin.held = *kept;

@@ -2,6 +2,7 @@
 
 #include "controls/NewBevelButton.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
@@ -151,7 +152,7 @@ void ToolbarPage::fill(winTerm &w)
 {
     BetterToolBarModule::ShowToolTips(w.ToolBarButtons, false);
     d.chkShowToolbar()->setChecked(w.settings().flag(SettingId::ShowToolbar));
-    d.chkShowToolbarButtonLabels()->setChecked(w.ShowToolbarButtonLabels);
+    d.chkShowToolbarButtonLabels()->setChecked(w.core().settings().toolbar.ShowToolbarButtonLabels);
     QTreeWidget *list = d.lToolbarButtons();
     list->clear();
     for (QAction *action : w.mWinTermToolBar()->actions()) {
@@ -163,7 +164,8 @@ void ToolbarPage::fill(winTerm &w)
 void ToolbarPage::apply(winTerm &w)
 {
     w.settings().setSettingValue(SettingId::ShowToolbar, d.chkShowToolbar()->isChecked());
-    w.ShowToolbarButtonLabels = d.chkShowToolbarButtonLabels()->isChecked();
-    w.ToolbarConfig = configuration();
+    w.core().settings().toolbar.ShowToolbarButtonLabels =
+        d.chkShowToolbarButtonLabels()->isChecked();
+    w.core().settings().toolbar.ToolbarConfig = configuration();
     w.InitializeToolbar();
 }

@@ -201,7 +201,7 @@ void WinConnOptions::Event_Open()
     GetEncodings();
     PopParity()->removeItem(PopParity()->count() - 1);
     PopParity()->removeItem(PopParity()->count() - 1);
-    if (mWinTerm->KeepOnTop)
+    if (mWinTerm->core().settings().frame.KeepOnTop)
         Globals::TopMost(this, true);
     SetGUI();
 }
@@ -315,7 +315,8 @@ void WinConnOptions::Event_Close()
         return;
     mWinTerm->mWinConnOptions = nullptr;
     mWinTerm->LastPrefTab = CurrentCanvas;
-    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons, !mWinTerm->ShowToolbarButtonLabels);
+    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
+                                      !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
     mWinTerm->ExpertMode = false;
 }
 
@@ -353,7 +354,7 @@ void WinConnOptions::applyFinalActions()
     winTerm &w = *mWinTerm;
     if (DisplayRefreshRequired)
         w.setPauseDisplay(false);
-    w.SetTerminalMode(w.TerminalMode);
+    w.SetTerminalMode(w.core().settings().view.TerminalMode);
     DataConnection *port = w.tPort();
     if (TCPconfig::GetTCPconfig(w.core().settings().connection.PortName)) {
         port->setConnectionType(DataConnection::TCP);

@@ -6,16 +6,17 @@ namespace {
 constexpr char LineEnding = '\n';
 } // namespace
 
-bool RxTimeStamper::terminationMode() const
+bool RxTimeStamper::terminationMode(const RxTimeStampSettings &settings)
 {
     // An empty termination string can never arrive: lines would be held back for ever. Such a
     // setting waits for line endings instead.
-    return RXDataTimeStampWaitForTerminationString && !RXDataTimeStampTerminationString.isEmpty();
+    return settings.RXDataTimeStampWaitForTerminationString &&
+           !settings.RXDataTimeStampTerminationString.isEmpty();
 }
 
-bool RxTimeStamper::waitsForEndOfLine() const
+bool RxTimeStamper::waitsForEndOfLine(const RxTimeStampSettings &settings)
 {
-    return RXDataTimeStampWaitForEOL || RXDataTimeStampWaitForTerminationString;
+    return settings.RXDataTimeStampWaitForEOL || settings.RXDataTimeStampWaitForTerminationString;
 }
 
 QByteArray RxTimeStamper::stampText() const
@@ -41,63 +42,66 @@ QByteArray RxTimeStamper::normaliseLineEndings(const QByteArray &data)
     return out;
 }
 
-void RxTimeStamper::DoRXDataTimeStamp(QByteArray &data, qsizetype bufferLength)
+void RxTimeStamper::DoRXDataTimeStamp(QByteArray &data, qsizetype bufferLength,
+                                      const RxTimeStampSettings &settings)
 {
-    if (!RXDataTimeStamp || data.isEmpty())
+    if (!settings.RXDataTimeStamp || data.isEmpty())
         return;
-    const QByteArray stamp = stampText() + RXDataTimeStampSeparator;
-    if (terminationMode()) {
+    const QByteArray stamp = stampText() + settings.RXDataTimeStampSeparator;
+    if (terminationMode(settings)) {
         addStamp = true;
-        stampTerminatedLines(data, stamp);
+        stampTerminatedLines(data, stamp, settings);
         return;
     }
     RXDataRemainder.clear();
-    if (bufferLength == 0 || !waitsForEndOfLine())
+    if (bufferLength == 0 || !waitsForEndOfLine(settings))
         addStamp = true;
-    stampLines(data, stamp);
+    stampLines(data, stamp, settings);
 }
 
 void RxTimeStamper::appendLine(QByteArray &result, QByteArrayView line, const QByteArray &stamp,
-                               bool terminated)
+                               const RxTimeStampSettings &settings, bool terminated)
 {
     if (addStamp)
         result += stamp;
     result += line;
-    if (terminated && RXDataTimeStampRetainTerminationString)
-        result += RXDataTimeStampTerminationString;
+    if (terminated && settings.RXDataTimeStampRetainTerminationString)
+        result += settings.RXDataTimeStampTerminationString;
     result += LineEnding;
     addStamp = true;
 }
 
-void RxTimeStamper::stampTerminatedLines(QByteArray &data, const QByteArray &stamp)
+void RxTimeStamper::stampTerminatedLines(QByteArray &data, const QByteArray &stamp,
+                                         const RxTimeStampSettings &settings)
 {
-    const QByteArray &terminator = RXDataTimeStampTerminationString;
+    const QByteArray &terminator = settings.RXDataTimeStampTerminationString;
     QByteArray &held = RXDataRemainder;
     qsizetype from = qMax<qsizetype>(0, held.size() - (terminator.size() - 1));
     held.append(data);
     QByteArray result;
     qsizetype lineStart = 0;
     for (qsizetype at; (at = held.indexOf(terminator, from)) >= 0;) {
-        appendLine(result, QByteArrayView(held).sliced(lineStart, at - lineStart), stamp);
+        appendLine(result, QByteArrayView(held).sliced(lineStart, at - lineStart), stamp, settings);
         lineStart = from = at + terminator.size();
     }
     held.remove(0, lineStart);
     // Keep the end that may be the start of a termination string; the rest goes on as a line.
     const qsizetype flush = held.size() - (terminator.size() - 1);
     if (held.size() > maxHeldBytes && flush > 0) {
-        appendLine(result, QByteArrayView(held).first(flush), stamp, false);
+        appendLine(result, QByteArrayView(held).first(flush), stamp, settings, false);
         held.remove(0, flush);
     }
     addStamp = false;
     data = result;
 }
 
-void RxTimeStamper::stampLines(QByteArray &data, const QByteArray &stamp)
+void RxTimeStamper::stampLines(QByteArray &data, const QByteArray &stamp,
+                               const RxTimeStampSettings &settings)
 {
     const QList<QByteArray> lines = normaliseLineEndings(data).split(LineEnding);
     QByteArray result;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        appendLine(result, lines[i], stamp);
+        appendLine(result, lines[i], stamp, settings);
     const QByteArray &last = lines.constLast();
     if (last.isEmpty()) {
         addStamp = true;
@@ -105,7 +109,7 @@ void RxTimeStamper::stampLines(QByteArray &data, const QByteArray &stamp)
         if (addStamp)
             result += stamp;
         result += last;
-        if (waitsForEndOfLine())
+        if (waitsForEndOfLine(settings))
             addStamp = false;
         else
             result += LineEnding;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "receive/RxTimeStampSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,13 +13,6 @@
 class RxTimeStamper
 {
 public:
-    bool RXDataTimeStamp = false;
-    QByteArray RXDataTimeStampSeparator;
-    bool RXDataTimeStampWaitForEOL = false;
-    bool RXDataTimeStampWaitForTerminationString = false;
-    QByteArray RXDataTimeStampTerminationString;
-    bool RXDataTimeStampRetainTerminationString = false;
-
     // Makes the stamp text for the present moment; the application's time-stamp format.
     std::function<QString()> timeStamp;
 
@@ -30,23 +25,25 @@ public:
     // window sets its receive buffer size.
     qsizetype maxHeldBytes = 1 << 20;
 
-    // Rewrites data with stamps. bufferLength is what the receive buffer holds now: after a
-    // clear the first line always gets a stamp.
-    void DoRXDataTimeStamp(QByteArray &data, qsizetype bufferLength);
+    // Rewrites data with stamps as the settings say. bufferLength is what the receive buffer
+    // holds now: after a clear the first line always gets a stamp.
+    void DoRXDataTimeStamp(QByteArray &data, qsizetype bufferLength,
+                           const RxTimeStampSettings &settings);
 
     // Every line ending (CR LF, CR, LF) becomes one LF.
     static QByteArray normaliseLineEndings(const QByteArray &data);
 
 private:
-    bool terminationMode() const;
-    bool waitsForEndOfLine() const;
+    static bool terminationMode(const RxTimeStampSettings &settings);
+    static bool waitsForEndOfLine(const RxTimeStampSettings &settings);
     QByteArray stampText() const;
     // A completed line: its stamp when due, the line, the termination string when retained and
     // the line was terminated, a line ending.
     void appendLine(QByteArray &result, QByteArrayView line, const QByteArray &stamp,
-                    bool terminated = true);
+                    const RxTimeStampSettings &settings, bool terminated = true);
     // Termination mode: only the new bytes are searched, plus the end of what was held where a
     // termination string split between two blocks begins.
-    void stampTerminatedLines(QByteArray &data, const QByteArray &stamp);
-    void stampLines(QByteArray &data, const QByteArray &stamp);
+    void stampTerminatedLines(QByteArray &data, const QByteArray &stamp,
+                              const RxTimeStampSettings &settings);
+    void stampLines(QByteArray &data, const QByteArray &stamp, const RxTimeStampSettings &settings);
 };

@@ -11,26 +11,27 @@
 class SpecialCharacterRules
 {
 public:
-    bool EnableFormFeed = false;
-    bool HandleEscClear = false;
-    bool FilterASCIIescapeSequences = false;
-    bool HandleANSIFormatting = false;
-    bool ConvertESCD = false;
-    bool EnableBell = false;
-    bool EnableEOT = false;
-    bool HandleEscEnd = false;
-    bool EnableETX = false;
-    bool HandleEscHome = false;
-    bool IgnoreLineFeed = false;
-    bool CombineCR = false;
-    bool EnableBackspace = false;
-    bool UseRealCR = false;
-    bool FormatTABtext = false;
-    int FormatTABtextColumnWidth = 8;
-    bool ReplaceSpacesWithTAB = false;
-    int ReplaceSpacesWithTABthreshold = 2;
-    bool ConvertNonPrint = true;
-    bool RemoveHighBit = false;
+    // The switches: a terminal's settings value gives them the rows' defaults.
+    bool EnableFormFeed{};
+    bool HandleEscClear{};
+    bool FilterASCIIescapeSequences{};
+    bool HandleANSIFormatting{};
+    bool ConvertESCD{};
+    bool EnableBell{};
+    bool EnableEOT{};
+    bool HandleEscEnd{};
+    bool EnableETX{};
+    bool HandleEscHome{};
+    bool IgnoreLineFeed{};
+    bool CombineCR{};
+    bool EnableBackspace{};
+    bool UseRealCR{};
+    bool FormatTABtext{};
+    int FormatTABtextColumnWidth{};
+    bool ReplaceSpacesWithTAB{};
+    int ReplaceSpacesWithTABthreshold{};
+    bool ConvertNonPrint{};
+    bool RemoveHighBit{};
 
     // The codes shown as the placeholder (only the low byte of each counts) and the
     // placeholder itself; the application supplies both.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 namespace Prefs {
@@ -12,6 +13,11 @@ struct WindowSettings
     qint64 Width = -1;
     qint64 Height = -1;
     bool operator==(const WindowSettings &) const = default;
+
+    static WindowSettings ofFrame(const QRect &frame)
+    {
+        return {frame.top(), frame.left(), frame.width(), frame.height()};
+    }
 };
 
 } // namespace Prefs

@@ -8,9 +8,9 @@
 // Modes: 0 CR+LF, 1 CR, 2 LF, 3 the custom bytes, 4 nothing.
 struct EnterKeySettings
 {
-    int EnterKeyEmulation = 0;
+    int EnterKeyEmulation{};
     QByteArray EnterKeyEmulationCustomSequence;
-    int NumPadEnterKeyEmulation = 0;
+    int NumPadEnterKeyEmulation{};
     QByteArray NumPadEnterKeyEmulationCustomSequence;
 };
 

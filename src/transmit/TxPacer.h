@@ -9,15 +9,15 @@
 // Delays are in microseconds.
 struct TxPacingSettings
 {
-    bool charDelayEnabled = false;
-    qint64 charDelay = 0;
-    bool lineDelayEnabled = false;
-    qint64 lineDelay = 0;
+    bool charDelayEnabled{};
+    qint64 charDelay{};
+    bool lineDelayEnabled{};
+    qint64 lineDelay{};
     QByteArray lineDelayChars;
-    bool lineDelayMatchAllChars = false;
-    bool packetDelayEnabled = false;
-    qint64 packetDelay = 0;
-    bool waitForRemoteEcho = false;
+    bool lineDelayMatchAllChars{};
+    bool packetDelayEnabled{};
+    qint64 packetDelay{};
+    bool waitForRemoteEcho{};
 };
 
 // How one run of the data thread cuts its bytes into chunks and how long it waits after each.
@@ -79,6 +79,6 @@ private:
     bool lineDelayMatches(char byte, const TxPacingSettings &settings);
 
     qsizetype mCount = 0;
-    int mPacketSize = 1;
+    int mPacketSize{};
     qsizetype mMatch = 0; // bytes of the line-delay sequence matched so far
 };

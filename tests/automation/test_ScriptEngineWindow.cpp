@@ -65,7 +65,7 @@ TEST_F(AutomationTest, WindowsAreOpenedCountedNamedAndClosed)
     for (const QJsonObject &entry : factory.dialogs().entries())
         ADD_FAILURE() << QJsonDocument(entry).toJson().toStdString();
 
-    ScriptEngine::window(second)->PreventWindowClosure = true;
+    ScriptEngine::window(second)->core().settings().frame.PreventWindowClosure = true;
     engine().CloseWindow(second);
     EXPECT_EQ(engine().WindowCount(), 1);
     EXPECT_EQ(engine().NewWindow(), 2); // below the highest, a freed identifier waits

@@ -1,4 +1,5 @@
 #include "capture/CaptureWriter.h"
+#include "core/TerminalSettings.h"
 
 #include <QList>
 
@@ -34,10 +35,10 @@ struct Chunk
     bool immediate = false;
 };
 
-CaptureOptions options(int format, bool stamp, bool wait = false, bool retain = false,
-                       bool hexLines = true)
+CaptureSettings options(int format, bool stamp, bool wait = false, bool retain = false,
+                        bool hexLines = true)
 {
-    CaptureOptions o;
+    CaptureSettings o = TerminalSettings().capture;
     o.CaptureFormat = format;
     o.CaptureTimeStamp = stamp;
     o.CaptureWaitForTerminationString = wait;
@@ -46,7 +47,7 @@ CaptureOptions options(int format, bool stamp, bool wait = false, bool retain = 
     return o;
 }
 
-QByteArray run(const CaptureOptions &o, const QList<Chunk> &chunks)
+QByteArray run(const CaptureSettings &o, const QList<Chunk> &chunks)
 {
     CaptureWriter writer = fixedClockWriter();
     QByteArray out;
@@ -65,7 +66,7 @@ TEST(CaptureFormats, EveryFormatAndOptionCombination)
     const struct
     {
         const char *name;
-        CaptureOptions o;
+        CaptureSettings o = TerminalSettings().capture;
         QByteArray expected;
     } cases[] = {
         {"raw direct", options(0, false), "a\r\nbc\r\n"},
@@ -98,7 +99,7 @@ TEST(CaptureFormats, EveryFormatAndOptionCombination)
 TEST(CaptureFormats, WorkedExampleOfAStampedLabelledTerminatedLine)
 {
     CaptureWriter writer = fixedClockWriter();
-    const CaptureOptions o = options(0, true, true);
+    const CaptureSettings o = options(0, true, true);
     writer.CaptureRemainder = "T=2";
     const QByteArray out = writer.write("1.5\r\nT=2", Rx8, false, o);
     EXPECT_EQ(out, "\n-----> Received 8 Bytes:\n12:00:01.250\tT=21.5\n");
@@ -166,7 +167,7 @@ TEST(CaptureFormats, OneByteAtATimeGivesTheSameFileAsOneChunk)
     const struct
     {
         const char *name;
-        CaptureOptions o;
+        CaptureSettings o = TerminalSettings().capture;
     } cases[] = {
         {"raw direct", options(0, false)},
         {"raw pieces", options(0, false, true)},
@@ -202,7 +203,7 @@ TEST(CaptureFormats, UnterminatedDataIsHeldOnlyUpToItsLimit)
 {
     CaptureWriter writer = fixedClockWriter();
     writer.RemainderLimit = 64 * 1024;
-    const CaptureOptions o = options(0, false, true, true);
+    const CaptureSettings o = options(0, false, true, true);
     const QByteArray block(4096, 'x');
     QByteArray out;
     qsizetype mostHeld = 0;

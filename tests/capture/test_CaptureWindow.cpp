@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,7 @@ TEST(CaptureWindow, StopTriggerWritesThePendingStampedLine)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureTimeStamp = true;
+    w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
     setTriggers(w, "", "STOP");
     ASSERT_TRUE(w->StartCapture(t.path("s.txt"), false));
@@ -130,7 +131,7 @@ TEST(CaptureWindow, EmptyChunksTestNothing)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureLabelRXTX = true;
+    w->core().settings().capture.CaptureLabelRXTX = true;
     setTriggers(w, "", "");
     ASSERT_TRUE(w->StartCapture(t.path("e.txt"), false));
     w->Capture(QByteArray(), QStringLiteral("Sent 0 Byte:"), true);
@@ -160,7 +161,7 @@ TEST(CaptureWindow, ClosingTheWindowStopsItsCapture)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureTimeStamp = true;
+    w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
     ASSERT_TRUE(w->StartCapture(t.path("close.txt"), false));
     w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
@@ -252,7 +253,7 @@ TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureFileStaysOpen = false; // each call writes through at once
+    w->core().settings().capture.CaptureFileStaysOpen = false; // each call writes through at once
     ASSERT_TRUE(w->StartCapture(t.path("full.txt"), false));
     // A file that can take no byte: the write fails (a device is no capture target).
     std::signal(SIGXFSZ, SIG_IGN);

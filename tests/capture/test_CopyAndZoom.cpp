@@ -20,7 +20,7 @@ TEST(CopyAndZoom, TheChartCopiesWithTimeStampsWhileTheMenuSaysSo)
     HandlerLog log(w);
     QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
     ASSERT_NE(copy, nullptr);
-    w->ViewerMode = 2;
+    w->core().settings().view.ViewerMode = 2;
     QList<int> flags;
     QObject listening; // ends the connection before the list goes
     QObject::connect(w, &winTerm::handlerCalled, &listening,
@@ -41,7 +41,7 @@ TEST(CopyAndZoom, RasterViewCopiesThePlainSelection)
     winTerm *w = t.window();
     t.receive("hello world");
     w->ApplySelection(6, 10);
-    w->ViewerMode = 3;
+    w->core().settings().view.ViewerMode = 3;
     w->DoCopy();
     EXPECT_EQ(QApplication::clipboard()->text(), "world");
 }
@@ -72,7 +72,7 @@ TEST(CopyAndZoom, RasterViewCopyThroughTheEditMenu)
     EXPECT_EQ(copy->text(), "&Copy");
     copy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "world");
-    EXPECT_EQ(w->ViewerMode, 3);
+    EXPECT_EQ(w->core().settings().view.ViewerMode, 3);
 }
 
 TEST(CopyAndZoom, FontSettingsOpenTheOptionsWithoutWaiting)

@@ -2,6 +2,7 @@
 #include "RxMoreWindow.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 #include "windows/find/WinFind.h"
 #include "windows/find/WinFindHex.h"
@@ -94,9 +95,9 @@ TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
     EXPECT_EQ(beeps(), 2);
     EXPECT_EQ(w->FindPos, 0);
     // Chart and raster views have no search and no beep.
-    w->ViewerMode = 2;
+    w->core().settings().view.ViewerMode = 2;
     findNext();
-    w->ViewerMode = 3;
+    w->core().settings().view.ViewerMode = 3;
     w->DoFind();
     EXPECT_EQ(beeps(), 2);
     EXPECT_FALSE(w->_FindFind_Action() && w->findChild<QDialog *>());

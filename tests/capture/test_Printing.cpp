@@ -6,6 +6,7 @@
 #include "capture/PlainPageLayout.h"
 #include "capture/PrintDialogs.h"
 #include "capture/PrintSetup.h"
+#include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 
 #include <QPrinter>
@@ -302,12 +303,12 @@ TEST_F(Printing, RasterPrintsNothingAndTheChartDrawsItself)
 {
     t.receive("abc");
     PdfPrinting printing(pdf);
-    w->ViewerMode = 3;
+    w->core().settings().view.ViewerMode = 3;
     EXPECT_TRUE(w->DoPrint(false));
     EXPECT_EQ(PdfText::pageCount(pdf), 1);
     EXPECT_TRUE(PdfText::pages(pdf).join("").trimmed().isEmpty());
     HandlerLog log(w);
-    w->ViewerMode = 2;
+    w->core().settings().view.ViewerMode = 2;
     EXPECT_TRUE(w->DoPrint(false));
     EXPECT_TRUE(log.names.contains("PrintGraph"));
 }

@@ -1,6 +1,7 @@
 // The chart's context menu, the data table it copies and saves, printing, and the chart
 // settings in the settings file.
 #include "ChartWindow.h"
+#include "core/TerminalSettings.h"
 
 #include "charts/ChartExport.h"
 #include "charts/GraphOwner.h"
@@ -100,7 +101,7 @@ TEST(ChartExport, TableOfVisibleTraces)
         graph.Plot({0, 1, 2}, {t * 1.0, t + 0.5, t * 10.0}, QString(), false)->DisplayName =
             QStringLiteral("T%1").arg(t);
     graph.trace(1)->Visible = false;
-    ChartSettings s;
+    ChartSettings s = TerminalSettings().chart;
     EXPECT_EQ(ChartExport::table(graph, s, QDateTime(), 0, false),
               QStringLiteral("n\tT0\tT2\n0\t0\t2\n1\t0.5\t2.5\n2\t0\t20"));
     // Time stamps are asked for but the X values are point numbers: the same table.
@@ -127,7 +128,7 @@ TEST(ChartExport, TimeStampCells)
     NoFigure owner;
     Graph graph(&owner);
     graph.Plot({61.5, 2}, {1, 2}, QString(), false);
-    ChartSettings s;
+    ChartSettings s = TerminalSettings().chart;
     s.ChartXAxisDataSource = 2;
     s.ChartTimeReference = 1;
     s.ChartXAxisScaleRatio = 60;

@@ -1,6 +1,7 @@
 // Lines of different field counts in the chart view: a trace that a line does not reach shows 0
 // there, as drawn, fitted and exported, while the chart keeps only the numbers of the text.
 #include "ChartWindow.h"
+#include "core/TerminalCore.h"
 
 #include <QStringList>
 
@@ -48,7 +49,7 @@ TEST(ChartShapes, OneLongLineThenManyShortOnesKeepsOnlyTheNumbersOfTheText)
     for (int i = 0; i < n; ++i)
         text += QByteArray::number(-(i % 7)) + '\n';
     ChartWindow c;
-    c.w->RXBufferSize = 1 << 20;
+    c.w->core().settings().receive.RXBufferSize = 1 << 20;
     c.show(text);
     ASSERT_EQ(c.traces(), n);
     const Trace *first = c.trace(0);

@@ -1,6 +1,7 @@
 // Received text to chart points: lines, fields, clean-up, filters, X columns and scaling.
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartNumbers.h"
+#include "core/TerminalSettings.h"
 
 #include <QStringList>
 
@@ -61,11 +62,11 @@ TEST(ChartExtraction, TextToPointsTable)
 
 TEST(ChartExtraction, TheFieldCountFilterAndTheDataColumn)
 {
-    ChartSettings restricted;
+    ChartSettings restricted = TerminalSettings().chart;
     restricted.ChartRestrictNoOfDatapoints = true;
     restricted.ChartNoOfDatapoints = 2;
     EXPECT_EQ(shape(extract("1\n1 2\n1 2 3\n3 4\n", restricted)), QStringLiteral("2|0:1,2 1:3,4"));
-    ChartSettings column;
+    ChartSettings column = TerminalSettings().chart;
     column.ChartXAxisDataSource = 1;
     column.ChartXDataColumn = 3;
     EXPECT_EQ(shape(extract("1 2\n10 20 30 40\n5 6 7\n", column)),
@@ -76,7 +77,7 @@ TEST(ChartExtraction, TheFieldCountFilterAndTheDataColumn)
 
 TEST(ChartExtraction, ScalingNeedsASettingForEveryTraceSoFar)
 {
-    ChartSettings s;
+    ChartSettings s = TerminalSettings().chart;
     s.TraceProperties = {TraceProperySet(0), TraceProperySet(1)};
     s.TraceProperties[0].Exponent = 2;
     s.TraceProperties[1].Exponent = -1;
@@ -94,7 +95,7 @@ TEST(ChartExtraction, AFullBufferLosesItsFirstLine)
 
 TEST(ChartExtraction, TimeStampedLinesNeedTheSeparator)
 {
-    ChartSettings s;
+    ChartSettings s = TerminalSettings().chart;
     s.ChartXAxisDataSource = 2;
     s.ChartTimeReference = 1;
     EXPECT_EQ(shape(extract("12:00:01 --> 1 2\nno stamp 3\n12:00:02 --> 4 --> 5\n", s)),

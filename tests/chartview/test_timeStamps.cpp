@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "charts/ChartDataExtractor.h"
 #include "charts/ChartTimeStampReader.h"
+#include "core/TerminalSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(ChartTimeStamps, HoursAndMinutesAloneDropTheLineInEveryLocale)
           QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()}) {
         LocaleScope scope(locale);
         EXPECT_FALSE(timeOfDay("12:30", locale).has_value()) << locale.name().toStdString();
-        ChartSettings s;
+        ChartSettings s = TerminalSettings().chart;
         s.ChartXAxisDataSource = 2;
         s.ChartTimeReference = 1;
         const ChartDataExtractor extractor(s, 1 << 20, QDateTime(), kToday);

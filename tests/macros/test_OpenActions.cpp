@@ -125,7 +125,7 @@ protected:
     {
         Platform::setDialogResponder(nullptr);
         factory.app().SuppressDialogs = true;
-        window->PreventWindowClosure = false;
+        window->core().settings().frame.PreventWindowClosure = false;
         window->close();
         factory.app().SuppressDialogs = false;
     }
@@ -328,8 +328,8 @@ TEST_F(OpenActions, MacroKeysOfAFileAreTheListsTheSendPathAndTheManagerUse)
     winTerm *window = factory.open();
     ASSERT_TRUE(window->LoadSettings(file, false));
     EXPECT_EQ(window->TxMacros(), QStringList({"[\tPre", "]\tPost", "PING"}));
-    EXPECT_EQ(window->txSender()->settings.AutoPrefixMacro, "Pre");
-    EXPECT_EQ(window->txSender()->settings.AutoPostfixMacro, "Post");
+    EXPECT_EQ(window->core().settings().macros.AutoPrefixMacro, "Pre");
+    EXPECT_EQ(window->core().settings().macros.AutoPostfixMacro, "Post");
 
     // What the manager writes is what the settings text holds.
     window->setTxMacros({"AT\tHello", "ATZ"});

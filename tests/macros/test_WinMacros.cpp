@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/winTerm.h"
 #include "windows/transmit/WinMacros.h"
@@ -418,7 +419,7 @@ TEST_F(MacroManager, GridSeparatesColumnsDownToTheBottomAndRowsOnlyWhereRowsAre)
 TEST_F(MacroManager, FloatsOnlyWhileATerminalIsKeptOnTop)
 {
     for (bool onTop : {false, true, false}) {
-        window->KeepOnTop = onTop;
+        window->core().settings().frame.KeepOnTop = onTop;
         EXPECT_EQ(Globals::TopMostWindowsExist(), onTop);
         WinMacros *manager = openManager({QStringLiteral("a")});
         ASSERT_NE(manager, nullptr);

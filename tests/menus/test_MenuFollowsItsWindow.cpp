@@ -195,8 +195,8 @@ TEST_F(MenuOfItsWindow, FiftyOpeningsWhileAnotherWindowKeepsReconnecting)
 {
     HangingUpServer peer;
     ASSERT_TRUE(peer.server.isListening());
-    other->AutoReconnect = true;
-    other->AutoReconnectDelay = 10;
+    other->core().settings().connection.AutoReconnect = true;
+    other->core().settings().connection.AutoReconnectDelay = 10;
     other->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(peer.server.serverPort());
     other->DoConnect();

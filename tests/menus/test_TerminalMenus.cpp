@@ -336,7 +336,7 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     choose("ViewHex");
     EXPECT_FALSE(w->listData()->isHidden());
     choose("ViewTimeStamps");
-    EXPECT_TRUE(w->RXDataTimeStamp);
+    EXPECT_TRUE(w->core().settings().stamps.RXDataTimeStamp);
     EXPECT_TRUE(w->ContentsChanged());
     EXPECT_EQ(w->toolButton("TimestampsToggle")->Label, "Disable TS");
     choose("ViewScroll");
@@ -347,9 +347,9 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     EXPECT_TRUE(w->DisplayON);
     EXPECT_FALSE(w->PauseDisplay());
     choose("ViewPlainText");
-    const bool wrap = w->WrapPlainText;
+    const bool wrap = w->core().settings().view.WrapPlainText;
     choose("ViewWrapText");
-    EXPECT_NE(w->WrapPlainText, wrap);
+    EXPECT_NE(w->core().settings().view.WrapPlainText, wrap);
     EXPECT_FALSE(w->txtData()->isHidden()); // the other text area is the one shown now
 }
 
@@ -367,9 +367,9 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
     choose("ZoomChartZoomAll");
     EXPECT_EQ(w->GraphZoomLevelY, 1);
 
-    w->ViewerMode = 0;
+    w->core().settings().view.ViewerMode = 0;
     EXPECT_FALSE(choose("EditSelectAll"));
-    w->ViewerMode = 1;
+    w->core().settings().view.ViewerMode = 1;
     EXPECT_TRUE(choose("EditSelectAll"));
     EXPECT_EQ(w->HexCharClicked[0], 0);
 }
@@ -399,7 +399,7 @@ TEST_F(TerminalCommands, SelectAllOutsideTheHexViewSelectsTheFocusedText)
 TEST_F(TerminalCommands, EnablingThroughTheWindowReadsItsState)
 {
     w->PortOpen = true;
-    w->RXDataTimeStamp = true;
+    w->core().settings().stamps.RXDataTimeStamp = true;
     w->EnableMenuItems(*Menu::instance());
     EXPECT_EQ(caption("ConnectionConnect"), "&Disconnect");
     EXPECT_TRUE(Menu::instance()->item("ViewTimeStamps")->isChecked());
@@ -427,7 +427,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     LoopbackServer server(false);
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
-    window->txSender()->settings.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
+    window->core().settings().macros.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
     window->DoConnect();
     ASSERT_TRUE(waitFor([&] { return window->PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());

@@ -111,7 +111,7 @@ TEST_F(DataHandlingOptions, EncodingRows)
                  {"NoSuchEncoding", 0, "SystemDefault"},
                  {"", 0, "SystemDefault"}};
     for (const auto &c : cases) {
-        window->PlainTextEncoding = c.stored;
+        window->core().settings().receive.PlainTextEncoding = c.stored;
         WinConnOptions *dialog = openOptions();
         ASSERT_NE(dialog, nullptr);
         const QStringList rows = OptionsForm::rows(dialog->popTextEncoding());
@@ -119,13 +119,13 @@ TEST_F(DataHandlingOptions, EncodingRows)
         EXPECT_EQ(rows.at(5), "");
         EXPECT_EQ(dialog->popTextEncoding()->currentIndex(), c.row) << c.stored.toStdString();
         click(dialog->btnOK());
-        EXPECT_EQ(window->PlainTextEncoding, c.written);
+        EXPECT_EQ(window->core().settings().receive.PlainTextEncoding, c.written);
     }
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     choose(dialog->popTextEncoding(), "KOI8_R");
     click(dialog->btnOK());
-    EXPECT_EQ(window->PlainTextEncoding, "KOI8_R");
+    EXPECT_EQ(window->core().settings().receive.PlainTextEncoding, "KOI8_R");
 }
 
 // The filling touches the page, so OK always takes a paused display out of its pause; typing into

@@ -113,7 +113,7 @@ TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
     window->core().settings().view.TextFontColor = QColor(10, 20, 30);
     window->core().settings().view.TextBackgroundColor = QColor(250, 240, 230);
     window->core().settings().view.LocalEchoColor = QColor(0, 128, 0);
-    window->ColorizeLocalEcho = true;
+    window->core().settings().view.ColorizeLocalEcho = true;
     window->core().settings().view.TextFontSize = 0;
     window->settings().setSettingValue(Id::CondenseLines, false);
     WinConnOptions *d = openOptions();

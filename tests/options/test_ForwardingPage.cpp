@@ -1,6 +1,7 @@
 #include "OptionsFixture.h"
 
 #include "controls/NewBevelButton.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/winTerm.h"
 
@@ -40,10 +41,10 @@ protected:
 
 TEST_F(ForwardingOptions, EntriesFillTheBoxesAndOkWritesTheParallelLists)
 {
-    window->ForwardTerminals = {"Left", "Right", "Gone window"};
-    window->ForwardSources = {"tr", "R"};
-    window->ForwardDestinations = {"x", "T", "RT"};
-    window->OpenForwardPorts = true;
+    window->core().settings().forwarding.ForwardTerminals = {"Left", "Right", "Gone window"};
+    window->core().settings().forwarding.ForwardSources = {"tr", "R"};
+    window->core().settings().forwarding.ForwardDestinations = {"x", "T", "RT"};
+    window->core().settings().forwarding.OpenForwardPorts = true;
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     QTreeWidget *list = d->lTerminals();
@@ -56,10 +57,12 @@ TEST_F(ForwardingOptions, EntriesFillTheBoxesAndOkWritesTheParallelLists)
     list->topLevelItem(1)->setCheckState(1, Qt::Checked);
     click(d->chkOpenForwardPorts());
     click(d->btnOK());
-    EXPECT_EQ(window->ForwardTerminals, QStringList({"Left", "Right", "Gone window"}));
-    EXPECT_EQ(window->ForwardSources, QStringList({"RT", "RT", ""}));
-    EXPECT_EQ(window->ForwardDestinations, QStringList({"", "T", "RT"}));
-    EXPECT_FALSE(window->OpenForwardPorts);
+    EXPECT_EQ(window->core().settings().forwarding.ForwardTerminals,
+              QStringList({"Left", "Right", "Gone window"}));
+    EXPECT_EQ(window->core().settings().forwarding.ForwardSources, QStringList({"RT", "RT", ""}));
+    EXPECT_EQ(window->core().settings().forwarding.ForwardDestinations,
+              QStringList({"", "T", "RT"}));
+    EXPECT_FALSE(window->core().settings().forwarding.OpenForwardPorts);
 }
 
 TEST_F(ForwardingOptions, AddOffersOtherWindowsAndInsertsAboveTheSelection)
@@ -70,9 +73,9 @@ TEST_F(ForwardingOptions, AddOffersOtherWindowsAndInsertsAboveTheSelection)
     third->setWindowTitle("*Third*");
     winTerm *listed = factory.open();
     listed->setWindowTitle("LISTED");
-    window->ForwardTerminals = {"Listed", "Other"};
-    window->ForwardSources = {"R", "R"};
-    window->ForwardDestinations = {"T", "T"};
+    window->core().settings().forwarding.ForwardTerminals = {"Listed", "Other"};
+    window->core().settings().forwarding.ForwardSources = {"R", "R"};
+    window->core().settings().forwarding.ForwardDestinations = {"T", "T"};
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     QTreeWidget *list = d->lTerminals();
@@ -101,15 +104,16 @@ TEST_F(ForwardingOptions, AddOffersOtherWindowsAndInsertsAboveTheSelection)
     click(list->viewport(), QPoint(20, list->viewport()->height() - 3));
     EXPECT_FALSE(d->btnDeleteTerm()->isEnabled());
     click(d->btnOK());
-    EXPECT_EQ(window->ForwardTerminals, QStringList({"Third", "Second"}));
-    EXPECT_EQ(window->ForwardSources, QStringList({"", ""}));
+    EXPECT_EQ(window->core().settings().forwarding.ForwardTerminals,
+              QStringList({"Third", "Second"}));
+    EXPECT_EQ(window->core().settings().forwarding.ForwardSources, QStringList({"", ""}));
 }
 
 TEST_F(ForwardingOptions, CancelKeepsTheListAndAnEmptyListStoresEmptyLists)
 {
-    window->ForwardTerminals = {"A"};
-    window->ForwardSources = {"R"};
-    window->ForwardDestinations = {"R"};
+    window->core().settings().forwarding.ForwardTerminals = {"A"};
+    window->core().settings().forwarding.ForwardSources = {"R"};
+    window->core().settings().forwarding.ForwardDestinations = {"R"};
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     QTreeWidget *list = d->lTerminals();
@@ -118,12 +122,12 @@ TEST_F(ForwardingOptions, CancelKeepsTheListAndAnEmptyListStoresEmptyLists)
     EXPECT_EQ(list->topLevelItemCount(), 0);
     click(d->btnDeleteTerm()); // on the empty list: nothing
     click(d->btnCancel());
-    EXPECT_EQ(window->ForwardTerminals, QStringList{"A"});
+    EXPECT_EQ(window->core().settings().forwarding.ForwardTerminals, QStringList{"A"});
     d = openOptions();
     ASSERT_NE(d, nullptr);
     d->lTerminals()->clear();
     click(d->btnOK());
-    EXPECT_TRUE(window->ForwardTerminals.isEmpty());
-    EXPECT_TRUE(window->ForwardSources.isEmpty());
-    EXPECT_TRUE(window->ForwardDestinations.isEmpty());
+    EXPECT_TRUE(window->core().settings().forwarding.ForwardTerminals.isEmpty());
+    EXPECT_TRUE(window->core().settings().forwarding.ForwardSources.isEmpty());
+    EXPECT_TRUE(window->core().settings().forwarding.ForwardDestinations.isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "controls/NumberField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/winTerm.h"
 
@@ -113,7 +114,8 @@ TEST_F(MiscellaneousOptions, ReconnectDelayIsTakenAsItStands)
         if (c.text.isEmpty())
             dialog->txtAutoReconnectDelay()->clear();
         click(dialog->btnOK());
-        EXPECT_EQ(window->AutoReconnectDelay, c.stored) << c.text.toStdString();
+        EXPECT_EQ(window->core().settings().connection.AutoReconnectDelay, c.stored)
+            << c.text.toStdString();
     }
 }
 
@@ -132,12 +134,12 @@ TEST_F(MiscellaneousOptions, EveryOkMarksTheWindowChangedAndKeepOnTopActsAtOnce)
     click(dialog->chkKeepOnTop());
     click(dialog->btnCancel());
     EXPECT_FALSE(window->ContentsChanged()); // Cancel changes nothing
-    EXPECT_FALSE(window->KeepOnTop);
+    EXPECT_FALSE(window->core().settings().frame.KeepOnTop);
 
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     click(dialog->chkKeepOnTop());
     click(dialog->btnOK());
-    EXPECT_TRUE(window->KeepOnTop);
+    EXPECT_TRUE(window->core().settings().frame.KeepOnTop);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

@@ -105,7 +105,7 @@ TEST_F(OptionsBlackBox, ToolbarAndFontReachTheFileAndTheNextWindow)
     pickFromMenu(dialog->btnAdd(), "Print");
     choose(dialog->popTextSize(), "18");
     click(dialog->btnOK());
-    EXPECT_EQ(window->ToolbarConfig, "New,Save,Help,Print");
+    EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig, "New,Save,Help,Print");
     ASSERT_TRUE(window->SaveSettings(settings, false, false));
 
     QFile file(settings);

@@ -197,7 +197,7 @@ TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
     QPointer<WinConnOptions> guard(dialog);
     dialog->txtNoOfSpaces()->setText("7");
     QTest::keyClick(dialog->txtRXBuffer(), Qt::Key_Return);
-    EXPECT_EQ(window->TABSpaces, 7);
+    EXPECT_EQ(window->core().settings().transmit.TABSpaces, 7);
     EXPECT_TRUE(gone(guard));
 
     dialog = openOptions();
@@ -205,14 +205,14 @@ TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
     guard = dialog;
     dialog->txtNoOfSpaces()->setText("9");
     QTest::keyClick(dialog->txtCustomSequence(), Qt::Key_Escape);
-    EXPECT_EQ(window->TABSpaces, 7);
+    EXPECT_EQ(window->core().settings().transmit.TABSpaces, 7);
     EXPECT_TRUE(gone(guard));
 }
 
 TEST_F(OptionsFrame, ClosingResetsTheToolbarTips)
 {
     ASSERT_FALSE(window->ToolBarButtons.isEmpty());
-    window->ShowToolbarButtonLabels = false;
+    window->core().settings().toolbar.ShowToolbarButtonLabels = false;
     BetterToolbarButton *button = window->ToolBarButtons.first();
     button->setToolTip(QStringLiteral("something else"));
     WinConnOptions *dialog = openOptions();
@@ -244,12 +244,12 @@ TEST_F(OptionsFrame, OkSetsTheConnectionTypeFromThePort)
 
 TEST_F(OptionsFrame, KeptOnTopWindowGetsAFloatingDialog)
 {
-    window->KeepOnTop = true;
+    window->core().settings().frame.KeepOnTop = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     dialog->btnCancel_Action();
-    window->KeepOnTop = false;
+    window->core().settings().frame.KeepOnTop = false;
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

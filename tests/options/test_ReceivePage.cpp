@@ -5,6 +5,7 @@
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/ReceivePage.h"
 #include "options/WinConnOptions.h"
 #include "receive/CircularStringBuffer.h"
@@ -32,19 +33,19 @@ class ReceiveOptions : public OptionsFixture
 TEST_F(ReceiveOptions, EveryPropertyRoundTrips)
 {
     SettingsBinding &s = window->settings();
-    window->LoopbackRXData = true;
-    window->IgnoreFramingErrors = false;
-    window->IgnoreBreakCondition = true;
-    window->RXBufferSize = 4096;
-    window->DirectRXtoTextDisplay = true;
-    window->RXDataTimeStamp = true;
-    window->RXDataTimeStampFormat = 2;
-    window->RXDataTimeStampSeparator = "\t ";
+    window->core().settings().receive.LoopbackRXData = true;
+    window->core().settings().connection.IgnoreFramingErrors = false;
+    window->core().settings().connection.IgnoreBreakCondition = true;
+    window->core().settings().receive.RXBufferSize = 4096;
+    window->core().settings().receive.DirectRXtoTextDisplay = true;
+    window->core().settings().stamps.RXDataTimeStamp = true;
+    window->core().settings().stamps.RXDataTimeStampFormat = 2;
+    window->core().settings().stamps.RXDataTimeStampSeparator = "\t ";
     s.setSettingValue(Id::RXDataTimeStampWaitForTerminationString, true);
     s.setSettingValue(Id::RXDataTimeStampTerminationString, QByteArray("\r\n"));
     s.setSettingValue(Id::RXDataTimeStampRetainTerminationString, true);
-    window->ForwardTimestamps = true;
-    window->PlayRXsound = true;
+    window->core().settings().forwarding.ForwardTimestamps = true;
+    window->core().settings().receive.PlayRXsound = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->chkLoopbackRXData()->isChecked());
@@ -69,19 +70,19 @@ TEST_F(ReceiveOptions, EveryPropertyRoundTrips)
     click(dialog->chkPlayRXsound());
     dialog->txtRXDataTimeStampTerminationString()->setText("0 D0A");
     click(dialog->btnOK());
-    EXPECT_FALSE(window->LoopbackRXData);
-    EXPECT_TRUE(window->IgnoreFramingErrors);
-    EXPECT_FALSE(window->IgnoreBreakCondition);
-    EXPECT_EQ(window->RXBufferSize, 2048);
+    EXPECT_FALSE(window->core().settings().receive.LoopbackRXData);
+    EXPECT_TRUE(window->core().settings().connection.IgnoreFramingErrors);
+    EXPECT_FALSE(window->core().settings().connection.IgnoreBreakCondition);
+    EXPECT_EQ(window->core().settings().receive.RXBufferSize, 2048);
     EXPECT_EQ(window->RXBuffer->Size(), 2048);
-    EXPECT_FALSE(window->DirectRXtoTextDisplay);
-    EXPECT_FALSE(window->RXDataTimeStamp);
-    EXPECT_EQ(window->RXDataTimeStampFormat, 1);
-    EXPECT_EQ(window->RXDataTimeStampSeparator, "\t ");
+    EXPECT_FALSE(window->core().settings().receive.DirectRXtoTextDisplay);
+    EXPECT_FALSE(window->core().settings().stamps.RXDataTimeStamp);
+    EXPECT_EQ(window->core().settings().stamps.RXDataTimeStampFormat, 1);
+    EXPECT_EQ(window->core().settings().stamps.RXDataTimeStampSeparator, "\t ");
     EXPECT_EQ(s.bytes(Id::RXDataTimeStampTerminationString), QByteArray("\r\n"));
     EXPECT_FALSE(s.flag(Id::RXDataTimeStampRetainTerminationString));
-    EXPECT_FALSE(window->ForwardTimestamps);
-    EXPECT_FALSE(window->PlayRXsound);
+    EXPECT_FALSE(window->core().settings().forwarding.ForwardTimestamps);
+    EXPECT_FALSE(window->core().settings().receive.PlayRXsound);
 }
 
 TEST_F(ReceiveOptions, TheTwoWaitsExcludeEachOther)
@@ -147,7 +148,7 @@ TEST_F(ReceiveOptions, BufferSizeIsCorrectedWithItsWarning)
     QTest::keySequence(dialog->txtRXBuffer(), QKeySequence::Paste);
     EXPECT_EQ(dialog->txtRXBuffer()->text(), "-300");
     click(dialog->btnOK());
-    EXPECT_EQ(window->RXBufferSize, 1);
+    EXPECT_EQ(window->core().settings().receive.RXBufferSize, 1);
     EXPECT_EQ(window->RXBuffer->Size(), 1);
     EXPECT_EQ(factory.dialogs().entries().size(), 1);
     EXPECT_TRUE(gone(guard));
@@ -164,5 +165,5 @@ TEST_F(ReceiveOptions, TabTypesIntoTheSeparator)
     QTest::keyClicks(separator, ">");
     EXPECT_EQ(separator->text(), "\t>");
     click(dialog->btnOK());
-    EXPECT_EQ(window->RXDataTimeStampSeparator, "\t>");
+    EXPECT_EQ(window->core().settings().stamps.RXDataTimeStampSeparator, "\t>");
 }

@@ -10,6 +10,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "controls/SmartColorWell.h"
+#include "core/TerminalCore.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,7 +46,8 @@ protected:
     QStringList windowRules() const
     {
         QStringList texts;
-        for (const KeywordFormatSet &r : std::as_const(window->KeywordFormats))
+        for (const KeywordFormatSet &r :
+             std::as_const(window->core().settings().receive.KeywordFormats))
             texts << r.Text;
         return texts;
     }
@@ -68,17 +70,17 @@ protected:
 TEST_F(TerminalOptions, EveryPropertyRoundTrips)
 {
     SettingsBinding &s = window->settings();
-    window->TerminalMode = 1;
-    window->SaveTXHistory = false;
+    window->core().settings().view.TerminalMode = 1;
+    window->core().settings().transmit.SaveTXHistory = false;
     s.setSettingValue(Id::EnterKeyEmulation, qint64(3));
     s.setSettingValue(Id::EnterKeyEmulationCustomSequence, QByteArray("\r\n"));
     s.setSettingValue(Id::NumPadEnterKeyEmulation, qint64(2));
     s.setSettingValue(Id::NumPadEnterKeyEmulationCustomSequence, QByteArray());
     s.setSettingValue(Id::LocalEcho, true);
     s.setSettingValue(Id::ReplaceTAB, true);
-    window->TABSpaces = 100;
+    window->core().settings().transmit.TABSpaces = 100;
     s.setSettingValue(Id::EmulateSpecialKeys, true);
-    window->UseKeywordFormatting = true;
+    window->core().settings().receive.UseKeywordFormatting = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->radioMode(1)->isChecked());
@@ -93,8 +95,8 @@ TEST_F(TerminalOptions, EveryPropertyRoundTrips)
     EXPECT_TRUE(dialog->chkEmulateSpecialKeys()->isChecked());
     EXPECT_TRUE(dialog->chkUseKeywordFormatting()->isChecked());
     click(dialog->btnOK());
-    EXPECT_EQ(window->TerminalMode, 1);
-    EXPECT_EQ(window->TABSpaces, 32);
+    EXPECT_EQ(window->core().settings().view.TerminalMode, 1);
+    EXPECT_EQ(window->core().settings().transmit.TABSpaces, 32);
     EXPECT_EQ(s.bytes(Id::EnterKeyEmulationCustomSequence), QByteArray("\r\n"));
     EXPECT_EQ(s.integer(Id::NumPadEnterKeyEmulation), 2);
     EXPECT_TRUE(s.flag(Id::LocalEcho));
@@ -110,14 +112,14 @@ TEST_F(TerminalOptions, EveryPropertyRoundTrips)
     click(dialog->chkEmulateSpecialKeys());
     click(dialog->chkUseKeywordFormatting());
     click(dialog->btnOK());
-    EXPECT_EQ(window->TerminalMode, 0);
-    EXPECT_TRUE(window->SaveTXHistory);
+    EXPECT_EQ(window->core().settings().view.TerminalMode, 0);
+    EXPECT_TRUE(window->core().settings().transmit.SaveTXHistory);
     EXPECT_EQ(s.integer(Id::EnterKeyEmulation), 4);
     EXPECT_EQ(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence), QByteArray("\x1b["));
     EXPECT_FALSE(s.flag(Id::LocalEcho));
     EXPECT_FALSE(s.flag(Id::ReplaceTAB));
     EXPECT_FALSE(s.flag(Id::EmulateSpecialKeys));
-    EXPECT_FALSE(window->UseKeywordFormatting);
+    EXPECT_FALSE(window->core().settings().receive.UseKeywordFormatting);
 }
 
 TEST_F(TerminalOptions, NumberAndHexFieldsReadBack)
@@ -132,7 +134,7 @@ TEST_F(TerminalOptions, NumberAndHexFieldsReadBack)
         ASSERT_NE(dialog, nullptr);
         dialog->txtNoOfSpaces()->setText(c.spaces);
         click(dialog->btnOK());
-        EXPECT_EQ(window->TABSpaces, c.stored) << c.spaces.toStdString();
+        EXPECT_EQ(window->core().settings().transmit.TABSpaces, c.stored) << c.spaces.toStdString();
     }
     const struct
     {
@@ -158,7 +160,7 @@ TEST_F(TerminalOptions, KeywordListShowsTheRules)
 {
     KeywordFormatSet styled = rule("ERROR", QColor(255, 0, 0), true);
     styled.Bold = styled.Italic = styled.Underline = true;
-    window->KeywordFormats = {rule("OK"), styled, rule("WARN")};
+    window->core().settings().receive.KeywordFormats = {rule("OK"), styled, rule("WARN")};
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(keywordRows(dialog),
@@ -173,7 +175,7 @@ TEST_F(TerminalOptions, KeywordListShowsTheRules)
 
 TEST_F(TerminalOptions, AddInsertsAboveTheSelectionAndOpensTheEditor)
 {
-    window->KeywordFormats = {rule("A"), rule("B"), rule("C")};
+    window->core().settings().receive.KeywordFormats = {rule("A"), rule("B"), rule("C")};
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     selectRows(dialog, {1});
@@ -197,12 +199,12 @@ TEST_F(TerminalOptions, AddInsertsAboveTheSelectionAndOpensTheEditor)
     EXPECT_EQ(windowRules(), QStringList({"A", "B", "C"})); // nothing before OK
     click(dialog->btnOK());
     EXPECT_EQ(windowRules(), QStringList({"A", "NEW", "B", "C", ""}));
-    EXPECT_TRUE(window->KeywordFormats.at(1).FormatLine);
+    EXPECT_TRUE(window->core().settings().receive.KeywordFormats.at(1).FormatLine);
 }
 
 TEST_F(TerminalOptions, AnEditedRuleChangesAtOnceWhileDeletingWaitsForOk)
 {
-    window->KeywordFormats = {rule("A"), rule("B"), rule("C"), rule("D")};
+    window->core().settings().receive.KeywordFormats = {rule("A"), rule("B"), rule("C"), rule("D")};
     window->setContentsChanged(false);
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
@@ -217,7 +219,7 @@ TEST_F(TerminalOptions, AnEditedRuleChangesAtOnceWhileDeletingWaitsForOk)
     click(editor->btnOK());
     EXPECT_EQ(list->topLevelItem(2)->foreground(0).color(), QColor(0, 0, 255));
     // The editor's OK changes the window's own rule at once, and the window counts as changed.
-    EXPECT_EQ(window->KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
     EXPECT_TRUE(window->ContentsChanged());
     // Delete is enabled by a press on a row; rows 1 and 2 go, the row now at 1 is selected.
     EXPECT_TRUE(dialog->btnDeleteKeyword()->isEnabled());
@@ -228,14 +230,14 @@ TEST_F(TerminalOptions, AnEditedRuleChangesAtOnceWhileDeletingWaitsForOk)
     click(dialog->btnCancel());
     // Cancel keeps the window's list of rules, the deleted ones included, and the edited colour.
     EXPECT_EQ(windowRules(), QStringList({"A", "B", "C", "D"}));
-    EXPECT_EQ(window->KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
-    EXPECT_EQ(window->KeywordFormats.at(1).TextColor, QColor(0, 0, 0));
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats.at(2).TextColor, QColor(0, 0, 255));
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats.at(1).TextColor, QColor(0, 0, 0));
 }
 
 TEST_F(TerminalOptions, AnEditedRuleStaysWhenTheDialogIsCancelled)
 {
-    window->KeywordFormats = {rule("A"), rule("ALARM")};
-    window->UseKeywordFormatting = true;
+    window->core().settings().receive.KeywordFormats = {rule("A"), rule("ALARM")};
+    window->core().settings().receive.UseKeywordFormatting = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     QTreeWidget *list = dialog->lKeywords();
@@ -248,7 +250,7 @@ TEST_F(TerminalOptions, AnEditedRuleStaysWhenTheDialogIsCancelled)
     click(editor->chkFormatLine());
     click(editor->btnOK());
     // A rule changed meanwhile by someone else is not overwritten by a later edit.
-    window->KeywordFormats[0].Text = "LOADED";
+    window->core().settings().receive.KeywordFormats[0].Text = "LOADED";
     TerminalFactory::flushDeletes();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 0));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(dialog, 0));
@@ -257,9 +259,9 @@ TEST_F(TerminalOptions, AnEditedRuleStaysWhenTheDialogIsCancelled)
     editor->txtText()->setText("EDITED");
     click(editor->btnOK());
     click(dialog->btnCancel());
-    ASSERT_EQ(window->KeywordFormats.size(), 2);
-    EXPECT_EQ(window->KeywordFormats.at(0).Text, "LOADED");
-    const KeywordFormatSet &edited = window->KeywordFormats.at(1);
+    ASSERT_EQ(window->core().settings().receive.KeywordFormats.size(), 2);
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats.at(0).Text, "LOADED");
+    const KeywordFormatSet &edited = window->core().settings().receive.KeywordFormats.at(1);
     EXPECT_EQ(edited.Text, "FAULT");
     EXPECT_TRUE(edited.Bold);
     EXPECT_TRUE(edited.FormatLine);
@@ -272,7 +274,7 @@ TEST_F(TerminalOptions, AnEditedRuleStaysWhenTheDialogIsCancelled)
 
 TEST_F(TerminalOptions, KeysAndClicksOfTheKeywordList)
 {
-    window->KeywordFormats = {rule("A"), rule("B")};
+    window->core().settings().receive.KeywordFormats = {rule("A"), rule("B")};
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     QTreeWidget *list = dialog->lKeywords();
@@ -290,12 +292,12 @@ TEST_F(TerminalOptions, KeysAndClicksOfTheKeywordList)
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     click(dialog->btnOK());
-    EXPECT_TRUE(window->KeywordFormats.isEmpty());
+    EXPECT_TRUE(window->core().settings().receive.KeywordFormats.isEmpty());
 }
 
 TEST_F(TerminalOptions, DraggingARowReordersTheRules)
 {
-    window->KeywordFormats = {rule("A"), rule("B"), rule("C")};
+    window->core().settings().receive.KeywordFormats = {rule("A"), rule("B"), rule("C")};
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     QTreeWidget *list = dialog->lKeywords();

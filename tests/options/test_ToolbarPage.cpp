@@ -2,6 +2,7 @@
 
 #include "controls/NewBevelButton.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "options/ToolbarPage.h"
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolBar.h"
@@ -22,8 +23,8 @@ class ToolbarOptions : public OptionsFixture
 protected:
     void useToolbar(const QString &config)
     {
-        window->ToolbarConfig = config;
-        window->ShowToolbarButtonLabels = false;
+        window->core().settings().toolbar.ToolbarConfig = config;
+        window->core().settings().toolbar.ShowToolbarButtonLabels = false;
         window->InitializeToolbar();
     }
     static QStringList rows(const QTreeWidget *list)
@@ -75,9 +76,9 @@ TEST_F(ToolbarOptions, RowsComeFromTheLiveToolbarAndOkRebuildsIt)
     EXPECT_EQ(list->selectedItems().first()->text(0), "Separator");
     click(d->chkShowToolbarButtonLabels());
     click(d->btnOK());
-    EXPECT_EQ(window->ToolbarConfig, "New,Separator,Space,Help");
+    EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig, "New,Separator,Space,Help");
     EXPECT_EQ(itemKinds(), QStringList({"New", "Separator", "Space", "Help"}));
-    EXPECT_TRUE(window->ShowToolbarButtonLabels);
+    EXPECT_TRUE(window->core().settings().toolbar.ShowToolbarButtonLabels);
 }
 
 TEST_F(ToolbarOptions, AddOffersUnlistedButtonsAndInsertsAboveTheSelection)
@@ -116,8 +117,9 @@ TEST_F(ToolbarOptions, AddOffersUnlistedButtonsAndInsertsAboveTheSelection)
     list->insertTopLevelItem(2, list->takeTopLevelItem(0));
     EXPECT_EQ(rows(list).mid(0, 3), QStringList({"Print", "Open", "New"}));
     click(d->btnOK());
-    EXPECT_EQ(window->ToolbarConfig, "Print,Open,New,Save,Connect,Help,Separator,Separator");
-    EXPECT_EQ(itemKinds(), window->ToolbarConfig.split(','));
+    EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig,
+              "Print,Open,New,Save,Connect,Help,Separator,Separator");
+    EXPECT_EQ(itemKinds(), window->core().settings().toolbar.ToolbarConfig.split(','));
 }
 
 TEST_F(ToolbarOptions, EmptyListHiddenToolbarAndCancel)
@@ -132,7 +134,7 @@ TEST_F(ToolbarOptions, EmptyListHiddenToolbarAndCancel)
     EXPECT_TRUE(rows(list).isEmpty());
     click(d->btnCancel());
     EXPECT_FALSE(window->toolButton("New")->toolTip().isEmpty()); // help texts are back
-    EXPECT_EQ(window->ToolbarConfig, "New,Open");
+    EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig, "New,Open");
     EXPECT_EQ(itemKinds(), QStringList({"New", "Open"}));
 
     d = openOptions();
@@ -140,7 +142,7 @@ TEST_F(ToolbarOptions, EmptyListHiddenToolbarAndCancel)
     d->lToolbarButtons()->clear();
     d->chkShowToolbar()->setChecked(false);
     click(d->btnOK());
-    EXPECT_EQ(window->ToolbarConfig, "");
+    EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig, "");
     EXPECT_TRUE(window->mWinTermToolBar()->isHidden());
     EXPECT_FALSE(window->settings().flag(SettingId::ShowToolbar));
 }

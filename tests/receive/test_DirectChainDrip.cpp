@@ -1,5 +1,6 @@
 // The direct display takes received text block by block; fed one byte at a time it must show
 // what the whole text shows at once.
+#include "core/TerminalSettings.h"
 #include "receive/AnsiStyler.h"
 #include "receive/EscapeHoldBack.h"
 #include "receive/ReceiveDecoder.h"
@@ -23,7 +24,7 @@ const QList<QColor> palette = makePalette();
 
 struct DirectChain
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     EscapeHoldBack holdBack;
     ReceiveDecoder decoder;
     AnsiStyler styler;

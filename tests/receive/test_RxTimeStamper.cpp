@@ -6,19 +6,25 @@
 
 namespace {
 
-// Stamps "[1]", "[2]", ... so each block's stamp can be told apart.
-RxTimeStamper makeStamper()
+// A stamper with its settings.
+struct Stamping : RxTimeStamper
 {
-    RxTimeStamper stamper;
-    stamper.RXDataTimeStamp = true;
-    stamper.RXDataTimeStampSeparator = " ";
+    RxTimeStampSettings settings;
+};
+
+// Stamps "[1]", "[2]", ... so each block's stamp can be told apart.
+Stamping makeStamper()
+{
+    Stamping stamper;
+    stamper.settings.RXDataTimeStamp = true;
+    stamper.settings.RXDataTimeStampSeparator = " ";
     stamper.timeStamp = [n = 0]() mutable { return QStringLiteral("[%1]").arg(++n); };
     return stamper;
 }
 
-QByteArray stamp(RxTimeStamper &stamper, QByteArray data, qsizetype bufferLength = 1)
+QByteArray stamp(Stamping &stamper, QByteArray data, qsizetype bufferLength = 1)
 {
-    stamper.DoRXDataTimeStamp(data, bufferLength);
+    stamper.DoRXDataTimeStamp(data, bufferLength, stamper.settings);
     return data;
 }
 
@@ -26,16 +32,16 @@ QByteArray stamp(RxTimeStamper &stamper, QByteArray data, qsizetype bufferLength
 
 TEST(RxTimeStamper, OffOrEmptyPassesUnchanged)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStamp = false;
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStamp = false;
     EXPECT_EQ(stamp(stamper, "a\r\nb"), "a\r\nb");
-    stamper.RXDataTimeStamp = true;
+    stamper.settings.RXDataTimeStamp = true;
     EXPECT_EQ(stamp(stamper, ""), "");
 }
 
 TEST(RxTimeStamper, LineEndingsWithoutWaiting)
 {
-    RxTimeStamper stamper = makeStamper();
+    Stamping stamper = makeStamper();
     EXPECT_EQ(stamp(stamper, "one\r\ntwo\n"), "[1] one\n[1] two\n");
     EXPECT_EQ(stamp(stamper, "part"), "[2] part\n");
     EXPECT_EQ(stamp(stamper, "rest\r"), "[3] rest\n");
@@ -43,8 +49,8 @@ TEST(RxTimeStamper, LineEndingsWithoutWaiting)
 
 TEST(RxTimeStamper, WaitingForEndOfLineStampsALineOnce)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampWaitForEOL = true;
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampWaitForEOL = true;
     stamper.addStamp = true;
     EXPECT_EQ(stamp(stamper, "hel"), "[1] hel");
     EXPECT_EQ(stamp(stamper, "lo\r\nwor"), "lo\n[2] wor");
@@ -54,40 +60,40 @@ TEST(RxTimeStamper, WaitingForEndOfLineStampsALineOnce)
 
 TEST(RxTimeStamper, EmptyBufferStartsAStampedLine)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampWaitForEOL = true;
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampWaitForEOL = true;
     EXPECT_EQ(stamp(stamper, "a", 5), "a");
     EXPECT_EQ(stamp(stamper, "b", 0), "[2] b");
 }
 
 TEST(RxTimeStamper, TerminationStringHoldsTheRest)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampWaitForTerminationString = true;
-    stamper.RXDataTimeStampTerminationString = "#";
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampWaitForTerminationString = true;
+    stamper.settings.RXDataTimeStampTerminationString = "#";
     EXPECT_EQ(stamp(stamper, "x#y"), "[1] x\n");
     EXPECT_EQ(stamper.RXDataRemainder, "y");
     EXPECT_EQ(stamp(stamper, "z#"), "[2] yz\n");
     EXPECT_EQ(stamp(stamper, "no end"), "");
     EXPECT_EQ(stamp(stamper, " yet##"), "[4] no end yet\n[4] \n");
 
-    stamper.RXDataTimeStampRetainTerminationString = true;
-    stamper.RXDataTimeStampTerminationString = "END";
+    stamper.settings.RXDataTimeStampRetainTerminationString = true;
+    stamper.settings.RXDataTimeStampTerminationString = "END";
     EXPECT_EQ(stamp(stamper, "aEND"), "[5] aEND\n");
 }
 
 TEST(RxTimeStamper, RetainActsInLineEndingMode)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampRetainTerminationString = true;
-    stamper.RXDataTimeStampTerminationString = ";";
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampRetainTerminationString = true;
+    stamper.settings.RXDataTimeStampTerminationString = ";";
     EXPECT_EQ(stamp(stamper, "a\nb\n"), "[1] a;\n[1] b;\n");
 }
 
 TEST(RxTimeStamper, EmptyTerminationStringWaitsForLineEndings)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampWaitForTerminationString = true;
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampWaitForTerminationString = true;
     stamper.addStamp = true;
     EXPECT_EQ(stamp(stamper, "ab"), "[1] ab");
     EXPECT_EQ(stamp(stamper, "c\nd"), "c\n[2] d");
@@ -98,13 +104,13 @@ TEST(RxTimeStamper, DripMatchesWholeWhenWaiting)
 {
     const QByteArray data = "first line\r\nsecond\rthird\nlast";
     for (const bool termination : {false, true}) {
-        RxTimeStamper whole = makeStamper();
+        Stamping whole = makeStamper();
         whole.timeStamp = [] { return QStringLiteral("T"); };
-        whole.RXDataTimeStampWaitForEOL = !termination;
-        whole.RXDataTimeStampWaitForTerminationString = termination;
-        whole.RXDataTimeStampTerminationString = "\r";
+        whole.settings.RXDataTimeStampWaitForEOL = !termination;
+        whole.settings.RXDataTimeStampWaitForTerminationString = termination;
+        whole.settings.RXDataTimeStampTerminationString = "\r";
         whole.addStamp = true;
-        RxTimeStamper drip = whole;
+        Stamping drip = whole;
         const QByteArray expected = stamp(whole, data);
         QByteArray got;
         for (const char c : data)
@@ -139,10 +145,10 @@ TEST(RxTimeStamper, HeldRestIsBoundedAndFlushedAsOneLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.terminator);
-        RxTimeStamper stamper = makeStamper();
-        stamper.RXDataTimeStampWaitForTerminationString = true;
-        stamper.RXDataTimeStampTerminationString = c.terminator;
-        stamper.RXDataTimeStampRetainTerminationString = c.retain;
+        Stamping stamper = makeStamper();
+        stamper.settings.RXDataTimeStampWaitForTerminationString = true;
+        stamper.settings.RXDataTimeStampTerminationString = c.terminator;
+        stamper.settings.RXDataTimeStampRetainTerminationString = c.retain;
         stamper.maxHeldBytes = 7;
         QByteArray shown;
         for (const QByteArray &block : c.blocks)
@@ -156,9 +162,9 @@ TEST(RxTimeStamper, HeldRestIsBoundedAndFlushedAsOneLine)
 // many blocks is still found, and held bytes are never searched twice from the start.
 TEST(RxTimeStamper, TerminatorSplitOverBlocksIsFound)
 {
-    RxTimeStamper stamper = makeStamper();
-    stamper.RXDataTimeStampWaitForTerminationString = true;
-    stamper.RXDataTimeStampTerminationString = "<END>";
+    Stamping stamper = makeStamper();
+    stamper.settings.RXDataTimeStampWaitForTerminationString = true;
+    stamper.settings.RXDataTimeStampTerminationString = "<END>";
     QByteArray shown;
     for (const char *block : {"one<", "E", "N", "D", "><E", "ND", ">tw", "o<END", ">"})
         shown += stamp(stamper, block);

@@ -1,3 +1,4 @@
+#include "core/TerminalSettings.h"
 #include "receive/SpecialCharacterRules.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ void PrintTo(const ChainCase &c, std::ostream *os)
 // Every switch off, ConvertNonPrint included.
 SpecialCharacterRules allOff()
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     rules.ConvertNonPrint = false;
     return rules;
 }
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, SpecialCharacterChain, ::testing::ValuesIn(ch
 
 TEST(SpecialCharacterRules, EmptyTextStaysEmpty)
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     rules.UseRealCR = rules.FormatTABtext = rules.FilterASCIIescapeSequences = true;
     EXPECT_TRUE(rules.SpecialCharacterHandling({}, false).isEmpty());
     EXPECT_TRUE(rules.SpecialCharacterHandling({}, true).isEmpty());
@@ -190,7 +191,7 @@ TEST(SpecialCharacterRules, PlaceholderConversion)
         {false, false, false, false, false, QByteArray("\0\x01", 2), ".."},
     };
     for (const auto &c : cases) {
-        SpecialCharacterRules rules;
+        SpecialCharacterRules rules = TerminalSettings().rules;
         rules.ConvertNonPrint = true;
         rules.EnableBell = c.bell;
         rules.FormatTABtext = c.tabs;
@@ -203,7 +204,7 @@ TEST(SpecialCharacterRules, PlaceholderConversion)
 
 TEST(SpecialCharacterRules, PlaceholderListAndText)
 {
-    SpecialCharacterRules rules;
+    SpecialCharacterRules rules = TerminalSettings().rules;
     rules.npChars = {0x107, 0x41}; // only the low byte counts: BEL and "A"
     rules.NonPrintChar = "<?>";
     EXPECT_EQ(rules.SpecialCharacterHandling("A\x07\x01", false), "<?><?>\x01");

@@ -1,4 +1,5 @@
 #include "capture/CaptureWriter.h"
+#include "core/TerminalSettings.h"
 
 #include <QList>
 
@@ -34,15 +35,15 @@ struct Chunk
 struct Case
 {
     const char *name;
-    CaptureOptions options;
+    CaptureSettings options = TerminalSettings().capture;
     QList<Chunk> chunks;
     QByteArray expected;
 };
 
-CaptureOptions options(int format, bool stamp, bool wait = false, bool retain = false,
-                       bool hexLines = true)
+CaptureSettings options(int format, bool stamp, bool wait = false, bool retain = false,
+                        bool hexLines = true)
 {
-    CaptureOptions o;
+    CaptureSettings o = TerminalSettings().capture;
     o.CaptureFormat = format;
     o.CaptureTimeStamp = stamp;
     o.CaptureWaitForTerminationString = wait;
@@ -100,7 +101,7 @@ TEST(CaptureWriter, FileBytesByFormatAndMode)
 TEST(CaptureWriter, ByteCountAndRemainder)
 {
     CaptureWriter writer = stampedWriter();
-    const CaptureOptions stamped = options(0, true, true);
+    const CaptureSettings stamped = options(0, true, true);
     EXPECT_TRUE(writer.write("1.5\r\nT=2", QString(), false, stamped).startsWith("12:00:01.250"));
     EXPECT_EQ(writer.ByteCount, 8u);
     EXPECT_EQ(writer.CaptureRemainder, "T=2");
@@ -123,7 +124,7 @@ TEST(CaptureWriter, ByteCountAndRemainder)
 TEST(CaptureWriter, EmptyTerminationStringHoldsNothingBack)
 {
     CaptureWriter writer = stampedWriter();
-    CaptureOptions o = options(0, false, true);
+    CaptureSettings o = options(0, false, true);
     o.CaptureTerminationString.clear();
     EXPECT_EQ(writer.write("abc", QString(), false, o), "abc");
     EXPECT_TRUE(writer.CaptureRemainder.isEmpty());

@@ -30,7 +30,7 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     EXPECT_NE(w->CaptureStream.data(), nullptr);
     // The capture sees each block before the clearing codes and the display's stamps.
     w->core().settings().rules.EnableFormFeed = true;
-    w->RXDataTimeStamp = true;
+    w->core().settings().stamps.RXDataTimeStamp = true;
     t.receive("one\r\n");
     t.receive(QByteArray("two\x0cthree\x00\xff", 11));
     // The form feed emptied the buffer; the display's stamps went into it, not the file.
@@ -51,7 +51,7 @@ TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
     w->tPort()->setConnectionType(DataConnection::Serial);
     w->tPort()->setDevice(pty.slavePath());
     ASSERT_TRUE(w->tPort()->Connect());
-    w->CaptureLabelRXTX = true;
+    w->core().settings().capture.CaptureLabelRXTX = true;
     ASSERT_TRUE(w->StartCapture(t.path("labels.txt"), false));
     ASSERT_TRUE(pty.writeMaster("hello"));
     QElapsedTimer clock;
@@ -74,7 +74,7 @@ TEST(Capture, StampedTerminatedLinesAndTheRestAtStop)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureTimeStamp = true;
+    w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
     ASSERT_TRUE(w->StartCapture(t.path("stamped.txt"), false));
     w->captureWriter().timeStamp = [] { return QStringLiteral("STAMP"); };
@@ -114,7 +114,7 @@ TEST(Capture, FileReopenedForEachWriteWhenItDoesNotStayOpen)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    w->CaptureFileStaysOpen = false;
+    w->core().settings().capture.CaptureFileStaysOpen = false;
     ASSERT_TRUE(w->StartCapture(t.path("o.txt"), false));
     EXPECT_FALSE(w->CaptureStream->isOpen());
     t.receive("ab");

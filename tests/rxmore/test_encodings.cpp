@@ -61,12 +61,12 @@ TEST(EncodingsStore, PlainViewReadsInTheWindowsEncoding)
     for (const bool direct : {false, true}) {
         RxMoreWindow t;
         winTerm *w = t.window();
-        w->DirectRXtoTextDisplay = direct;
+        w->core().settings().receive.DirectRXtoTextDisplay = direct;
         w->core().settings().rules.RemoveHighBit = false;
-        w->PlainTextEncoding = QStringLiteral("ISOLatin1");
+        w->core().settings().receive.PlainTextEncoding = QStringLiteral("ISOLatin1");
         t.receive("caf\xe9");
         EXPECT_EQ(w->txtData()->toPlainText(), QString::fromUtf8("caf\xc3\xa9")) << direct;
-        w->PlainTextEncoding = QStringLiteral("UTF8");
+        w->core().settings().receive.PlainTextEncoding = QStringLiteral("UTF8");
         w->DoClear();
         // A character split over two blocks is shown whole.
         t.receive("\xc3");

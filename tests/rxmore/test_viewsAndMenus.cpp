@@ -314,7 +314,7 @@ TEST(PlainSelection, RecordedAsAByteRange)
     EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{5, 9}));
     select(w->txtData(), 7, 0);
     EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
-    w->DirectRXtoTextDisplay = true;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
     select(w->txtData(), 1, 2);
     EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
 }

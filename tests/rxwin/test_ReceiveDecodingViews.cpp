@@ -1,5 +1,6 @@
 #include "ReceiveWindowHarness.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(ReceiveDecodingViews, DirectDisplayAndFullRedrawShowTheSameText)
         QString shown[2];
         for (const bool direct : {true, false}) {
             ReceiveWindowHarness h;
-            h.window()->DirectRXtoTextDisplay = direct;
+            h.window()->core().settings().receive.DirectRXtoTextDisplay = direct;
             for (const QByteArray &piece : pieces)
                 ASSERT_TRUE(h.feed(piece));
             shown[direct] = h.shownText();
@@ -26,7 +27,7 @@ TEST(ReceiveDecodingViews, DirectDisplayAndFullRedrawShowTheSameText)
         EXPECT_EQ(shown[true], shown[false]) << pieces.join("|").toHex(' ').toStdString();
     }
     ReceiveWindowHarness h;
-    h.window()->DirectRXtoTextDisplay = true;
+    h.window()->core().settings().receive.DirectRXtoTextDisplay = true;
     ASSERT_TRUE(h.feed("AB\xF0"));
     ASSERT_TRUE(h.feed("OK\r\n"));
     EXPECT_TRUE(

@@ -77,8 +77,8 @@ TEST_P(DirectBatch, EndsAsTheSameBytesBlockByBlock)
     const QByteArray before = mixedText(GetParam().areaBefore + 7).mid(7);
     const QByteArray data = mixedText(GetParam().batch);
     for (winTerm *w : {batched, slow}) {
-        w->DirectRXtoTextDisplay = true;
-        w->RXBufferSize = 5000;
+        w->core().settings().receive.DirectRXtoTextDisplay = true;
+        w->core().settings().receive.RXBufferSize = 5000;
         GetParam().setUp(*w);
         if (!before.isEmpty())
             w->AppendTextData(before);
@@ -90,7 +90,8 @@ TEST_P(DirectBatch, EndsAsTheSameBytesBlockByBlock)
         w->txtData()->setTextCursor(selection);
     }
     appendReceivedText(*batched, data);
-    const qsizetype slice = ReceiveRules::directDisplaySlice(slow->RXBufferSize);
+    const qsizetype slice =
+        ReceiveRules::directDisplaySlice(slow->core().settings().receive.RXBufferSize);
     for (qsizetype at = 0; at < data.size(); at += slice)
         slow->AppendTextData(data.mid(at, slice));
     // The state carried on (a split character, a split sequence, the colour) is the same too.
@@ -134,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"Keywords",
                   [](winTerm &w) {
                       w.core().settings().rules.HandleANSIFormatting = true;
-                      w.UseKeywordFormatting = true;
+                      w.core().settings().receive.UseKeywordFormatting = true;
                       KeywordFormatSet rule;
                       rule.Text = "err";
                       rule.TextColor = QColor(200, 0, 0);
                       rule.Bold = true;
-                      w.KeywordFormats = {rule};
+                      w.core().settings().receive.KeywordFormats = {rule};
                   },
                   3000, 50000},
         BatchCase{"CharacterRules",
@@ -155,8 +156,8 @@ TEST(DirectBatch, ReceivedFloodReachesCountersAndBufferWhole)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DirectRXtoTextDisplay = true;
-    w->RXBufferSize = 10000;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
+    w->core().settings().receive.RXBufferSize = 10000;
     w->RXBuffer->SetSize(10000);
     QByteArray data;
     for (int i = 0; data.size() < (1 << 20); ++i)

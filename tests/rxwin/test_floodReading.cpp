@@ -5,6 +5,7 @@
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -73,19 +74,19 @@ TEST(FloodReading, NoFullRedrawFollowsTheTicksOwnSoonerThanTheRefreshInterval)
     QObject::connect(w->txtData()->document(), &QTextDocument::contentsChange,
                      [&] { redraws.append(clock.elapsed()); });
     // A block read as it comes (a loop-back's): its redraw is due at the refresh interval.
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     ASSERT_TRUE(h.pty().writeMaster("first\r\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->ByteCountRX == 7; }, 5000));
     // A third of the interval later the tick reads the next block and redraws.
     QTest::qWait(100);
-    w->LoopbackRXData = false;
+    w->core().settings().receive.LoopbackRXData = false;
     ASSERT_EQ(::write(h.pty().masterFd(), "second\r\n", 8), 8);
     h.tick();
     ASSERT_EQ(w->ByteCountRX, 15u);
     ASSERT_FALSE(redraws.isEmpty());
     const qint64 tickRedraw = redraws.constLast();
     // Another block read as it comes.
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     ASSERT_TRUE(h.pty().writeMaster("third\r\n"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return w->txtData()->toPlainText().contains(QStringLiteral("third")); }, 5000));

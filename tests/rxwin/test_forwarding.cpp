@@ -22,9 +22,9 @@ winTerm *openTitled(TerminalFactory &factory, const QString &title)
 void forwardTo(winTerm *from, const QString &to, const QString &sources = "R",
                const QString &destinations = "R")
 {
-    from->ForwardTerminals.append(to);
-    from->ForwardSources.append(sources);
-    from->ForwardDestinations.append(destinations);
+    from->core().settings().forwarding.ForwardTerminals.append(to);
+    from->core().settings().forwarding.ForwardSources.append(sources);
+    from->core().settings().forwarding.ForwardDestinations.append(destinations);
 }
 
 TEST(Forwarding, ReceivedDataShowsInTheDestination)
@@ -118,7 +118,7 @@ TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
         EXPECT_FALSE(b->PortOpen);
         EXPECT_EQ(b->RXBuffer->DataLength(), 0);
     }
-    a->OpenForwardPorts = true;
+    a->core().settings().forwarding.OpenForwardPorts = true;
     a->Receive("two");
     EXPECT_EQ(connected, QStringList({"front", "back"}));
     for (winTerm *b : destinations) {
@@ -135,13 +135,13 @@ TEST(Forwarding, StampedOrUnstampedByTheSetting)
     winTerm *a = openTitled(factory, "A");
     winTerm *b = openTitled(factory, "B");
     forwardTo(a, "B");
-    a->RXDataTimeStamp = true;
-    a->RXDataTimeStampSeparator = "|";
+    a->core().settings().stamps.RXDataTimeStamp = true;
+    a->core().settings().stamps.RXDataTimeStampSeparator = "|";
     a->Receive("line\n");
     EXPECT_EQ(b->RXBuffer->Data(), QByteArray("line\n"));
     EXPECT_NE(a->RXBuffer->Data(), QByteArray("line\n"));
     b->RXBuffer->Initialize();
-    a->ForwardTimestamps = true;
+    a->core().settings().forwarding.ForwardTimestamps = true;
     a->Receive("next\n");
     EXPECT_TRUE(b->RXBuffer->Data().endsWith("|next\n")) << b->RXBuffer->Data().toStdString();
 }

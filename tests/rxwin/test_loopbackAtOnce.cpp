@@ -112,7 +112,7 @@ protected:
 
 TEST_P(LoopbackAtOnce, EchoesWithoutWaitingForTheTick)
 {
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     const QByteArray sent("0123456789abcdef");
     peer->send(sent);
     EXPECT_EQ(peer->receive(sent.size()), sent);
@@ -132,8 +132,8 @@ TEST_P(LoopbackAtOnce, EchoesWithoutWaitingForTheTick)
 // reordered, in the echo or in the view.
 TEST_P(LoopbackAtOnce, DirectDisplayEchoesAFloodAndWhatFollowsInOrder)
 {
-    w->LoopbackRXData = true;
-    w->DirectRXtoTextDisplay = true;
+    w->core().settings().receive.LoopbackRXData = true;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
     QByteArray flood;
     for (int i = 0; flood.size() < 200000; ++i)
         flood += "flood line " + QByteArray::number(i) + "\n";
@@ -168,7 +168,7 @@ TEST_P(LoopbackAtOnce, WithoutLoopBackTheTickStillReads)
 // the end would undo it).
 TEST_P(LoopbackAtOnce, TheRedrawFollowsAndTheHomeComesAfterIt)
 {
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     w->core().settings().rules.EnableETX = true;
     w->resize(500, 300);
     w->show();
@@ -197,7 +197,7 @@ class LoopbackAtOnceOnAPort : public LoopbackAtOnce
 TEST_P(LoopbackAtOnceOnAPort, DataSeenInsideATransmitRunWaitsForTheMainLoop)
 {
     PtyPair &pty = static_cast<PtyPeer &>(*peer).mPty;
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     quint64 countInside = 99;
     bool ran = false;
     Platform::CooperativeThread thread;

@@ -105,7 +105,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
     TerminalFactory factory;
     RawPeer peer;
     winTerm *w = factory.open();
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     w->DoConnect();
     ASSERT_TRUE(w->PortOpen);

@@ -69,11 +69,11 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
     const auto setUp = [&c](winTerm *w) {
         w->core().settings().rules.HandleANSIFormatting = c.ansi;
         w->core().settings().rules.FilterASCIIescapeSequences = c.ansi;
-        w->UseKeywordFormatting = c.keywords;
+        w->core().settings().receive.UseKeywordFormatting = c.keywords;
         KeywordFormatSet rule;
         rule.Text = "coloured";
         rule.Bold = true;
-        w->KeywordFormats = {rule};
+        w->core().settings().receive.KeywordFormats = {rule};
     };
     ReceiveWindowHarness streaming;
     setUp(streaming.window());
@@ -134,7 +134,7 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->resize(600, 400);
-    w->UseKeywordFormatting = true;
+    w->core().settings().receive.UseKeywordFormatting = true;
     KeywordFormatSet word;
     word.Text = "alarm";
     word.Bold = true;
@@ -142,7 +142,7 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     line.Text = "from";
     line.FormatLine = true;
     line.Underline = true;
-    w->KeywordFormats = {word, line};
+    w->core().settings().receive.KeywordFormats = {word, line};
     QByteArray text;
     for (int i = 0; i < 3000; ++i)
         text += "line " + QByteArray::number(i) + " alarm from here to the end\r\n";
@@ -249,7 +249,7 @@ winTerm *floodWindow(ReceiveWindowHarness &h, int bufferSize)
 {
     h.factory().app().GenerateANSIcolors();
     winTerm *w = h.window();
-    w->RXBufferSize = bufferSize;
+    w->core().settings().receive.RXBufferSize = bufferSize;
     w->RXBuffer->SetSize(bufferSize);
     showColoured(w);
     return w;
@@ -346,7 +346,7 @@ TEST(PlainRedraw, ATrimBeforeTheLaterStylesAreSetKeepsThemOnTheirText)
     NewEditField *view = w->txtData();
     ASSERT_GT(view->deferredFormatsEnd(), 0);
     const qsizetype before = h.shownText().size();
-    w->RXBufferSize = int(before / 2);
+    w->core().settings().receive.RXBufferSize = int(before / 2);
     w->AppendTextData(largeColouredText(200));
     ASSERT_LT(h.shownText().size(), before); // trimmed
     EXPECT_GT(view->deferredFormatsEnd(), 0);
@@ -367,11 +367,11 @@ TEST(PlainRedraw, KeywordStylesAboveSurviveTheLaterStyles)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     showColoured(w);
-    w->UseKeywordFormatting = true;
+    w->core().settings().receive.UseKeywordFormatting = true;
     KeywordFormatSet rule;
     rule.Text = "blue";
     rule.Italic = true;
-    w->KeywordFormats = {rule};
+    w->core().settings().receive.KeywordFormats = {rule};
     w->DisplayPlain(largeColouredText(8000));
     NewEditField *view = w->txtData();
     ASSERT_GT(view->deferredFormatsEnd(), 0);

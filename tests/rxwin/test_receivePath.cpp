@@ -39,7 +39,7 @@ TEST(ReceivePath, PtyBytesAppearInOrderThroughFullRedraw)
 TEST(ReceivePath, PtyBytesAppearInOrderThroughDirectDisplay)
 {
     ReceiveWindowHarness h;
-    h.window()->DirectRXtoTextDisplay = true;
+    h.window()->core().settings().receive.DirectRXtoTextDisplay = true;
     const QByteArray data = numberedLines(200);
     for (qsizetype at = 0; at < data.size(); at += 333)
         ASSERT_TRUE(h.feed(data.mid(at, 333)));
@@ -50,8 +50,8 @@ TEST(ReceivePath, DirectDisplayTrimsToTheBufferSizeAtTwiceIt)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DirectRXtoTextDisplay = true;
-    w->RXBufferSize = 1000;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
+    w->core().settings().receive.RXBufferSize = 1000;
     w->AppendTextData(QByteArray(1500, 'a'));
     w->AppendTextData(QByteArray(300, 'b')); // 1800 in all: under twice the size
     EXPECT_EQ(h.shownText().size(), 1800);
@@ -64,7 +64,7 @@ TEST(ReceivePath, DirectDisplayTrimsToTheBufferSizeAtTwiceIt)
 TEST(ReceivePath, SplitMultiByteCharacterIsShownWhole)
 {
     ReceiveWindowHarness h;
-    h.window()->DirectRXtoTextDisplay = true;
+    h.window()->core().settings().receive.DirectRXtoTextDisplay = true;
     h.window()->core().settings().rules.RemoveHighBit = false;
     const QByteArray euro("\xe2\x82\xac");
     ASSERT_TRUE(h.feed("x" + euro.left(1)));
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "xy\x0c", ""},
                     ChainCase{"ColourResetAfterEcho",
                               [](winTerm &w) {
-                                  w.ColorizeLocalEcho =
+                                  w.core().settings().view.ColorizeLocalEcho =
                                       w.core().settings().rules.HandleANSIFormatting = true;
                                   w.LocalEchoIsActive = true;
                               },
@@ -183,7 +183,7 @@ TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DirectRXtoTextDisplay = true;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
     w->Receive("a");
     w->setPauseDisplay(true);
     for (const char *block : {"b", "c", "d"})
@@ -198,9 +198,10 @@ TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DirectRXtoTextDisplay = true;
-    w->RXBufferSize = 1000;
-    const qsizetype limit = ReceiveRules::pauseStoreLimit(w->RXBufferSize);
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
+    w->core().settings().receive.RXBufferSize = 1000;
+    const qsizetype limit =
+        ReceiveRules::pauseStoreLimit(w->core().settings().receive.RXBufferSize);
     w->Receive("before\n");
     w->setPauseDisplay(true);
     QByteArray last;
@@ -255,7 +256,7 @@ TEST(ReceivePath, AnsiStyleIsCarriedAcrossDirectBlocks)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DirectRXtoTextDisplay = true;
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
     w->core().settings().rules.HandleANSIFormatting = true;
     w->Receive("\x1b[1");        // a sequence split between reads
     w->Receive(";31mred\x1b[0"); // its end and the start of another
@@ -273,8 +274,8 @@ TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
     for (bool direct : {false, true}) {
         ReceiveWindowHarness h;
         winTerm *w = h.window();
-        w->DirectRXtoTextDisplay = direct;
-        w->UseKeywordFormatting = true;
+        w->core().settings().receive.DirectRXtoTextDisplay = direct;
+        w->core().settings().receive.UseKeywordFormatting = true;
         KeywordFormatSet error;
         error.Text = "err";
         error.TextColor = QColor(200, 0, 0);
@@ -284,7 +285,7 @@ TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
         line.CaseSensitive = true;
         line.FormatLine = true;
         line.Underline = true;
-        w->KeywordFormats = {error, line};
+        w->core().settings().receive.KeywordFormats = {error, line};
         w->Receive("ok ERR x\nwarn WARN rest\n");
         QTextCursor cursor(w->txtData()->document());
         cursor.setPosition(4); // inside "ERR": case does not matter
@@ -303,7 +304,7 @@ TEST(ReceivePath, LocalEchoColourAndItsReset)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->ColorizeLocalEcho = w->core().settings().rules.HandleANSIFormatting =
+    w->core().settings().view.ColorizeLocalEcho = w->core().settings().rules.HandleANSIFormatting =
         w->core().settings().rules.EnableBackspace = true;
     w->DoLocalEcho("\b"); // a lone backspace carries no colour
     EXPECT_FALSE(w->LocalEchoIsActive);
@@ -319,7 +320,7 @@ TEST(ReceivePath, LoopBackSendsTheBlockOnceUnchanged)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->LoopbackRXData = true;
+    w->core().settings().receive.LoopbackRXData = true;
     ASSERT_TRUE(h.feed("ping\x01"));
     QByteArray back;
     h.tickUntil([&] {

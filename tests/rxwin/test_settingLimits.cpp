@@ -25,7 +25,7 @@ TEST(SettingLimitsInTheWindow, AutomationSetsAreHeldToTheSameLimits)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     EXPECT_TRUE(w->SetParameter(QStringLiteral("TABSpaces"), QStringLiteral("4000000000")));
-    EXPECT_EQ(w->TABSpaces, 32);
+    EXPECT_EQ(w->core().settings().transmit.TABSpaces, 32);
     EXPECT_TRUE(w->SetParameter(QStringLiteral("ConnectionTimeout"), QStringLiteral("3000000")));
     EXPECT_EQ(w->core().settings().connection.ConnectionTimeout, 3600);
 }

@@ -1,6 +1,7 @@
 #include "ReceiveWindowHarness.h"
 
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/winTerm.h"
@@ -23,8 +24,8 @@ protected:
         App::setClock(
             [] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 10), QTimeZone::utc()); });
         w = h.window();
-        w->RXDataTimeStamp = true;
-        w->RXDataTimeStampSeparator = QStringLiteral(" | ");
+        w->core().settings().stamps.RXDataTimeStamp = true;
+        w->core().settings().stamps.RXDataTimeStampSeparator = " | ";
     }
     void TearDown() override
     {
@@ -52,7 +53,7 @@ TEST_F(DisplayTimeStamps, FollowTheDateTimePreference)
     };
     for (const Case &c : cases) {
         w->DoClear();
-        w->RXDataTimeStampFormat = c.type;
+        w->core().settings().stamps.RXDataTimeStampFormat = c.type;
         h.factory().app().Pref_DateTimeFormat = c.kind;
         ASSERT_TRUE(h.feed("x\n"));
         EXPECT_EQ(w->RXBuffer->Data(), QByteArray(c.shown)) << c.type << "," << c.kind;
@@ -65,10 +66,10 @@ TEST_F(DisplayTimeStamps, LocalEchoUsesTheSettingsOfThisMoment)
 {
     w->DoLocalEcho("typed\n");
     EXPECT_EQ(w->RXBuffer->Data(), QByteArray("2024-03-05 07:08:09 | typed\n"));
-    w->RXDataTimeStampSeparator = QStringLiteral(" # ");
-    w->RXDataTimeStampFormat = 2;
+    w->core().settings().stamps.RXDataTimeStampSeparator = " # ";
+    w->core().settings().stamps.RXDataTimeStampFormat = 2;
     w->DoLocalEcho("more\n");
-    w->RXDataTimeStamp = false;
+    w->core().settings().stamps.RXDataTimeStamp = false;
     w->DoLocalEcho("plain\n");
     EXPECT_EQ(w->RXBuffer->Data(),
               QByteArray("2024-03-05 07:08:09 | typed\n07:08:09.010 # more\nplain\n"));
@@ -78,11 +79,11 @@ TEST_F(DisplayTimeStamps, LocalEchoUsesTheSettingsOfThisMoment)
 // and goes on to the view as one stamped line.
 TEST_F(DisplayTimeStamps, UnterminatedDataIsHeldOnlyUpToTheBufferSize)
 {
-    w->RXBufferSize = 200;
+    w->core().settings().receive.RXBufferSize = 200;
     w->RXBuffer->SetSize(200);
     w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                     "RXDataTimeStampTerminationString = 23"));
-    w->RXDataTimeStamp = true;
+    w->core().settings().stamps.RXDataTimeStamp = true;
     const RxTimeStamper &stamper = w->receiveState().stamper;
     for (char c : {'a', 'b', 'c'})
         ASSERT_TRUE(h.feed(QByteArray(64, c)));

@@ -43,12 +43,12 @@ TEST(ViewerModes, OutOfRangeModesShowThePlainViewAndSwitchesUnpause)
         w->SwitchViewerMode(1);
         w->setPauseDisplay(true);
         w->SwitchViewerMode(mode);
-        EXPECT_EQ(w->ViewerMode, 0);
+        EXPECT_EQ(w->core().settings().view.ViewerMode, 0);
         EXPECT_TRUE(w->txtData()->isVisible());
         EXPECT_FALSE(w->listData()->isVisible());
         EXPECT_FALSE(w->PauseDisplay());
     }
-    w->WrapPlainText = false;
+    w->core().settings().view.WrapPlainText = false;
     w->SwitchViewerMode(0);
     EXPECT_TRUE(w->txtDataNoWrap()->isVisible());
     EXPECT_FALSE(w->txtDataWrap()->isVisible());
@@ -110,7 +110,7 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
     EXPECT_GT(inked(), 0);
     w->DisplayRaster(QByteArray()); // empty data: a blank picture
     EXPECT_EQ(inked(), 0);
-    w->WrapPlainText = true;
+    w->core().settings().view.WrapPlainText = true;
     w->cvData()->resize(1, 1); // too narrow for one character
     w->DisplayRaster("a long line that cannot wrap");
     EXPECT_FALSE(w->receiveState().pData.isNull());
@@ -126,7 +126,7 @@ TEST(ViewerModes, RasterOfAMissingFontIsFixedWidthAndWrapsAtTheCanvasEdge)
     w->core().settings().view.TextFont = QStringLiteral("Monaco");
     w->core().settings().view.TextBackgroundColor = QColor(255, 255, 255);
     w->core().settings().view.TextFontColor = QColor(0, 0, 0);
-    w->WrapPlainText = true;
+    w->core().settings().view.WrapPlainText = true;
     w->SwitchViewerMode(3);
     for (char letter : {'i', 'W'}) {
         w->DisplayRaster(QByteArray(3000, letter));

@@ -7,6 +7,19 @@
 
 namespace {
 
+// A member of the key's natural type bound to its key. Integers and words may be int or qint64,
+// colours QColor, the bytes of Hex forms QByteArray or a QString of Latin-1 characters.
+template<typename T>
+void bindValue(SettingsBinding &binding, SettingId id, T *member)
+{
+    const SettingForm form = SettingsKeyTable::key(id).form;
+    binding.bind(
+        id, [member, form] { return SettingsBinding::toVariant(*member, form); },
+        [member](const QVariant &v) {
+            *member = SettingsBinding::fromVariant(v, static_cast<T *>(nullptr));
+        });
+}
+
 // Members as a terminal window holds them, bound to their keys.
 struct FakeWindow
 {
@@ -21,8 +34,8 @@ struct FakeWindow
     QColor TextFontColor = Qt::black;
     QStringList TXHistory;
     int TXHistoryIndex = 5;
-    QStringList TxMacros;
-    QStringList Traces;
+    // The repeated keys are held in their fields.
+    TerminalSettings held;
     QList<qint64> Rates = SettingsMap::standardBaudRates();
     int CustomBaudrate = -1;
     int toolbarShown = 0;
@@ -32,15 +45,15 @@ struct FakeWindow
 
     FakeWindow()
     {
-        binding.bindValue(SettingId::BaudRate, &BaudRate);
-        binding.bindValue(SettingId::Parity, &Parity);
-        binding.bindValue(SettingId::RXBufferSize, &RXBufferSize);
-        binding.bindValue(SettingId::KeepOnTop, &KeepOnTop);
-        binding.bindValue(SettingId::ChartXLimitMax, &ChartXLimitMax);
-        binding.bindValue(SettingId::ChartTitle, &ChartTitle);
-        binding.bindValue(SettingId::RXDataTimeStampSeparator, &RXDataTimeStampSeparator);
-        binding.bindValue(SettingId::TerminationString, &TerminationString);
-        binding.bindValue(SettingId::TextFontColor, &TextFontColor);
+        bindValue(binding, SettingId::BaudRate, &BaudRate);
+        bindValue(binding, SettingId::Parity, &Parity);
+        bindValue(binding, SettingId::RXBufferSize, &RXBufferSize);
+        bindValue(binding, SettingId::KeepOnTop, &KeepOnTop);
+        bindValue(binding, SettingId::ChartXLimitMax, &ChartXLimitMax);
+        bindValue(binding, SettingId::ChartTitle, &ChartTitle);
+        bindValue(binding, SettingId::RXDataTimeStampSeparator, &RXDataTimeStampSeparator);
+        bindValue(binding, SettingId::TerminationString, &TerminationString);
+        bindValue(binding, SettingId::TextFontColor, &TextFontColor);
         binding.bind(
             SettingId::TXHistory, [this] { return QVariant(TXHistory); },
             [this](const QVariant &v) {
@@ -53,15 +66,7 @@ struct FakeWindow
                 showToolbar = v.toBool();
                 ++toolbarShown;
             });
-        binding.bindEntries(
-            SettingId::TxMacro, [this] { return QVariant(TxMacros); },
-            [this](const QVariant &v) { TxMacros = v.toStringList(); },
-            [this](const QString &e) { TxMacros.append(e); });
-        binding.bindTraces([this](int index, const QString &text) {
-            while (Traces.size() <= index)
-                Traces.append(QStringLiteral("Label=Trace %1").arg(Traces.size() + 1));
-            Traces[index] = text;
-        });
+        binding.keepFieldsIn(&held);
         binding.bindBaudRates([this] { return Rates; },
                               [this](qint64 rate) {
                                   CustomBaudrate = int(rate);
@@ -79,7 +84,7 @@ TEST(SettingsBinding, AppliedTextReachesTheBoundMembers)
     EXPECT_EQ(w.RXDataTimeStampSeparator, " --> ");
     EXPECT_EQ(w.TerminationString, "\r\n");
     EXPECT_EQ(w.toolbarShown, 1);
-    EXPECT_TRUE(w.TxMacros.isEmpty());
+    EXPECT_TRUE(w.held.macros.TxMacros.isEmpty());
 
     SettingsReader::apply("BaudRate = 12345\nParity = O\nRXBufferSize = 99999999999\n"
                           "KeepOnTop = true\nChartXLimitMax = 2.5\nChartTitle = T = 1\n"
@@ -100,10 +105,13 @@ TEST(SettingsBinding, AppliedTextReachesTheBoundMembers)
     EXPECT_EQ(w.TXHistoryIndex, -1);
     EXPECT_FALSE(w.showToolbar);
     EXPECT_EQ(w.toolbarShown, 2);
-    EXPECT_EQ(w.TxMacros, QStringList({"m1", "m2"}));
-    EXPECT_EQ(w.Traces, QStringList({"Label=Trace 1", "Label=x"}));
-    // A key without a binding keeps its value in the binding itself.
+    EXPECT_EQ(w.held.macros.TxMacros, QStringList({"m1", "m2"}));
+    ASSERT_EQ(w.held.chart.TraceProperties.size(), 2);
+    EXPECT_EQ(w.held.chart.TraceProperties.at(0), TraceProperySet(0));
+    EXPECT_EQ(w.held.chart.TraceProperties.at(1).DisplayName, "x");
+    // A key without a binding keeps its value in its field.
     EXPECT_TRUE(w.binding.flag(SettingId::FlowControlCTS));
+    EXPECT_TRUE(w.held.connection.FlowControlCTS);
 }
 
 TEST(SettingsBinding, ComposedTextReadsTheBoundMembers)
@@ -115,13 +123,15 @@ TEST(SettingsBinding, ComposedTextReadsTheBoundMembers)
     w.TextFontColor = QColor(0x12, 0x34, 0x56);
     w.TerminationString = QByteArray("\x03", 1);
     w.RXDataTimeStampSeparator = QStringLiteral(";");
-    w.TxMacros = {"ATZ\tReset"};
-    w.Traces = {"Label=A"};
+    w.held.macros.TxMacros = {"ATZ\tReset"};
+    w.held.chart.TraceProperties = {TraceProperySet(0)};
+    w.held.chart.TraceProperties[0].DisplayName = "A";
     const QString text = SettingsWriter::compose(w.binding, false, false);
     EXPECT_TRUE(text.contains("\nTextFontColor = &h00123456\n"));
     EXPECT_TRUE(text.contains("\nTerminationString = 03\n"));
     EXPECT_TRUE(text.contains("\nRXDataTimeStampSeparator = 3B\n"));
     EXPECT_TRUE(text.contains("\nTxMacro = ATZ\tReset\n"));
+    EXPECT_TRUE(text.contains("\nChartTraceProperties = 0:Label=A\tColor="));
 
     FakeWindow copy;
     copy.binding.setDefaultCapturePath("/home/user"); // a file's path is taken only if it exists

@@ -1,12 +1,29 @@
+#include "charts/TraceProperySet.h"
 #include "core/SettingsMap.h"
 #include "core/SettingsReader.h"
 #include "core/SettingsWriter.h"
+#include "receive/KeywordFormatSet.h"
 #include "settings/SettingsText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A keyword rule as the settings hold it: read from its text, written in its full form.
+QString keywordText(const QString &text)
+{
+    return KeywordFormatSet::create(text)->ToString();
+}
+
+// The trace set at index with the label a line gave it, written in its full form.
+QString traceText(int index, const QString &label)
+{
+    TraceProperySet set(index);
+    if (!label.isNull())
+        set.DisplayName = label;
+    return set.ToString();
+}
 
 // A window stand-in that records the reader's calls to its checks and effects.
 class RecordingSettings : public SettingsMap
@@ -132,7 +149,8 @@ TEST(SettingsReader, ValueFormsAndTheirFallbacks)
         {"CapturePath = /", SettingId::CapturePath, QString("/")},
         {"TxMacro = ", SettingId::TxMacro, QStringList()},
         {"TxMacro = a\nTxMacro = b", SettingId::TxMacro, QStringList({"a", "b"})},
-        {"KeywordFormat = x\nKeywordFormat = y", SettingId::KeywordFormat, QStringList({"x", "y"})},
+        {"KeywordFormat = x\nKeywordFormat = y", SettingId::KeywordFormat,
+         QStringList({keywordText("x"), keywordText("y")})},
         {"WindowPosition = 10,20,300", SettingId::WindowPosition, QRect(0, 0, 0, 0)},
         {"WindowPosition = 10,20,300,200", SettingId::WindowPosition, QRect(10, 20, 300, 200)},
     };
@@ -196,7 +214,8 @@ TEST(SettingsReader, TraceLinesFillTheirIndex)
                           "ChartTraceProperties = z:notanumber",
                           s);
     EXPECT_EQ(s.settingValue(SettingId::ChartTraceProperties).toStringList(),
-              QStringList({"Label=x:y", "", "", "Label=a:b"}));
+              QStringList({traceText(0, "x:y"), traceText(1, QString()), traceText(2, QString()),
+                           traceText(3, "a:b")}));
 }
 
 TEST(SettingsReader, TraceIndexThatWouldExhaustMemoryIsRefused)

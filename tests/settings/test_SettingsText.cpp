@@ -1,8 +1,10 @@
 #include "TestFiles.h"
+#include "charts/TraceProperySet.h"
 #include "core/SettingsKeyTable.h"
 #include "core/SettingsMap.h"
 #include "core/SettingsReader.h"
 #include "core/SettingsWriter.h"
+#include "receive/KeywordFormatSet.h"
 #include "settings/SettingsText.h"
 
 #include <QFile>
@@ -11,6 +13,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A keyword rule as the settings hold it: read from its text, written in its full form.
+QString keywordText(const QString &text)
+{
+    return KeywordFormatSet::create(text)->ToString();
+}
+
+// The trace set at index with the label a line gave it, written in its full form.
+QString traceText(int index, const QString &label)
+{
+    TraceProperySet set(index);
+    if (!label.isNull())
+        set.DisplayName = label;
+    return set.ToString();
+}
 
 // Settings of a fresh window with its machine-dependent defaults fixed.
 SettingsMap freshSettings()
@@ -92,9 +109,11 @@ TEST(SettingsText, ConditionalAndRepeatedLines)
     EXPECT_TRUE(text.contains("\nTXHistory = ATZ\tAT&F\n"));
     EXPECT_TRUE(text.contains("\nCaptureStartTriggerEnable = true\nCaptureStartTrigger = GO\n"));
     EXPECT_FALSE(text.contains("CaptureStopTrigger"));
-    EXPECT_TRUE(text.contains("\nKeywordFormat = Text=ERR\tColor=&h00FF0000\tBold=True\n"));
+    EXPECT_TRUE(text.contains(
+        "\nKeywordFormat = " + keywordText("Text=ERR\tColor=&h00FF0000\tBold=True") + "\n"));
     EXPECT_TRUE(text.contains("\nTxMacro = ATZ\\r\tReset\nTxMacro = ATI\n"));
-    EXPECT_TRUE(text.contains("\nChartTraceProperties = 0:\nChartTraceProperties = 1:Label=B\n"));
+    EXPECT_TRUE(text.contains("\nChartTraceProperties = 0:" + traceText(0, QString()) +
+                              "\nChartTraceProperties = 1:" + traceText(1, "B") + "\n"));
     EXPECT_TRUE(text.contains("\nBaudRate = 9600\n"));
     EXPECT_TRUE(text.contains("\nParity = E\n"));
 
@@ -193,7 +212,8 @@ TEST(SettingsText, FileLinesReplaceTheDefaultsRepeatedKeysAsAWhole)
     SettingsReader::apply(SettingsText::layerOnDefaults(defaults, "TxMacro = f\nBaudRate = 2400"),
                           withOwnMacro);
     EXPECT_EQ(value(withOwnMacro, SettingId::TxMacro).toStringList(), QStringList{"f"});
-    EXPECT_EQ(value(withOwnMacro, SettingId::KeywordFormat).toStringList(), QStringList{"k"});
+    EXPECT_EQ(value(withOwnMacro, SettingId::KeywordFormat).toStringList(),
+              QStringList{keywordText("k")});
     EXPECT_EQ(value(withOwnMacro, SettingId::BaudRate).toLongLong(), 2400);
     EXPECT_EQ(value(withOwnMacro, SettingId::ChartTitle).toString(), "D");
 

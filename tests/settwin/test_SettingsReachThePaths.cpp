@@ -27,30 +27,38 @@ TxSendSettings &sent(winTerm &w)
 
 const PathCase kCases[] = {
     {"EnableBell = true", [](winTerm &w) { return w.core().settings().rules.EnableBell; }},
-    {"WrapPlainText = false", [](winTerm &w) { return !w.WrapPlainText; }},
+    {"WrapPlainText = false", [](winTerm &w) { return !w.core().settings().view.WrapPlainText; }},
     {"HandleANSIFormatting = true",
      [](winTerm &w) { return w.core().settings().rules.HandleANSIFormatting; }},
     {"FilterASCIIescapeSequences = true",
      [](winTerm &w) { return w.core().settings().rules.FilterASCIIescapeSequences; }},
     {"IgnoreLineFeed = true", [](winTerm &w) { return w.core().settings().rules.IgnoreLineFeed; }},
-    {"DirectRXtoTextDisplay = true", [](winTerm &w) { return w.DirectRXtoTextDisplay; }},
-    {"LoopbackRXData = true", [](winTerm &w) { return w.LoopbackRXData; }},
+    {"DirectRXtoTextDisplay = true",
+     [](winTerm &w) { return w.core().settings().receive.DirectRXtoTextDisplay; }},
+    {"LoopbackRXData = true",
+     [](winTerm &w) { return w.core().settings().receive.LoopbackRXData; }},
     {"PlainTextEncoding = ISOLatin1",
-     [](winTerm &w) { return w.PlainTextEncoding == "ISOLatin1"; }},
+     [](winTerm &w) { return w.core().settings().receive.PlainTextEncoding == "ISOLatin1"; }},
     {"ForwardSources = Untitled_7",
-     [](winTerm &w) { return w.ForwardSources == QStringList{"Untitled_7"}; }},
+     [](winTerm &w) {
+         return w.core().settings().forwarding.ForwardSources == QStringList{"Untitled_7"};
+     }},
     {"KeywordFormat = Text=ERROR",
      [](winTerm &w) {
-         return w.KeywordFormats.size() == 1 && w.KeywordFormats[0].Text == "ERROR";
+         return w.core().settings().receive.KeywordFormats.size() == 1 &&
+                w.core().settings().receive.KeywordFormats[0].Text == "ERROR";
      }},
     {"CaptureLabelRXTX = true",
-     [](winTerm &w) { return w.CaptureLabelRXTX && sent(w).CaptureLabelRXTX; }},
+     [](winTerm &w) { return w.core().settings().capture.CaptureLabelRXTX; }},
     {"RXDataTimeStampWaitForEOL = true",
-     [](winTerm &w) { return w.receiveState().stamper.RXDataTimeStampWaitForEOL; }},
+     [](winTerm &w) { return w.core().settings().stamps.RXDataTimeStampWaitForEOL; }},
     {"RXDataTimeStampTerminationString = 0A",
-     [](winTerm &w) { return w.receiveState().stamper.RXDataTimeStampTerminationString == "\n"; }},
+     [](winTerm &w) {
+         return w.core().settings().stamps.RXDataTimeStampTerminationString == "\n";
+     }},
     {"LocalEcho = true", [](winTerm &w) { return sent(w).LocalEcho; }},
-    {"CaptureLocalEcho = true", [](winTerm &w) { return sent(w).CaptureLocalEcho; }},
+    {"CaptureLocalEcho = true",
+     [](winTerm &w) { return w.core().settings().capture.CaptureLocalEcho; }},
     {"TXPacketSize = 64", [](winTerm &w) { return sent(w).TXPacketSize == 64; }},
     {"TXCharDelayEnabled = true", [](winTerm &w) { return sent(w).pacing.charDelayEnabled; }},
     {"TXCharDelay = 1500", [](winTerm &w) { return sent(w).pacing.charDelay == 1500; }},
@@ -92,11 +100,11 @@ TEST(SettingsReachThePaths, EnterKeyModesAndABadKeywordRule)
     EXPECT_EQ(enter.EnterKeyEmulation, int(EnterKeyEmulation::LF));
     EXPECT_EQ(enter.NumPadEnterKeyEmulation, int(EnterKeyEmulation::CR));
     // A rule with a bad colour is left out; the others stay.
-    ASSERT_EQ(window->KeywordFormats.size(), 2);
-    EXPECT_EQ(window->KeywordFormats[0].Text, "OK");
-    EXPECT_EQ(window->KeywordFormats[1].Text, "WARN");
+    ASSERT_EQ(window->core().settings().receive.KeywordFormats.size(), 2);
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats[0].Text, "OK");
+    EXPECT_EQ(window->core().settings().receive.KeywordFormats[1].Text, "WARN");
     // Factory text puts every path back to its defaults.
     window->ApplySettings(QString());
-    EXPECT_TRUE(window->KeywordFormats.isEmpty());
+    EXPECT_TRUE(window->core().settings().receive.KeywordFormats.isEmpty());
     EXPECT_EQ(window->txSender()->settings.enter.EnterKeyEmulation, int(EnterKeyEmulation::CRLF));
 }

@@ -71,7 +71,7 @@ protected:
         factory.app().SuppressDialogs = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *window = qobject_cast<winTerm *>(widget)) {
-                window->PreventWindowClosure = false;
+                window->core().settings().frame.PreventWindowClosure = false;
                 window->close();
             }
         }
@@ -136,7 +136,7 @@ TEST_F(WindowSettings, BoundMembersAndHeldKeysReadAndWriteThroughTheSettings)
     EXPECT_EQ(window->core().settings().connection.BaudRate, 9600);
     EXPECT_EQ(window->core().settings().view.LocalEchoColor, QColor(0xAA, 0x33, 0x33));
     EXPECT_EQ(window->core().settings().view.TextFont, "Monaco");
-    EXPECT_EQ(window->RXDataTimeStampSeparator, " --> ");
+    EXPECT_EQ(window->core().settings().stamps.RXDataTimeStampSeparator, " --> ");
 
     EXPECT_TRUE(window->SetParameter("baudrate", "19200"));
     EXPECT_EQ(window->core().settings().connection.BaudRate, 19200);
@@ -341,7 +341,7 @@ TEST_F(WindowSettings, HostileFilesLoadWhatTheyCanIntoAWindow)
         auto *window = new winTerm;
         ASSERT_TRUE(window->LoadSettings(path, false));
         EXPECT_EQ(window->core().settings().connection.BaudRate, 4800);
-        EXPECT_GT(window->RXBufferSize, 0);
+        EXPECT_GT(window->core().settings().receive.RXBufferSize, 0);
         window->close();
     }
 }
@@ -354,7 +354,7 @@ TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestByte
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->RXBuffer);
     EXPECT_EQ(window->RXBuffer->Size(), 100);
-    EXPECT_EQ(window->RXBufferSize, 100);
+    EXPECT_EQ(window->core().settings().receive.RXBufferSize, 100);
 
     window->RXBuffer->Append("0123456789abcdef");
     struct Case
@@ -372,7 +372,7 @@ TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestByte
     for (const Case &c : cases) {
         window->ApplySettings(c.line);
         EXPECT_EQ(window->RXBuffer->Size(), c.size) << c.line;
-        EXPECT_EQ(window->RXBufferSize, c.size) << c.line;
+        EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size) << c.line;
         EXPECT_EQ(window->RXBuffer->Data(), c.held) << c.line;
     }
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
@@ -420,7 +420,7 @@ TEST_F(WindowSettings, ReceiveBufferSizesBeyondTheRangeAreHeldAtTheNearerLimit)
         winTerm *window = factory.app().ReadFolderItem(path, false);
         ASSERT_NE(window, nullptr);
         EXPECT_LT(ProcessMemory::allocatedBytes() - before, slack);
-        EXPECT_EQ(window->RXBufferSize, c.size);
+        EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size);
         EXPECT_EQ(window->RXBuffer->Size(), c.size);
         // Applied to a window that holds data, the size keeps them and costs nothing either.
         window->RXBuffer->Append(QByteArray(5000, 'd'));
@@ -428,7 +428,7 @@ TEST_F(WindowSettings, ReceiveBufferSizesBeyondTheRangeAreHeldAtTheNearerLimit)
         const qint64 holding = ProcessMemory::allocatedBytes();
         window->ApplySettings(QStringLiteral("RXBufferSize = ") + QLatin1String(c.value));
         EXPECT_LT(ProcessMemory::allocatedBytes() - holding, slack);
-        EXPECT_EQ(window->RXBufferSize, c.size);
+        EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size);
         EXPECT_EQ(window->RXBuffer->Data(), QByteArray(std::min(c.size, 100), 'd'));
         window->close();
     }

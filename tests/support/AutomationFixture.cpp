@@ -13,7 +13,7 @@ void AutomationTest::TearDown()
     app().SuppressDialogs = true;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *window = qobject_cast<winTerm *>(widget)) {
-            window->PreventWindowClosure = false;
+            window->core().settings().frame.PreventWindowClosure = false;
             window->close();
         }
     }

@@ -1,6 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 
@@ -18,7 +19,7 @@ TerminalFactory::~TerminalFactory()
     mApp->SuppressDialogs = true;
     for (const QPointer<winTerm> &window : std::as_const(mWindows)) {
         if (window) {
-            window->PreventWindowClosure = false;
+            window->core().settings().frame.PreventWindowClosure = false;
             window->close();
         }
     }

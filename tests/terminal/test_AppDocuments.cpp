@@ -230,7 +230,7 @@ TEST_F(AppDocumentsTest, QuitClosesEveryWindow)
     QPointer<winTerm> first = factory.open();
     QPointer<winTerm> second = factory.open();
     first->core().settings().connection.PortName = QStringLiteral("NULL");
-    first->AutoDisconnect = true;
+    first->core().settings().connection.AutoDisconnect = true;
     first->DoConnect();
     app.Quit();
     TerminalFactory::flushDeletes();

@@ -1,5 +1,6 @@
 #include "TerminalFactory.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/winTerm.h"
 
@@ -61,10 +62,10 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     window->ShowTCPconfigDialog();
     window->askCaptureFilename();
     for (int mode : {0, 1}) {
-        window->ViewerMode = mode;
+        window->core().settings().view.ViewerMode = mode;
         EXPECT_TRUE(window->_FindFind_Action());
     }
-    window->ViewerMode = 0;
+    window->core().settings().view.ViewerMode = 0;
     window->ShowMacroManager();
     window->ShowSendString();
     window->ApplyPreferences();

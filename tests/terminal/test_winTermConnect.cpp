@@ -154,8 +154,8 @@ TEST_F(ConnectTest, ScriptWithoutNotificationsFailsSilentlyButKeepsTheReason)
 TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
 {
     LoopbackServer server(false);
-    window->AutoReconnect = true;
-    window->AutoReconnectDelay = 50;
+    window->core().settings().connection.AutoReconnect = true;
+    window->core().settings().connection.AutoReconnectDelay = 50;
     window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
     ASSERT_TRUE(server.waitForClient());
@@ -174,8 +174,8 @@ TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
 TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
 {
     LoopbackServer server(false);
-    window->AutoReconnect = false;
-    window->ErrorsLogToWindow = true;
+    window->core().settings().connection.AutoReconnect = false;
+    window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
     ASSERT_TRUE(server.waitForClient());
@@ -217,8 +217,8 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
 {
     auto server = std::make_unique<LoopbackServer>(false);
     const quint16 port = server->port();
-    window->AutoReconnect = true;
-    window->AutoReconnectDelay = 20;
+    window->core().settings().connection.AutoReconnect = true;
+    window->core().settings().connection.AutoReconnectDelay = 20;
     window->core().settings().connection.PortName = clientName(port);
     window->DoConnect();
     ASSERT_TRUE(server->waitForClient());
@@ -241,13 +241,13 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
 
 TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
 {
-    window->AutoReconnectDelay = 10000;
+    window->core().settings().connection.AutoReconnectDelay = 10000;
     window->core().settings().connection.PortName = clientName(freePort());
     window->IsReconnect = true;
     window->DoConnect(); // fails quietly and schedules the next attempt
     ASSERT_TRUE(window->ReconnectTimer() && window->ReconnectTimer()->isActive());
     QPointer<QTimer> timer = window->ReconnectTimer();
-    window->PreventWindowClosure = false;
+    window->core().settings().frame.PreventWindowClosure = false;
     window->Close();
     EXPECT_TRUE(!timer || !timer->isActive());
 }
@@ -255,7 +255,7 @@ TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
 TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
 {
     window->core().settings().connection.PortName = QStringLiteral("NULL");
-    window->ResetStatisticsWhenPortOpens = false;
+    window->core().settings().connection.ResetStatisticsWhenPortOpens = false;
     window->DoConnect();
     const QDateTime firstRun = window->TerminalRunTime;
     ASSERT_TRUE(firstRun.isValid());
@@ -269,7 +269,7 @@ TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
                 1);
     EXPECT_EQ(window->TerminalRunTime, firstRun);
 
-    window->ResetStatisticsWhenPortOpens = true;
+    window->core().settings().connection.ResetStatisticsWhenPortOpens = true;
     window->DoDisconnect();
     window->DoConnect();
     EXPECT_EQ(window->ByteCountRX, 0u);

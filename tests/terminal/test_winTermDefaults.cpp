@@ -55,24 +55,24 @@ const std::vector<Default> &defaults()
         SETTING(connection, ConnectionTimeout, 3),
         SETTING(connection, UseSoftwareSupportedFlowControl, true),
         SETTING(connection, BlockKeystrokesWhileFlowHalted, true),
-        FIELD(IgnoreFramingErrors, true),
-        FIELD(IgnoreBreakCondition, true),
-        FIELD(AutoReconnect, true),
-        FIELD(AutoReconnectDelay, 100),
-        FIELD(RXBufferSize, 10000),
+        SETTING(connection, IgnoreFramingErrors, true),
+        SETTING(connection, IgnoreBreakCondition, true),
+        SETTING(connection, AutoReconnect, true),
+        SETTING(connection, AutoReconnectDelay, 100),
+        SETTING(receive, RXBufferSize, 10000),
         SETTING(rules, ConvertNonPrint, true),
         SETTING(rules, RemoveHighBit, false),
-        FIELD(ShowToolbarButtonLabels, true),
-        FIELD(TABSpaces, 4),
+        SETTING(toolbar, ShowToolbarButtonLabels, true),
+        SETTING(transmit, TABSpaces, 4),
         SETTING(rules, FormatTABtextColumnWidth, 8),
         SETTING(rules, ReplaceSpacesWithTABthreshold, 2),
-        FIELD(CaptureFileStaysOpen, true),
-        FIELD(RemoteEchoTimeout, 1000000),
-        FIELD(SaveTXHistory, true),
-        FIELD(mRefreshInterval, 100),
-        FIELD(ShowConnectionTimer, true),
-        FIELD(ShowRxTxByteCounts, true),
-        FIELD(ResetStatisticsWhenPortOpens, true),
+        SETTING(capture, CaptureFileStaysOpen, true),
+        SETTING(transmit, RemoteEchoTimeout, 1000000),
+        SETTING(transmit, SaveTXHistory, true),
+        SETTING(view, RefreshInterval, 100),
+        SETTING(status, ShowConnectionTimer, true),
+        SETTING(status, ShowRxTxByteCounts, true),
+        SETTING(connection, ResetStatisticsWhenPortOpens, true),
         SETTING(view, TextBackgroundColor, QColor(255, 255, 255)),
         SETTING(view, TextFontColor, QColor(0, 0, 0)),
         SETTING(view, LocalEchoColor, QColor(0xAA, 0x33, 0x33)),
@@ -87,12 +87,12 @@ const std::vector<Default> &defaults()
         SETTING(view, TextFont, QString("Monaco")),
         SETTING(view, TextFontSize, 0),
         SETTING(view, InputFontSize, 0),
-        FIELD(TerminalMode, 0),
-        FIELD(ViewerMode, 0),
+        SETTING(view, TerminalMode, 0),
+        SETTING(view, ViewerMode, 0),
         SETTING(connection, PortName, QString()),
-        FIELD(PreventWindowClosure, false),
-        FIELD(AutoDisconnect, false),
-        FIELD(KeepOnTop, false),
+        SETTING(frame, PreventWindowClosure, false),
+        SETTING(connection, AutoDisconnect, false),
+        SETTING(frame, KeepOnTop, false),
         // Running state.
         FIELD(TXHistoryIndex, -1),
         FIELD(MaxTXHistorySize, 31),
@@ -141,13 +141,13 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
     EXPECT_EQ(window->HexColumnWidths.size(), 2u);
     // The hex list's opening leaves no byte selected.
     EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{-1, -1}));
-    EXPECT_EQ(window->WinPos, (PreferencesNew::WindowSettings{0, 0, 0, 0}));
-    EXPECT_TRUE(window->TXHistory.isEmpty());
+    EXPECT_EQ(window->core().settings().frame.WindowPosition, QRect(0, 0, 0, 0));
+    EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".
     EXPECT_EQ(window->BaudRates, BaudRateList::builtInRates());
     EXPECT_EQ(window->BaudRates, factory.app().BaudRates);
     EXPECT_TRUE(window->SendStringWindows.isEmpty());
-    EXPECT_TRUE(window->ForwardTerminals.isEmpty());
+    EXPECT_TRUE(window->core().settings().forwarding.ForwardTerminals.isEmpty());
     EXPECT_FALSE(window->ConnectionTime.isValid());
 }
 
@@ -173,7 +173,7 @@ TEST(winTermDefaults, HighBitAndButtonLabelsHaveOneDefault)
     EXPECT_EQ(opened->core().settings().connection.BaudRate, 19200);
     for (winTerm *w : {window, opened.data()}) {
         EXPECT_FALSE(w->core().settings().rules.RemoveHighBit);
-        EXPECT_TRUE(w->ShowToolbarButtonLabels);
+        EXPECT_TRUE(w->core().settings().toolbar.ShowToolbarButtonLabels);
         const BetterToolbarButton *connect = w->toolButton(QStringLiteral("Connect"));
         ASSERT_NE(connect, nullptr);
         EXPECT_FALSE(connect->Label.isEmpty());

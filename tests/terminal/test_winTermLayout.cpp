@@ -230,14 +230,14 @@ TEST(winTermLayoutResize, SmartPausingAndRasterRedraw)
     window->resize(window->size() + QSize(10, 10));
     EXPECT_FALSE(window->PauseDisplay());
 
-    window->ViewerMode = 3;
+    window->core().settings().view.ViewerMode = 3;
     calls.clear();
     window->resize(window->size() + QSize(10, 10));
     EXPECT_GE(count("DoRefresh"), 1);
     calls.clear();
     window->Event_ScaleFactorChanged();
     EXPECT_EQ(count("DoRefresh"), 1);
-    window->ViewerMode = 0;
+    window->core().settings().view.ViewerMode = 0;
     calls.clear();
     window->Event_ScaleFactorChanged();
     EXPECT_EQ(count("DoRefresh"), 0);

@@ -1,6 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
@@ -85,7 +86,7 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     winTerm *window = factory.open();
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_EQ(window->TXHistoryIndex, -1);
-    EXPECT_TRUE(window->TXHistory.isEmpty());
+    EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // The labels are emptied and the first tick fills them at once.
     EXPECT_FALSE(window->labStatus(0)->text().isEmpty());
     EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
@@ -94,7 +95,7 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_TRUE(window->DeviceMonitor()->isActive());
     EXPECT_GE(window->PortCount, 0);
     ASSERT_NE(window->RXBuffer, nullptr);
-    EXPECT_EQ(window->RXBuffer->Size(), window->RXBufferSize);
+    EXPECT_EQ(window->RXBuffer->Size(), window->core().settings().receive.RXBufferSize);
     EXPECT_FALSE(window->isClosing);
 }
 
@@ -231,10 +232,10 @@ TEST(winTermLifecycle, CloseRules)
         QPointer<winTerm> alive = window;
         window->saveSucceeds = c.saveSucceeds;
         window->PortOpen = c.portOpen;
-        window->AutoDisconnect = c.autoDisconnect;
+        window->core().settings().connection.AutoDisconnect = c.autoDisconnect;
         window->setContentsChanged(c.changed);
         window->setWindowTitle("Untitled_0");
-        window->PreventWindowClosure = c.prevent;
+        window->core().settings().frame.PreventWindowClosure = c.prevent;
         window->ScriptIsRunning = c.script;
         factory.app().SuppressDialogs = c.suppress;
         factory.app().Pref_SkipSave = c.skipSave;
@@ -257,7 +258,7 @@ TEST(winTermLifecycle, CloseRules)
         EXPECT_EQ(alive.isNull(), c.closes);
         if (alive) {
             EXPECT_EQ(alive->PortOpen, c.portOpen && !c.disconnects);
-            alive->PreventWindowClosure = false;
+            alive->core().settings().frame.PreventWindowClosure = false;
             factory.app().SuppressDialogs = true;
             alive->close();
         }
@@ -359,7 +360,8 @@ TEST(winTermLifecycle, PositionRecheckAppliesTheStoredPositionOnlyWhenItDiffers)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window->move(screen.topLeft() + QPoint(5, 5));
     window->resize(500, 400);
-    window->WinPos = {screen.top() + 40, screen.left() + 30, 600, 420};
+    window->core().settings().frame.WindowPosition = {screen.left() + 30, screen.top() + 40, 600,
+                                                      420};
     window->UpdateWindowPos();
     EXPECT_EQ(window->x(), screen.left() + 30);
     EXPECT_EQ(window->y(), screen.top() + 40);
@@ -371,7 +373,8 @@ TEST(winTermLifecycle, PositionRecheckAppliesTheStoredPositionOnlyWhenItDiffers)
     EXPECT_EQ(window->geometry(), before);
 
     // Sizes are kept within the window's limits.
-    window->WinPos = {screen.top() + 40, screen.left() + 30, 100, 60};
+    window->core().settings().frame.WindowPosition = {screen.left() + 30, screen.top() + 40, 100,
+                                                      60};
     window->UpdateWindowPos();
     EXPECT_EQ(window->size(), QSize(250, 150));
 }

@@ -121,8 +121,8 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
     };
     for (const Case &c : cases) {
         factory.dialogs().clear();
-        window->IgnoreBreakCondition = c.ignore;
-        window->IgnoreFramingErrors = c.ignore;
+        window->core().settings().connection.IgnoreBreakCondition = c.ignore;
+        window->core().settings().connection.IgnoreFramingErrors = c.ignore;
         connectSerial();
         window->LastSerialConnectionError = c.code;
         window->ProcessError();
@@ -235,8 +235,8 @@ TEST_F(ConnectTest, RtsAndDtrReachTheDevice)
 
 TEST_F(ConnectTest, UnplugAndReplugDisconnectsAndReconnects)
 {
-    window->ErrorsLogToWindow = true;
-    window->AutoReconnectDelay = 100;
+    window->core().settings().connection.ErrorsLogToWindow = true;
+    window->core().settings().connection.AutoReconnectDelay = 100;
     connectSerial();
     window->DeviceMonitorAction(false);
     ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
@@ -262,8 +262,8 @@ TEST_F(ConnectTest, UnplugAndReplugDisconnectsAndReconnects)
 
 TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
 {
-    window->ErrorsLogToWindow = true;
-    window->AutoReconnect = false;
+    window->core().settings().connection.ErrorsLogToWindow = true;
+    window->core().settings().connection.AutoReconnect = false;
     connectSerial();
     window->DeviceMonitorAction(false);
     devices.unplug(QString::fromLatin1(portName));
@@ -283,7 +283,7 @@ TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
 
 TEST_F(ConnectTest, NonSerialWindowsIgnoreDeviceChanges)
 {
-    window->ErrorsLogToWindow = true;
+    window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->DoConnect();
     window->PortCount = 99;

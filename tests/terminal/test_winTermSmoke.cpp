@@ -1,5 +1,6 @@
 #include "TerminalFactory.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ TEST(winTermScreens, BlankWindowDrawsInBothModesAndSizes)
                           {"winterm_line_420x260.png", {420, 260}, 1}};
     for (const Shot &shot : shots) {
         window->resize(shot.content + frame);
-        window->TerminalMode = shot.mode;
+        window->core().settings().view.TerminalMode = shot.mode;
         window->SetTerminalMode(shot.mode);
         QTest::qWait(30);
         const QImage picture = window->grab().toImage();

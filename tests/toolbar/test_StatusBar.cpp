@@ -264,7 +264,7 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         w->PortOpen = c.open;
         w->ConnectionTime = start;
         // Only the clock's own case shows it, so that a second passing cannot change a label.
-        w->ShowConnectionTimer = std::string(c.what) == "clock";
+        w->core().settings().status.ShowConnectionTimer = std::string(c.what) == "clock";
         w->SetStatusLabels();
         const QString shown = w->labStatus(c.label)->text();
         w->labStatus(c.label)->setText("written over");

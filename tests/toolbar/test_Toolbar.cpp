@@ -86,7 +86,7 @@ TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
          {"Connect", "Separator1", "SendFiles", "FlexSpace3"}},
     };
     for (const auto &c : cases) {
-        w->ToolbarConfig = QLatin1String(c.config);
+        w->core().settings().toolbar.ToolbarConfig = QLatin1String(c.config);
         w->InitializeToolbar();
         EXPECT_EQ(shown(), c.items) << c.config;
     }
@@ -96,7 +96,7 @@ TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
 TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
 {
     for (bool labels : {true, false}) {
-        w->ShowToolbarButtonLabels = labels;
+        w->core().settings().toolbar.ShowToolbarButtonLabels = labels;
         w->InitializeToolbar();
         EXPECT_EQ(button("Save")->text(), labels ? "Save" : "");
         if (!labels) { // Qt shows the caption as tooltip when none is set
@@ -110,7 +110,7 @@ TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
 
 TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
 {
-    w->ShowToolbarButtonLabels = true;
+    w->core().settings().toolbar.ShowToolbarButtonLabels = true;
     w->PortOpen = true;
     w->InitializeToolbar();
     EXPECT_EQ(button("ConnectionToggle")->text(), "Disconnect");
@@ -125,13 +125,13 @@ TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
     EXPECT_FALSE(button("Reset")->isEnabled());
     EXPECT_FALSE(button("Flush")->isEnabled());
 
-    w->ViewerMode = 3;
+    w->core().settings().view.ViewerMode = 3;
     w->UpdateViewButtons();
     EXPECT_FALSE(button("ViewPlain")->isEnabled());
     EXPECT_TRUE(button("ViewHex")->isEnabled());
     EXPECT_EQ(button("ViewToggle")->Label, "View Hex");
     EXPECT_FALSE(button("WrapToggle")->isEnabled());
-    w->ViewerMode = 1;
+    w->core().settings().view.ViewerMode = 1;
     w->UpdateViewButtons();
     EXPECT_EQ(button("ViewToggle")->Label, "View Chart");
     EXPECT_EQ(button("ViewToggle")->shownIcon(), button("ViewChart")->LightIcon);
@@ -179,14 +179,14 @@ TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
     EXPECT_EQ(button("ConnectionToggle")->Label, button("Disconnect")->Label);
     click("Options");
     click("TimestampsToggle");
-    EXPECT_TRUE(w->RXDataTimeStamp);
+    EXPECT_TRUE(w->core().settings().stamps.RXDataTimeStamp);
     EXPECT_EQ(button("TimestampsToggle")->Label, "Disable TS");
     click("PauseOn");
     EXPECT_TRUE(w->PauseDisplay());
     EXPECT_FALSE(button("PauseOn")->isEnabled());
-    w->WrapPlainText = false;
+    w->core().settings().view.WrapPlainText = false;
     click("WrapToggle");
-    EXPECT_TRUE(w->WrapPlainText);
+    EXPECT_TRUE(w->core().settings().view.WrapPlainText);
     EXPECT_EQ(button("WrapToggle")->Label, "Disable Wrap");
     QMenu *port = button("PortMenu")->menu();
     port->actions().at(2)->setEnabled(true);
@@ -224,12 +224,12 @@ TEST_F(Toolbar, SetParameterRebuildsTheToolbarOnTheNextPass)
     EXPECT_EQ(shown(), QStringList({"Save"}));
 
     ASSERT_TRUE(w->SetParameter(QStringLiteral("LocalEcho"), QStringLiteral("True")));
-    w->ToolbarConfig = QStringLiteral("New,Open");
+    w->core().settings().toolbar.ToolbarConfig = QStringLiteral("New,Open");
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList({"New", "Open"})); // any setting rebuilds it
 
     EXPECT_FALSE(w->SetParameter(QStringLiteral("NoSuchSetting"), QStringLiteral("1")));
-    w->ToolbarConfig = QStringLiteral("Help");
+    w->core().settings().toolbar.ToolbarConfig = QStringLiteral("Help");
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList({"New", "Open"}));
 }

@@ -103,7 +103,7 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
     window->SetParameter("ToolbarConfig",
                          "New,Open,Save,Separator,ConnectionToggle,Options,Separator,"
                          "CaptureStart,PauseToggle,Clear,ViewMenu,MacrosMenu,FlexSpace,Help");
-    window->ShowToolbarButtonLabels = true;
+    window->core().settings().toolbar.ShowToolbarButtonLabels = true;
     window->InitializeToolbar();
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());

@@ -5,6 +5,7 @@
 #include "LrzszProcess.h"
 
 #include "common/FileChooser.h"
+#include "core/TerminalCore.h"
 #include "transfer/multiModem.h"
 
 #include <QTemporaryDir>
@@ -40,7 +41,7 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
         EXPECT_TRUE(rb.startOnFd("rb", {"-b", "-q"}, target, pty.masterFd()));
         return source;
     });
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
     ASSERT_FALSE(window->xm.isNull());
     ASSERT_TRUE(waitFor([&] { return !rb.running(); }, 60000))

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "common/FileChooser.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/TxSender.h"
 #include "transfer/multiModem.h"
@@ -132,7 +133,7 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
 
     multiModem scripted(nullptr, 1, 16, 20);
     window->ScriptIsRunning = true;
-    window->UseConnectionErrorNotifications = false;
+    window->core().settings().connection.UseConnectionErrorNotifications = false;
     window->FileXferStatusUpdateHandler(&scripted, {snapshot(-1, "recv: No file specified")});
     EXPECT_FALSE(window->ScriptIsRunning);
     EXPECT_TRUE(dialogs().isEmpty());
@@ -176,23 +177,23 @@ TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
     FileBytes::write(a, "first");
     FileBytes::write(dir.filePath("b.txt"), "second");
     window->files = {a, dir.filePath("b.txt"), dir.filePath("gone.txt")};
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(true);
     EXPECT_TRUE(window->xm.isNull());
     EXPECT_EQ(window->files.size(), 3);
 
     // Raw: the first file goes as text, the others not at all.
     window->files.removeLast();
-    window->FileXferMode = 0;
+    window->core().settings().transfer.FileXferMode = 0;
     window->DoSendFiles(true);
     EXPECT_TRUE(window->xm.isNull());
     EXPECT_EQ(window->txSender()->CurrentSendFile, "a.txt");
 
     window->ReceiveFolderitem = dir.filePath("gone.bin");
-    window->FileXferMode = 1;
+    window->core().settings().transfer.FileXferMode = 1;
     window->DoReceiveFiles(true);
     window->ReceiveFolderitem = a;
-    window->FileXferMode = 0;
+    window->core().settings().transfer.FileXferMode = 0;
     window->DoReceiveFiles(true);
     EXPECT_TRUE(window->xm.isNull());
 }
@@ -210,7 +211,7 @@ TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
         return kind == FileChooser::Kind::OpenMany ? four.join('|') : QString();
     });
     App::instance()->LastSendTextFolder = "/elsewhere";
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
     EXPECT_EQ(start, "/elsewhere");
     EXPECT_EQ(window->files, four);
@@ -231,11 +232,11 @@ TEST_F(TransferCommands, CancelledFileDialogKeepsOnlyTheProtocol)
 {
     FileChooser::setResponder(
         [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
-    window->FileXferMode = 0;
+    window->core().settings().transfer.FileXferMode = 0;
     window->ReceiveFolderitem = "kept";
     window->LastReceiveFolder = "also kept";
     window->DoReceiveFiles(false);
-    EXPECT_EQ(window->FileXferMode, 1); // the receive chooser has no Raw
+    EXPECT_EQ(window->core().settings().transfer.FileXferMode, 1); // the receive chooser has no Raw
     EXPECT_EQ(window->ReceiveFolderitem, "kept");
     EXPECT_EQ(window->LastReceiveFolder, "also kept");
     EXPECT_TRUE(window->xm.isNull());
@@ -253,7 +254,7 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
             EXPECT_EQ(title, "Receive Files");
             return folder;
         });
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     window->DoReceiveFiles(false);
     EXPECT_EQ(window->ReceiveFolderitem, folder);
     EXPECT_EQ(window->LastReceiveFolder, dir.path());
@@ -261,7 +262,7 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
     ASSERT_TRUE(waitFor([&] { return window->xm->isDone; })); // not connected: it fails at once
 
     winTerm *other = factory.open();
-    other->FileXferMode = 4;
+    other->core().settings().transfer.FileXferMode = 4;
     other->DoReceiveFiles(false);
     ASSERT_EQ(starts.size(), 2);
     EXPECT_EQ(starts.at(1), dir.path());
@@ -269,16 +270,16 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
 
 TEST_F(TransferCommands, ProtocolIsSavedInTheSettings)
 {
-    window->FileXferMode = 3;
+    window->core().settings().transfer.FileXferMode = 3;
     EXPECT_TRUE(window->RetrieveSettings(false, false).contains("FileXferMode = XMODEM1K\n"));
-    window->FileXferMode = 7;
+    window->core().settings().transfer.FileXferMode = 7;
     EXPECT_TRUE(window->RetrieveSettings(false, false).contains("FileXferMode = Unknown\n"));
     const QPair<QString, int> words[] = {
         {"XMODEMCRC", 2}, {"XMODEM1K", 3}, {"YMODEM", 4}, {"XMODEM-1K", 0}, {"Unknown", 0}};
     for (const auto &[word, mode] : words) {
-        window->FileXferMode = 9;
+        window->core().settings().transfer.FileXferMode = 9;
         window->ApplySettings("FileXferMode = " + word);
-        EXPECT_EQ(window->FileXferMode, mode) << word.toStdString();
+        EXPECT_EQ(window->core().settings().transfer.FileXferMode, mode) << word.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 
 #include "common/FileChooser.h"
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "transfer/multiModem.h"
 
@@ -57,7 +58,7 @@ TEST_F(TransferStart, ChoosersSayWhatTheyAreFor)
                 seen = words;
                 return QString(); // cancelled: nothing starts
             });
-        window->FileXferMode = c.mode;
+        window->core().settings().transfer.FileXferMode = c.mode;
         if (c.send)
             window->DoSendFiles(false);
         else
@@ -90,7 +91,7 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return source;
     });
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
     ASSERT_FALSE(window->xm.isNull());
     QElapsedTimer clock;
@@ -132,7 +133,7 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
         return answers.takeFirst();
     });
     ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStart"));
-    window->FileXferMode = 2;
+    window->core().settings().transfer.FileXferMode = 2;
     ASSERT_TRUE(window->MenuItemAction("ConnectionReceiveFiles"));
     ASSERT_FALSE(window->xm.isNull());
     EXPECT_EQ(window->ByteCountRX, quint64(banner.size()));
@@ -164,7 +165,7 @@ TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
         EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
         return source;
     });
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
     ASSERT_FALSE(window->xm.isNull());
     EXPECT_EQ(window->RXBuffer->Data(), banner);
@@ -194,7 +195,7 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     }));
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
-    window->FileXferMode = 4;
+    window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
     ASSERT_FALSE(window->xm.isNull());
     QElapsedTimer clock;
@@ -219,7 +220,7 @@ TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
     }));
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
-    window->FileXferMode = 1;
+    window->core().settings().transfer.FileXferMode = 1;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
     ASSERT_FALSE(window->xm.isNull());
     ASSERT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));

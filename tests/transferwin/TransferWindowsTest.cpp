@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "TerminalFactory.h"
 
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/multiModem.h"
@@ -80,7 +81,7 @@ TEST_F(TransferWindows, CancelOnlyRaisesTheFlag)
 
 TEST_F(TransferWindows, ChooserForAReceiveOffersFourProtocols)
 {
-    w->FileXferMode = 0;
+    w->core().settings().transfer.FileXferMode = 0;
     winFileXferConfig chooser(w, "RECV");
     EXPECT_EQ(chooser.windowTitle(), "File Transfer (Lab 3)");
     EXPECT_EQ(entries(chooser), QStringList({"XMODEM", "XMODEM-CRC", "XMODEM-1K", "YMODEM"}));
@@ -88,21 +89,21 @@ TEST_F(TransferWindows, ChooserForAReceiveOffersFourProtocols)
     EXPECT_EQ(chooser.btnOK()->text(), "Select Destination...");
     EXPECT_TRUE(w->FileXferAbort);
     chooser.btnOK()->click();
-    EXPECT_EQ(w->FileXferMode, 1);
+    EXPECT_EQ(w->core().settings().transfer.FileXferMode, 1);
     EXPECT_FALSE(w->FileXferAbort);
 
-    w->FileXferMode = 4;
+    w->core().settings().transfer.FileXferMode = 4;
     winFileXferConfig again(w, "RECV");
     EXPECT_EQ(again.rProtocol()->checkedButton()->text(), "YMODEM");
     again.rProtocol()->button(2)->click();
     again.btnCancel()->click();
-    EXPECT_EQ(w->FileXferMode, 4);
+    EXPECT_EQ(w->core().settings().transfer.FileXferMode, 4);
     EXPECT_TRUE(w->FileXferAbort);
 }
 
 TEST_F(TransferWindows, ChooserForASendLabelsItsButtonByProtocol)
 {
-    w->FileXferMode = 4;
+    w->core().settings().transfer.FileXferMode = 4;
     winFileXferConfig chooser(w, "SEND");
     EXPECT_EQ(entries(chooser).size(), 5);
     EXPECT_EQ(chooser.btnOK()->text(), "Select File(s)...");
@@ -112,18 +113,18 @@ TEST_F(TransferWindows, ChooserForASendLabelsItsButtonByProtocol)
     EXPECT_EQ(chooser.btnOK()->text(), "Select File(s)...");
     chooser.rProtocol()->button(0)->click();
     chooser.btnOK()->click();
-    EXPECT_EQ(w->FileXferMode, 0);
+    EXPECT_EQ(w->core().settings().transfer.FileXferMode, 0);
     EXPECT_EQ(winFileXferConfig::helpText().size(), 539);
     EXPECT_EQ(chooser.rProtocol()->button(3)->toolTip(), winFileXferConfig::helpText());
 }
 
 TEST_F(TransferWindows, HeadlessChooserIsAQuestionWithItsDefault)
 {
-    w->FileXferMode = 3;
+    w->core().settings().transfer.FileXferMode = 3;
     winFileXferConfig chooser(w, "SEND");
     chooser.showModalWithin();
     EXPECT_FALSE(w->FileXferAbort);
-    EXPECT_EQ(w->FileXferMode, 3);
+    EXPECT_EQ(w->core().settings().transfer.FileXferMode, 3);
     const auto lines = factory.dialogs().entries();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0]["title"].toString(), "File Transfer (Lab 3)");

@@ -1,6 +1,7 @@
 #include "TxWindowFixture.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
 
 #include <QApplication>
@@ -100,13 +101,13 @@ TEST_F(TxKeys, RefusedKeysSendNothing)
 
 TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
 {
-    window->TerminalMode = 1;
+    window->core().settings().view.TerminalMode = 1;
     QLineEdit *line = window->txtLine();
     line->setText(QStringLiteral("abc"));
     EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
     EXPECT_EQ(peer.read(5, 3000), "abc\r\n");
     EXPECT_TRUE(line->text().isEmpty());
-    EXPECT_EQ(window->TXHistory, QStringList{QStringLiteral("abc")});
+    EXPECT_EQ(window->core().settings().transmit.TXHistory, QStringList{QStringLiteral("abc")});
 
     sender().settings.enter.EnterKeyEmulation = 1;
     for (const char *text : {"ABC", "two", "three"}) {
@@ -115,7 +116,7 @@ TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
     }
     EXPECT_EQ(peer.read(13, 3000), "ABC\rtwo\rthree\r");
     // The same line in another case is recorded once.
-    EXPECT_EQ(window->TXHistory,
+    EXPECT_EQ(window->core().settings().transmit.TXHistory,
               QStringList({QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("abc")}));
 
     line->setText(QStringLiteral("typing"));
@@ -135,20 +136,20 @@ TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
 
 TEST_F(TxKeys, HistoryHoldsTheNewestThirtyTwoLines)
 {
-    window->TerminalMode = 1;
+    window->core().settings().view.TerminalMode = 1;
     QLineEdit *line = window->txtLine();
     for (int i = 0; i < 40; ++i) {
         line->setText(QStringLiteral("line %1").arg(i));
         window->txtLine_KeyDown(line, returnKey);
     }
-    ASSERT_EQ(window->TXHistory.size(), 32);
-    EXPECT_EQ(window->TXHistory.first(), QStringLiteral("line 39"));
-    EXPECT_EQ(window->TXHistory.last(), QStringLiteral("line 8"));
+    ASSERT_EQ(window->core().settings().transmit.TXHistory.size(), 32);
+    EXPECT_EQ(window->core().settings().transmit.TXHistory.first(), QStringLiteral("line 39"));
+    EXPECT_EQ(window->core().settings().transmit.TXHistory.last(), QStringLiteral("line 8"));
 }
 
 TEST_F(TxKeys, LineModeSendsEscapeAndControlKeysAtOnceAndBeepsWhenClosed)
 {
-    window->TerminalMode = 1;
+    window->core().settings().view.TerminalMode = 1;
     QLineEdit *line = window->txtLine();
     line->setText(QStringLiteral("keep"));
     EXPECT_TRUE(window->txtLine_KeyDown(line, QString(QChar(27))));
@@ -159,5 +160,5 @@ TEST_F(TxKeys, LineModeSendsEscapeAndControlKeysAtOnceAndBeepsWhenClosed)
     EXPECT_TRUE(window->txtLine_KeyDown(line, QStringLiteral("k")));
     EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
     EXPECT_TRUE(peer.read(1, 50).isEmpty());
-    EXPECT_TRUE(window->TXHistory.isEmpty());
+    EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
 
 #include <QElapsedTimer>
@@ -138,9 +139,10 @@ TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
 
 TEST_F(TxMacros, AutomaticMacrosWrapDataAndQueueWhileAMacroRuns)
 {
-    sender().settings.TxMacros = {QStringLiteral("[<delay 0.01>\tPre"), QStringLiteral("]\tPost")};
-    sender().settings.AutoPrefixMacro = QStringLiteral("Pre");
-    sender().settings.AutoPostfixMacro = QStringLiteral("Post");
+    window->core().settings().macros.TxMacros = {QStringLiteral("[<delay 0.01>\tPre"),
+                                                 QStringLiteral("]\tPost")};
+    window->core().settings().macros.AutoPrefixMacro = QStringLiteral("Pre");
+    window->core().settings().macros.AutoPostfixMacro = QStringLiteral("Post");
     window->Send("<delay 5>one");
     window->Send("two"); // arrives while the first wrap runs: waits its turn
     EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("Pre|<TXData>|Post"));
@@ -150,8 +152,8 @@ TEST_F(TxMacros, AutomaticMacrosWrapDataAndQueueWhileAMacroRuns)
 
 TEST_F(TxMacros, MenuListsMacrosWithShortcutsOrTheAbortItem)
 {
-    sender().settings.TxMacros = {QStringLiteral("a<delay 60>\tFirst"),
-                                  QStringLiteral("b\tSecond")};
+    window->core().settings().macros.TxMacros = {QStringLiteral("a<delay 60>\tFirst"),
+                                                 QStringLiteral("b\tSecond")};
     QMenu menu;
     macros().fillMacrosMenu(&menu, true, true, false);
     QStringList captions;
@@ -184,7 +186,7 @@ TEST_F(TxMacros, LongMacroListsGoIntoSubmenusFilledWhenOpened)
     QStringList list;
     for (int i = 0; i < 2500; ++i)
         list << QStringLiteral("m%1\tM%1").arg(i);
-    sender().settings.TxMacros = list;
+    window->core().settings().macros.TxMacros = list;
     QMenu menu;
     macros().fillMacrosMenu(&menu, true, true, false);
     const QList<QAction *> items = menu.actions();

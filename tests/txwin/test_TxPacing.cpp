@@ -106,7 +106,7 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
 TEST_F(TxPacing, RemoteEchoWaitHoldsEachByteUntilItsEchoCame)
 {
     sender().settings.pacing.waitForRemoteEcho = true;
-    window->RemoteEchoTimeout = 0; // wait for ever
+    window->core().settings().transmit.RemoteEchoTimeout = 0; // wait for ever
     const QByteArray data = "hello";
     window->Send(data);
     QByteArray received;
@@ -125,7 +125,7 @@ TEST_F(TxPacing, RemoteEchoWaitHoldsEachByteUntilItsEchoCame)
 TEST_F(TxPacing, RemoteEchoWaitTimesOutOnASilentPeer)
 {
     sender().settings.pacing.waitForRemoteEcho = true;
-    window->RemoteEchoTimeout = 50000;
+    window->core().settings().transmit.RemoteEchoTimeout = 50000;
     const QByteArray data = "abcd";
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,7 @@
 #include "TxWindowFixture.h"
 
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "terminal/WinSendProgress.h"
 
@@ -43,7 +44,7 @@ TEST_F(TxPasteAndFiles, PasteSendsTextOrHexBytesAndRefusesGarbage)
             EXPECT_EQ(peer.read(c.wire.size(), 3000), c.wire);
     }
     window->PortOpen = false;
-    window->ViewerMode = 0;
+    window->core().settings().view.ViewerMode = 0;
     window->PasteText();
     window->PortOpen = true;
     EXPECT_TRUE(peer.read(1, 60).isEmpty());

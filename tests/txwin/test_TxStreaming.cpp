@@ -29,8 +29,8 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
         captured.append({b, label});
     };
     sender().localEcho = [&](const QByteArray &b) { echoed += b; };
-    sender().settings.CaptureLocalEcho = true;
-    sender().settings.CaptureLabelRXTX = true;
+    window->core().settings().capture.CaptureLocalEcho = true;
+    window->core().settings().capture.CaptureLabelRXTX = true;
     sender().settings.LocalEcho = true;
     sender().settings.TXPacketSize = 1000;
     const QByteArray data = textOfSize(300 * 1000 + 240);

@@ -124,7 +124,7 @@ TEST_F(SendString, SendHandsTextOrHexBytesWithTheTerminationString)
 TEST_F(SendString, OpensFloatingOnlyWhileATerminalIsKeptOnTop)
 {
     for (bool onTop : {true, false}) {
-        window->KeepOnTop = onTop;
+        window->core().settings().frame.KeepOnTop = onTop;
         winSendString sendString(window);
         EXPECT_EQ(sendString.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop) << onTop;
         WinSendProgress progress(window, QStringLiteral("T"), {});

@@ -74,13 +74,14 @@ void ReceiveState::receiveSoon(winTerm &w)
         const quint64 before = w.ByteCountRX;
         w.GetReceivedData(QString());
         state.lastStepLarge =
-            qint64(w.ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
+            qint64(w.ByteCountRX - before) >
+            ReceiveRules::directDisplaySlice(w.core().settings().receive.RXBufferSize);
     });
 }
 
 bool ReceiveState::heldForEcho(winTerm &w)
 {
-    if (!w.LoopbackRXData || echoBacklog(w) < EchoBacklogLimit)
+    if (!w.core().settings().receive.LoopbackRXData || echoBacklog(w) < EchoBacklogLimit)
         return false;
     ReceiveState &state = w.receiveState();
     if (state.echoSent)

@@ -102,7 +102,7 @@ void TxMacroSession::fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool use
                                     bool disableShortCuts)
 {
     // A snapshot: the submenus fill from the list as it was when the menu was built.
-    const QStringList macros = mSender.settings.TxMacros;
+    const QStringList macros = mWindow.TxMacros();
     const bool portOpen = mWindow.PortOpen;
     const bool running = active();
     const auto fill = [=, this](QMenu *target, qsizetype first, qsizetype count) {

@@ -32,7 +32,9 @@ constexpr int StreamWaitMs = 20;
 
 TxSender::TxSender(winTerm &window, TransmitThread &thread)
     : QObject(&window)
+    , settings(window.core().settings().transmit)
     , mWindow(window)
+    , mTerminal(window.core().settings())
     , mThread(thread)
     , mWake(new TxWakeTimer(this))
 {
@@ -55,8 +57,9 @@ void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
     if (settings.UnpauseOnSend && mWindow.PauseDisplay())
         mWindow.setPauseDisplay(false);
     if (!skipAutoMacros && runAutoMacro) {
-        const auto request = AutoMacroWrap::build(settings.TxMacros, settings.AutoPrefixMacro,
-                                                  settings.AutoPostfixMacro, data);
+        const auto request =
+            AutoMacroWrap::build(mTerminal.macros.TxMacros, mTerminal.macros.AutoPrefixMacro,
+                                 mTerminal.macros.AutoPostfixMacro, data);
         if (request) {
             runAutoMacro(*request);
             return;
@@ -389,8 +392,8 @@ void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsiz
     const qsizetype bytes = qMin(n * pacer.packetSize(), data.size() - from);
     mWindow.ByteCountTX += quint64(bytes);
     const bool echo = settings.LocalEcho && mThread.LocalEchoAllowed && localEcho;
-    if (settings.CaptureLocalEcho && capture) {
-        if (!settings.CaptureLabelRXTX) {
+    if (mTerminal.capture.CaptureLocalEcho && capture) {
+        if (!mTerminal.capture.CaptureLabelRXTX) {
             capture(data.sliced(from, bytes), QString(), false);
         } else {
             for (qsizetype i = first; i < first + n; ++i) {
@@ -444,8 +447,8 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
     if (mThread.Cancel)
         co_return false;
     mWindow.ByteCountTX += quint64(chunk.size());
-    if (settings.CaptureLocalEcho && capture) {
-        if (settings.CaptureLabelRXTX)
+    if (mTerminal.capture.CaptureLocalEcho && capture) {
+        if (mTerminal.capture.CaptureLabelRXTX)
             capture(chunk, XmitRules::captureLabel(chunk.size()), true);
         else
             capture(chunk, QString(), false);
@@ -483,7 +486,7 @@ QCoro::Task<> TxSender::echoWait(Platform::CooperativeThread &thread, const QByt
             unread.size() >= unreadBefore + chunk.size() && XmitRules::echoArrived(unread, chunk);
         if (echoed || mThread.Cancel || !settings.pacing.waitForRemoteEcho)
             break;
-        if (mWindow.RemoteEchoTimeout > 0 && nowMicroseconds() - t0 > mWindow.RemoteEchoTimeout)
+        if (settings.RemoteEchoTimeout > 0 && nowMicroseconds() - t0 > settings.RemoteEchoTimeout)
             break;
         co_await thread.yield();
     }

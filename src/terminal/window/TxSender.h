@@ -4,6 +4,7 @@
 #include "transmit/EnterKeyEmulation.h"
 #include "transmit/TxHistory.h"
 #include "transmit/TxPacer.h"
+#include "transmit/TxSendSettings.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -16,32 +17,12 @@
 
 class TransmitThread;
 class TxWakeTimer;
+struct TerminalSettings;
 class WinSendProgress;
 class winTerm;
 namespace Platform {
 class CooperativeThread;
 }
-
-// The transmit settings of a window that its settings model does not hold as fields yet.
-struct TxSendSettings
-{
-    int TXPacketSize = 256;
-    TxPacingSettings pacing;
-    bool LocalEcho = false;
-    bool CaptureLocalEcho = false;
-    bool CaptureLabelRXTX = false;
-    bool XmitWaitEnable = false;
-    bool UnpauseOnSend = false;
-    bool SendTextSoundEnable = false;
-    QString AutoPrefixMacro;
-    QString AutoPostfixMacro;
-    QStringList TxMacros;
-    EnterKeySettings enter;
-    bool EmulateSpecialKeys = false;
-    bool ReplaceTab = false;
-    bool TerminateSendString = false;
-    QByteArray TerminationString;
-};
 
 // A window's send path: the queue TxBuffer (a field of the window), the start of the data thread
 // and the thread's body with its pacing, flow and echo waits. It reads and writes the window's
@@ -53,7 +34,8 @@ class TxSender : public QObject
 public:
     TxSender(winTerm &window, TransmitThread &thread);
 
-    TxSendSettings settings;
+    // The terminal's own settings, read afresh for every character or packet.
+    TxSendSettings &settings;
     bool SuppressProgress = false;
     TxHistory history; // the line-entry field's history; the window mirrors it in its fields
 
@@ -105,6 +87,7 @@ private:
     void openProgress();
 
     winTerm &mWindow;
+    TerminalSettings &mTerminal;
     TransmitThread &mThread;
     TxWakeTimer *mWake = nullptr;
 };

@@ -73,7 +73,7 @@ class winTerm : public QMainWindow, public MenuClient
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
-    Q_PROPERTY(bool KeepOnTop MEMBER KeepOnTop)
+    Q_PROPERTY(bool KeepOnTop READ keepOnTop)
 
 public:
     using _wrapper_ConnectionTimer = WindowBound<QTimer>;
@@ -169,7 +169,8 @@ public:
     void PasteText();
     bool PauseDisplay() const { return mPauseDisplay; }
     void setPauseDisplay(bool paused);
-    int RefreshInterval() const { return mRefreshInterval; }
+    int RefreshInterval() const;
+    bool keepOnTop() const;
     void setRefreshInterval(int interval);
 
     // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp)
@@ -201,9 +202,6 @@ public:
     void DoTimestamps(bool on);
     void ShowSendString();
     QList<BetterToolbarButton *> ToolBarButtons;
-    QString ToolbarConfig = QStringLiteral(
-        "New,Open,Save,Space,Connect,Disconnect,Space,Options,Space,Clear,ViewMenu,FlexSpace,Help");
-    bool ShowCaptureFileName = false;
 
     // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
     // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
@@ -257,7 +255,6 @@ public:
     // one is running now.
     int FileXferStatus() const;
     bool FileXferRunning() const { return transferActive(); }
-    int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
     bool FileXferAbort = false;
     QStringList files;         // the last send, for Send Again
     QString ReceiveFolderitem; // the last receive's target, for Receive Again
@@ -322,40 +319,6 @@ public:
     // The page the options dialog opens on.
     int LastPrefTab = 0;
 
-    // --- Settings (stored in the settings file) ---
-    bool AutoReconnect = true;
-    int AutoReconnectDelay = 100;
-    bool ResetStatisticsWhenPortOpens = true;
-    bool UseConnectionErrorNotifications = false;
-    bool IgnoreFramingErrors = true;
-    bool IgnoreBreakCondition = true;
-    bool ErrorsLogToWindow = false;
-    bool ErrorsLogToCaptureFile = false;
-    bool PlayRXsound = false;
-    bool RXDataTimeStamp = false;
-    int RXDataTimeStampFormat = 0;
-    QString RXDataTimeStampSeparator;
-    bool CaptureTimeStamp = false;
-    int CaptureTimeStampFormat = 0;
-    bool CaptureFileStaysOpen = true;
-    bool UseKeywordFormatting = false;
-    int TerminalMode = 0;
-    int ViewerMode = 0;
-    int mRefreshInterval = 100;
-    bool KeepOnTop = false;
-    Prefs::WindowSettings WinPos{0, 0, 0, 0};
-    bool ShowToolbarButtonLabels = true;
-    bool PreventWindowClosure = false;
-    bool AutoDisconnect = false;
-    int RXBufferSize = 10000;
-    int TABSpaces = 4;
-    int RemoteEchoTimeout = 1000000;
-    bool SaveTXHistory = true;
-    bool ShowConnectionTimer = true;
-    bool ShowRxTxByteCounts = true;
-    QStringList TXHistory;
-    QStringList ForwardTerminals;
-
     // --- Running state ---
     QString Document; // the settings file; empty when the window has none
     bool PortOpen = false;
@@ -416,8 +379,6 @@ public:
     std::array<int, 2> HexCharClicked{};
     std::shared_ptr<CircularStringBuffer> RXBuffer;
     QList<QPointer<QWidget>> SendStringWindows;
-    QStringList ForwardSources;
-    QStringList ForwardDestinations;
 
     // --- Receive path and data views ---
     // Takes injected bytes plus everything the connection holds through the receive chain.
@@ -450,15 +411,6 @@ public:
     // Whether received blocks are appended to the plain view instead of redrawing it.
     bool usesDirectDisplay() const;
 
-    bool LoopbackRXData = false;
-    bool CaptureLabelRXTX = false;
-    bool ForwardTimestamps = false;
-    bool OpenForwardPorts = false;
-    bool ColorizeLocalEcho = false;
-    bool DirectRXtoTextDisplay = false;
-    bool WrapPlainText = true;
-    QList<KeywordFormatSet> KeywordFormats;
-    QString PlainTextEncoding;
     bool LocalEchoIsActive = false;
     QByteArray tempRXdataStorage;
     qint64 RXSoundPlayTime = 0;
@@ -714,10 +666,6 @@ private:
     bool preparePort();
     bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
-    void bindMacroSettings(SettingsBinding &binding);
-    void bindReceiveSettings(SettingsBinding &binding);
-    void bindTransmitSettings(SettingsBinding &binding);
-    void bindChartSettings(SettingsBinding &binding);
     bool startTransfer(int task, const QStringList &items, int mode);
     void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
     void showTransferFailure(multiModem *transfer, const QString &text);

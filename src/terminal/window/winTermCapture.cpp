@@ -20,19 +20,6 @@
 
 namespace {
 
-CaptureOptions captureOptions(winTerm &w)
-{
-    const CaptureSettings &c = w.core().settings().capture;
-    CaptureOptions o;
-    o.CaptureFormat = c.CaptureFormat;
-    o.CaptureFormatHexData = c.CaptureFormatHexData;
-    o.CaptureTimeStamp = w.CaptureTimeStamp;
-    o.CaptureWaitForTerminationString = c.CaptureWaitForTerminationString;
-    o.CaptureTerminationString = c.CaptureTerminationString;
-    o.CaptureRetainTerminationString = c.CaptureRetainTerminationString;
-    return o;
-}
-
 CaptureTrigger::Settings captureTriggers(winTerm &w)
 {
     const CaptureSettings &c = w.core().settings().capture;
@@ -78,7 +65,7 @@ CaptureWriter &winTerm::captureWriter()
         mCaptureWriter = std::make_shared<CaptureWriter>();
         mCaptureWriter->timeStamp = [this] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(CaptureTimeStampFormat,
+            return AppState::GetTimeStamp(core().settings().capture.CaptureTimeStampFormat,
                                           app ? app->Pref_DateTimeFormat : 0);
         };
         mCaptureWriter->plainText = [this](const QByteArray &piece) {
@@ -132,7 +119,7 @@ void winTerm::Capture(const QByteArray &data, const QString &label, bool immedia
 
 void winTerm::writeCapture(const QByteArray &data, const QString &label, bool immediate)
 {
-    const bool staysOpen = CaptureFileStaysOpen;
+    const bool staysOpen = core().settings().capture.CaptureFileStaysOpen;
     if (!staysOpen) {
         CaptureStream->close();
         setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
@@ -141,7 +128,7 @@ void winTerm::writeCapture(const QByteArray &data, const QString &label, bool im
         failCapture();
         return;
     }
-    const QByteArray out = captureWriter().write(data, label, immediate, captureOptions(*this));
+    const QByteArray out = captureWriter().write(data, label, immediate, core().settings().capture);
     ByteCount = captureWriter().ByteCount;
     // A file that closes again after each call gets its bytes at once.
     if (!writeAll(CaptureStream, out) || (!staysOpen && !flushed(CaptureStream))) {
@@ -198,7 +185,7 @@ bool winTerm::StartCapture(const QString &file, bool append)
         CaptureStream->close();
     setCaptureDevice(stream);
     CaptureFile = file;
-    if (!CaptureFileStaysOpen)
+    if (!core().settings().capture.CaptureFileStaysOpen)
         CaptureStream->close();
     captureWriter().reset();
     ByteCount = 0;
@@ -212,7 +199,7 @@ void winTerm::StopCapture()
     noteHandler(QStringLiteral("StopCapture"), this);
     if (CaptureStream) {
         // The pending rest goes in as a last line; a file that cannot take it is closed anyway.
-        const QByteArray rest = captureWriter().flushRemainder(captureOptions(*this));
+        const QByteArray rest = captureWriter().flushRemainder(core().settings().capture);
         if (!rest.isEmpty()) {
             if (!CaptureStream->isOpen())
                 setCaptureDevice(openCaptureFile(*this, CaptureFile, true));

@@ -13,7 +13,6 @@
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
 #include "controls/ToolButtonCanvas.h"
-#include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
@@ -311,7 +310,8 @@ void winTerm::DisplayChart(const QByteArray &text, bool paused)
     // Elapsed times count from the first connection, or from the opening of a window that never
     // connected.
     const QDateTime reference = TerminalRunTime.isValid() ? TerminalRunTime : ChartOpenTime;
-    const ChartDataExtractor extractor(chartSettings(), RXBufferSize, reference, AppState::now());
+    const ChartDataExtractor extractor(chartSettings(), core().settings().receive.RXBufferSize,
+                                       reference, AppState::now());
     const std::optional<ChartData> data = extractor.extract(text);
     if (!data)
         return;
@@ -329,28 +329,4 @@ int winTerm::chartFirstTracePoints() const
 {
     const Graph *graph = firstGraph(*this);
     return graph && graph->TraceCount() > 0 ? int(graph->trace(0)->x.size()) : 0;
-}
-
-void winTerm::bindChartSettings(SettingsBinding &b)
-{
-    using Id = SettingId;
-    b.bind(
-        Id::ChartTraceProperties,
-        [this] {
-            QStringList texts;
-            for (const TraceProperySet &set :
-                 std::as_const(core().settings().chart.TraceProperties))
-                texts.append(set.ToString());
-            return QVariant(texts);
-        },
-        [this](const QVariant &value) {
-            core().settings().chart.TraceProperties.clear();
-            const QStringList texts = value.toStringList();
-            for (qsizetype i = 0; i < texts.size(); ++i)
-                TraceProperySet::applyEntry(core().settings().chart.TraceProperties, i,
-                                            texts.at(i));
-        });
-    b.bindTraces([this](int index, const QString &text) {
-        TraceProperySet::applyEntry(core().settings().chart.TraceProperties, index, text);
-    });
 }

@@ -164,7 +164,7 @@ void winTerm::DoConnect()
         code != 0 ? ErrorUtilities::GetSocketError(code) : QStringLiteral("Connection timed out");
     LastConnectionErrorMessage = reason;
     if (IsReconnect) {
-        scheduleReconnect(AutoReconnectDelay);
+        scheduleReconnect(core().settings().connection.AutoReconnectDelay);
         return;
     }
     reportConnectFailure(QStringLiteral("A TCP Connection error occured."),
@@ -173,11 +173,12 @@ void winTerm::DoConnect()
 
 void winTerm::reportConnectFailure(const QString &message, const QString &explanation)
 {
-    if (ScriptIsRunning && !UseConnectionErrorNotifications)
+    if (ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
         return;
     WindowErrorTarget target(this);
     AppState::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
-                                       UseConnectionErrorNotifications, 3);
+                                       core().settings().connection.UseConnectionErrorNotifications,
+                                       3);
 }
 
 void winTerm::scheduleReconnect(int delayMs)

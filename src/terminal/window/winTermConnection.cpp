@@ -6,6 +6,7 @@
 
 #include "common/BaudRateList.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "platform/CooperativeThread.h"
 #include "stores/AppState.h"
@@ -39,7 +40,7 @@ void winTerm::Connected()
     ConnectionTime = QDateTime::currentDateTimeUtc();
     if (!TerminalRunTime.isValid())
         TerminalRunTime = ConnectionTime;
-    if (ResetStatisticsWhenPortOpens) {
+    if (core().settings().connection.ResetStatisticsWhenPortOpens) {
         ByteCountRX = 0;
         ByteCountTX = 0;
         DataPointCount = 0;
@@ -123,7 +124,7 @@ void winTerm::DisableConnectButton()
 
 void winTerm::tPort_DataReceived(DataConnection *connection)
 {
-    if (PlayRXsound) {
+    if (core().settings().receive.PlayRXsound) {
         const int count = int(connection->RXBytesAvailable());
         const bool due = RXDataAvailable ? LastByteCount < count : count > 0;
         LastByteCount = count;
@@ -135,11 +136,13 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
     noteHandler(QStringLiteral("tPort_DataReceived"), connection);
     if (WaitingForRemoteEcho)
         return;
-    const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
-    const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
+    const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
+                              core().settings().stamps.RXDataTimeStampFormat == 2;
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp && CaptureEnabled &&
+                              core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
-    else if (LoopbackRXData || connection->readBufferFull())
+    else if (core().settings().receive.LoopbackRXData || connection->readBufferFull())
         ReceiveState::receiveSoon(*this);
 }
 

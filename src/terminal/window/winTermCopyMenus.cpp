@@ -87,7 +87,7 @@ bool winTerm::ChangeFontSize(int view, int delta)
 
 bool winTerm::_EditSelectAll_Action()
 {
-    if (ViewerMode != 1)
+    if (core().settings().view.ViewerMode != 1)
         return false;
     HexCharClicked = {0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1};
     listData()->viewport()->update();
@@ -107,7 +107,7 @@ QByteArray winTerm::GetHexSelection() const
 void winTerm::DoCopy()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    switch (ViewerMode) {
+    switch (core().settings().view.ViewerMode) {
     case 1:
         if (HexCharClicked[0] >= 0)
             clipboard->setText(AppState::hexadecimal(GetHexSelection()));

@@ -46,12 +46,12 @@ void winTerm::DeviceMonitorAction(bool flag)
         LogError(QStringLiteral("Brenvale - Status"),
                  QStringLiteral("Discovered serial port ") + connection.PortName, QString());
     }
-    if (AutoReconnect) {
+    if (core().settings().connection.AutoReconnect) {
         IsReconnect = true;
-        if (AutoReconnectDelay <= 0)
+        if (core().settings().connection.AutoReconnectDelay <= 0)
             DoConnect();
         else
-            scheduleReconnect(AutoReconnectDelay);
+            scheduleReconnect(core().settings().connection.AutoReconnectDelay);
     }
     LostPort = false;
 }

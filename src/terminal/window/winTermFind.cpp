@@ -3,6 +3,7 @@
 
 #include "capture/TextSearch.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
@@ -19,8 +20,9 @@ bool winTerm::_FindFind_Action()
     noteHandler(QStringLiteral("_FindFind_Action"), this);
     WindowDialogs *dialogs = WindowDialogs::installed();
     QDialog *dialog = nullptr;
-    if (dialogs && (ViewerMode == 0 || ViewerMode == 1))
-        dialog = dialogs->newFindDialog(*this, ViewerMode == 1);
+    if (dialogs &&
+        (core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1))
+        dialog = dialogs->newFindDialog(*this, core().settings().view.ViewerMode == 1);
     if (dialog)
         dialog->open();
     return true;
@@ -29,10 +31,11 @@ bool winTerm::_FindFind_Action()
 bool winTerm::_FindFindNext_Action()
 {
     noteHandler(QStringLiteral("_FindFindNext_Action"), this);
-    const bool empty = ViewerMode == 0   ? txtData()->document()->isEmpty()
-                       : ViewerMode == 1 ? listData()->rowCount() == 0
-                                         : false;
-    if ((ViewerMode == 0 || ViewerMode == 1) && (empty || SearchString.isEmpty())) {
+    const bool empty = core().settings().view.ViewerMode == 0   ? txtData()->document()->isEmpty()
+                       : core().settings().view.ViewerMode == 1 ? listData()->rowCount() == 0
+                                                                : false;
+    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) &&
+        (empty || SearchString.isEmpty())) {
         findBeep();
         return true;
     }
@@ -43,9 +46,9 @@ bool winTerm::_FindFindNext_Action()
 
 void winTerm::DoFind()
 {
-    if (ViewerMode == 0)
+    if (core().settings().view.ViewerMode == 0)
         findInPlainView();
-    else if (ViewerMode == 1)
+    else if (core().settings().view.ViewerMode == 1)
         findInHexView();
 }
 

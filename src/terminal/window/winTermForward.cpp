@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "menus/Menu.h"
 
 #include <QSet>
@@ -55,25 +56,26 @@ private:
 
 void winTerm::ForwardData(const QByteArray &data, const QString &kind)
 {
-    if (ForwardTerminals.isEmpty() || forwardingChain().contains(this))
+    if (core().settings().forwarding.ForwardTerminals.isEmpty() || forwardingChain().contains(this))
         return;
     const ChainEntry entry(this);
     // Lists of unequal length (a hand-edited file) use only the entries all three have.
-    const qsizetype count =
-        qMin(ForwardTerminals.size(), qMin(ForwardSources.size(), ForwardDestinations.size()));
+    const qsizetype count = qMin(core().settings().forwarding.ForwardTerminals.size(),
+                                 qMin(core().settings().forwarding.ForwardSources.size(),
+                                      core().settings().forwarding.ForwardDestinations.size()));
     for (qsizetype i = 0; i < count; ++i) {
-        if (!ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
+        if (!core().settings().forwarding.ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
             continue;
-        const QString how = ForwardDestinations.at(i);
+        const QString how = core().settings().forwarding.ForwardDestinations.at(i);
         const bool asReceived = how.contains(QLatin1Char('R'), Qt::CaseInsensitive);
         const bool asSent = how.contains(QLatin1Char('T'), Qt::CaseInsensitive);
         if (!asReceived && !asSent)
             continue;
         for (winTerm *target : windowsFrontToBack()) {
-            if (target->WindowTitle() != ForwardTerminals.at(i) ||
+            if (target->WindowTitle() != core().settings().forwarding.ForwardTerminals.at(i) ||
                 forwardingChain().contains(target))
                 continue;
-            if (!target->PortOpen && OpenForwardPorts)
+            if (!target->PortOpen && core().settings().forwarding.OpenForwardPorts)
                 openForDelivery(target);
             if (!target->PortOpen)
                 continue;

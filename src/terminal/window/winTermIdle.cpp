@@ -7,6 +7,7 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "platform/SerialDeviceList.h"
 #include "terminal/MonotonicClock.h"
@@ -30,10 +31,16 @@ bool winTerm::tickIsQuiet()
 {
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(ByteCountRX), qint64(ByteCountTX),    CurScrollPos,
-        LastScrollPos,       PauseDisplay() ? 1 : 0, PortOpen ? 1 : 0,
-        LEDRX()->State(),    LEDTX()->State(),       wheelStatus()->isHidden() ? 0 : 1,
-        ViewerMode,
+        qint64(ByteCountRX),
+        qint64(ByteCountTX),
+        CurScrollPos,
+        LastScrollPos,
+        PauseDisplay() ? 1 : 0,
+        PortOpen ? 1 : 0,
+        LEDRX()->State(),
+        LEDTX()->State(),
+        wheelStatus()->isHidden() ? 0 : 1,
+        core().settings().view.ViewerMode,
     };
     const bool same = signature == mTickSignature;
     mTickSignature = signature;

@@ -62,19 +62,19 @@ void winTerm::Event_Resized()
 {
     if (AppState::instance()->Pref_SmartPause)
         setPauseDisplay(false);
-    if (ViewerMode == 1 && GetMaxNumHexChars() != numHexChars)
+    if (core().settings().view.ViewerMode == 1 && GetMaxNumHexChars() != numHexChars)
         DoRefresh();
 }
 
 void winTerm::Event_Resizing()
 {
-    if (ViewerMode == 3)
+    if (core().settings().view.ViewerMode == 3)
         DoRefresh();
 }
 
 void winTerm::Event_ScaleFactorChanged()
 {
-    if (ViewerMode == 3)
+    if (core().settings().view.ViewerMode == 3)
         DoRefresh();
 }
 

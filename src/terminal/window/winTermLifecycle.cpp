@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "platform/MessageDialog.h"
 #include "receive/CircularStringBuffer.h"
@@ -74,7 +75,7 @@ void winTerm::Event_Open()
     setContentsChanged(false);
     ApplyPreferences();
     ResetTXHistory();
-    RXBuffer = std::make_shared<CircularStringBuffer>(RXBufferSize);
+    RXBuffer = std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize);
     clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();
@@ -87,7 +88,7 @@ void winTerm::Event_Open()
 
 bool winTerm::Event_CancelClose(bool appQuitting)
 {
-    if (PreventWindowClosure && !appQuitting) {
+    if (core().settings().frame.PreventWindowClosure && !appQuitting) {
         QApplication::beep();
         return true;
     }
@@ -97,7 +98,8 @@ bool winTerm::Event_CancelClose(bool appQuitting)
         return false;
     }
     if (PortOpen) {
-        if (!AutoDisconnect && askConnectionOpen(this) == CloseAnswer::Cancel)
+        if (!core().settings().connection.AutoDisconnect &&
+            askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
         Disconnected(false);
         StopCapture();
@@ -162,10 +164,10 @@ void winTerm::setContentsChanged(bool changed)
 
 void winTerm::UpdateWindowPos()
 {
-    if (x() == WinPos.Left && y() == WinPos.Top && width() == WinPos.Width &&
-        height() == WinPos.Height)
+    const QRect &frame = core().settings().frame.WindowPosition;
+    if (QRect(x(), y(), width(), height()) == frame)
         return;
-    PreferencesNew::ApplyWindowSettings(WinPos, this, true);
+    PreferencesNew::ApplyWindowSettings(Prefs::WindowSettings::ofFrame(frame), this, true);
 }
 
 bool winTerm::Close(bool appQuitting)

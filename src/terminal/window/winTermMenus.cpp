@@ -43,10 +43,10 @@ void zoom(winTerm *w, bool xAxis, bool in)
 
 void toggleWrap(winTerm *w)
 {
-    w->WrapPlainText = !w->WrapPlainText;
-    if (w->ViewerMode == 0)
+    w->core().settings().view.WrapPlainText = !w->core().settings().view.WrapPlainText;
+    if (w->core().settings().view.ViewerMode == 0)
         w->SwitchViewerMode(0);
-    if (w->ViewerMode == 0 || w->ViewerMode == 3)
+    if (w->core().settings().view.ViewerMode == 0 || w->core().settings().view.ViewerMode == 3)
         w->DoRefresh();
 }
 
@@ -128,7 +128,8 @@ const QHash<QString, Command> &viewCommands()
              w->DoRefresh();
          })},
         {"ViewScroll", run([](winTerm *w) { w->DoPauseDisplay(!w->PauseDisplay()); })},
-        {"ViewTimeStamps", run([](winTerm *w) { w->DoTimestamps(!w->RXDataTimeStamp); })},
+        {"ViewTimeStamps",
+         run([](winTerm *w) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); })},
         {"EditClearData", run([](winTerm *w) {
              w->DisplayON = true;
              w->DoClear();
@@ -164,7 +165,7 @@ TerminalMenuState winTerm::menuState() const
 {
     TerminalMenuState s;
     s.hasDocument = !Document.isEmpty();
-    s.viewerMode = ViewerMode;
+    s.viewerMode = core().settings().view.ViewerMode;
     s.hexSelectionStart = HexCharClicked[0];
     s.textSelected = txtData() && txtData()->textCursor().hasSelection();
     s.chartTraceCount = chartTraceCount();
@@ -181,13 +182,13 @@ TerminalMenuState winTerm::menuState() const
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = CaptureStream != nullptr;
     s.captureEnabled = CaptureEnabled;
-    s.wrapPlainText = WrapPlainText;
+    s.wrapPlainText = core().settings().view.WrapPlainText;
     s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
     s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
     s.zoomLevelX = GraphZoomLevelX;
     s.zoomLevelY = GraphZoomLevelY;
     s.pauseDisplay = PauseDisplay();
-    s.timeStamps = RXDataTimeStamp;
+    s.timeStamps = core().settings().stamps.RXDataTimeStamp;
     s.rxLength = RXBuffer ? RXBuffer->DataLength() : 0;
     s.rxSize = RXBuffer ? RXBuffer->Size() : 0;
     return s;
@@ -197,8 +198,8 @@ void winTerm::EnableMenuItems(Menu &bar)
 {
     TerminalMenuEnabling::apply(menuState(), bar);
     // The bar is shared: the cycling shortcut follows the view of the window in front.
-    if (ViewerMode < 3)
-        moveViewCycleShortcut(ViewerMode);
+    if (core().settings().view.ViewerMode < 3)
+        moveViewCycleShortcut(core().settings().view.ViewerMode);
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
@@ -249,7 +250,7 @@ void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
 // Time stamps on received data: a saved setting, so the window counts as changed.
 void winTerm::DoTimestamps(bool on)
 {
-    RXDataTimeStamp = on;
+    core().settings().stamps.RXDataTimeStamp = on;
     setContentsChanged(true);
     UpdateTimeStampButtons();
 }

@@ -363,7 +363,7 @@ void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, N
 
 NewEditField *winTerm::txtData() const
 {
-    return WrapPlainText ? txtDataWrap() : txtDataNoWrap();
+    return core().settings().view.WrapPlainText ? txtDataWrap() : txtDataNoWrap();
 }
 
 static void prepareStyler(const winTerm &w, AnsiStyler &styler)
@@ -397,9 +397,9 @@ void winTerm::DisplayData(const QByteArray &text)
         RXBuffer->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }
-    if (PauseDisplay() && ViewerMode != 2)
+    if (PauseDisplay() && core().settings().view.ViewerMode != 2)
         return;
-    switch (ViewerMode) {
+    switch (core().settings().view.ViewerMode) {
     case 0:
         DisplayPlain(text);
         break;
@@ -436,7 +436,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     // The same decoding as the direct display's, so both show the same text for the same bytes.
-    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
+    QString shown = ReceiveDecoder(codecFor(core().settings().receive.PlainTextEncoding))
+                        .decode(state.shownBytes);
     QList<AnsiStyleSpan> spans;
     if (core().settings().rules.HandleANSIFormatting) {
         AnsiStyler styler;
@@ -472,7 +473,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
         LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
-    if (UseKeywordFormatting) {
+    if (core().settings().receive.UseKeywordFormatting) {
         CurScrollPos = LastScrollPos;
         ApplyKeywordFormatting();
         RefreshDisplay = true;
@@ -491,11 +492,12 @@ void winTerm::DisplayPlain(const QByteArray &text)
 // and no styles left waiting (the keyword pass sets every style anew).
 static void prepareAppend(winTerm &w, ReceiveState &state, NewEditField *area)
 {
-    if (state.encodingName != w.PlainTextEncoding) {
-        state.decoder = std::make_unique<ReceiveDecoder>(codecFor(w.PlainTextEncoding));
-        state.encodingName = w.PlainTextEncoding;
+    if (state.encodingName != w.core().settings().receive.PlainTextEncoding) {
+        state.decoder = std::make_unique<ReceiveDecoder>(
+            codecFor(w.core().settings().receive.PlainTextEncoding));
+        state.encodingName = w.core().settings().receive.PlainTextEncoding;
     }
-    if (w.UseKeywordFormatting)
+    if (w.core().settings().receive.UseKeywordFormatting)
         area->dropDeferredFormats();
 }
 
@@ -513,7 +515,7 @@ static QString &decodeForView(winTerm &w, ReceiveState &state, const QByteArray 
 // After the text went in: the keyword pass, the scroll to the end and the user's selection.
 static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
 {
-    if (w.UseKeywordFormatting) {
+    if (w.core().settings().receive.UseKeywordFormatting) {
         QTextCursor all(area->document());
         all.select(QTextCursor::Document);
         QTextCharFormat base;
@@ -556,8 +558,8 @@ void winTerm::AppendTextData(const QByteArray &text)
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     int s1 = before.selectionEnd() - s0;
-    const qsizetype cut =
-        ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(), RXBufferSize);
+    const qsizetype cut = ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(),
+                                                         core().settings().receive.RXBufferSize);
     if (cut > 0) {
         cutFront(area, cut);
         if (s0 < cut)
@@ -579,7 +581,8 @@ void winTerm::AppendTextData(const QByteArray &text)
 
 void appendReceivedText(winTerm &w, const QByteArray &text)
 {
-    const qsizetype slice = ReceiveRules::directDisplaySlice(w.RXBufferSize);
+    const qsizetype slice =
+        ReceiveRules::directDisplaySlice(w.core().settings().receive.RXBufferSize);
     if (text.size() <= slice) {
         w.AppendTextData(text);
         return;
@@ -589,7 +592,8 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     prepareAppend(w, state, area);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
-    DirectTrimPlan plan(characterCount(area), w.RXBufferSize, s0, before.selectionEnd() - s0);
+    DirectTrimPlan plan(characterCount(area), w.core().settings().receive.RXBufferSize, s0,
+                        before.selectionEnd() - s0);
     ShownTail tail;
     if (w.core().settings().rules.HandleANSIFormatting)
         prepareStyler(w, state.styler);
@@ -647,7 +651,7 @@ void winTerm::ApplyKeywordFormatting()
     if (first >= last)
         return;
     qsizetype longest = 0;
-    for (const KeywordFormatSet &rule : std::as_const(KeywordFormats))
+    for (const KeywordFormatSet &rule : std::as_const(core().settings().receive.KeywordFormats))
         longest = qMax(longest, rule.Text.size());
     // Styles still waiting where the pass looks go in first, or they would cover its own.
     const QTextBlock reached =
@@ -656,10 +660,10 @@ void winTerm::ApplyKeywordFormatting()
                                reached.isValid() ? reached.position() + reached.length() : INT_MAX);
     const QString text = keywordReach(area->document(), first, last + longest);
     const QList<KeywordRange> ranges =
-        KeywordMatcher::findRanges(text, 0, last - first, KeywordFormats);
+        KeywordMatcher::findRanges(text, 0, last - first, core().settings().receive.KeywordFormats);
     QTextCursor cursor(area->document());
     for (const KeywordRange &range : ranges) {
-        const KeywordFormatSet &rule = KeywordFormats.at(range.rule);
+        const KeywordFormatSet &rule = core().settings().receive.KeywordFormats.at(range.rule);
         QTextCharFormat format;
         format.setForeground(rule.TextColor);
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);

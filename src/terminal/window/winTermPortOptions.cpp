@@ -73,8 +73,8 @@ void winTerm::ProcessError()
             LastConnectionErrorMessage = text;
         if (code == BreakCondition || code == FramingError)
             GotRXerrStamp = monotonicMs();
-        if ((code == BreakCondition && IgnoreBreakCondition) ||
-            (code == FramingError && IgnoreFramingErrors))
+        if ((code == BreakCondition && core().settings().connection.IgnoreBreakCondition) ||
+            (code == FramingError && core().settings().connection.IgnoreFramingErrors))
             return;
         DeviceMonitorAction(true);
         if (LostPort || (code == AccessDenied && IsReconnect))
@@ -93,15 +93,16 @@ void winTerm::ProcessError()
             return;
         }
         Disconnected(true);
-        if (AutoReconnect && (code == HostDown || code == ClosedRemotely)) {
+        if (core().settings().connection.AutoReconnect &&
+            (code == HostDown || code == ClosedRemotely)) {
             IsReconnect = true;
-            scheduleReconnect(AutoReconnectDelay);
+            scheduleReconnect(core().settings().connection.AutoReconnectDelay);
             return;
         }
     } else {
         Disconnected(true);
     }
-    if (ScriptIsRunning && !UseConnectionErrorNotifications)
+    if (ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
         return;
     const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
                                                      : QStringLiteral("Serial Port");
@@ -109,23 +110,26 @@ void winTerm::ProcessError()
     AppState::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
                                        QStringLiteral("A %1 Error Occured").arg(what),
                                        QStringLiteral("%1: %2").arg(code).arg(text), &target,
-                                       UseConnectionErrorNotifications, 3);
+                                       core().settings().connection.UseConnectionErrorNotifications,
+                                       3);
 }
 
 void winTerm::LogError(const QString &title, const QString &message, const QString &detail)
 {
-    if (!ErrorsLogToWindow && !ErrorsLogToCaptureFile)
+    if (!core().settings().connection.ErrorsLogToWindow &&
+        !core().settings().connection.ErrorsLogToCaptureFile)
         return;
     const QString stamp = AppState::GetTimeStamp(0, 0);
     const QString line = QStringLiteral("-----> ") + title + QStringLiteral(": ") + stamp +
                          QStringLiteral(": ") + message + QLatin1Char(' ') + detail +
                          QLatin1Char('\n');
-    if (ErrorsLogToWindow) {
+    if (core().settings().connection.ErrorsLogToWindow) {
         if (!RXBuffer)
-            RXBuffer = std::make_shared<CircularStringBuffer>(qMax(1, RXBufferSize));
+            RXBuffer = std::make_shared<CircularStringBuffer>(
+                qMax(1, core().settings().receive.RXBufferSize));
         RXBuffer->Append(line.toUtf8());
         DoRefresh();
     }
-    if (ErrorsLogToCaptureFile)
+    if (core().settings().connection.ErrorsLogToCaptureFile)
         Capture(line, QString(), true);
 }

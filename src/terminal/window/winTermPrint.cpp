@@ -107,7 +107,7 @@ bool winTerm::DoPrint(bool showDialog)
                 QStringLiteral("The printer could not be opened."), nullptr, false, 3);
         return false;
     }
-    switch (ViewerMode) {
+    switch (core().settings().view.ViewerMode) {
     case 0: {
         const AppState *app = AppState::instance();
         if (app && app->Pref_PrintMode == 1)

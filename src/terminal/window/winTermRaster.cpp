@@ -34,8 +34,9 @@ void winTerm::DisplayRaster(const QByteArray &text)
     // The real width, not a whole pixel less per character: lines fill the canvas.
     const qreal charWidth =
         QFontMetricsF(font, &picture).horizontalAdvance(QStringLiteral("WWWWWWWWWW")) / 10;
-    const int cols =
-        WrapPlainText ? RasterLayout::wrapColumns(canvas->width(), scale, charWidth) : 0;
+    const int cols = core().settings().view.WrapPlainText
+                         ? RasterLayout::wrapColumns(canvas->width(), scale, charWidth)
+                         : 0;
     const int lineHeight = metrics.height();
     const int rows = RasterLayout::rowsFor(picture.height(), lineHeight);
     const QStringList lines = RasterLayout::visibleLines(QString::fromUtf8(shown), cols, rows);

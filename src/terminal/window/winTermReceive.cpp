@@ -36,20 +36,17 @@ qint64 clockMs()
     return clock.elapsed();
 }
 
-// The window's stamper with the window's settings of this moment: received data and the local
+// The window's stamper with the hold-back limit of this moment: received data and the local
 // echo stamp alike, with the time-stamp format and the application's date-time preference read
 // when the stamp is made.
 RxTimeStamper &currentStamper(winTerm &w)
 {
     RxTimeStamper &stamper = w.receiveState().stamper;
-    stamper.RXDataTimeStamp = w.RXDataTimeStamp;
-    // The separator holds bytes, one per character, as the settings file gives them.
-    stamper.RXDataTimeStampSeparator = w.RXDataTimeStampSeparator.toLatin1();
-    stamper.maxHeldBytes = qMax<qsizetype>(1, w.RXBufferSize);
+    stamper.maxHeldBytes = qMax<qsizetype>(1, w.core().settings().receive.RXBufferSize);
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(w.RXDataTimeStampFormat,
+            return AppState::GetTimeStamp(w.core().settings().stamps.RXDataTimeStampFormat,
                                           app ? app->Pref_DateTimeFormat : 0);
         };
     }
@@ -66,7 +63,8 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
     if (state.pauseOverflowed)
         return;
     w.tempRXdataStorage += block;
-    if (w.tempRXdataStorage.size() > ReceiveRules::pauseStoreLimit(w.RXBufferSize)) {
+    if (w.tempRXdataStorage.size() >
+        ReceiveRules::pauseStoreLimit(w.core().settings().receive.RXBufferSize)) {
         w.tempRXdataStorage = QByteArray();
         state.pauseOverflowed = true;
     }
@@ -93,7 +91,7 @@ static void redrawNow(winTerm &w)
         w.DisplayData(w.RXBuffer->Data());
         state.lastRedrawMs = qint64(monotonicMs());
     }
-    if (w.ViewerMode == 0 && home)
+    if (w.core().settings().view.ViewerMode == 0 && home)
         w.DoHomeDisplay();
 }
 
@@ -119,12 +117,13 @@ ReceiveState &winTerm::receiveState()
 bool winTerm::usesDirectDisplay() const
 {
     const AppState *app = AppState::instance();
-    return ViewerMode == 0 && ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay);
+    return core().settings().view.ViewerMode == 0 &&
+           ((app && app->Pref_AvoidUIFlicker) || core().settings().receive.DirectRXtoTextDisplay);
 }
 
 void winTerm::Receive(const QByteArray &text)
 {
-    if (PlayRXsound)
+    if (core().settings().receive.PlayRXsound)
         DoPlayRXSound();
     RXDataAvailable = true;
     GetReceivedData(text);
@@ -155,12 +154,12 @@ void winTerm::GetReceivedData(const QByteArray &text)
     receiveState().receiverRequest.see(block, monotonicMs());
     DoXonXoff(block);
     DoBell(block);
-    if (LoopbackRXData)
+    if (core().settings().receive.LoopbackRXData)
         Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
     if (captureWatching()) {
         Capture(block,
-                CaptureLabelRXTX
+                core().settings().capture.CaptureLabelRXTX
                     ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
                     : QString(),
                 false);
@@ -171,11 +170,14 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0);
-    ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
+    currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0,
+                                            core().settings().stamps);
+    ForwardData(core().settings().forwarding.ForwardTimestamps ? block : unstamped,
+                QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
     bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
-    if (ColorizeLocalEcho && rules.HandleANSIFormatting && LocalEchoIsActive) {
+    if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
+        LocalEchoIsActive) {
         block.prepend(ColourReset);
         LocalEchoIsActive = false;
     }
@@ -198,7 +200,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     } else if (update && DisplayON) {
         appendReceivedText(*this, block);
     }
-    if (ViewerMode == 0 && update && home)
+    if (core().settings().view.ViewerMode == 0 && update && home)
         DoHomeDisplay();
     if (received >= ReceiveState::LargeBatch)
         state.releaseAfterFlood.start();
@@ -272,10 +274,12 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         DoEscClear(data, FormFeed, false);
     if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
-    currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0);
+    currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0,
+                                            core().settings().stamps);
     const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
     const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
-    if (ColorizeLocalEcho && rules.HandleANSIFormatting && !LocalEchoIsActive && !lone) {
+    if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
+        !LocalEchoIsActive && !lone) {
         data.prepend(EchoColour);
         LocalEchoIsActive = true;
     }
@@ -287,6 +291,6 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         const QByteArray all = RXBuffer ? RXBuffer->Data() : QByteArray();
         QTimer::singleShot(0, this, [this, all] { DisplayData(all); });
     }
-    if (ViewerMode == 0 && home)
+    if (core().settings().view.ViewerMode == 0 && home)
         QTimer::singleShot(0, this, [this] { DoHomeDisplay(); });
 }

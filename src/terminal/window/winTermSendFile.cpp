@@ -2,6 +2,7 @@
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/TxSender.h"
 #include "transmit/HexPaste.h"
@@ -24,7 +25,7 @@ void winTerm::PasteText()
     const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
     if (!clip || !clip->hasText())
         return;
-    const HexPaste paste = HexPaste::forView(clip->text(), ViewerMode == 1);
+    const HexPaste paste = HexPaste::forView(clip->text(), core().settings().view.ViewerMode == 1);
     switch (paste.kind) {
     case HexPaste::Kind::Refused:
         QApplication::beep(); // not hex: sending it would be garbage for the device

@@ -58,59 +58,32 @@ SettingsBinding &winTerm::settings()
     SettingsBinding &b = *mSettings;
     b.keepFieldsIn(&core().settings());
     using Id = SettingId;
-    b.bindValue(Id::ViewerMode, &ViewerMode);
-    b.bindValue(Id::TerminalMode, &TerminalMode);
-    b.bindValue(Id::SaveTXHistory, &SaveTXHistory);
+    TerminalSettings &held = core().settings();
     b.bind(
-        Id::TXHistory, [this] { return QVariant(TXHistory); },
-        [this](const QVariant &v) {
-            TXHistory = v.toStringList();
+        Id::TXHistory, [&held] { return QVariant(held.transmit.TXHistory); },
+        [this, &held](const QVariant &v) {
+            held.transmit.TXHistory = v.toStringList();
             TXHistoryIndex = -1;
         });
-    b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
-    b.bindValue(Id::TABSpaces, &TABSpaces);
-    b.bindValue(Id::IgnoreFramingErrors, &IgnoreFramingErrors);
-    b.bindValue(Id::IgnoreBreakCondition, &IgnoreBreakCondition);
-    b.bindValue(Id::RXBufferSize, &RXBufferSize);
-    b.bindValue(Id::RXDataTimeStamp, &RXDataTimeStamp);
-    b.bindValue(Id::RXDataTimeStampFormat, &RXDataTimeStampFormat);
-    b.bindValue(Id::RXDataTimeStampSeparator, &RXDataTimeStampSeparator);
-    b.bindValue(Id::PlayRXsound, &PlayRXsound);
-    b.bindValue(Id::ForwardTerminals, &ForwardTerminals);
-    b.bindValue(Id::CaptureTimeStamp, &CaptureTimeStamp);
-    b.bindValue(Id::CaptureTimeStampFormat, &CaptureTimeStampFormat);
-    b.bindValue(Id::CaptureFileStaysOpen, &CaptureFileStaysOpen);
-    b.bindValue(Id::RemoteEchoTimeout, &RemoteEchoTimeout);
     b.bind(
-        Id::ShowToolbar, [this] { return QVariant(!mWinTermToolBar()->isHidden()); },
-        [this](const QVariant &v) { mWinTermToolBar()->setVisible(v.toBool()); });
-    b.bindValue(Id::ShowToolbarButtonLabels, &ShowToolbarButtonLabels);
-    b.bindValue(Id::ToolbarConfig, &ToolbarConfig);
-    b.bindValue(Id::ShowCaptureFileName, &ShowCaptureFileName);
-    b.bindValue(Id::AutoDisconnect, &AutoDisconnect);
-    b.bindValue(Id::AutoReconnect, &AutoReconnect);
-    b.bindValue(Id::AutoReconnectDelay, &AutoReconnectDelay);
-    b.bindValue(Id::UseConnectionErrorNotifications, &UseConnectionErrorNotifications);
-    b.bindValue(Id::ErrorsLogToWindow, &ErrorsLogToWindow);
-    b.bindValue(Id::ErrorsLogToCaptureFile, &ErrorsLogToCaptureFile);
+        Id::ShowToolbar,
+        [this, &held] {
+            held.toolbar.ShowToolbar = !mWinTermToolBar()->isHidden();
+            return QVariant(held.toolbar.ShowToolbar);
+        },
+        [this, &held](const QVariant &v) {
+            held.toolbar.ShowToolbar = v.toBool();
+            mWinTermToolBar()->setVisible(held.toolbar.ShowToolbar);
+        });
     b.bind(
         Id::RefreshInterval, [this] { return QVariant(qint64(RefreshInterval())); },
         [this](const QVariant &v) {
             setRefreshInterval(SettingsBinding::fromVariant(v, (int *)nullptr));
         });
-    b.bindValue(Id::ShowConnectionTimer, &ShowConnectionTimer);
-    b.bindValue(Id::ShowRxTxByteCounts, &ShowRxTxByteCounts);
-    b.bindValue(Id::ResetStatisticsWhenPortOpens, &ResetStatisticsWhenPortOpens);
-    bindChartSettings(b);
-    b.bindValue(Id::KeepOnTop, &KeepOnTop);
-    b.bindValue(Id::PreventWindowClosure, &PreventWindowClosure);
-    b.bindValue(Id::FileXferMode, &FileXferMode);
+    // Written as the window stands now; read, it is only kept to be applied at the end.
     b.bind(
         Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },
-        [this](const QVariant &v) {
-            const QRect frame = v.toRect();
-            WinPos = {frame.top(), frame.left(), frame.width(), frame.height()};
-        });
+        [&held](const QVariant &v) { held.frame.WindowPosition = v.toRect(); });
     b.bindBaudRates(
         [this] {
             QList<qint64> rates;
@@ -122,9 +95,6 @@ SettingsBinding &winTerm::settings()
             CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
             GetBaudRates();
         });
-    bindMacroSettings(b);
-    bindReceiveSettings(b);
-    bindTransmitSettings(b);
     return b;
 }
 
@@ -136,10 +106,10 @@ void winTerm::ApplySettings(const QString &text)
         SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
     HexColumnWidths = {widths.first, widths.second};
     // Changing window flags re-creates the native window: only when the setting changed.
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != KeepOnTop)
-        Globals::TopMost(this, KeepOnTop);
-    SwitchViewerMode(ViewerMode);
-    SetTerminalMode(TerminalMode);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != core().settings().frame.KeepOnTop)
+        Globals::TopMost(this, core().settings().frame.KeepOnTop);
+    SwitchViewerMode(core().settings().view.ViewerMode);
+    SetTerminalMode(core().settings().view.TerminalMode);
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
     ConnectionTimerAction();
@@ -147,8 +117,9 @@ void winTerm::ApplySettings(const QString &text)
         InitializeToolbarLater();
     else
         InitializeToolbar();
-    if (result.windowPositionMarked && WinPos.Width >= 1 && WinPos.Height >= 1) {
-        PreferencesNew::ApplyWindowSettings(WinPos, this, true);
+    const QRect &frame = core().settings().frame.WindowPosition;
+    if (result.windowPositionMarked && frame.width() >= 1 && frame.height() >= 1) {
+        PreferencesNew::ApplyWindowSettings(Prefs::WindowSettings::ofFrame(frame), this, true);
         QTimer::singleShot(100, this, [this] { UpdateWindowPos(); });
     }
 }
@@ -209,6 +180,16 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
 
 void winTerm::setRefreshInterval(int interval)
 {
-    mRefreshInterval = interval;
+    core().settings().view.RefreshInterval = interval;
     SetRefreshInterval(interval);
+}
+
+int winTerm::RefreshInterval() const
+{
+    return core().settings().view.RefreshInterval;
+}
+
+bool winTerm::keepOnTop() const
+{
+    return core().settings().frame.KeepOnTop;
 }

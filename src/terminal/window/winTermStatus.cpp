@@ -86,9 +86,9 @@ StatusInputs winTerm::statusInputs() const
     in.softwareFlow = connection.UseSoftwareSupportedFlowControl;
     in.haltedCTS = TxFlowHaltedCTS;
     in.haltedXOFF = TxFlowHaltedXOFF;
-    in.showTimer = ShowConnectionTimer;
-    in.showCounts = ShowRxTxByteCounts;
-    in.showCaptureFileName = ShowCaptureFileName;
+    in.showTimer = core().settings().status.ShowConnectionTimer;
+    in.showCounts = core().settings().status.ShowRxTxByteCounts;
+    in.showCaptureFileName = core().settings().status.ShowCaptureFileName;
     in.bytesRX = ByteCountRX;
     in.bytesTX = ByteCountTX;
     in.captureOpen = CaptureStream != nullptr;

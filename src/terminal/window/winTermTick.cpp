@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "stores/AppState.h"
 #include "terminal/ProgressWheel.h"
@@ -22,7 +23,7 @@ void winTerm::ConnectionTimer_Action(QTimer *timer)
 void winTerm::ConnectionTimerAction()
 {
     winTitle = WindowTitle();
-    switch (ViewerMode) {
+    switch (core().settings().view.ViewerMode) {
     case 0:
         CurScrollPos = txtData()->verticalScrollBar()->value();
         break;
@@ -41,7 +42,8 @@ void winTerm::ConnectionTimerAction()
         CurScrollPos = LastScrollPos;
         break;
     }
-    if (ViewerMode == 0 && UseKeywordFormatting && CurScrollPos != PreviousScrollPos) {
+    if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting &&
+        CurScrollPos != PreviousScrollPos) {
         NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
@@ -63,8 +65,10 @@ void winTerm::ConnectionTimerAction()
     }
     ProcessError();
     SetRXTXLEDs();
-    const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
-    const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
+    const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
+                              core().settings().stamps.RXDataTimeStampFormat == 2;
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp && CaptureEnabled &&
+                              core().settings().capture.CaptureTimeStampFormat == 2;
     if (!exactDisplay && !exactCapture) {
         if (tPort() && PortOpen)
             tPort()->Poll();
@@ -80,11 +84,11 @@ void winTerm::ConnectionTimerAction()
         wheelStatus()->update();
     }
     if (RefreshDisplay) {
-        if (ViewerMode == 0)
+        if (core().settings().view.ViewerMode == 0)
             txtData()->viewport()->update();
-        else if (ViewerMode == 1)
+        else if (core().settings().view.ViewerMode == 1)
             listData()->viewport()->update();
-        else if (ViewerMode == 2)
+        else if (core().settings().view.ViewerMode == 2)
             figData()->update();
     }
     RefreshDisplay = false;

@@ -5,6 +5,7 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
@@ -39,7 +40,7 @@ void applyToggleRule(winTerm *w, const char *on, const char *off, const char *to
         toggleButton->setEnabled(true);
     }
     toggleButton->Label = state ? offButton->Label : onButton->Label;
-    setCaptionByLabels(toggleButton, w->ShowToolbarButtonLabels);
+    setCaptionByLabels(toggleButton, w->core().settings().toolbar.ShowToolbarButtonLabels);
     const bool dark = ToolButtonCanvas::darkAppearance();
     offButton->showIconFor(dark);
     onButton->showIconFor(dark);
@@ -127,8 +128,9 @@ void winTerm::InitializeToolbar()
     noteHandler(QStringLiteral("InitializeToolbar"), this);
     QToolBar *toolBar = mWinTermToolBar();
     const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
-    BetterToolBar::InitializeButtons(toolBar, ToolbarConfig, ToolBarButtons);
-    BetterToolBar::UpdateButtons(toolBar, ShowToolbarButtonLabels);
+    BetterToolBar::InitializeButtons(toolBar, core().settings().toolbar.ToolbarConfig,
+                                     ToolBarButtons);
+    BetterToolBar::UpdateButtons(toolBar, core().settings().toolbar.ShowToolbarButtonLabels);
     // The window grows or shrinks with its toolbar, so the data area keeps its size.
     const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
     if (after != before && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -142,7 +144,8 @@ void winTerm::InitializeToolbar()
 
 void winTerm::UpdateAppearance()
 {
-    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, ShowToolbarButtonLabels);
+    BetterToolBarModule::UpdateToolButtons(ToolBarButtons,
+                                           core().settings().toolbar.ShowToolbarButtonLabels);
     // The toggles show the icon of the button they stand for.
     UpdateConnButtons();
     UpdateCaptureButtons();
@@ -151,7 +154,7 @@ void winTerm::UpdateAppearance()
     UpdatePauseButtons();
     SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
-    if (ViewerMode == 2)
+    if (core().settings().view.ViewerMode == 2)
         DisplayChart(QByteArray(), true);
 }
 
@@ -181,7 +184,7 @@ void winTerm::UpdateCaptureButtons()
     const bool writing = open && CaptureEnabled;
     BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
     start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
-    setCaptionByLabels(start, ShowToolbarButtonLabels);
+    setCaptionByLabels(start, core().settings().toolbar.ShowToolbarButtonLabels);
     start->setEnabled(!writing);
     toolButton(QStringLiteral("CapturePause"))->setEnabled(writing);
     toolButton(QStringLiteral("CaptureStop"))->setEnabled(open);
@@ -216,7 +219,8 @@ void winTerm::UpdateTimeStampButtons()
 {
     if (ToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle", RXDataTimeStamp);
+    applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle",
+                    core().settings().stamps.RXDataTimeStamp);
 }
 
 void winTerm::UpdateViewButtons()
@@ -225,17 +229,20 @@ void winTerm::UpdateViewButtons()
         return; // not built yet: the window is still being made
     static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
     static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};
-    const int mode = ViewerMode >= 0 && ViewerMode <= 3 ? ViewerMode : 0;
+    const int mode =
+        core().settings().view.ViewerMode >= 0 && core().settings().view.ViewerMode <= 3
+            ? core().settings().view.ViewerMode
+            : 0;
     BetterToolbarButton *nextButton = toolButton(QLatin1String(next[mode]));
     BetterToolbarButton *toggle = toolButton(QStringLiteral("ViewToggle"));
     toggle->Label = nextButton->Label;
-    setCaptionByLabels(toggle, ShowToolbarButtonLabels);
+    setCaptionByLabels(toggle, core().settings().toolbar.ShowToolbarButtonLabels);
     toggle->setToolTip(nextButton->toolTip());
     toggle->setShownIcon(ToolButtonCanvas::darkAppearance() ? nextButton->DarkIcon
                                                             : nextButton->LightIcon);
     for (const char *name : {"ViewPlain", "ViewHex", "ViewChart"})
         toolButton(QLatin1String(name))->setEnabled(qstrcmp(name, current[mode]) != 0);
-    const bool wrap = WrapPlainText;
+    const bool wrap = core().settings().view.WrapPlainText;
     toolButton(QStringLiteral("WrapTextOn"))->setEnabled(mode == 0 && !wrap);
     toolButton(QStringLiteral("WrapTextOff"))->setEnabled(mode == 0 && wrap);
     toolButton(QStringLiteral("WrapToggle"))->setEnabled(mode == 0);

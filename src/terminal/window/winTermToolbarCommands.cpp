@@ -4,6 +4,7 @@
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 
@@ -20,8 +21,8 @@ using Click = std::function<void(winTerm *, bool shift)>;
 
 void setWrap(winTerm *w, bool wrap)
 {
-    w->WrapPlainText = wrap;
-    if (w->ViewerMode == 0) {
+    w->core().settings().view.WrapPlainText = wrap;
+    if (w->core().settings().view.ViewerMode == 0) {
         w->SwitchViewerMode(0);
         w->DoRefresh();
     }
@@ -51,19 +52,24 @@ const QHash<QString, Click> &buttonClicks()
          [](winTerm *w, bool) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
         {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
         {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
-        {"ViewToggle", [](winTerm *w, bool) { w->SwitchViewerMode((w->ViewerMode + 1) % 3); }},
+        {"ViewToggle",
+         [](winTerm *w, bool) {
+             w->SwitchViewerMode((w->core().settings().view.ViewerMode + 1) % 3);
+         }},
         {"ViewPlain", [](winTerm *w, bool) { w->SwitchViewerMode(0); }},
         {"ViewHex", [](winTerm *w, bool) { w->SwitchViewerMode(1); }},
         {"ViewChart", [](winTerm *w, bool) { w->SwitchViewerMode(2); }},
         {"WrapTextOn", [](winTerm *w, bool) { setWrap(w, true); }},
         {"WrapTextOff", [](winTerm *w, bool) { setWrap(w, false); }},
-        {"WrapToggle", [](winTerm *w, bool) { setWrap(w, !w->WrapPlainText); }},
+        {"WrapToggle",
+         [](winTerm *w, bool) { setWrap(w, !w->core().settings().view.WrapPlainText); }},
         {"PauseOn", [](winTerm *w, bool) { w->DoPauseDisplay(true); }},
         {"PauseOff", [](winTerm *w, bool) { w->DoPauseDisplay(false); }},
         {"PauseToggle", [](winTerm *w, bool) { w->DoPauseDisplay(!w->PauseDisplay()); }},
         {"TimestampsOn", [](winTerm *w, bool) { w->DoTimestamps(true); }},
         {"TimestampsOff", [](winTerm *w, bool) { w->DoTimestamps(false); }},
-        {"TimestampsToggle", [](winTerm *w, bool) { w->DoTimestamps(!w->RXDataTimeStamp); }},
+        {"TimestampsToggle",
+         [](winTerm *w, bool) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); }},
         {"Clear",
          [](winTerm *w, bool) {
              w->DisplayON = true;

@@ -3,6 +3,7 @@
 
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
@@ -97,7 +98,7 @@ void winTerm::DoSendFiles(bool again)
         const QString start =
             startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
-            FileXferMode == ModemState::YMODEM
+            core().settings().transfer.FileXferMode == ModemState::YMODEM
                 ? FileChooser::openMany(this, sendWords(true), start, AllFiles)
                 : QStringList{FileChooser::open(this, sendWords(false), start, AllFiles)};
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
@@ -110,10 +111,10 @@ void winTerm::DoSendFiles(bool again)
         QApplication::beep();
         return;
     }
-    if (FileXferMode == ModemState::Raw)
+    if (core().settings().transfer.FileXferMode == ModemState::Raw)
         SendTextFile(files.constFirst());
     else
-        SendFiles(files, FileXferMode);
+        SendFiles(files, core().settings().transfer.FileXferMode);
 }
 
 void winTerm::DoReceiveFiles(bool again)
@@ -130,7 +131,7 @@ void winTerm::DoReceiveFiles(bool again)
         AppState *app = AppState::instance();
         const QString start =
             startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
-        const QString target = FileXferMode == ModemState::YMODEM
+        const QString target = core().settings().transfer.FileXferMode == ModemState::YMODEM
                                    ? FileChooser::folder(this, receiveWords(true), start)
                                    : FileChooser::save(this, receiveWords(false), start, QString());
         if (target.isEmpty())
@@ -143,8 +144,8 @@ void winTerm::DoReceiveFiles(bool again)
         QApplication::beep();
         return;
     }
-    if (FileXferMode != ModemState::Raw)
-        ReceiveFiles(ReceiveFolderitem, FileXferMode);
+    if (core().settings().transfer.FileXferMode != ModemState::Raw)
+        ReceiveFiles(ReceiveFolderitem, core().settings().transfer.FileXferMode);
 }
 
 bool winTerm::SendFiles(const QStringList &sendFiles, int mode)

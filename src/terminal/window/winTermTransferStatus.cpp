@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
 #include "controls/LED.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
@@ -106,7 +107,7 @@ void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int f
 {
     if (ScriptIsRunning) {
         // A script's transfer never waits on a dialog.
-        if (UseConnectionErrorNotifications && AppState::instance()) {
+        if (core().settings().connection.UseConnectionErrorNotifications && AppState::instance()) {
             WindowErrorTarget target(this);
             AppState::instance()->ErrorMessage(QStringLiteral("Brenvale"), QString(), text, &target,
                                                true, 0);

@@ -94,10 +94,10 @@ KeyContext winTerm::transmitKeyContext() const
     context.flowHalted = TxFlowHaltedCTS || TxFlowHaltedXOFF;
     context.blockKeystrokesWhileFlowHalted =
         core().settings().connection.BlockKeystrokesWhileFlowHalted;
-    context.terminalMode = TerminalMode;
+    context.terminalMode = core().settings().view.TerminalMode;
     context.emulateSpecialKeys = settings.EmulateSpecialKeys;
     context.replaceTab = settings.ReplaceTab;
-    context.tabSpaces = TABSpaces;
+    context.tabSpaces = core().settings().transmit.TABSpaces;
     context.enter = settings.enter;
     return context;
 }
@@ -132,8 +132,9 @@ bool winTerm::LineModeKeyPressed(const QString &key)
     const KeyOutcome outcome = TransmitKeys::LineModeKeyPressed(key.toUtf8(), currentKeyModifiers(),
                                                                 transmitKeyContext(), text);
     TxHistory &history = mTxSender->history;
-    if (history.lines() != TXHistory)
-        history.setLines(TXHistory); // the settings brought another history
+    if (history.lines() != core().settings().transmit.TXHistory)
+        history.setLines(
+            core().settings().transmit.TXHistory); // the settings brought another history
     switch (outcome.action) {
     case KeyOutcome::Action::LeaveToView:
         return false;
@@ -150,7 +151,7 @@ bool winTerm::LineModeKeyPressed(const QString &key)
         return true;
     case KeyOutcome::Action::SendLine:
         Send(outcome.bytes);
-        if (history.AddToHistory(text) && SaveTXHistory)
+        if (history.AddToHistory(text) && core().settings().transmit.SaveTXHistory)
             setContentsChanged(true);
         mirrorHistory();
         if (line)
@@ -174,7 +175,7 @@ void winTerm::UpdateLine()
 
 void winTerm::mirrorHistory()
 {
-    TXHistory = mTxSender->history.lines();
+    core().settings().transmit.TXHistory = mTxSender->history.lines();
     TXHistoryIndex = mTxSender->history.index();
     CurrentLine = mTxSender->history.currentLine();
 }
@@ -201,7 +202,7 @@ bool winTerm::txtLine_KeyDown(QLineEdit *field, const QString &key)
 {
     noteHandler(QStringLiteral("txtLine_KeyDown"), field);
     // The hidden field of raw mode takes no keys.
-    return TerminalMode != 1 || LineModeKeyPressed(key);
+    return core().settings().view.TerminalMode != 1 || LineModeKeyPressed(key);
 }
 
 void winTerm::txThread_Run(TransmitThread *) {}
@@ -218,8 +219,8 @@ void winTerm::btnHistory_MenuSelected(NewBevelButton *button, QAction *chosen)
 bool winTerm::btnHistory_MouseDown(NewBevelButton *button, int, int)
 {
     noteHandler(QStringLiteral("btnHistory_MouseDown"), button);
-    if (mTxSender->history.lines() != TXHistory)
-        mTxSender->history.setLines(TXHistory);
+    if (mTxSender->history.lines() != core().settings().transmit.TXHistory)
+        mTxSender->history.setLines(core().settings().transmit.TXHistory);
     if (!button->Menu())
         button->setMenu(new QMenu(button));
     if (QMenu *menu = button->Menu()) {

@@ -78,9 +78,10 @@ bool winTerm::CondenseLines() const
 QTextCodec *winTerm::plainTextCodec() const
 {
     if (const AppState *app = AppState::instance(); app && app->mEncodingsStore)
-        return app->mEncodingsStore->GetEncodingFromName(PlainTextEncoding);
+        return app->mEncodingsStore->GetEncodingFromName(
+            core().settings().receive.PlainTextEncoding);
     static const EncodingsStore table;
-    return table.GetEncodingFromName(PlainTextEncoding);
+    return table.GetEncodingFromName(core().settings().receive.PlainTextEncoding);
 }
 
 void winTerm::SwitchViewerMode(int mode)
@@ -108,8 +109,8 @@ void winTerm::SwitchViewerMode(int mode)
     const qsizetype bytes = RXBuffer ? RXBuffer->DataLength() : 0;
     if (bytes != txtData()->document()->characterCount() - 1)
         start = end = -1;
-    const bool changed = ViewerMode != mode;
-    ViewerMode = mode;
+    const bool changed = core().settings().view.ViewerMode != mode;
+    core().settings().view.ViewerMode = mode;
     setPauseDisplay(false);
     DoRefresh();
     update();
@@ -134,7 +135,7 @@ void winTerm::moveViewCycleShortcut(int mode)
 
 void winTerm::ApplySelection(int first, int last)
 {
-    if (ViewerMode == 0)
+    if (core().settings().view.ViewerMode == 0)
         selectPlainRange(txtData(), first, last);
     // After the text view, whose own selection change would record its range instead.
     HexCharClicked = {first, last};
@@ -217,8 +218,9 @@ void winTerm::DoPauseDisplay(bool value)
     setPauseDisplay(value);
     const AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause && PauseDisplay()) {
-        QAbstractScrollArea *view =
-            ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
+        QAbstractScrollArea *view = core().settings().view.ViewerMode == 0
+                                        ? static_cast<QAbstractScrollArea *>(txtData())
+                                        : listData();
         view->verticalScrollBar()->setValue(LastScrollPos - 1);
     }
     UpdatePauseButtons();
@@ -378,7 +380,8 @@ bool winTerm::fontZoomWheel(int view, int delta)
 void winTerm::recordTextSelection(NewEditField *area)
 {
     const AppState *app = AppState::instance();
-    if ((app && app->Pref_AvoidUIFlicker) || DirectRXtoTextDisplay || !DisplayON)
+    if ((app && app->Pref_AvoidUIFlicker) || core().settings().receive.DirectRXtoTextDisplay ||
+        !DisplayON)
         return;
     const QTextCursor cursor = area->textCursor();
     const int start = cursor.selectionStart();
@@ -409,7 +412,7 @@ void winTerm::cvData_Paint(QWidget *canvas, QPainter &g)
 
 void winTerm::cvData_ScaleFactorChanged(QWidget *)
 {
-    if (ViewerMode == 3)
+    if (core().settings().view.ViewerMode == 3)
         DoRefresh();
 }
 

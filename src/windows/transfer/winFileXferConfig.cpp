@@ -1,6 +1,7 @@
 #include "windows/transfer/winFileXferConfig.h"
 
 #include "common/Globals.h"
+#include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
 
@@ -106,7 +107,7 @@ void winFileXferConfig::CreateControls()
 
 void winFileXferConfig::Event_Open()
 {
-    const int mode = mWinTerm->FileXferMode;
+    const int mode = mWinTerm->core().settings().transfer.FileXferMode;
     mButtons.value(mode >= 0 && mode < mButtons.size() ? mode : 0)->setChecked(true);
     mWinTerm->FileXferAbort = true;
     if (mTask == QLatin1String("RECV")) {
@@ -147,7 +148,7 @@ void winFileXferConfig::rProtocol_SelectionChanged()
 void winFileXferConfig::btnOK_Action()
 {
     mWinTerm->FileXferAbort = false;
-    mWinTerm->FileXferMode = selectedMode();
+    mWinTerm->core().settings().transfer.FileXferMode = selectedMode();
     accept();
 }
 
