@@ -2,6 +2,7 @@
 // (construct, fill, show) and OK (write back and apply), each against the same on a window
 // without macros or rules in the same run. Target: under 50 ms each.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/TerminalStore.h"
@@ -19,7 +20,7 @@ namespace {
 winTerm *terminal(bool loaded)
 {
     auto *window = new winTerm;
-    window->BaudRates = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+    window->core().link().BaudRates = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
     if (!loaded)
         return window;
     QStringList macros;

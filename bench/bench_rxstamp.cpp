@@ -3,6 +3,7 @@
 // take no longer than the first, and memory must stay flat. Reference in the same run: the same
 // data with time stamps off.
 #include "BenchMain.h"
+#include "core/TerminalCore.h"
 #include "app/App.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
@@ -49,7 +50,7 @@ void receive50MB(benchmark::State &state, bool stamps)
     for (auto _ : state) {
         auto *w = new winTerm;
         w->ConnectionTimer()->stop();
-        w->PortOpen = true;
+        w->core().link().PortOpen = true;
         w->RXDataTimeStamp = stamps;
         w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                         "RXDataTimeStampTerminationString = 0D 0A"));

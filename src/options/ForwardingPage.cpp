@@ -1,4 +1,5 @@
 #include "options/ForwardingPage.h"
+#include "core/TerminalCore.h"
 
 #include "controls/NewBevelButton.h"
 #include "options/ListRows.h"
@@ -144,7 +145,7 @@ void ForwardingPage::fill(winTerm &w)
 {
     d.lTerminals()->clear();
     for (int i = 0; i < w.ForwardTerminals.size(); ++i)
-        addRow(w.ForwardTerminals.at(i), w.ForwardSources.value(i), w.ForwardDestinations.value(i),
+        addRow(w.ForwardTerminals.at(i), w.core().rx().ForwardSources.value(i), w.core().rx().ForwardDestinations.value(i),
                true);
     d.chkOpenForwardPorts()->setChecked(w.OpenForwardPorts);
 }
@@ -152,14 +153,14 @@ void ForwardingPage::fill(winTerm &w)
 void ForwardingPage::apply(winTerm &w)
 {
     w.ForwardTerminals.clear();
-    w.ForwardSources.clear();
-    w.ForwardDestinations.clear();
+    w.core().rx().ForwardSources.clear();
+    w.core().rx().ForwardDestinations.clear();
     const QTreeWidget *list = d.lTerminals();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
-        w.ForwardSources << letters(row, SourceR, SourceT);
+        w.core().rx().ForwardSources << letters(row, SourceR, SourceT);
         w.ForwardTerminals << row->text(Title);
-        w.ForwardDestinations << letters(row, DestinationR, DestinationT);
+        w.core().rx().ForwardDestinations << letters(row, DestinationR, DestinationT);
     }
     w.OpenForwardPorts = d.chkOpenForwardPorts()->isChecked();
 }

@@ -1,4 +1,5 @@
 #include "options/ReceivePage.h"
+#include "core/TerminalCore.h"
 
 #include "controls/HexField.h"
 #include "controls/NumberField.h"
@@ -204,9 +205,9 @@ void ReceivePage::apply(winTerm &w)
     w.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
     w.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
     const qint64 size = bufferSize(d.txtRXBuffer()->text(), d.txtRXBuffer()->MaxVal);
-    if (w.RXBuffer) {
-        w.RXBuffer->SetSize(size);
-        w.RXBufferSize = int(w.RXBuffer->Size());
+    if (w.core().RXBuffer()) {
+        w.core().RXBuffer()->SetSize(size);
+        w.RXBufferSize = int(w.core().RXBuffer()->Size());
     } else {
         w.RXBufferSize = int(size);
     }

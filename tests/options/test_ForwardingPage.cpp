@@ -1,4 +1,5 @@
 #include "OptionsFixture.h"
+#include "core/TerminalCore.h"
 
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
@@ -41,8 +42,8 @@ protected:
 TEST_F(ForwardingOptions, EntriesFillTheBoxesAndOkWritesTheParallelLists)
 {
     window->ForwardTerminals = {"Left", "Right", "Gone window"};
-    window->ForwardSources = {"tr", "R"};
-    window->ForwardDestinations = {"x", "T", "RT"};
+    window->core().rx().ForwardSources = {"tr", "R"};
+    window->core().rx().ForwardDestinations = {"x", "T", "RT"};
     window->OpenForwardPorts = true;
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
@@ -57,8 +58,8 @@ TEST_F(ForwardingOptions, EntriesFillTheBoxesAndOkWritesTheParallelLists)
     click(d->chkOpenForwardPorts());
     click(d->btnOK());
     EXPECT_EQ(window->ForwardTerminals, QStringList({"Left", "Right", "Gone window"}));
-    EXPECT_EQ(window->ForwardSources, QStringList({"RT", "RT", ""}));
-    EXPECT_EQ(window->ForwardDestinations, QStringList({"", "T", "RT"}));
+    EXPECT_EQ(window->core().rx().ForwardSources, QStringList({"RT", "RT", ""}));
+    EXPECT_EQ(window->core().rx().ForwardDestinations, QStringList({"", "T", "RT"}));
     EXPECT_FALSE(window->OpenForwardPorts);
 }
 
@@ -71,8 +72,8 @@ TEST_F(ForwardingOptions, AddOffersOtherWindowsAndInsertsAboveTheSelection)
     winTerm *listed = factory.open();
     listed->setWindowTitle("LISTED");
     window->ForwardTerminals = {"Listed", "Other"};
-    window->ForwardSources = {"R", "R"};
-    window->ForwardDestinations = {"T", "T"};
+    window->core().rx().ForwardSources = {"R", "R"};
+    window->core().rx().ForwardDestinations = {"T", "T"};
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     QTreeWidget *list = d->lTerminals();
@@ -102,14 +103,14 @@ TEST_F(ForwardingOptions, AddOffersOtherWindowsAndInsertsAboveTheSelection)
     EXPECT_FALSE(d->btnDeleteTerm()->isEnabled());
     click(d->btnOK());
     EXPECT_EQ(window->ForwardTerminals, QStringList({"Third", "Second"}));
-    EXPECT_EQ(window->ForwardSources, QStringList({"", ""}));
+    EXPECT_EQ(window->core().rx().ForwardSources, QStringList({"", ""}));
 }
 
 TEST_F(ForwardingOptions, CancelKeepsTheListAndAnEmptyListStoresEmptyLists)
 {
     window->ForwardTerminals = {"A"};
-    window->ForwardSources = {"R"};
-    window->ForwardDestinations = {"R"};
+    window->core().rx().ForwardSources = {"R"};
+    window->core().rx().ForwardDestinations = {"R"};
     WinConnOptions *d = openOptions();
     ASSERT_NE(d, nullptr);
     QTreeWidget *list = d->lTerminals();
@@ -124,6 +125,6 @@ TEST_F(ForwardingOptions, CancelKeepsTheListAndAnEmptyListStoresEmptyLists)
     d->lTerminals()->clear();
     click(d->btnOK());
     EXPECT_TRUE(window->ForwardTerminals.isEmpty());
-    EXPECT_TRUE(window->ForwardSources.isEmpty());
-    EXPECT_TRUE(window->ForwardDestinations.isEmpty());
+    EXPECT_TRUE(window->core().rx().ForwardSources.isEmpty());
+    EXPECT_TRUE(window->core().rx().ForwardDestinations.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "Gone.h"
+#include "core/TerminalCore.h"
 #include "OptionsFixture.h"
 
 #include "app/App.h"
@@ -73,7 +74,7 @@ TEST_F(ReceiveOptions, EveryPropertyRoundTrips)
     EXPECT_TRUE(window->IgnoreFramingErrors);
     EXPECT_FALSE(window->IgnoreBreakCondition);
     EXPECT_EQ(window->RXBufferSize, 2048);
-    EXPECT_EQ(window->RXBuffer->Size(), 2048);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 2048);
     EXPECT_FALSE(window->DirectRXtoTextDisplay);
     EXPECT_FALSE(window->RXDataTimeStamp);
     EXPECT_EQ(window->RXDataTimeStampFormat, 1);
@@ -148,7 +149,7 @@ TEST_F(ReceiveOptions, BufferSizeIsCorrectedWithItsWarning)
     EXPECT_EQ(dialog->txtRXBuffer()->text(), "-300");
     click(dialog->btnOK());
     EXPECT_EQ(window->RXBufferSize, 1);
-    EXPECT_EQ(window->RXBuffer->Size(), 1);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 1);
     EXPECT_EQ(factory.dialogs().entries().size(), 1);
     EXPECT_TRUE(gone(guard));
 }

@@ -38,7 +38,7 @@ const PathCase kCases[] = {
     {"PlainTextEncoding = ISOLatin1",
      [](winTerm &w) { return w.PlainTextEncoding == "ISOLatin1"; }},
     {"ForwardSources = Untitled_7",
-     [](winTerm &w) { return w.ForwardSources == QStringList{"Untitled_7"}; }},
+     [](winTerm &w) { return w.core().rx().ForwardSources == QStringList{"Untitled_7"}; }},
     {"KeywordFormat = Text=ERROR",
      [](winTerm &w) {
          return w.KeywordFormats.size() == 1 && w.KeywordFormats[0].Text == "ERROR";

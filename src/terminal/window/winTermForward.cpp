@@ -1,5 +1,6 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
@@ -31,10 +32,10 @@ QList<winTerm *> windowsFrontToBack()
 // automation request would.
 void openForDelivery(winTerm *target)
 {
-    const bool wasScripted = target->ScriptIsRunning;
-    target->ScriptIsRunning = true;
+    const bool wasScripted = target->core().flags().ScriptIsRunning;
+    target->core().flags().ScriptIsRunning = true;
     target->DoConnect();
-    target->ScriptIsRunning = wasScripted;
+    target->core().flags().ScriptIsRunning = wasScripted;
 }
 
 class ChainEntry
@@ -60,11 +61,11 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
     const ChainEntry entry(this);
     // Lists of unequal length (a hand-edited file) use only the entries all three have.
     const qsizetype count =
-        qMin(ForwardTerminals.size(), qMin(ForwardSources.size(), ForwardDestinations.size()));
+        qMin(ForwardTerminals.size(), qMin(core().rx().ForwardSources.size(), core().rx().ForwardDestinations.size()));
     for (qsizetype i = 0; i < count; ++i) {
-        if (!ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
+        if (!core().rx().ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
             continue;
-        const QString how = ForwardDestinations.at(i);
+        const QString how = core().rx().ForwardDestinations.at(i);
         const bool asReceived = how.contains(QLatin1Char('R'), Qt::CaseInsensitive);
         const bool asSent = how.contains(QLatin1Char('T'), Qt::CaseInsensitive);
         if (!asReceived && !asSent)
@@ -73,13 +74,13 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
             if (target->WindowTitle() != ForwardTerminals.at(i) ||
                 forwardingChain().contains(target))
                 continue;
-            if (!target->PortOpen && OpenForwardPorts)
+            if (!target->core().link().PortOpen && OpenForwardPorts)
                 openForDelivery(target);
-            if (!target->PortOpen)
+            if (!target->core().link().PortOpen)
                 continue;
             if (asReceived)
                 target->Receive(data);
-            if (asSent && target->PortOpen)
+            if (asSent && target->core().link().PortOpen)
                 target->Send(data, true, false, false, false);
         }
     }

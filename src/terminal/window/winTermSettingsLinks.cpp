@@ -1,6 +1,7 @@
 // The settings the receive and send paths read: each key bound to the field its path uses, so a
 // loaded file changes what the window does and a saved file holds what it does.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "core/SettingsBinding.h"
 #include "receive/KeywordFormatSet.h"
@@ -53,8 +54,8 @@ void winTerm::bindReceiveSettings(SettingsBinding &b)
     b.bindValue(Id::LoopbackRXData, &LoopbackRXData);
     b.bindValue(Id::ColorizeLocalEcho, &ColorizeLocalEcho);
     b.bindValue(Id::PlainTextEncoding, &PlainTextEncoding);
-    b.bindValue(Id::ForwardSources, &ForwardSources);
-    b.bindValue(Id::ForwardDestinations, &ForwardDestinations);
+    b.bindValue(Id::ForwardSources, &core().rx().ForwardSources);
+    b.bindValue(Id::ForwardDestinations, &core().rx().ForwardDestinations);
     b.bindValue(Id::ForwardTimestamps, &ForwardTimestamps);
     b.bindValue(Id::OpenForwardPorts, &OpenForwardPorts);
     RxTimeStamper &stamper = receiveState().stamper;

@@ -2,6 +2,7 @@
 // connection in a fixed order. The connection's events only flag work; it happens here (a
 // loop-back's receive step excepted, which its data event queues at once).
 #include "terminal/HexView.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -45,7 +46,7 @@ void winTerm::ConnectionTimerAction()
         NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
-        RefreshDisplay = true;
+        core().flags().RefreshDisplay = true;
         PreviousScrollPos = CurScrollPos;
         Globals::UnFreeze(view);
     }
@@ -64,9 +65,9 @@ void winTerm::ConnectionTimerAction()
     ProcessError();
     SetRXTXLEDs();
     const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
-    const bool exactCapture = CaptureTimeStamp && CaptureEnabled && CaptureTimeStampFormat == 2;
+    const bool exactCapture = CaptureTimeStamp && core().capture().CaptureEnabled && CaptureTimeStampFormat == 2;
     if (!exactDisplay && !exactCapture) {
-        if (tPort() && PortOpen)
+        if (tPort() && core().link().PortOpen)
             tPort()->Poll();
         GetReceivedData(QString());
     }
@@ -79,7 +80,7 @@ void winTerm::ConnectionTimerAction()
         wheelStatus()->setVisible(busy);
         wheelStatus()->update();
     }
-    if (RefreshDisplay) {
+    if (core().flags().RefreshDisplay) {
         if (ViewerMode == 0)
             txtData()->viewport()->update();
         else if (ViewerMode == 1)
@@ -87,8 +88,8 @@ void winTerm::ConnectionTimerAction()
         else if (ViewerMode == 2)
             figData()->update();
     }
-    RefreshDisplay = false;
-    if (!TxBuffer.isEmpty())
+    core().flags().RefreshDisplay = false;
+    if (!core().tx().TxBuffer.isEmpty())
         QTimer::singleShot(1, this, &winTerm::StartTXthread);
     settleTick();
     noteHandler(QStringLiteral("ConnectionTimerAction"), this);
