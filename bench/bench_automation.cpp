@@ -2,6 +2,7 @@
 // see that the time grows with the data and not with its square), against reading the ring
 // itself; and many settings set in one pass, against one toolbar rebuild.
 #include "BenchMain.h"
+#include "core/TerminalCore.h"
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "receive/CircularStringBuffer.h"
@@ -29,7 +30,7 @@ winTerm *windowHolding(qsizetype size)
     w->ConnectionTimer()->stop();
     w->resize(900, 700);
     w->show();
-    w->RXBuffer = std::make_shared<CircularStringBuffer>(size);
+    w->core().setRXBuffer(std::make_shared<CircularStringBuffer>(size));
     QCoreApplication::processEvents(); // the window's first layout and paint, outside the timing
     return w;
 }
@@ -44,7 +45,7 @@ void BM_DrainThroughEngine(benchmark::State &state)
     const qint64 id = App::instance()->mTerminalStore->LookupID(w);
     for (auto _ : state) {
         state.PauseTiming();
-        w->RXBuffer->Append(data);
+        w->core().RXBuffer()->Append(data);
         state.ResumeTiming();
         qint64 taken = 0;
         while (engine.BytesAvailable(id) > 0)

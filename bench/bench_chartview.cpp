@@ -58,8 +58,8 @@ winTerm *chartWindowWithFullBuffer()
     w->resize(900, 700);
     w->show();
     w->core().settings().receive.RXBufferSize = 1'000'000;
-    w->RXBuffer->SetSize(1'000'000);
-    w->RXBuffer->Append(numberLines(1'000'000));
+    w->core().RXBuffer()->SetSize(1'000'000);
+    w->core().RXBuffer()->Append(numberLines(1'000'000));
     w->SwitchViewerMode(2);
     return w;
 }
@@ -67,7 +67,7 @@ winTerm *chartWindowWithFullBuffer()
 void BM_ChartRebuildFullBuffer(benchmark::State &state)
 {
     winTerm *w = chartWindowWithFullBuffer();
-    const QByteArray text = w->RXBuffer->Data();
+    const QByteArray text = w->core().RXBuffer()->Data();
     for (auto _ : state)
         w->DisplayChart(text, false);
     state.counters["points"] = double(w->chartFirstTracePoints());
@@ -193,7 +193,7 @@ BENCHMARK(BM_ChartExtractWorstShape)
 void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
 {
     winTerm *w = chartWindowWithFullBuffer();
-    const QByteArray text = w->RXBuffer->Data();
+    const QByteArray text = w->core().RXBuffer()->Data();
     w->SwitchViewerMode(0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -236,12 +236,12 @@ void BM_ChartPtyFeed(benchmark::State &state)
         w->show();
         w->SwitchViewerMode(int(state.range(0)));
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
-        w->PortOpen = w->tPort()->Connect();
+        w->core().link().PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
-                         [w] { w->RXDataAvailable = true; });
+                         [w] { w->core().flow().RXDataAvailable = true; });
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
-            w->RXDataAvailable = true;
+            w->core().flow().RXDataAvailable = true;
             w->GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
@@ -281,7 +281,7 @@ void BM_ChartPtyFeed(benchmark::State &state)
         }
         const double cpu = cpuSeconds() - cpuStart;
         state.counters["written"] = double(written);
-        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["received"] = double(w->core().counters().ByteCountRX);
         state.counters["chart_points"] = double(w->chartFirstTracePoints());
         state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
         state.counters["longest_stall_ms"] = double(longestGap);
@@ -317,12 +317,12 @@ void BM_ChartWorstShapeFlood(benchmark::State &state)
         w->show();
         w->SwitchViewerMode(2);
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
-        w->PortOpen = w->tPort()->Connect();
+        w->core().link().PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
-                         [w] { w->RXDataAvailable = true; });
+                         [w] { w->core().flow().RXDataAvailable = true; });
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
-            w->RXDataAvailable = true;
+            w->core().flow().RXDataAvailable = true;
             w->GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
@@ -349,11 +349,11 @@ void BM_ChartWorstShapeFlood(benchmark::State &state)
             pass.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             longest = qMax(longest, pass.elapsed());
-            if (allCharted < 0 && w->ByteCountRX >= flood.size())
+            if (allCharted < 0 && w->core().counters().ByteCountRX >= flood.size())
                 allCharted = clock.elapsed();
             ::usleep(1000);
         }
-        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["received"] = double(w->core().counters().ByteCountRX);
         state.counters["most_traces"] = double(mostTraces);
         state.counters["longest_stall_ms"] = double(longest);
         state.counters["all_received_ms"] = double(allCharted);

@@ -20,6 +20,7 @@
 // --set "Key = Value;..." (more lines of the window's settings file, as "RXBufferSize = 1000000"),
 // --memory
 #include "BenchSupport.h"
+#include "core/TerminalCore.h"
 
 #include <QApplication>
 #include <QInputDevice>
@@ -263,7 +264,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         return r;
     w->show();
     w->DoConnect();
-    if (!w->PortOpen) {
+    if (!w->core().link().PortOpen) {
         Bench::AppSetup::closeWindow(w);
         return r;
     }
@@ -274,7 +275,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     if (residentBefore)
         *residentBefore = Bench::residentBytes();
     const QByteArray payload = payloadFor(mode, size);
-    const quint64 rx0 = w->ByteCountRX;
+    const quint64 rx0 = w->core().counters().ByteCountRX;
     const double cpu0 = Bench::threadCpuSeconds();
     const auto t0 = Clock::now();
     double elapsed = 0;
@@ -291,7 +292,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
                                              0, QString(QChar(1)), false, 1, keyboard));
             }
         });
-        Bench::runUntil([&] { return w->ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
+        Bench::runUntil([&] { return w->core().counters().ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
         elapsed = secondsSince(t0);
         r.cpu = Bench::threadCpuSeconds() - cpu0;
         if (flood.drained())
@@ -304,7 +305,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         r.keys = flood.answered();
     }
     r.mbps = size / elapsed / 1e6;
-    r.lost = size - qint64(w->ByteCountRX - rx0);
+    r.lost = size - qint64(w->core().counters().ByteCountRX - rx0);
     if (residentAfter) {
         Bench::idle(1000);
         *residentAfter = Bench::residentBytes();

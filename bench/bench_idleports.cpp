@@ -10,6 +10,7 @@
 // toolkit whose status label shows a clock that turns once a second, as a resting window's does:
 // what a shown clock costs by itself. Medians are reported with their ranges.
 #include "BenchSupport.h"
+#include "core/TerminalCore.h"
 
 #include "platform/SerialDeviceList.h"
 #include "terminal/StatusTexts.h"
@@ -72,7 +73,7 @@ IdleCost measure(int windows, int seconds)
         }
         w->show();
         w->DoConnect();
-        f.connected = f.connected && w->PortOpen;
+        f.connected = f.connected && w->core().link().PortOpen;
         opened << w;
     }
     Bench::idle(1000); // settle after opening

@@ -14,6 +14,7 @@
 // of the window's settings file, as "RefreshInterval = 10" or "DirectRXtoTextDisplay = True"),
 // --pty (round trips over a raw pty pair instead: the window on its slave side, or socat with cat)
 #include "BenchSupport.h"
+#include "core/TerminalCore.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -406,7 +407,7 @@ Run viaWindowPty(const Pattern &data, const Options &o)
     w->show();
     w->DoConnect();
     Run r;
-    if (Bench::runUntil([&] { return w->PortOpen; }, 5000)) {
+    if (Bench::runUntil([&] { return w->core().link().PortOpen; }, 5000)) {
         const double cpu0 = Bench::threadCpuSeconds();
         r = drive(::dup(pty.master), data, o, true);
         r.cpu = Bench::threadCpuSeconds() - cpu0;

@@ -50,7 +50,7 @@ void receive50MB(benchmark::State &state, bool stamps)
     for (auto _ : state) {
         auto *w = new winTerm;
         w->ConnectionTimer()->stop();
-        w->PortOpen = true;
+        w->core().link().PortOpen = true;
         w->core().settings().stamps.RXDataTimeStamp = stamps;
         w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                         "RXDataTimeStampTerminationString = 0D 0A"));

@@ -64,8 +64,8 @@ winTerm *windowWithFullBuffer(bool ansi)
     w->show();
     w->core().settings().rules.HandleANSIFormatting = ansi;
     w->core().settings().receive.RXBufferSize = 1'000'000;
-    w->RXBuffer->SetSize(1'000'000);
-    w->RXBuffer->Append(mixedAnsiText(1'000'000));
+    w->core().RXBuffer()->SetSize(1'000'000);
+    w->core().RXBuffer()->Append(mixedAnsiText(1'000'000));
     return w;
 }
 
@@ -77,7 +77,7 @@ void BM_FullRedrawPlainCold(benchmark::State &state)
         state.PauseTiming();
         w->txtData()->clear();
         state.ResumeTiming();
-        w->DisplayPlain(w->RXBuffer->Data());
+        w->DisplayPlain(w->core().RXBuffer()->Data());
     }
     delete w;
 }
@@ -103,8 +103,8 @@ void BM_FullRedrawColourCold(benchmark::State &state)
 {
     winTerm *w = windowWithFullBuffer(true);
     if (state.range(0) != 0) {
-        w->RXBuffer->Initialize();
-        w->RXBuffer->Append(manyColoursText(1'000'000));
+        w->core().RXBuffer()->Initialize();
+        w->core().RXBuffer()->Append(manyColoursText(1'000'000));
     }
     double longest = 0;
     for (auto _ : state) {
@@ -112,7 +112,7 @@ void BM_FullRedrawColourCold(benchmark::State &state)
         w->txtData()->clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        w->DisplayPlain(w->RXBuffer->Data());
+        w->DisplayPlain(w->core().RXBuffer()->Data());
         if (state.range(1) != 0)
             longest = qMax(longest, settle(w));
     }
@@ -133,13 +133,13 @@ void BM_FullRedrawPlainStream(benchmark::State &state)
 {
     winTerm *w = windowWithFullBuffer(state.range(0) != 0);
     const QByteArray more = mixedAnsiText(1'000'000 + 10'000).last(10'000);
-    w->DisplayPlain(w->RXBuffer->Data());
+    w->DisplayPlain(w->core().RXBuffer()->Data());
     settle(w);
     for (auto _ : state) {
         state.PauseTiming();
-        w->RXBuffer->Append(more);
+        w->core().RXBuffer()->Append(more);
         state.ResumeTiming();
-        w->DisplayPlain(w->RXBuffer->Data());
+        w->DisplayPlain(w->core().RXBuffer()->Data());
     }
     delete w;
 }
@@ -178,12 +178,12 @@ void BM_PtyFeed(benchmark::State &state)
         w->core().settings().rules.FilterASCIIescapeSequences =
             w->core().settings().rules.HandleANSIFormatting;
         w->tPort()->setDevice(QString::fromLocal8Bit(name));
-        w->PortOpen = w->tPort()->Connect();
+        w->core().link().PortOpen = w->tPort()->Connect();
         QObject::connect(w->tPort(), &DataConnection::DataReceived, w,
-                         [w] { w->RXDataAvailable = true; });
+                         [w] { w->core().flow().RXDataAvailable = true; });
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
-            w->RXDataAvailable = true;
+            w->core().flow().RXDataAvailable = true;
             w->GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
@@ -212,11 +212,11 @@ void BM_PtyFeed(benchmark::State &state)
         }
         QElapsedTimer drain;
         drain.start();
-        while (w->ByteCountRX < quint64(written) && drain.elapsed() < 5000)
+        while (w->core().counters().ByteCountRX < quint64(written) && drain.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const double cpu = cpuSeconds() - cpuStart;
         state.counters["written"] = double(written);
-        state.counters["received"] = double(w->ByteCountRX);
+        state.counters["received"] = double(w->core().counters().ByteCountRX);
         state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
         state.counters["longest_stall_ms"] = double(longestGap);
         delete w;

@@ -9,6 +9,7 @@
 //
 // Options: --runs N (pairs, 5), --mb N (10), --baud N (115200), --packet N (256), --tcp
 #include "BenchSupport.h"
+#include "core/TerminalCore.h"
 
 #include "terminal/window/TxSender.h"
 
@@ -216,7 +217,7 @@ Run viaWindow(const Options &o, const QString &file, const QByteArray &data, con
         return r;
     w->txSender()->settings.TXPacketSize = o.packet;
     w->DoConnect();
-    if (!w->PortOpen) {
+    if (!w->core().link().PortOpen) {
         Bench::AppSetup::closeWindow(w);
         return r;
     }

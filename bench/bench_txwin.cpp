@@ -102,7 +102,7 @@ winTerm *openWindow(const QString &device, int rate = 4000000)
     window->tPort()->setConnectionType(DataConnection::Serial);
     window->tPort()->setDevice(device);
     window->tPort()->setBaud(4000000);
-    window->PortOpen = window->tPort()->Connect();
+    window->core().link().PortOpen = window->tPort()->Connect();
     return window;
 }
 
@@ -122,7 +122,7 @@ void closeWindow(winTerm *window)
 {
     window->core().settings().frame.PreventWindowClosure = false;
     window->tPort()->Close();
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

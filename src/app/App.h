@@ -112,6 +112,7 @@ public:
     // The window that shows the settings file: an open one brought forward, else a new one;
     // nothing for a missing or unreadable file.
     winTerm *ReadFolderItem(const QString &file, bool refresh) override;
+    int TerminalID(const winTerm *window) const override;
     void OpenRecentDocument(const QString &file);
     void LoadSession(const QString &file);
     // A blank window; at start-up the last session comes back instead when the preference asks.

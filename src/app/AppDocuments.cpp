@@ -1,6 +1,7 @@
 // Documents and terminal windows: the one way a document is opened (menu, toolbar, Open Recent,
 // command line and desktop alike), the start-up window and the untouched first window.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 
 #include "automation/ScriptNotifier.h"
 #include "common/FileChooser.h"
@@ -8,6 +9,7 @@
 #include "core/TerminalCore.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
+#include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -38,7 +40,7 @@ DocumentKind kindOf(const QString &path)
 winTerm *windowShowing(const QString &path)
 {
     for (winTerm *window : App::TerminalWindows()) {
-        if (!window->Document.isEmpty() && window->Document == path)
+        if (!window->core().flags().Document.isEmpty() && window->core().flags().Document == path)
             return window;
     }
     return nullptr;
@@ -63,8 +65,8 @@ void closeUntouchedFirstWindow(winTerm *opened)
     App *app = App::instance();
     auto *first = qobject_cast<winTerm *>(app->FirstInstance.data());
     app->FirstInstance = nullptr;
-    if (first && first != opened && first->Document.isEmpty() && !first->ContentsChanged() &&
-        !first->PortOpen)
+    if (first && first != opened && first->core().flags().Document.isEmpty() && !first->ContentsChanged() &&
+        !first->core().link().PortOpen)
         first->close();
 }
 
@@ -141,9 +143,14 @@ winTerm *App::NewTerminal()
     // Opened for a script: the new window asks nothing while its settings load.
     std::optional<ScriptNotifier> scripted;
     if (ScriptIsRunning)
-        scripted.emplace(window);
+        scripted.emplace(&window->core());
     window->LoadSettings(QString(), true);
     return window;
+}
+
+int App::TerminalID(const winTerm *window) const
+{
+    return window && mTerminalStore ? mTerminalStore->LookupID(window) : -1;
 }
 
 winTerm *App::ReadFolderItem(const QString &file, bool refresh)
@@ -160,7 +167,7 @@ winTerm *App::ReadFolderItem(const QString &file, bool refresh)
     // Opened for a script: the new window asks nothing while its settings load.
     std::optional<ScriptNotifier> scripted;
     if (ScriptIsRunning)
-        scripted.emplace(window);
+        scripted.emplace(&window->core());
     if (!window->LoadSettings(path, false)) {
         // Nothing was loaded: no window of defaults stays behind for a file that failed. It
         // closes as every window does (leaving the registry at once), without the questions.

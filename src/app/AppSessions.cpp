@@ -1,6 +1,7 @@
 // The application's side of sessions: the session commands, the window opener of the last
 // session and the recent-files list's wiring.
 #include "app/App.h"
+#include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
@@ -23,7 +24,7 @@ bool openSessionEntry(const SessionStore::Entry &entry)
 {
     winTerm *window = App::instance()->ReadFolderItem(entry.path, false);
     if (window && entry.isTemporary) {
-        window->Document.clear();
+        window->core().flags().Document.clear();
         window->setWindowTitle(entry.title);
     }
     return window != nullptr;
@@ -56,7 +57,7 @@ bool App::DoSaveSession(bool saveAs)
                                                       : QFileInfo(SessionDocument).fileName();
     QList<winTerm *> unsaved;
     for (winTerm *window : App::TerminalWindows()) {
-        if (window->Document.isEmpty())
+        if (window->core().flags().Document.isEmpty())
             unsaved.append(window);
     }
     if (!unsaved.isEmpty()) {
@@ -79,8 +80,8 @@ bool App::DoSaveSession(bool saveAs)
     }
     SessionStore store;
     for (winTerm *window : App::TerminalWindows()) {
-        if (!window->Document.isEmpty())
-            store.AddSession(window->windowTitle(), window->Document);
+        if (!window->core().flags().Document.isEmpty())
+            store.AddSession(window->windowTitle(), window->core().flags().Document);
     }
     if (store.Count() == 0) {
         ErrorMessage(

@@ -1,4 +1,5 @@
 #include "app/CrashHandler.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "connection/DataConnection.h"
@@ -66,7 +67,7 @@ CrashReport::Terminal restTerminal(winTerm *window)
         timer->stop();
     CrashReport::Terminal block;
     block.title = window->windowTitle();
-    block.portOpen = window->PortOpen;
+    block.portOpen = window->core().link().PortOpen;
     block.hasConnection = window->tPort() != nullptr;
     block.settings = window->RetrieveSettings(false, false);
     if (QTimer *monitor = window->DeviceMonitor())
@@ -77,7 +78,7 @@ CrashReport::Terminal restTerminal(winTerm *window)
     }
     if (DataConnection *port = window->tPort())
         port->Close();
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     return block;
 }
 

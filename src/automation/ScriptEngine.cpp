@@ -1,15 +1,12 @@
 // Operations on windows as a whole and on the application.
 #include "automation/ScriptEngineFrame.h"
 
-#include "common/Globals.h"
 #include "menus/Menu.h"
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
-#include "terminal/window/TxSender.h"
 #include "windows/AboutModule.h"
 
 #include <QDir>
-#include <QTimer>
 
 namespace {
 
@@ -25,15 +22,12 @@ qint64 idOf(const QWidget *window)
     return store && window ? store->LookupID(window) : -1;
 }
 
-// Activation of the application through the window waits this long after the window is shown.
-constexpr int bringToFrontDelayMs = 200;
-
 } // namespace
 
-winTerm *ScriptEngine::window(qint64 id)
+TerminalCore *ScriptEngine::terminal(qint64 id)
 {
     TerminalStore *store = registry();
-    return store ? qobject_cast<winTerm *>(store->LookupWindow(id)) : nullptr;
+    return store ? qobject_cast<TerminalCore *>(store->LookupCore(id)) : nullptr;
 }
 
 qint64 ScriptEngine::SendBacklog()
@@ -41,9 +35,9 @@ qint64 ScriptEngine::SendBacklog()
     TerminalStore *store = registry();
     qint64 total = 0;
     for (int index = 0; store && index < store->Count(); ++index) {
-        const winTerm *w = window(store->ID(index));
-        if (w && w->txSender())
-            total += w->txSender()->queuedBytes();
+        const TerminalCore *t = terminal(store->ID(index));
+        if (t && t->frontEnd())
+            total += t->frontEnd()->queuedBytes();
     }
     return total;
 }
@@ -61,18 +55,18 @@ qint64 ScriptEngine::LoadSetting(const QString &path)
     const QString file = fileReference(path);
     if (file.isEmpty())
         return -1;
-    winTerm *shown = AppState::instance()->ReadFolderItem(file, true);
-    return shown ? idOf(shown) : -1;
+    AppState *app = AppState::instance();
+    return app->TerminalID(app->ReadFolderItem(file, true));
 }
 
 bool ScriptEngine::SaveSetting(qint64 id, const QString &path)
 {
-    return perWindow(id, false, [&](winTerm &w) {
+    return perWindow(id, false, [&](TerminalCore &t) {
         const QString file = fileReference(path);
         if (file.isEmpty())
             return false;
-        w.Document = file;
-        return w.SaveSettings(QString(), false, false);
+        t.flags().Document = file;
+        return t.frontEnd()->SaveSettings(QString(), false, false);
     });
 }
 
@@ -90,13 +84,14 @@ void ScriptEngine::Quit()
 
 void ScriptEngine::CloseWindow(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.Close(false); });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->Close(false); });
 }
 
 qint64 ScriptEngine::NewWindow()
 {
     ScriptNotifier mark;
-    return idOf(AppState::instance()->NewTerminal());
+    AppState *app = AppState::instance();
+    return app->TerminalID(app->NewTerminal());
 }
 
 qint64 ScriptEngine::WindowID(qint64 index)
@@ -146,16 +141,14 @@ qint64 ScriptEngine::WindowIDfromName(const QString &name)
 
 void ScriptEngine::ShowWindow(qint64 id)
 {
-    perWindow(id, [](winTerm &w) {
-        w.show();
-        w.raise();
-    });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->ShowWindow(false); });
 }
 
 qint64 ScriptEngine::GetFrontmostWindow()
 {
     for (QWidget *shown : Menu::instance()->windowsFrontToBack()) {
-        if (qobject_cast<winTerm *>(shown) && shown->isVisible())
+        // By class name: automation does not see the window class itself.
+        if (shown->inherits("winTerm") && shown->isVisible())
             return idOf(shown);
     }
     return -1;
@@ -163,11 +156,5 @@ qint64 ScriptEngine::GetFrontmostWindow()
 
 void ScriptEngine::SetFrontmostWindow(qint64 id, bool toFront)
 {
-    perWindow(id, [toFront](winTerm &w) {
-        w.show();
-        w.raise();
-        // The window is the timer's context: one closed meanwhile cancels the call.
-        if (toFront)
-            QTimer::singleShot(bringToFrontDelayMs, &w, [&w] { Globals::BringToFront(&w); });
-    });
+    perWindow(id, [toFront](TerminalCore &t) { t.frontEnd()->ShowWindow(toFront); });
 }

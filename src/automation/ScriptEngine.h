@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class winTerm;
+class TerminalCore;
 
 // The automation interface: the operations through which other programs drive the terminal
 // windows. The scripting events, the remote-control protocol and the HTTP command server all
@@ -86,8 +86,8 @@ public:
     bool ReceiveFiles(qint64 id, const QString &path, qint64 mode);
     qint64 FileTransferStatus(qint64 id);
 
-    // The window registered under the identifier, or nothing.
-    static winTerm *window(qint64 id);
+    // The terminal whose window is registered under the identifier, or nothing.
+    static TerminalCore *terminal(qint64 id);
 
     // What the windows hold to send may grow this far; past it, the front ends take no further
     // writes (they stop reading requests, or let the caller wait) until sending makes room, so

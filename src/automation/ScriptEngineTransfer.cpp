@@ -2,6 +2,7 @@
 // call that starts it, so these set the window's scripted flag themselves and leave it set; the
 // window's transfer-status handling clears it when the transfer ends.
 #include "automation/ScriptEngineFrame.h"
+#include "core/TerminalCore.h"
 
 #include "core/SettingsBinding.h"
 
@@ -14,31 +15,31 @@ bool isProtocol(qint64 mode)
     return mode >= 1 && mode <= 4;
 }
 
-void setTransferMode(winTerm &w, qint64 mode)
+void setTransferMode(TerminalFrontEnd &window, qint64 mode)
 {
-    w.settings().setSettingValue(SettingId::FileXferMode, mode);
+    window.settingsBinding().setSettingValue(SettingId::FileXferMode, mode);
 }
 
 } // namespace
 
 bool ScriptEngine::SendTextFile(qint64 id, const QString &path)
 {
-    return perWindow(id, false, [&path](winTerm &w) {
+    return perWindow(id, false, [&path](TerminalCore &t) {
         const QString file = fileReference(path);
         if (file.isEmpty() || !QFileInfo(file).isFile())
             return false;
-        w.files = QStringList{file};
-        setTransferMode(w, 0);
-        w.SendTextFile(file);
+        t.frontEnd()->rememberSentFiles(QStringList{file});
+        setTransferMode(*t.frontEnd(), 0);
+        t.frontEnd()->SendTextFile(file);
         return true;
     });
 }
 
 bool ScriptEngine::SendFiles(qint64 id, const QStringList &paths, qint64 mode)
 {
-    winTerm *w = window(id);
+    TerminalCore *t = terminal(id);
     // One transfer at a time owns the connection; an empty list or no protocol starts nothing.
-    if (!w || w->FileXferRunning() || paths.isEmpty() || !isProtocol(mode))
+    if (!t || t->frontEnd()->FileXferRunning() || paths.isEmpty() || !isProtocol(mode))
         return false;
     QStringList kept;
     for (const QString &path : paths) {
@@ -46,33 +47,33 @@ bool ScriptEngine::SendFiles(qint64 id, const QStringList &paths, qint64 mode)
         if (!file.isEmpty() && QFileInfo(file).isFile())
             kept.append(file);
     }
-    w->ScriptIsRunning = true;
-    w->files = kept;
-    setTransferMode(*w, mode);
-    w->SendFiles(kept, int(mode));
+    t->flags().ScriptIsRunning = true;
+    t->frontEnd()->rememberSentFiles(kept);
+    setTransferMode(*t->frontEnd(), mode);
+    t->frontEnd()->SendFiles(kept, int(mode));
     return kept.size() == paths.size();
 }
 
 bool ScriptEngine::ReceiveFiles(qint64 id, const QString &path, qint64 mode)
 {
-    winTerm *w = window(id);
+    TerminalCore *t = terminal(id);
     const QString target = fileReference(path);
-    if (!w || w->FileXferRunning() || target.isEmpty() || !isProtocol(mode))
+    if (!t || t->frontEnd()->FileXferRunning() || target.isEmpty() || !isProtocol(mode))
         return false;
-    w->ScriptIsRunning = true;
-    w->ReceiveFolderitem = target;
-    setTransferMode(*w, mode);
-    w->ReceiveFiles(target, int(mode));
+    t->flags().ScriptIsRunning = true;
+    t->frontEnd()->rememberReceiveTarget(target);
+    setTransferMode(*t->frontEnd(), mode);
+    t->frontEnd()->ReceiveFiles(target, int(mode));
     return true;
 }
 
 qint64 ScriptEngine::FileTransferStatus(qint64 id)
 {
-    winTerm *w = window(id);
-    return w ? w->FileXferStatus() : 0;
+    TerminalCore *t = terminal(id);
+    return t ? t->frontEnd()->FileXferStatus() : 0;
 }
 
 bool ScriptEngine::Print(qint64 id)
 {
-    return perWindow(id, false, [](winTerm &w) { return w.DoPrint(false); });
+    return perWindow(id, false, [](TerminalCore &t) { return t.frontEnd()->DoPrint(false); });
 }

@@ -1,7 +1,6 @@
 // Operations on a window's port choice, its settings, its capture and its views.
 #include "automation/ScriptEngineFrame.h"
 
-#include "core/TerminalCore.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 
@@ -25,18 +24,18 @@ const QStringList &serialParameters()
 
 qint64 ScriptEngine::GetCurrentSerialPort(qint64 id)
 {
-    return perWindow(id, qint64(-1), [](winTerm &w) {
-        return qint64(AppState::instance()->GetPortNumber(w.core().settings().connection.PortName));
+    return perWindow(id, qint64(-1), [](TerminalCore &t) {
+        return qint64(AppState::instance()->GetPortNumber(t.settings().connection.PortName));
     });
 }
 
 bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
 {
-    return perWindow(id, false, [index](winTerm &w) {
+    return perWindow(id, false, [index](TerminalCore &t) {
         // A negative position names no port: the window is left with none.
-        if (index >= AppState::instance()->Ports.size() || w.PortOpen)
+        if (index >= AppState::instance()->Ports.size() || t.link().PortOpen)
             return false;
-        w.core().settings().connection.PortName =
+        t.settings().connection.PortName =
             index < 0 ? QString() : AppState::instance()->GetPortName(int(index));
         return true;
     });
@@ -44,101 +43,90 @@ bool ScriptEngine::SetCurrentSerialPort(qint64 id, qint64 index)
 
 QString ScriptEngine::GetParameter(qint64 id, const QString &name)
 {
-    return perWindow(id, QString(), [&name](winTerm &w) {
-        return SettingsText::parameterValue(w.RetrieveSettings(false, false), name);
+    return perWindow(id, QString(), [&name](TerminalCore &t) {
+        return SettingsText::parameterValue(t.frontEnd()->RetrieveSettings(false, false), name);
     });
 }
 
 bool ScriptEngine::SetParameter(qint64 id, const QString &name, const QString &value)
 {
-    return perWindow(id, false, [&](winTerm &w) {
+    return perWindow(id, false, [&](TerminalCore &t) {
         // Any value of an existing setting is applied: the settings conversions read it as the
         // settings file would, holding numbers to their limits.
-        if (!w.ParameterExists(name))
+        if (!t.frontEnd()->ParameterExists(name))
             return false;
-        w.SetParameter(name, value);
+        t.frontEnd()->SetParameter(name, value);
         if (serialParameters().contains(name, Qt::CaseInsensitive))
-            w.SetPortOptions();
+            t.frontEnd()->SetPortOptions();
         return true;
     });
 }
 
 QString ScriptEngine::GetAllParameters(qint64 id)
 {
-    return perWindow(id, QString(), [](winTerm &w) {
-        QString text = w.RetrieveSettings(true, false);
+    return perWindow(id, QString(), [](TerminalCore &t) {
+        QString text = t.frontEnd()->RetrieveSettings(true, false);
         return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     });
 }
 
 bool ScriptEngine::CaptureStart(qint64 id, const QString &path)
 {
-    return perWindow(id, false, [&path](winTerm &w) {
+    return perWindow(id, false, [&path](TerminalCore &t) {
         const QString file = fileReference(path);
-        return !file.isEmpty() && w.StartCapture(file, false);
+        return !file.isEmpty() && t.frontEnd()->StartCapture(file, false);
     });
 }
 
 bool ScriptEngine::CaptureAppend(qint64 id, const QString &path)
 {
-    return perWindow(id, false, [&path](winTerm &w) {
+    return perWindow(id, false, [&path](TerminalCore &t) {
         const QString file = fileReference(path);
-        return !file.isEmpty() && w.StartCapture(file, true);
+        return !file.isEmpty() && t.frontEnd()->StartCapture(file, true);
     });
 }
 
 void ScriptEngine::CaptureStop(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.StopCapture(); });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->StopCapture(); });
 }
 
 void ScriptEngine::CapturePause(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.PauseCapture(); });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->PauseCapture(); });
 }
 
 void ScriptEngine::CaptureResume(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.ResumeCapture(); });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->ResumeCapture(); });
 }
 
 void ScriptEngine::PauseDisplay(qint64 id, bool pause)
 {
-    perWindow(id, [pause](winTerm &w) { w.DoPauseDisplay(pause); });
+    perWindow(id, [pause](TerminalCore &t) { t.frontEnd()->DoPauseDisplay(pause); });
 }
 
 void ScriptEngine::Receive(qint64 id, const QByteArray &data)
 {
-    perWindow(id, [&data](winTerm &w) { w.Receive(data); });
+    perWindow(id, [&data](TerminalCore &t) { t.frontEnd()->Receive(data); });
 }
 
 void ScriptEngine::DisplayAppend(qint64 id, const QByteArray &text)
 {
-    perWindow(id, [&text](winTerm &w) {
-        if (w.core().settings().view.ViewerMode != 0)
-            return;
-        w.AppendTextData(text);
-        if (w.core().settings().receive.UseKeywordFormatting)
-            w.AppendTextData(QByteArray());
-    });
+    perWindow(id, [&text](TerminalCore &t) { t.frontEnd()->DisplayAppend(text); });
 }
 
 void ScriptEngine::DisplayClear(qint64 id)
 {
-    perWindow(id, [](winTerm &w) {
-        w.DisplayPlain(QByteArray());
-        w.DisplayHex(QByteArray());
-        w.DisplayChart(QByteArray(), false);
-        w.DisplayRaster(QByteArray());
-    });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->DisplayClear(); });
 }
 
 void ScriptEngine::DisplayOn(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.DisplayON = true; });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->setDisplayOn(true); });
 }
 
 void ScriptEngine::DisplayOff(qint64 id)
 {
-    perWindow(id, [](winTerm &w) { w.DisplayON = false; });
+    perWindow(id, [](TerminalCore &t) { t.frontEnd()->setDisplayOn(false); });
 }

@@ -1,18 +1,18 @@
 #include "automation/ScriptNotifier.h"
 
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 
-ScriptNotifier::ScriptNotifier(winTerm *window)
-    : mWinTerm(window)
+ScriptNotifier::ScriptNotifier(TerminalCore *terminal)
+    : mTerminal(terminal)
 {
     if (AppState *app = AppState::instance()) {
         mAppWasRunning = app->ScriptIsRunning;
         app->ScriptIsRunning = true;
     }
-    if (window) {
-        mWindowWasRunning = window->ScriptIsRunning;
-        window->ScriptIsRunning = true;
+    if (terminal) {
+        mTerminalWasRunning = terminal->flags().ScriptIsRunning;
+        terminal->flags().ScriptIsRunning = true;
     }
 }
 
@@ -20,6 +20,6 @@ ScriptNotifier::~ScriptNotifier()
 {
     if (AppState *app = AppState::instance())
         app->ScriptIsRunning = mAppWasRunning;
-    if (mWinTerm)
-        mWinTerm->ScriptIsRunning = mWindowWasRunning;
+    if (mTerminal)
+        mTerminal->flags().ScriptIsRunning = mTerminalWasRunning;
 }

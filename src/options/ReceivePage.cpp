@@ -206,9 +206,9 @@ void ReceivePage::apply(winTerm &w)
     w.core().settings().connection.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
     w.core().settings().connection.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
     const qint64 size = bufferSize(d.txtRXBuffer()->text(), d.txtRXBuffer()->MaxVal);
-    if (w.RXBuffer) {
-        w.RXBuffer->SetSize(size);
-        w.core().settings().receive.RXBufferSize = int(w.RXBuffer->Size());
+    if (w.core().RXBuffer()) {
+        w.core().RXBuffer()->SetSize(size);
+        w.core().settings().receive.RXBufferSize = int(w.core().RXBuffer()->Size());
     } else {
         w.core().settings().receive.RXBufferSize = int(size);
     }

@@ -174,7 +174,7 @@ void SerialPortPage::fill(winTerm &w)
     if (row >= 0)
         ports->setCurrentIndex(row);
     UpdatePortBevelButton();
-    d.PopBaudrate()->setCurrentIndex(indexOf(w.BaudRates, w.core().settings().connection.BaudRate));
+    d.PopBaudrate()->setCurrentIndex(indexOf(w.core().link().BaudRates, w.core().settings().connection.BaudRate));
     d.BaudRate = w.core().settings().connection.BaudRate;
     if (w.core().settings().connection.DataBits >= 0 &&
         w.core().settings().connection.DataBits < d.PopDataBits()->count())
@@ -205,12 +205,12 @@ void SerialPortPage::apply(winTerm &w)
     if (d.PopPort()->currentIndex() >= 0) {
         const QString port = OptionLists::firstWord(d.PopPort()->currentText());
         if (port.compare(w.core().settings().connection.PortName, Qt::CaseInsensitive) != 0)
-            w.LostPort = false;
+            w.core().link().LostPort = false;
         w.core().settings().connection.PortName = port;
     }
     const int rate = d.PopBaudrate()->currentIndex();
-    if (rate >= 0 && rate < w.BaudRates.size())
-        w.core().settings().connection.BaudRate = w.BaudRates.at(rate);
+    if (rate >= 0 && rate < w.core().link().BaudRates.size())
+        w.core().settings().connection.BaudRate = w.core().link().BaudRates.at(rate);
     if (d.PopDataBits()->currentIndex() >= 0)
         w.core().settings().connection.DataBits = d.PopDataBits()->currentIndex();
     w.core().settings().connection.Parity =
@@ -246,7 +246,7 @@ void SerialPortPage::GetSerialPorts()
 void SerialPortPage::GetBaudRates()
 {
     d.mWinTerm->GetBaudRates();
-    OptionsForm::setRows(d.PopBaudrate(), OptionLists::baudRateRows(d.mWinTerm->BaudRates));
+    OptionsForm::setRows(d.PopBaudrate(), OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
 }
 
 void SerialPortPage::UpdatePortBevelButton()
@@ -356,9 +356,9 @@ void SerialPortPage::afterCustomRate()
         return;
     winTerm &w = *d.mWinTerm;
     if (d.CustomBaudRate >= 1) {
-        w.CustomBaudrate = d.CustomBaudRate;
+        w.core().link().CustomBaudrate = d.CustomBaudRate;
         GetBaudRates();
-        selectRate(w.CustomBaudrate);
+        selectRate(w.core().link().CustomBaudrate);
     } else {
         selectRate(d.BaudRate);
     }
@@ -371,7 +371,7 @@ void SerialPortPage::afterCustomRate()
 void SerialPortPage::selectRate(int rate)
 {
     QComboBox *rates = d.PopBaudrate();
-    const int row = indexOf(d.mWinTerm->BaudRates, rate);
+    const int row = indexOf(d.mWinTerm->core().link().BaudRates, rate);
     if (rates->currentIndex() == row)
         PopBaudrate_Change();
     else
@@ -446,7 +446,7 @@ void SerialPortPage::BevelPortInfo_MenuSelected(QAction *item)
     else if (text.contains(QLatin1String("Maximum Speed: ")))
         speed = port.MaximumSpeed;
     // A speed the system does not tell (0) chooses nothing, nor does one the list lacks.
-    const int rate = speed > 0 ? indexOf(d.mWinTerm->BaudRates, speed) : -1;
+    const int rate = speed > 0 ? indexOf(d.mWinTerm->core().link().BaudRates, speed) : -1;
     if (rate >= 0)
         d.PopBaudrate()->setCurrentIndex(rate);
 }

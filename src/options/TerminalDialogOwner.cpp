@@ -30,13 +30,13 @@ void TerminalDialogOwner::setTCPconfigStr(const QString &text)
 
 QString TerminalDialogOwner::CustomPortName() const
 {
-    return mTerminal ? mTerminal->CustomPortName : QString();
+    return mTerminal ? mTerminal->core().link().CustomPortName : QString();
 }
 
 void TerminalDialogOwner::setCustomPortName(const QString &path)
 {
     if (mTerminal)
-        mTerminal->CustomPortName = path;
+        mTerminal->core().link().CustomPortName = path;
 }
 
 QString TerminalDialogOwner::CustomCaptureName() const

@@ -195,7 +195,7 @@ void WinConnOptions::Event_Open()
     mTCPconfigStr = TCPconfig::GetTCPconfig(mWinTerm->core().settings().connection.PortName)
                         ? mWinTerm->core().settings().connection.PortName
                         : QString();
-    mCustomPortName = mWinTerm->CustomPortName;
+    mCustomPortName = mWinTerm->core().link().CustomPortName;
     GetSerialPorts();
     GetBaudRates();
     GetEncodings();
@@ -317,21 +317,21 @@ void WinConnOptions::Event_Close()
     mWinTerm->LastPrefTab = CurrentCanvas;
     BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
                                       !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
-    mWinTerm->ExpertMode = false;
+    mWinTerm->core().flags().ExpertMode = false;
 }
 
 void WinConnOptions::SetGUI()
 {
     GUISet = true;
     const int rows = lbPages()->topLevelItemCount();
-    if (mWinTerm->ExpertMode &&
+    if (mWinTerm->core().flags().ExpertMode &&
         lbPages()->topLevelItem(rows - 1)->text(0) != QLatin1String("Advanced"))
         lbPages()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Advanced")}));
     for (int n : pageOrder()) {
         page(n)->fill(*mWinTerm);
         emit pageFilled(n);
     }
-    if (mWinTerm->PortOpen) {
+    if (mWinTerm->core().link().PortOpen) {
         LabPort()->setEnabled(false);
         PopPort()->setEnabled(false);
     }
@@ -361,7 +361,7 @@ void WinConnOptions::applyFinalActions()
     } else if (w.core().settings().connection.PortName.compare(QLatin1String("NULL"),
                                                                Qt::CaseInsensitive) != 0) {
         port->setConnectionType(DataConnection::Serial);
-        if (w.PortOpen && PortSettingsChanged) {
+        if (w.core().link().PortOpen && PortSettingsChanged) {
             w.SetPortOptions();
             port->Reset();
         }

@@ -198,7 +198,7 @@ Remote_Packet Answer(const Remote_Packet &request, ScriptEngine &engine, int las
         return answer;
     }
     const ScriptOperation &operation = *ScriptOperations::find(QLatin1String(row->operation));
-    const bool windowMissing = row->window && !ScriptEngine::window(request.TerminalID);
+    const bool windowMissing = row->window && !ScriptEngine::terminal(request.TerminalID);
     const auto values = argumentsOf(operation, *row, request);
     if (windowMissing || (row->required && request.Data.isEmpty()) || !values) {
         answer.OPCode = OPCodes::ACK_BAD_ARGUMENT;

@@ -96,6 +96,9 @@ public:
     virtual QString ReadDefaultSettings() = 0;
     virtual winTerm *NewTerminal() = 0;
     virtual winTerm *ReadFolderItem(const QString &file, bool refresh) = 0;
+    // The registry's identifier of a terminal window, or -1: automation names windows by it and
+    // sees only their cores, not the window class.
+    virtual int TerminalID(const winTerm *window) const = 0;
     virtual void InitializeRemoteSocket() = 0;
     virtual void InitializeHTTPSocket() = 0;
     virtual void InitializeScripting() = 0;

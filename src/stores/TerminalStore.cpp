@@ -6,7 +6,7 @@ namespace {
 constexpr int highestID = 255;
 }
 
-int TerminalStore::AddWindow(QWidget *window)
+int TerminalStore::AddWindow(QWidget *window, QObject *core)
 {
     dropDestroyed();
     if (!window || mWinTerm.contains(window))
@@ -19,6 +19,7 @@ int TerminalStore::AddWindow(QWidget *window)
         return -1;
     mWinTerm.append(window);
     mID.append(id);
+    mCore.append(core);
     return id;
 }
 
@@ -30,6 +31,7 @@ void TerminalStore::RemoveWindow(QWidget *window)
         return;
     mWinTerm.removeAt(index);
     mID.removeAt(index);
+    mCore.removeAt(index);
 }
 
 int TerminalStore::LookupID(const QWidget *window) const
@@ -45,6 +47,12 @@ QWidget *TerminalStore::LookupWindow(qint64 id) const
 {
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : mWinTerm.at(index);
+}
+
+QObject *TerminalStore::LookupCore(qint64 id) const
+{
+    const int index = IndexOfID(id);
+    return index < 0 ? nullptr : mCore.at(index).data();
 }
 
 QWidget *TerminalStore::LookupWindow(const QString &name) const
@@ -98,6 +106,7 @@ void TerminalStore::dropDestroyed() const
         if (mWinTerm.at(i).isNull()) {
             mWinTerm.removeAt(i);
             mID.removeAt(i);
+            mCore.removeAt(i);
         }
     }
 }

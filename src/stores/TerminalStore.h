@@ -12,11 +12,14 @@ class QWidget;
 class TerminalStore
 {
 public:
-    // Registers the window; returns its identifier, or -1 when 256 windows are registered.
-    int AddWindow(QWidget *window);
+    // Registers the window with the core that runs its terminal; returns its identifier, or -1
+    // when 256 windows are registered.
+    int AddWindow(QWidget *window, QObject *core = nullptr);
     void RemoveWindow(QWidget *window);
     int LookupID(const QWidget *window) const;
     QWidget *LookupWindow(qint64 id) const;
+    // The core registered with the window of that identifier, or nothing.
+    QObject *LookupCore(qint64 id) const;
     // The first window whose name (WindowName) equals the text, letter case ignored; the text
     // itself is neither trimmed nor cleaned.
     QWidget *LookupWindow(const QString &name) const;
@@ -37,4 +40,5 @@ private:
 
     mutable QList<QPointer<QWidget>> mWinTerm;
     mutable QList<int> mID;
+    mutable QList<QPointer<QObject>> mCore;
 };

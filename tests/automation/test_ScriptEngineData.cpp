@@ -1,15 +1,16 @@
 // Connection, data and hex operations on headless windows, over a TCP peer on 127.0.0.1.
 #include "AutomationFixture.h"
+#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 TEST_F(AutomationTest, ReadsTakeFromTheFrontOfAWrappedRingInArrivalOrder)
 {
     winTerm *window = openWindow();
     const qint64 id = idOf(window);
-    window->RXBuffer = std::make_shared<CircularStringBuffer>(8);
-    window->RXBuffer->Append("abcdef");
-    window->RXBuffer->Read(5);
-    window->RXBuffer->Append("ghijk"); // "fghijk" now wraps past the block's end
+    window->core().setRXBuffer(std::make_shared<CircularStringBuffer>(8));
+    window->core().RXBuffer()->Append("abcdef");
+    window->core().RXBuffer()->Read(5);
+    window->core().RXBuffer()->Append("ghijk"); // "fghijk" now wraps past the block's end
     ASSERT_EQ(engine().BytesAvailable(id), 6);
     EXPECT_EQ(engine().LookAhead(id), "fghijk");
     EXPECT_EQ(engine().LookAhead(id), "fghijk");
@@ -26,12 +27,12 @@ TEST_F(AutomationTest, ReadsTakeFromTheFrontOfAWrappedRingInArrivalOrder)
         EXPECT_EQ(engine().Read(id, step.count), step.read) << step.count;
         EXPECT_EQ(engine().BytesAvailable(id), step.left) << step.count;
     }
-    window->RXBuffer->Append("xyz");
+    window->core().RXBuffer()->Append("xyz");
     EXPECT_EQ(engine().ReadHex(id, 2), "78 79");
     EXPECT_EQ(engine().ReadHex(id, -2), "");
     EXPECT_EQ(engine().ReadAll(id), "z");
     EXPECT_EQ(engine().ReadAll(id), "");
-    window->RXBuffer->Append(QByteArray("\x00\xff\r\n", 4));
+    window->core().RXBuffer()->Append(QByteArray("\x00\xff\r\n", 4));
     EXPECT_EQ(engine().ReadAllHex(id), "00 FF 0D 0A");
     EXPECT_EQ(engine().BytesAvailable(id), 0);
 }
@@ -43,7 +44,7 @@ TEST_F(AutomationTest, ReadsRedrawTheViewOncePerPassOfTheEventLoop)
     int redraws = 0;
     QObject::connect(window, &winTerm::handlerCalled, &watch,
                      [&](const QString &name) { redraws += name == "DoRefresh" ? 1 : 0; });
-    window->RXBuffer->Append(QByteArray(100, 'a'));
+    window->core().RXBuffer()->Append(QByteArray(100, 'a'));
     for (int i = 0; i < 20; ++i)
         engine().Read(id, 1);
     engine().ReadHex(id, 1);

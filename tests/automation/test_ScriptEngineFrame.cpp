@@ -1,6 +1,7 @@
 // The call frame every operation shares: neutral results for identifiers that name no window,
 // the scripted marks while a call runs and after it ends, also by an exception.
 #include "AutomationFixture.h"
+#include "core/TerminalCore.h"
 
 #include "automation/ScriptNotifier.h"
 #include "automation/ScriptOperation.h"
@@ -83,7 +84,7 @@ TEST(ScriptOperationsTable, HoldsTheSixtyEightOperationsInTheEngineOrder)
 TEST_F(AutomationTest, AnIdentifierOfNoWindowGivesTheNeutralResultAndChangesNothing)
 {
     winTerm *window = openWindow();
-    window->RXBuffer->Append("held");
+    window->core().RXBuffer()->Append("held");
     window->setContentsChanged(false);
     for (const ScriptOperation &operation : ScriptOperations::all()) {
         if (!operation.takesWindow())
@@ -92,12 +93,12 @@ TEST_F(AutomationTest, AnIdentifierOfNoWindowGivesTheNeutralResultAndChangesNoth
             const ScriptValue result = operation.call(engine(), argumentsFor(operation, id));
             EXPECT_EQ(result, neutralResult(operation)) << operation.name.toStdString() << id;
             EXPECT_FALSE(app().ScriptIsRunning) << operation.name.toStdString();
-            EXPECT_FALSE(window->ScriptIsRunning) << operation.name.toStdString();
+            EXPECT_FALSE(window->core().flags().ScriptIsRunning) << operation.name.toStdString();
         }
     }
     EXPECT_EQ(engine().WindowCount(), 1);
-    EXPECT_EQ(window->RXBuffer->Data(), "held");
-    EXPECT_EQ(window->ByteCountTX, 0u);
+    EXPECT_EQ(window->core().RXBuffer()->Data(), "held");
+    EXPECT_EQ(window->core().counters().ByteCountTX, 0u);
     EXPECT_TRUE(window->DisplayON);
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
@@ -114,7 +115,7 @@ TEST_F(AutomationTest, ACallIsMarkedWhileItRunsAndUnmarkedAfterAnException)
         if (name != "DoRefresh")
             return;
         appMarked = app().ScriptIsRunning;
-        windowMarked = window->ScriptIsRunning;
+        windowMarked = window->core().flags().ScriptIsRunning;
         if (fail)
             throw std::runtime_error("view failed");
     });
@@ -122,12 +123,12 @@ TEST_F(AutomationTest, ACallIsMarkedWhileItRunsAndUnmarkedAfterAnException)
     EXPECT_TRUE(appMarked);
     EXPECT_TRUE(windowMarked);
     EXPECT_FALSE(app().ScriptIsRunning);
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     fail = true;
     EXPECT_THROW(engine().ClearBuffer(id), std::runtime_error);
     EXPECT_FALSE(app().ScriptIsRunning);
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 }
 
 TEST_F(AutomationTest, AnInnerMarkDoesNotClearTheMarkAroundIt)
@@ -142,7 +143,7 @@ TEST_F(AutomationTest, AnInnerMarkDoesNotClearTheMarkAroundIt)
     }
     EXPECT_FALSE(app().ScriptIsRunning);
     // A flag a transfer set outside any mark outlives a marked call on its window.
-    window->ScriptIsRunning = true;
+    window->core().flags().ScriptIsRunning = true;
     engine().DisplayOn(idOf(window));
-    EXPECT_TRUE(window->ScriptIsRunning);
+    EXPECT_TRUE(window->core().flags().ScriptIsRunning);
 }

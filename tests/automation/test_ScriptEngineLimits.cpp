@@ -1,5 +1,6 @@
 // Settings set through automation with values beyond their range.
 #include "AutomationFixture.h"
+#include "core/TerminalCore.h"
 
 #include "core/SettingsKeyTable.h"
 #include "settings/SettingsValue.h"
@@ -70,15 +71,15 @@ TEST_F(AutomationTest, AHugeReceiveBufferSizeKeepsWhatTheBufferHolds)
     winTerm *window = openWindow();
     const qint64 id = idOf(window);
     app().SuppressDialogs = true;
-    window->RXBuffer->Append("kept bytes");
+    window->core().RXBuffer()->Append("kept bytes");
     ASSERT_EQ(engine().LookAhead(id), "kept bytes");
-    const qint64 before = window->RXBuffer->Size();
+    const qint64 before = window->core().RXBuffer()->Size();
     for (const char *huge : {"9223372036854775808", "1e308"}) {
         EXPECT_TRUE(engine().SetParameter(id, "RXBufferSize", QString::fromLatin1(huge)));
-        EXPECT_GE(window->RXBuffer->Size(), before) << huge;
+        EXPECT_GE(window->core().RXBuffer()->Size(), before) << huge;
         EXPECT_EQ(engine().LookAhead(id), "kept bytes") << huge;
     }
     EXPECT_TRUE(engine().SetParameter(id, "RXBufferSize", "12000"));
-    EXPECT_EQ(window->RXBuffer->Size(), 12000);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 12000);
     EXPECT_EQ(engine().LookAhead(id), "kept bytes");
 }

@@ -56,7 +56,7 @@ TEST_F(AutomationTest, WindowsAreOpenedCountedNamedAndClosed)
     EXPECT_FALSE(app().ScriptIsRunning);
 
     // Unsaved settings and an open question would stop a user's close; a script's does not.
-    winTerm *window = ScriptEngine::window(first);
+    winTerm *window = windowOf(first);
     window->setContentsChanged(true);
     engine().CloseWindow(first);
     TerminalFactory::flushDeletes();
@@ -65,7 +65,7 @@ TEST_F(AutomationTest, WindowsAreOpenedCountedNamedAndClosed)
     for (const QJsonObject &entry : factory.dialogs().entries())
         ADD_FAILURE() << QJsonDocument(entry).toJson().toStdString();
 
-    ScriptEngine::window(second)->core().settings().frame.PreventWindowClosure = true;
+    windowOf(second)->core().settings().frame.PreventWindowClosure = true;
     engine().CloseWindow(second);
     EXPECT_EQ(engine().WindowCount(), 1);
     EXPECT_EQ(engine().NewWindow(), 2); // below the highest, a freed identifier waits
@@ -79,7 +79,7 @@ TEST_F(AutomationTest, SettingsAreSavedToAPathAndLoadedBackOnce)
     ASSERT_TRUE(engine().SetParameter(id, "BaudRate", "19200"));
     const QString path = dir.filePath("Lab.BrenvaleSettings");
     EXPECT_TRUE(engine().SaveSetting(id, path));
-    EXPECT_EQ(window->Document, path);
+    EXPECT_EQ(window->core().flags().Document, path);
     EXPECT_EQ(window->windowTitle(), "Lab.BrenvaleSettings");
     EXPECT_TRUE(readFile(path).contains("BaudRate = 19200"));
 
@@ -91,7 +91,7 @@ TEST_F(AutomationTest, SettingsAreSavedToAPathAndLoadedBackOnce)
 
     // A folder cannot be written: False without a message, the document taken all the same.
     EXPECT_FALSE(engine().SaveSetting(id, dir.path()));
-    EXPECT_EQ(window->Document, dir.path());
+    EXPECT_EQ(window->core().flags().Document, dir.path());
     EXPECT_FALSE(engine().SaveSetting(id, ""));
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 
@@ -156,7 +156,7 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
     EXPECT_FALSE(all.contains("WindowPosition"));
     EXPECT_FALSE(all.endsWith("\r\n"));
     EXPECT_FALSE(all.contains(QRegularExpression("[^\r]\n")));
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 }
 
 TEST_F(AutomationTest, ManySettingsInOnePassRebuildTheToolbarOnce)
@@ -234,9 +234,9 @@ TEST_F(AutomationTest, PortSelectionTakesOnlyListedPortsOfAClosedWindow)
     EXPECT_EQ(engine().GetCurrentSerialPort(id), 2);
     window->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:9");
     EXPECT_EQ(engine().GetCurrentSerialPort(id), -1);
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     EXPECT_FALSE(engine().SetCurrentSerialPort(id, 0));
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
 }
 
 TEST_F(AutomationTest, CaptureStartReplacesAFileAndAppendKeepsIt)
@@ -270,7 +270,7 @@ TEST_F(AutomationTest, DisplayOperationsLeaveTheBufferAlone)
 {
     LoopbackServer peer(false);
     const qint64 id = connectedTo(peer);
-    winTerm *window = ScriptEngine::window(id);
+    winTerm *window = windowOf(id);
     engine().Receive(id, "first ");
     ASSERT_EQ(window->txtData()->toPlainText(), "first ");
 
@@ -304,7 +304,7 @@ TEST_F(AutomationTest, ReceiveNeedsAnOpenPort)
     const qint64 id = idOf(window);
     engine().Receive(id, "lost");
     EXPECT_EQ(engine().BytesAvailable(id), 0);
-    EXPECT_EQ(window->ByteCountRX, 0u);
+    EXPECT_EQ(window->core().counters().ByteCountRX, 0u);
 }
 
 TEST_F(AutomationTest, SendTextFileHandsAnExistingFileToTheSendPath)
@@ -312,7 +312,7 @@ TEST_F(AutomationTest, SendTextFileHandsAnExistingFileToTheSendPath)
     QTemporaryDir dir;
     LoopbackServer peer(false);
     const qint64 id = connectedTo(peer);
-    winTerm *window = ScriptEngine::window(id);
+    winTerm *window = windowOf(id);
     window->settings().setSettingValue(SettingId::FileXferMode, qint64(4));
     EXPECT_FALSE(engine().SendTextFile(id, dir.filePath("missing.txt")));
     EXPECT_FALSE(engine().SendTextFile(id, dir.path()));
@@ -347,7 +347,7 @@ TEST_F(AutomationTest, TransfersRefuseWhatTheyCannotStart)
     EXPECT_FALSE(engine().ReceiveFiles(id, dir.path(), -1));
     EXPECT_FALSE(engine().ReceiveFiles(id, "relative", 4));
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     // A missing path is dropped: False, and the existing file is sent all the same.
     EXPECT_FALSE(engine().SendFiles(id, {file, dir.filePath("missing")}, 4));

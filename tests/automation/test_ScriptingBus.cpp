@@ -209,7 +209,7 @@ TEST_F(ScriptingBusTest, EveryCodeRunsItsOperationAndRepliesWithItsKind)
     ASSERT_TRUE(app().mQuitTimer && app().mQuitTimer->isActive());
     app().mQuitTimer->stop(); // the quit was asked for; the test goes on
     EXPECT_EQ(engine().GetParameter(id, "BaudRate"), "19200");
-    EXPECT_EQ(ScriptEngine::window(other), nullptr);
+    EXPECT_EQ(ScriptEngine::terminal(other), nullptr);
     EXPECT_FALSE(app().ScriptIsRunning);
 }
 
@@ -231,7 +231,7 @@ TEST_F(ScriptingBusTest, EventsItCannotTakeAreLeftUnhandled)
     EXPECT_TRUE(unhandled("RBMS", "flrx", {id, "/tmp", 5}));
     // The flag of paus is read only after the window check.
     EXPECT_TRUE(unhandled("RBMS", "paus", {300, QVariant::fromValue(QVariantMap())}));
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_EQ(engine().WindowCount(), 1);
 
     // Codes without the window check run for any identifier and give the neutral result.
@@ -361,7 +361,7 @@ TEST_F(ScriptingBusTest, WritesWaitForRoomAndThoseBeyondTheBoundAreRefused)
         calls.append(client.asyncCall(call, 120000));
     }
     const auto held = [&] {
-        return window->TxBuffer.size() +
+        return window->core().tx().TxBuffer.size() +
                (window->txThread()->isRunning() ? window->txThread()->Data.size() : 0) +
                window->tPort()->TXBytesLeftToSend();
     };

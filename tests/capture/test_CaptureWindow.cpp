@@ -1,4 +1,5 @@
 #include "FifoGuard.h"
+#include "core/TerminalCore.h"
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
 
@@ -53,15 +54,15 @@ TEST(CaptureWindow, TriggersCaptureOnlyWhatLiesBetweenThem)
     setAutoCapture(w, folder, "between.txt", true);
     setTriggers(w, "<GO>", "<END>");
     t.receive("noise<GO>first ");
-    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
     t.receive("part<END>ignored");
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     t.receive("more noise");
     // A chunk that starts the capture is not looked at for the stop text as well.
     t.receive("x<GO>second<END>");
-    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
     t.receive("!<END>");
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     // With appending, one growing file of a fixed name.
     EXPECT_EQ(filesIn(folder), QStringList{"between.txt"});
     EXPECT_EQ(t.fileBytes("auto/between.txt"), "first partsecond<END>!");
@@ -105,9 +106,9 @@ TEST(CaptureWindow, StartTriggerWhilePausedReplacesTheCapture)
     t.receive("kept");
     w->PauseCapture();
     t.receive("dropped<GO>new");
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("auto.txt"));
-    EXPECT_EQ(w->ByteCount, 3u);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("auto.txt"));
+    EXPECT_EQ(w->core().capture().ByteCount, 3u);
     w->StopCapture();
     EXPECT_EQ(t.fileBytes("manual.txt"), "kept");
     EXPECT_EQ(t.fileBytes("auto.txt"), "new");
@@ -123,7 +124,7 @@ TEST(CaptureWindow, StopTriggerWritesThePendingStampedLine)
     ASSERT_TRUE(w->StartCapture(t.path("s.txt"), false));
     w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
     t.receive("a\r\nbcSTOPd\r\n");
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(t.fileBytes("s.txt"), "T\ta\nT\tbc\n");
 }
 
@@ -145,7 +146,7 @@ TEST(CaptureWindow, StartingOverAnOpenCaptureClosesItsFile)
     winTerm *w = t.window();
     ASSERT_TRUE(w->StartCapture(t.path("a.txt"), false));
     t.receive("for a");
-    const QPointer<QIODevice> first = w->CaptureStream;
+    const QPointer<QIODevice> first = w->core().capture().CaptureStream;
     ASSERT_TRUE(w->StartCapture(t.path("b.txt"), false));
     EXPECT_TRUE(first.isNull() || !first->isOpen());
     t.receive("for b");
@@ -166,7 +167,7 @@ TEST(CaptureWindow, ClosingTheWindowStopsItsCapture)
     ASSERT_TRUE(w->StartCapture(t.path("close.txt"), false));
     w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
     t.receive("pending");
-    w->PortOpen = false; // closing asks nothing about a closed connection
+    w->core().link().PortOpen = false; // closing asks nothing about a closed connection
     w->setContentsChanged(false);
     HandlerLog log(w);
     ASSERT_TRUE(w->Close());
@@ -193,8 +194,8 @@ TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
     t.receive(second);
     QCoreApplication::processEvents(); // the bytes go to the file when the event loop runs
     setrlimit(RLIMIT_FSIZE, &before);
-    EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureStream.data(), nullptr);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureStream.data(), nullptr);
     const QByteArray file = t.fileBytes("full.txt");
     EXPECT_TRUE(file.startsWith(first));
     EXPECT_EQ(file.size(), 1000);
@@ -206,7 +207,7 @@ TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
               "The capture data could not be written. Capturing will be stopped.");
     // Receiving goes on.
     t.receive("after");
-    EXPECT_TRUE(w->RXBuffer->Data().endsWith("after"));
+    EXPECT_TRUE(w->core().RXBuffer()->Data().endsWith("after"));
 }
 
 // A capture target that is no regular file (a FIFO without a reader, a device, a folder) is
@@ -223,7 +224,7 @@ TEST(CaptureWindow, ATargetThatIsNoRegularFileIsRefusedWithTheCapturesMessage)
         for (const bool append : {false, true}) {
             t.factory().dialogs().clear();
             EXPECT_FALSE(w->StartCapture(target, append)) << target.toStdString();
-            EXPECT_FALSE(w->CaptureEnabled);
+            EXPECT_FALSE(w->core().capture().CaptureEnabled);
             const auto dialogs = t.factory().dialogs().entries();
             ASSERT_EQ(dialogs.size(), 1) << target.toStdString();
             EXPECT_EQ(dialogs[0]["title"].toString(),
@@ -264,7 +265,7 @@ TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     w->CaptureSent("sent", QString(), false);
     setrlimit(RLIMIT_FSIZE, &before);
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
@@ -277,9 +278,9 @@ TEST(CaptureWindow, StartTriggerInSentDataStartsAfterTheTransmitStep)
     setAutoCapture(w, t.path(""), "sent.txt", true);
     setTriggers(w, "<GO>", "");
     w->CaptureSent("<GO>abc", QString(), false);
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->CaptureEnabled);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
     w->StopCapture();
     EXPECT_EQ(t.fileBytes("sent.txt"), "abc");
 }
@@ -292,17 +293,17 @@ TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
     HandlerLog log(w);
     // The default answer is "Enter File name...": the options open on the capture page.
     w->StartAutoCapture(false);
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->LastPrefTab, 4);
     EXPECT_TRUE(log.names.contains("DoOptions"));
     const auto dialogs = t.factory().dialogs().entries();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0]["message"].toString(), "No auto capture file name has been specified.");
     // An automation call is not asked: the default name is used.
-    w->ScriptIsRunning = true;
+    w->core().flags().ScriptIsRunning = true;
     w->StartAutoCapture(true);
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
     EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
     w->StopCapture();
 }
@@ -314,8 +315,8 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
     w->settings().setDefaultCapturePath(QDir::toNativeSeparators(t.path("")));
     setAutoCapture(w, t.path("gone"), "fallback.txt", true);
     w->StartAutoCapture(false);
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
     w->StopCapture();
 }
@@ -328,8 +329,8 @@ TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
     w->settings().setSettingValue(SettingId::CaptureAskForFilename, true);
     // Under the test hook the dialog confirms what it shows: the proposed name.
     w->StartAutoCapture(false);
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(QFileInfo(w->CaptureFile).fileName(), w->CustomCaptureName);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(), w->CustomCaptureName);
     EXPECT_TRUE(QRegularExpression("^ask \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.txt$")
                     .match(w->CustomCaptureName)
                     .hasMatch())

@@ -32,7 +32,7 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     c.w->core().settings().rules.HandleANSIFormatting = true;
     c.w->DoConnect();
-    ASSERT_TRUE(c.w->PortOpen);
+    ASSERT_TRUE(c.w->core().link().PortOpen);
     ASSERT_TRUE(server.waitForClient());
     c.w->ConnectionTimer()->start(20);
     server.sendToClient("1 2 3\n\x1b[1;31malarm\x1b[0m\n4 5 6\n");
@@ -43,7 +43,7 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
     EXPECT_EQ(c.trace(2)->y, (QList<double>{3, 6, 9}));
     EXPECT_TRUE(c.graph()->ShowLegend());
     // The elapsed time of time-stamped lines counts from the connection.
-    EXPECT_TRUE(c.w->TerminalRunTime.isValid());
+    EXPECT_TRUE(c.w->core().link().TerminalRunTime.isValid());
 }
 
 TEST(ChartLive, ElapsedTimesOfAWindowThatNeverConnectedCountFromItsOpening)

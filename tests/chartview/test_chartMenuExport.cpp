@@ -69,7 +69,7 @@ TEST(ChartMenu, ItemsFollowTheChartsState)
 TEST(ChartMenu, ActionsCompareCaptionsWithoutLetterCase)
 {
     ChartWindow c;
-    c.w->RXBuffer->Append("1 2\n3 4\n");
+    c.w->core().RXBuffer()->Append("1 2\n3 4\n");
     c.w->DoRefresh();
     c.w->GraphZoomLevelX = 4;
     c.w->core().settings().chart.ChartYAutoLimits = false;

@@ -259,7 +259,7 @@ TEST(ChartView, BrighteningTable)
 TEST(ChartView, TheReceivePathDrawsTheChartFromTheWholeBuffer)
 {
     ChartWindow c;
-    c.w->RXBuffer->Append("1 2\n3 4\n5 6\n");
+    c.w->core().RXBuffer()->Append("1 2\n3 4\n5 6\n");
     c.w->DoRefresh();
     ASSERT_EQ(c.traces(), 2);
     EXPECT_EQ(c.trace(1)->y, (QList<double>{2, 4, 6}));

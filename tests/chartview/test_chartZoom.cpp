@@ -122,7 +122,7 @@ TEST(ChartZoomMaths, TheWheelMapping)
 TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
 {
     ChartWindow c;
-    c.w->RXBuffer->Append("0 0\n100 100\n");
+    c.w->core().RXBuffer()->Append("0 0\n100 100\n");
     c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.w->DoRefresh();
     EXPECT_TRUE(c.w->ChartZoomStep(true, true));
@@ -150,7 +150,7 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
 TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
 {
     ChartWindow c;
-    c.w->RXBuffer->Append("0 0\n100 100\n");
+    c.w->core().RXBuffer()->Append("0 0\n100 100\n");
     c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.w->DoRefresh();
     {

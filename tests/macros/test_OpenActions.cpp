@@ -294,8 +294,8 @@ TEST_F(OpenActions, MissingPortAnswersReachTheOptionsDialogOrChangeThePort)
         EXPECT_EQ(log.indexesOf("DoOptions"), c.optionsCalls);
         EXPECT_EQ(window->core().settings().connection.PortName,
                   c.portKept ? c.port : window->settings().defaultPortName());
-        EXPECT_EQ(window->CustomPortName, c.customName ? c.port : QString());
-        EXPECT_TRUE(window->LostPort); // no connect to a port that was missing
+        EXPECT_EQ(window->core().link().CustomPortName, c.customName ? c.port : QString());
+        EXPECT_TRUE(window->core().link().LostPort); // no connect to a port that was missing
         pump(50);
         EXPECT_LT(log.positionOf("Connected"), 0);
         closeQuietly(window);
@@ -315,7 +315,7 @@ TEST_F(OpenActions, APortAppliedInTheOptionsDialogIsConnectedAtOnce)
                              QTimer::singleShot(0, window, [&] { chooseTcpPort(window, server); });
                      });
     ASSERT_TRUE(window->LoadSettings(file, false));
-    EXPECT_FALSE(window->LostPort);
+    EXPECT_FALSE(window->core().link().LostPort);
     EXPECT_TRUE(server.waitForClient(5000));
     closeQuietly(window);
 }

@@ -85,7 +85,7 @@ TEST_F(ApplicationMenus, FileOpenAndTheToolbarsOpenButtonOpenTheChosenSettingsFi
     ASSERT_TRUE(Menu::instance()->runApplicationItem(QStringLiteral("FileOpen")));
     winTerm *opened = windowTitled("Modem.BrenvaleSettings");
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->Document, path);
+    EXPECT_EQ(opened->core().flags().Document, path);
     EXPECT_EQ(opened->core().settings().connection.BaudRate, 115200);
     EXPECT_EQ(
         asked,

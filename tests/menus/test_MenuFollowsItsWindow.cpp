@@ -147,7 +147,7 @@ protected:
 TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
 {
     serial->DoConnect();
-    ASSERT_TRUE(serial->PortOpen);
+    ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(serial);
     for (bool open : {true, false}) {
         SCOPED_TRACE(open ? "connected" : "disconnected");
@@ -156,14 +156,14 @@ TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
         EXPECT_EQ(shownState(), expectedState(open));
         // The other window comes and goes while the menu is open.
         other->DoConnect();
-        ASSERT_TRUE(other->PortOpen);
+        ASSERT_TRUE(other->core().link().PortOpen);
         EXPECT_EQ(shownState(), expectedState(open));
         other->DoDisconnect();
         EXPECT_EQ(shownState(), expectedState(open));
         // Chosen now, the item acts on the window it shows.
         ASSERT_TRUE(MenuBarClicks::choose(menu, QStringLiteral("ConnectionConnect")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return serial->PortOpen != open; }));
-        EXPECT_FALSE(other->PortOpen);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return serial->core().link().PortOpen != open; }));
+        EXPECT_FALSE(other->core().link().PortOpen);
     }
 }
 
@@ -172,21 +172,21 @@ TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
 TEST_F(MenuOfItsWindow, AMenuOpenedFromABarIsThatWindowsMenu)
 {
     serial->DoConnect();
-    ASSERT_TRUE(serial->PortOpen);
+    ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(other);
     QMenu *menu = MenuBarClicks::open(serial, QStringLiteral("ConnectionMenu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(shownState(), expectedState(true));
     ASSERT_TRUE(MenuBarClicks::choose(menu, QStringLiteral("ConnectionConnect")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !serial->PortOpen; }));
-    EXPECT_FALSE(other->PortOpen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !serial->core().link().PortOpen; }));
+    EXPECT_FALSE(other->core().link().PortOpen);
 
     menu = MenuBarClicks::open(other, QStringLiteral("ConnectionMenu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(connectCaption(), "&Connect");
     ASSERT_TRUE(MenuBarClicks::choose(menu, QStringLiteral("ConnectionConnect")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return other->PortOpen; }));
-    EXPECT_FALSE(serial->PortOpen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->core().link().PortOpen; }));
+    EXPECT_FALSE(serial->core().link().PortOpen);
 }
 
 // Fifty openings of the serial window's menu while the other window's peer hangs up again and
@@ -201,7 +201,7 @@ TEST_F(MenuOfItsWindow, FiftyOpeningsWhileAnotherWindowKeepsReconnecting)
         QStringLiteral("TCP:127.0.0.1:%1").arg(peer.server.serverPort());
     other->DoConnect();
     serial->DoConnect();
-    ASSERT_TRUE(serial->PortOpen);
+    ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(serial);
     const QKeySequence connectKeys = MenuShortcut::toKeySequence(QStringLiteral("Cmd+K"));
     ASSERT_EQ(connectKeys.count(), 1);
@@ -222,7 +222,7 @@ TEST_F(MenuOfItsWindow, FiftyOpeningsWhileAnotherWindowKeepsReconnecting)
             const QKeyCombination keys = connectKeys[0];
             QTest::keyClick(serial->focusWidget() ? serial->focusWidget() : serial.data(),
                             keys.key(), keys.keyboardModifiers());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return serial->PortOpen != open; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return serial->core().link().PortOpen != open; }));
             open = !open;
             watchWhileOpen(open);
         }

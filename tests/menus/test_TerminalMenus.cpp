@@ -218,7 +218,7 @@ TEST(TerminalMenuEnabling, DoubledShortcutGoesToTheEnabledItem)
     front.show();
     TerminalFactory factory;
     winTerm *w = factory.open();
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->activateWindow();
     bar->updateItems();
     const QKeySequence keys = MenuShortcut::toKeySequence("Cmd+Shift+Option+R");
@@ -254,21 +254,21 @@ TEST_F(TerminalCommands, ConnectAndCaptureDecideFromState)
 {
     w->core().settings().connection.PortName = "NULL";
     EXPECT_TRUE(choose("ConnectionConnect"));
-    EXPECT_TRUE(w->PortOpen);
+    EXPECT_TRUE(w->core().link().PortOpen);
     choose("ConnectionConnect");
-    EXPECT_FALSE(w->PortOpen);
+    EXPECT_FALSE(w->core().link().PortOpen);
     // No capture: the start asks for a file (cancelled here) instead of resuming.
     choose("CapturetoTextfileStart");
-    EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_TRUE(w->CaptureStream.isNull());
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
+    EXPECT_TRUE(w->core().capture().CaptureStream.isNull());
     QBuffer capture;
     capture.open(QIODevice::WriteOnly);
-    w->CaptureStream = &capture;
+    w->core().capture().CaptureStream = &capture;
     choose("CapturetoTextfileStart");
-    EXPECT_TRUE(w->CaptureEnabled); // resumed
+    EXPECT_TRUE(w->core().capture().CaptureEnabled); // resumed
     choose("CapturetoTextfilePause");
-    EXPECT_FALSE(w->CaptureEnabled);
-    w->CaptureStream = nullptr;
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
+    w->core().capture().CaptureStream = nullptr;
 }
 
 TEST_F(TerminalCommands, OperationsOfOtherPartsAreReached)
@@ -324,10 +324,10 @@ TEST_F(MenuLineToggles, LinesAndBreakToggleOnlyWithThePortOpen)
     EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
     EXPECT_EQ((lines->outputs & Platform::LineDTR) != 0, !dtr);
     choose("ConnectionToggleBreak");
-    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->breakOn);
     choose("ConnectionToggleBreak");
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_FALSE(lines->breakOn);
 }
 
@@ -398,7 +398,7 @@ TEST_F(TerminalCommands, SelectAllOutsideTheHexViewSelectsTheFocusedText)
 
 TEST_F(TerminalCommands, EnablingThroughTheWindowReadsItsState)
 {
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->core().settings().stamps.RXDataTimeStamp = true;
     w->EnableMenuItems(*Menu::instance());
     EXPECT_EQ(caption("ConnectionConnect"), "&Disconnect");
@@ -429,7 +429,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->core().settings().macros.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
     window->DoConnect();
-    ASSERT_TRUE(waitFor([&] { return window->PortOpen && window->tPort()->TCPisConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
     QMenu *macros = Menu::instance()->menu("MacrosMenu");
     window->EnableMenuItems(*Menu::instance());

@@ -18,7 +18,7 @@ void OptionsFixture::SetUp()
     setSystemDevices({});
     window = factory.open();
     window->setWindowTitle(QStringLiteral("Modem.BrenvaleSettings"));
-    window->BaudRates = rates;
+    window->core().link().BaudRates = rates;
     window->core().settings().connection.BaudRate = 9600;
     window->core().settings().connection.PortName = QStringLiteral("NULL");
 }

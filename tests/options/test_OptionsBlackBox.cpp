@@ -74,7 +74,7 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    const bool opened = waitFor([this] { return window->PortOpen; });
+    const bool opened = waitFor([this] { return window->core().link().PortOpen; });
     for (const QJsonObject &line : factory.dialogs().entries())
         ADD_FAILURE() << QJsonDocument(line).toJson().toStdString();
     ASSERT_TRUE(opened);

@@ -104,13 +104,13 @@ TEST_F(OptionsFrame, ExpertModeAddsAdvancedForOneOpening)
     App::setKeyboardModifiersQuery([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(window->ExpertMode);
+    EXPECT_TRUE(window->core().flags().ExpertMode);
     EXPECT_EQ(pageRows(dialog), Pages + QStringList{"Advanced"});
     EXPECT_EQ(dialog->GetPageIndex("Advanced"), 11);
     selectPage(dialog, 11);
     EXPECT_EQ(visiblePages(dialog), QList<int>{11});
     dialog->btnCancel_Action();
-    EXPECT_FALSE(window->ExpertMode);
+    EXPECT_FALSE(window->core().flags().ExpertMode);
     EXPECT_EQ(window->LastPrefTab, 11);
 
     // The next opening without the key has no such row and starts on the first page.
@@ -176,7 +176,7 @@ TEST_F(OptionsFrame, FillAndApplyGoThroughThePagesInOneOrder)
 
 TEST_F(OptionsFrame, CancelWritesNothingBack)
 {
-    window->LocalEchoIsActive = false;
+    window->core().flow().LocalEchoIsActive = false;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     const QString before = window->RetrieveSettings(true, false);

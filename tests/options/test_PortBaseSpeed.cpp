@@ -63,7 +63,7 @@ TEST_F(PortBaseSpeed, TheMaximumSpeedTheDriverReportsIsShownAndChosen)
     dialog->btnCancel_Action();
 
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->PopBaudrate()->currentText(), "9600");
@@ -88,7 +88,7 @@ TEST_F(PortBaseSpeed, AnUnlistedMaximumSpeedKeepsTheRate)
 {
     lines->baudBase = 24000000;
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     const QStringList entries =

@@ -74,7 +74,7 @@ TEST_F(ReceiveOptions, EveryPropertyRoundTrips)
     EXPECT_TRUE(window->core().settings().connection.IgnoreFramingErrors);
     EXPECT_FALSE(window->core().settings().connection.IgnoreBreakCondition);
     EXPECT_EQ(window->core().settings().receive.RXBufferSize, 2048);
-    EXPECT_EQ(window->RXBuffer->Size(), 2048);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 2048);
     EXPECT_FALSE(window->core().settings().receive.DirectRXtoTextDisplay);
     EXPECT_FALSE(window->core().settings().stamps.RXDataTimeStamp);
     EXPECT_EQ(window->core().settings().stamps.RXDataTimeStampFormat, 1);
@@ -149,7 +149,7 @@ TEST_F(ReceiveOptions, BufferSizeIsCorrectedWithItsWarning)
     EXPECT_EQ(dialog->txtRXBuffer()->text(), "-300");
     click(dialog->btnOK());
     EXPECT_EQ(window->core().settings().receive.RXBufferSize, 1);
-    EXPECT_EQ(window->RXBuffer->Size(), 1);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 1);
     EXPECT_EQ(factory.dialogs().entries().size(), 1);
     EXPECT_TRUE(gone(guard));
 }

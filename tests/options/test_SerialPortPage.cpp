@@ -36,10 +36,10 @@ protected:
         OptionsFixture::SetUp();
         // The window's rate list gains its custom rate when it is rebuilt.
         QObject::connect(window, &winTerm::handlerCalled, window, [this](const QString &name) {
-            if (name == QLatin1String("GetBaudRates") && window->CustomBaudrate > 0 &&
-                !window->BaudRates.contains(window->CustomBaudrate)) {
-                window->BaudRates.append(window->CustomBaudrate);
-                std::sort(window->BaudRates.begin(), window->BaudRates.end());
+            if (name == QLatin1String("GetBaudRates") && window->core().link().CustomBaudrate > 0 &&
+                !window->core().link().BaudRates.contains(window->core().link().CustomBaudrate)) {
+                window->core().link().BaudRates.append(window->core().link().CustomBaudrate);
+                std::sort(window->core().link().BaudRates.begin(), window->core().link().BaudRates.end());
             }
         });
     }
@@ -79,7 +79,7 @@ TEST_F(SerialPortOptions, PortRowsWithoutAndWithPorts)
     setPorts(
         {PortObject(device("ttyUSB0", "FTDI", "FT232R USB UART")), PortObject(device("ttyS0"))});
     window->core().settings().connection.PortName = "ttyS0";
-    window->CustomPortName = "/dev/pts/9";
+    window->core().link().CustomPortName = "/dev/pts/9";
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(rows(dialog->PopPort()),
@@ -108,13 +108,13 @@ TEST_F(SerialPortOptions, PortRowsWithoutAndWithPorts)
 TEST_F(SerialPortOptions, APortThatNoRowShowsIsKept)
 {
     window->core().settings().connection.PortName = "ttyGone";
-    window->LostPort = true;
+    window->core().link().LostPort = true;
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->PopPort()->currentIndex(), -1);
     click(dialog->btnOK());
     EXPECT_EQ(window->core().settings().connection.PortName, "ttyGone");
-    EXPECT_TRUE(window->LostPort);
+    EXPECT_TRUE(window->core().link().LostPort);
 }
 
 TEST_F(SerialPortOptions, TcpEndpointThroughItsDialog)
@@ -170,7 +170,7 @@ TEST_F(SerialPortOptions, CustomPathThroughItsDialog)
     QTest::keyClick(custom->txtPort(), Qt::Key_Return);
     EXPECT_EQ(rows(dialog->PopPort()).first(2), QStringList({"/dev/pts/42", "Custom..."}));
     EXPECT_EQ(dialog->PopPort()->currentText(), "/dev/pts/42");
-    EXPECT_EQ(window->CustomPortName, ""); // the window's own stays until OK uses the row
+    EXPECT_EQ(window->core().link().CustomPortName, ""); // the window's own stays until OK uses the row
     click(dialog->btnOK());
     EXPECT_EQ(window->core().settings().connection.PortName, "/dev/pts/42");
 
@@ -300,7 +300,7 @@ TEST_F(SerialPortOptions, CustomBaudRate)
     EXPECT_EQ(custom->txtBaudRate()->text(), "9600"); // the rate chosen so far
     QTest::keyClicks(custom->txtBaudRate(), "31250");
     click(custom->btnOK());
-    EXPECT_EQ(window->CustomBaudrate, 31250);
+    EXPECT_EQ(window->core().link().CustomBaudrate, 31250);
     EXPECT_EQ(rows(popup).mid(10, 3), QStringList({"19200", "28800", "31250"}));
     EXPECT_EQ(popup->currentText(), "31250");
     EXPECT_EQ(dialog->BaudRate, 31250);
@@ -384,7 +384,7 @@ TEST_F(SerialPortOptions, OkReappliesChangedLineSettingsToAnOpenPort)
     setPorts({PortObject(info)});
     window->core().settings().connection.PortName = pty.slavePath();
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     Platform::SerialLines lines;
     const auto speed = [&] {
         int rate = 0;

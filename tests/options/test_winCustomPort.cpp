@@ -103,7 +103,7 @@ TEST(winCustomPort, QuickMenuMakesThePathTheWindowsPort)
     retype(dialog->txtPort(), " /dev/pts/42 ");
     dialog->btnOK_Action();
     EXPECT_EQ(window->core().settings().connection.PortName, "/dev/pts/42");
-    EXPECT_EQ(window->CustomPortName, "/dev/pts/42");
+    EXPECT_EQ(window->core().link().CustomPortName, "/dev/pts/42");
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Serial);
     EXPECT_TRUE(window->ContentsChanged());
     EXPECT_TRUE(gone(dialog));
@@ -116,5 +116,5 @@ TEST(winCustomPort, QuickMenuMakesThePathTheWindowsPort)
     EXPECT_EQ(dialog->txtPort()->text(), "/dev/pts/42");
     dialog->btnCancel_Action();
     EXPECT_EQ(window->core().settings().connection.PortName, "ttyS1");
-    EXPECT_EQ(window->CustomPortName, "ttyS1");
+    EXPECT_EQ(window->core().link().CustomPortName, "ttyS1");
 }

@@ -24,22 +24,22 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     ASSERT_TRUE(w->StartCapture(t.path("cap.txt"), false));
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_NE(w->CaptureStream.data(), nullptr);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_NE(w->core().capture().CaptureStream.data(), nullptr);
     // The capture sees each block before the clearing codes and the display's stamps.
     w->core().settings().rules.EnableFormFeed = true;
     w->core().settings().stamps.RXDataTimeStamp = true;
     t.receive("one\r\n");
     t.receive(QByteArray("two\x0cthree\x00\xff", 11));
     // The form feed emptied the buffer; the display's stamps went into it, not the file.
-    EXPECT_FALSE(w->RXBuffer->Data().contains("one"));
-    EXPECT_TRUE(w->RXBuffer->Data().contains("three"));
-    EXPECT_EQ(w->ByteCount, 16u);
+    EXPECT_FALSE(w->core().RXBuffer()->Data().contains("one"));
+    EXPECT_TRUE(w->core().RXBuffer()->Data().contains("three"));
+    EXPECT_EQ(w->core().capture().ByteCount, 16u);
     w->StopCapture();
-    EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureStream.data(), nullptr);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureStream.data(), nullptr);
     EXPECT_EQ(t.fileBytes("cap.txt"), QByteArray("one\r\ntwo\x0cthree\x00\xff", 16));
 }
 
@@ -56,10 +56,10 @@ TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
     ASSERT_TRUE(pty.writeMaster("hello"));
     QElapsedTimer clock;
     clock.start();
-    while (w->ByteCountRX < 5 && clock.elapsed() < 5000) {
+    while (w->core().counters().ByteCountRX < 5 && clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         w->tPort()->Poll();
-        w->RXDataAvailable = true;
+        w->core().flow().RXDataAvailable = true;
         w->GetReceivedData();
     }
     w->Receive("!");
@@ -92,8 +92,8 @@ TEST(Capture, PauseResumeAndAppend)
     ASSERT_TRUE(w->StartCapture(t.path("p.txt"), false));
     t.receive("1");
     w->PauseCapture();
-    EXPECT_FALSE(w->CaptureEnabled);
-    EXPECT_NE(w->CaptureStream.data(), nullptr); // the file stays open while paused
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
+    EXPECT_NE(w->core().capture().CaptureStream.data(), nullptr); // the file stays open while paused
     t.receive("2");
     w->ResumeCapture();
     t.receive("3");
@@ -116,7 +116,7 @@ TEST(Capture, FileReopenedForEachWriteWhenItDoesNotStayOpen)
     winTerm *w = t.window();
     w->core().settings().capture.CaptureFileStaysOpen = false;
     ASSERT_TRUE(w->StartCapture(t.path("o.txt"), false));
-    EXPECT_FALSE(w->CaptureStream->isOpen());
+    EXPECT_FALSE(w->core().capture().CaptureStream->isOpen());
     t.receive("ab");
     // Another reader sees the data at once.
     EXPECT_EQ(t.fileBytes("o.txt"), "ab");
@@ -142,10 +142,10 @@ TEST(Capture, FailedStartsReportByKind)
     for (const Case &c : cases) {
         RxMoreWindow t;
         winTerm *w = t.window();
-        w->ScriptIsRunning = c.script;
+        w->core().flags().ScriptIsRunning = c.script;
         EXPECT_FALSE(w->StartCapture(t.path("missing/folder/x.txt"), c.append));
         EXPECT_FALSE(w->StartCapture(QString(), c.append));
-        EXPECT_FALSE(w->CaptureEnabled);
+        EXPECT_FALSE(w->core().capture().CaptureEnabled);
         const auto dialogs = t.factory().dialogs().entries();
         if (!c.title) {
             EXPECT_TRUE(dialogs.isEmpty());
@@ -165,9 +165,9 @@ TEST(Capture, NothingIsWrittenWithoutAnOpenCapture)
     t.receive("quiet");
     w->ResumeCapture(); // enabled without a file: still nowhere to write
     t.receive("still quiet");
-    EXPECT_EQ(w->ByteCount, 0u);
+    EXPECT_EQ(w->core().capture().ByteCount, 0u);
     w->StopCapture();
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
 }
 
 } // namespace
@@ -193,8 +193,8 @@ TEST(Capture, ProposedNameAndDialogStarts)
         return answer;
     });
     w->DoStartCapture();
-    EXPECT_TRUE(w->CaptureEnabled);
-    EXPECT_EQ(w->CaptureFile, t.path("first.txt"));
+    EXPECT_TRUE(w->core().capture().CaptureEnabled);
+    EXPECT_EQ(w->core().capture().CaptureFile, t.path("first.txt"));
     t.receive("x");
     w->StopCapture();
     // Appending starts where the last capture file was chosen.
@@ -204,7 +204,7 @@ TEST(Capture, ProposedNameAndDialogStarts)
     answer.clear(); // cancelled: nothing starts
     w->DoStartCapture();
     FileChooser::setResponder(nullptr);
-    EXPECT_FALSE(w->CaptureEnabled);
+    EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(t.fileBytes("first.txt"), "xy");
     ASSERT_EQ(kinds.size(), 3);
     EXPECT_EQ(kinds[1], FileChooser::Kind::Open);

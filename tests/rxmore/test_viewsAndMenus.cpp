@@ -192,7 +192,7 @@ TEST(ContextMenus, PlainItemsAndTheirEnabling)
             t.receive("some text");
         else
             w->txtData()->setPlainText("abc");
-        w->PortOpen = c.open;
+        w->core().link().PortOpen = c.open;
         if (c.clipboard)
             QGuiApplication::clipboard()->setText("x");
         else

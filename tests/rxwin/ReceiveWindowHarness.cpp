@@ -1,4 +1,5 @@
 #include "ReceiveWindowHarness.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
@@ -13,7 +14,7 @@ ReceiveWindowHarness::ReceiveWindowHarness()
     DataConnection *port = mWindow->tPort();
     port->setConnectionType(DataConnection::Serial);
     port->setDevice(mPty.slavePath());
-    mWindow->PortOpen = port->Connect();
+    mWindow->core().link().PortOpen = port->Connect();
     mWindow->ConnectionTimer()->stop();
 }
 
@@ -21,7 +22,7 @@ void ReceiveWindowHarness::tick()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     mWindow->tPort()->Poll();
-    mWindow->RXDataAvailable = true;
+    mWindow->core().flow().RXDataAvailable = true;
     mWindow->GetReceivedData();
 }
 
@@ -36,10 +37,10 @@ bool ReceiveWindowHarness::tickUntil(const std::function<bool()> &done, int time
 
 bool ReceiveWindowHarness::feed(const QByteArray &bytes)
 {
-    const quint64 target = mWindow->ByteCountRX + quint64(bytes.size());
+    const quint64 target = mWindow->core().counters().ByteCountRX + quint64(bytes.size());
     if (!mPty.writeMaster(bytes))
         return false;
-    return tickUntil([&] { return mWindow->ByteCountRX >= target; });
+    return tickUntil([&] { return mWindow->core().counters().ByteCountRX >= target; });
 }
 
 QString ReceiveWindowHarness::shownText() const

@@ -158,7 +158,7 @@ TEST(DirectBatch, ReceivedFloodReachesCountersAndBufferWhole)
     winTerm *w = h.window();
     w->core().settings().receive.DirectRXtoTextDisplay = true;
     w->core().settings().receive.RXBufferSize = 10000;
-    w->RXBuffer->SetSize(10000);
+    w->core().RXBuffer()->SetSize(10000);
     QByteArray data;
     for (int i = 0; data.size() < (1 << 20); ++i)
         data += QByteArray::number(i).rightJustified(6, '0') + " received line\n";
@@ -167,8 +167,8 @@ TEST(DirectBatch, ReceivedFloodReachesCountersAndBufferWhole)
     w->Receive(data);
     // The memory the flood's batches leave free goes back after the flood.
     EXPECT_TRUE(w->receiveState().releaseAfterFlood.isActive());
-    EXPECT_EQ(w->ByteCountRX, quint64(data.size() + 14));
-    EXPECT_EQ(w->RXBuffer->Data(), data.right(10000));
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(data.size() + 14));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), data.right(10000));
     // The view holds what the trim leaves, the newest text, not the whole megabyte.
     const QString shown = h.shownText();
     EXPECT_GE(shown.size(), 10000);

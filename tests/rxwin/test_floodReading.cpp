@@ -2,6 +2,7 @@
 // ahead, a full one is taken at once, and the full redraws it asks for come once per refresh
 // interval, counting the one the tick made meanwhile.
 #include "ReceiveWindowHarness.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
@@ -45,19 +46,19 @@ TEST(FloodReading, AFullReadBufferIsTakenWithoutTheTickAndHeldBounded)
     QElapsedTimer deadline;
     deadline.start();
     // No tick runs: only a full read buffer gets the bytes read.
-    while (w->ByteCountRX < quint64(total) - (2 << 20) && deadline.elapsed() < 30000) {
+    while (w->core().counters().ByteCountRX < quint64(total) - (2 << 20) && deadline.elapsed() < 30000) {
         sent = writeSome(h.pty().masterFd(), sent, total);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         mostHeld = qMax(mostHeld, w->tPort()->RXBytesAvailable());
     }
-    EXPECT_GE(w->ByteCountRX, quint64(total) - (2 << 20));
+    EXPECT_GE(w->core().counters().ByteCountRX, quint64(total) - (2 << 20));
     EXPECT_LE(mostHeld, (1 << 20) + (64 << 10));
     // The rest comes with the tick, and nothing is lost.
     while (sent < total && deadline.elapsed() < 30000) {
         sent = writeSome(h.pty().masterFd(), sent, total);
         h.tick();
     }
-    EXPECT_TRUE(h.tickUntil([&] { return w->ByteCountRX == quint64(total); }));
+    EXPECT_TRUE(h.tickUntil([&] { return w->core().counters().ByteCountRX == quint64(total); }));
 }
 
 // Blocks read as they come ask for a full redraw at the refresh interval; a redraw the tick made
@@ -76,13 +77,13 @@ TEST(FloodReading, NoFullRedrawFollowsTheTicksOwnSoonerThanTheRefreshInterval)
     // A block read as it comes (a loop-back's): its redraw is due at the refresh interval.
     w->core().settings().receive.LoopbackRXData = true;
     ASSERT_TRUE(h.pty().writeMaster("first\r\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->ByteCountRX == 7; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->core().counters().ByteCountRX == 7; }, 5000));
     // A third of the interval later the tick reads the next block and redraws.
     QTest::qWait(100);
     w->core().settings().receive.LoopbackRXData = false;
     ASSERT_EQ(::write(h.pty().masterFd(), "second\r\n", 8), 8);
     h.tick();
-    ASSERT_EQ(w->ByteCountRX, 15u);
+    ASSERT_EQ(w->core().counters().ByteCountRX, 15u);
     ASSERT_FALSE(redraws.isEmpty());
     const qint64 tickRedraw = redraws.constLast();
     // Another block read as it comes.

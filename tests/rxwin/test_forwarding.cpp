@@ -15,7 +15,7 @@ winTerm *openTitled(TerminalFactory &factory, const QString &title)
 {
     winTerm *w = factory.open();
     w->setWindowTitle(title);
-    w->PortOpen = true; // no device: the window reads nothing of its own
+    w->core().link().PortOpen = true; // no device: the window reads nothing of its own
     return w;
 }
 
@@ -34,8 +34,8 @@ TEST(Forwarding, ReceivedDataShowsInTheDestination)
     winTerm *b = openTitled(factory, "B");
     forwardTo(a, "B");
     a->Receive("hello");
-    EXPECT_EQ(b->RXBuffer->Data(), QByteArray("hello"));
-    EXPECT_EQ(b->ByteCountRX, 5u);
+    EXPECT_EQ(b->core().RXBuffer()->Data(), QByteArray("hello"));
+    EXPECT_EQ(b->core().counters().ByteCountRX, 5u);
 }
 
 TEST(Forwarding, EntriesThatDoNotApplyAreSkipped)
@@ -44,14 +44,14 @@ TEST(Forwarding, EntriesThatDoNotApplyAreSkipped)
     winTerm *a = openTitled(factory, "A");
     winTerm *b = openTitled(factory, "B");
     winTerm *closed = openTitled(factory, "C");
-    closed->PortOpen = false;
+    closed->core().link().PortOpen = false;
     forwardTo(a, "B", "T", "R"); // sent data only
     forwardTo(a, "B", "R", "");  // no way to take it
     forwardTo(a, "Nobody", "R", "R");
     forwardTo(a, "C", "r", "r"); // letters in any case, but the port is closed
     a->Receive("x");
-    EXPECT_EQ(b->RXBuffer->DataLength(), 0);
-    EXPECT_EQ(closed->RXBuffer->DataLength(), 0);
+    EXPECT_EQ(b->core().RXBuffer()->DataLength(), 0);
+    EXPECT_EQ(closed->core().RXBuffer()->DataLength(), 0);
 }
 
 TEST(Forwarding, TwoWindowsWithOneTitleBothGetTheData)
@@ -62,8 +62,8 @@ TEST(Forwarding, TwoWindowsWithOneTitleBothGetTheData)
     winTerm *b2 = openTitled(factory, "B");
     forwardTo(a, "B");
     a->Receive("d");
-    EXPECT_EQ(b1->RXBuffer->Data(), QByteArray("d"));
-    EXPECT_EQ(b2->RXBuffer->Data(), QByteArray("d"));
+    EXPECT_EQ(b1->core().RXBuffer()->Data(), QByteArray("d"));
+    EXPECT_EQ(b2->core().RXBuffer()->Data(), QByteArray("d"));
 }
 
 // Cycles of windows end: every window gets the data once and the call returns.
@@ -79,15 +79,15 @@ TEST(Forwarding, CyclesTerminate)
     forwardTo(a, "A"); // itself, too
     a->Receive("z");
     for (winTerm *w : {a, b, c})
-        EXPECT_EQ(w->RXBuffer->Data(), QByteArray("z")) << w->WindowTitle().toStdString();
+        EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("z")) << w->WindowTitle().toStdString();
 
     winTerm *x = openTitled(factory, "X");
     winTerm *y = openTitled(factory, "Y");
     forwardTo(x, "Y");
     forwardTo(y, "X");
     y->Receive("q");
-    EXPECT_EQ(x->RXBuffer->Data(), QByteArray("q"));
-    EXPECT_EQ(y->RXBuffer->Data(), QByteArray("q"));
+    EXPECT_EQ(x->core().RXBuffer()->Data(), QByteArray("q"));
+    EXPECT_EQ(y->core().RXBuffer()->Data(), QByteArray("q"));
 }
 
 // With OpenForwardPorts a closed destination is connected quietly and then gets the data; the
@@ -101,7 +101,7 @@ TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
     QList<winTerm *> destinations;
     for (const char *name : {"back", "front"}) {
         winTerm *b = openTitled(factory, "B");
-        b->PortOpen = false;
+        b->core().link().PortOpen = false;
         b->core().settings().connection.PortName = QStringLiteral("NULL");
         QObject::connect(b, &winTerm::handlerCalled, &listening,
                          [&connected, name](const QString &call) {
@@ -115,16 +115,16 @@ TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
     forwardTo(a, "B");
     a->Receive("one"); // OpenForwardPorts off: closed windows get nothing
     for (winTerm *b : destinations) {
-        EXPECT_FALSE(b->PortOpen);
-        EXPECT_EQ(b->RXBuffer->DataLength(), 0);
+        EXPECT_FALSE(b->core().link().PortOpen);
+        EXPECT_EQ(b->core().RXBuffer()->DataLength(), 0);
     }
     a->core().settings().forwarding.OpenForwardPorts = true;
     a->Receive("two");
     EXPECT_EQ(connected, QStringList({"front", "back"}));
     for (winTerm *b : destinations) {
-        EXPECT_TRUE(b->PortOpen);
-        EXPECT_EQ(b->RXBuffer->Data(), QByteArray("two"));
-        EXPECT_FALSE(b->ScriptIsRunning);
+        EXPECT_TRUE(b->core().link().PortOpen);
+        EXPECT_EQ(b->core().RXBuffer()->Data(), QByteArray("two"));
+        EXPECT_FALSE(b->core().flags().ScriptIsRunning);
     }
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
@@ -138,12 +138,12 @@ TEST(Forwarding, StampedOrUnstampedByTheSetting)
     a->core().settings().stamps.RXDataTimeStamp = true;
     a->core().settings().stamps.RXDataTimeStampSeparator = "|";
     a->Receive("line\n");
-    EXPECT_EQ(b->RXBuffer->Data(), QByteArray("line\n"));
-    EXPECT_NE(a->RXBuffer->Data(), QByteArray("line\n"));
-    b->RXBuffer->Initialize();
+    EXPECT_EQ(b->core().RXBuffer()->Data(), QByteArray("line\n"));
+    EXPECT_NE(a->core().RXBuffer()->Data(), QByteArray("line\n"));
+    b->core().RXBuffer()->Initialize();
     a->core().settings().forwarding.ForwardTimestamps = true;
     a->Receive("next\n");
-    EXPECT_TRUE(b->RXBuffer->Data().endsWith("|next\n")) << b->RXBuffer->Data().toStdString();
+    EXPECT_TRUE(b->core().RXBuffer()->Data().endsWith("|next\n")) << b->core().RXBuffer()->Data().toStdString();
 }
 
 } // namespace

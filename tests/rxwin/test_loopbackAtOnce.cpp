@@ -44,8 +44,8 @@ public:
         DataConnection *port = w->tPort();
         port->setConnectionType(DataConnection::Serial);
         port->setDevice(mPty.slavePath());
-        w->PortOpen = port->Connect();
-        return w->PortOpen;
+        w->core().link().PortOpen = port->Connect();
+        return w->core().link().PortOpen;
     }
     void send(const QByteArray &data) override { mPty.writeMaster(data); }
     QByteArray receive(qint64 count, int timeoutMs) override
@@ -71,8 +71,8 @@ public:
         port->setConnectionType(DataConnection::TCP);
         port->setTCPAddress(QStringLiteral("127.0.0.1"));
         port->setTCPPort(mServer.port());
-        w->PortOpen = port->Connect();
-        return w->PortOpen && mServer.waitForClient();
+        w->core().link().PortOpen = port->Connect();
+        return w->core().link().PortOpen && mServer.waitForClient();
     }
     void send(const QByteArray &data) override { mServer.sendToClient(data); }
     QByteArray receive(qint64 count, int timeoutMs) override
@@ -117,15 +117,15 @@ TEST_P(LoopbackAtOnce, EchoesWithoutWaitingForTheTick)
     peer->send(sent);
     EXPECT_EQ(peer->receive(sent.size()), sent);
     // The whole chain ran: counted, in the ring buffer, and the view shows it once due.
-    EXPECT_EQ(w->ByteCountRX, quint64(sent.size()));
-    EXPECT_EQ(w->RXBuffer->Data(), sent);
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(sent.size()));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), sent);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtData()->toPlainText() == sent; }, 5000));
     // A second block is answered just the same, once.
     peer->send("more");
     EXPECT_EQ(peer->receive(4), QByteArray("more"));
     QTest::qWait(50);
     EXPECT_EQ(peer->receive(0, 0), QByteArray());
-    EXPECT_EQ(w->ByteCountRX, quint64(sent.size() + 4));
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(sent.size() + 4));
 }
 
 // Under the direct display, a flood's block spaces the steps that follow it; nothing is lost or
@@ -144,23 +144,23 @@ TEST_P(LoopbackAtOnce, DirectDisplayEchoesAFloodAndWhatFollowsInOrder)
     EXPECT_TRUE(back == flood + "tail\n");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return w->txtData()->toPlainText().endsWith(QStringLiteral("tail\n")); }, 5000));
-    EXPECT_EQ(w->ByteCountRX, quint64(flood.size() + 5));
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(flood.size() + 5));
 }
 
 TEST_P(LoopbackAtOnce, WithoutLoopBackTheTickStillReads)
 {
     peer->send("held");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->RXDataAvailable; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->core().flow().RXDataAvailable; }, 5000));
     QTest::qWait(100);
-    EXPECT_EQ(w->ByteCountRX, 0u);
+    EXPECT_EQ(w->core().counters().ByteCountRX, 0u);
     w->ConnectionTimerAction();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             w->ConnectionTimerAction();
-            return w->ByteCountRX == 4;
+            return w->core().counters().ByteCountRX == 4;
         },
         5000));
-    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("held"));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("held"));
 }
 
 // The full redraw of a block read as it comes waits for the refresh interval; a move to the top
@@ -207,7 +207,7 @@ TEST_P(LoopbackAtOnceOnAPort, DataSeenInsideATransmitRunWaitsForTheMainLoop)
         pollfd readable{pty.slaveFd(), POLLIN, 0};
         ::poll(&readable, 1, 5000);
         w->tPort()->Poll();
-        countInside = w->ByteCountRX;
+        countInside = w->core().counters().ByteCountRX;
         co_await t.yield();
         ran = true;
     });
@@ -215,7 +215,7 @@ TEST_P(LoopbackAtOnceOnAPort, DataSeenInsideATransmitRunWaitsForTheMainLoop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
     EXPECT_EQ(countInside, 0u);
     EXPECT_EQ(peer->receive(3), QByteArray("abc"));
-    EXPECT_EQ(w->ByteCountRX, 3u);
+    EXPECT_EQ(w->core().counters().ByteCountRX, 3u);
 }
 
 const auto kindName = [](const ::testing::TestParamInfo<Kind> &info) {

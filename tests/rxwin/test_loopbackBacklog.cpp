@@ -95,7 +95,7 @@ void turnEvents()
 qint64 heldByWindow(winTerm *w)
 {
     DataConnection *port = w->tPort();
-    return w->TxBuffer.size() + w->BytesLeftToSend + port->TXBytesLeftToSend() +
+    return w->core().tx().TxBuffer.size() + w->core().tx().BytesLeftToSend + port->TXBytesLeftToSend() +
            port->RXBytesAvailable();
 }
 
@@ -108,7 +108,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
     w->core().settings().receive.LoopbackRXData = true;
     w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     w->DoConnect();
-    ASSERT_TRUE(w->PortOpen);
+    ASSERT_TRUE(w->core().link().PortOpen);
     ASSERT_TRUE(peer.accept());
 
     // The peer sends and reads nothing: the window must stop taking its bytes, and hold little.
@@ -139,7 +139,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
         turnEvents();
     }
     EXPECT_EQ(peer.echoed(), total);
-    EXPECT_EQ(w->ByteCountRX, quint64(total));
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(total));
     w->DoDisconnect();
     DataConnection::setPingRunner({});
 }
@@ -154,18 +154,18 @@ TEST(LoopbackBacklog, WithoutLoopBackAFullReadBufferIsTakenAtOnce)
     winTerm *w = factory.open();
     w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
     w->DoConnect();
-    ASSERT_TRUE(w->PortOpen);
+    ASSERT_TRUE(w->core().link().PortOpen);
     ASSERT_TRUE(peer.accept());
     w->ConnectionTimer()->stop(); // no tick from here on
     constexpr qint64 total = 16 << 20;
     QElapsedTimer deadline;
     deadline.start();
-    while (w->ByteCountRX < quint64(total) - (4 << 20) && deadline.elapsed() < 30000) {
+    while (w->core().counters().ByteCountRX < quint64(total) - (4 << 20) && deadline.elapsed() < 30000) {
         peer.sendSome(total);
         turnEvents();
     }
     // What is left below the socket's read-ahead waits for a tick, as before.
-    EXPECT_GE(w->ByteCountRX, quint64(total) - (4 << 20));
+    EXPECT_GE(w->core().counters().ByteCountRX, quint64(total) - (4 << 20));
     w->DoDisconnect();
     DataConnection::setPingRunner({});
 }

@@ -250,7 +250,7 @@ winTerm *floodWindow(ReceiveWindowHarness &h, int bufferSize)
     h.factory().app().GenerateANSIcolors();
     winTerm *w = h.window();
     w->core().settings().receive.RXBufferSize = bufferSize;
-    w->RXBuffer->SetSize(bufferSize);
+    w->core().RXBuffer()->SetSize(bufferSize);
     showColoured(w);
     return w;
 }
@@ -260,7 +260,7 @@ QStringList freshRedraw(ReceiveWindowHarness &h, winTerm *w)
 {
     winTerm *fresh = h.factory().open();
     showColoured(fresh);
-    fresh->DisplayPlain(w->RXBuffer->Data());
+    fresh->DisplayPlain(w->core().RXBuffer()->Data());
     const QStringList styled = describe(fresh->txtData());
     fresh->close();
     TerminalFactory::flushDeletes();

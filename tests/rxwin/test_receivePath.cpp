@@ -27,12 +27,12 @@ QByteArray numberedLines(int count)
 TEST(ReceivePath, PtyBytesAppearInOrderThroughFullRedraw)
 {
     ReceiveWindowHarness h;
-    ASSERT_TRUE(h.window()->PortOpen);
+    ASSERT_TRUE(h.window()->core().link().PortOpen);
     const QByteArray data = numberedLines(300);
     for (qsizetype at = 0; at < data.size(); at += 1000)
         ASSERT_TRUE(h.feed(data.mid(at, 1000)));
-    EXPECT_EQ(h.window()->ByteCountRX, quint64(data.size()));
-    EXPECT_EQ(h.window()->RXBuffer->Data(), data);
+    EXPECT_EQ(h.window()->core().counters().ByteCountRX, quint64(data.size()));
+    EXPECT_EQ(h.window()->core().RXBuffer()->Data(), data);
     EXPECT_EQ(h.shownText(), QString::fromLatin1(data));
 }
 
@@ -88,11 +88,11 @@ TEST_P(ReceiveChain, RingBufferHoldsWhatTheChainLeaves)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->RXBuffer->Append("old");
+    w->core().RXBuffer()->Append("old");
     GetParam().setUp(*w);
     w->Receive(GetParam().block);
-    EXPECT_EQ(w->RXBuffer->Data(), GetParam().buffer);
-    EXPECT_EQ(w->ByteCountRX, quint64(GetParam().block.size()));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), GetParam().buffer);
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(GetParam().block.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](winTerm &w) {
                                   w.core().settings().view.ColorizeLocalEcho =
                                       w.core().settings().rules.HandleANSIFormatting = true;
-                                  w.LocalEchoIsActive = true;
+                                  w.core().flow().LocalEchoIsActive = true;
                               },
                               "r", "old\x1b[0mr"}),
     [](const testing::TestParamInfo<ChainCase> &info) { return info.param.name; });
@@ -138,7 +138,7 @@ TEST(ReceivePath, FormFeedClearsTheViewUnlessAnEndCodeHoldsIt)
                "D");
     EXPECT_EQ(h.shownText(), "B"); // left until the next update
     w->Receive("E\x04");
-    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("DE\x04"));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("DE\x04"));
 }
 
 TEST(ReceivePath, EndOfTransmissionGatesTheRedraw)
@@ -157,10 +157,10 @@ TEST(ReceivePath, ClosedPortDropsInjectedTextAndKeepsTheFlag)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->PortOpen = false;
+    w->core().link().PortOpen = false;
     w->Receive("lost");
-    EXPECT_TRUE(w->RXDataAvailable);
-    EXPECT_EQ(w->RXBuffer->DataLength(), 0);
+    EXPECT_TRUE(w->core().flow().RXDataAvailable);
+    EXPECT_EQ(w->core().RXBuffer()->DataLength(), 0);
 }
 
 TEST(ReceivePath, ReceivedXoffAndXonHaltAndReleaseTransmission)
@@ -169,14 +169,14 @@ TEST(ReceivePath, ReceivedXoffAndXonHaltAndReleaseTransmission)
     winTerm *w = h.window();
     w->core().settings().connection.FlowControlXON = true;
     ASSERT_TRUE(h.feed("a\x13"));
-    EXPECT_TRUE(w->TxFlowHaltedXOFF);
-    EXPECT_TRUE(w->XOFFactive);
-    w->TxDataWaiting = true;
+    EXPECT_TRUE(w->core().flow().TxFlowHaltedXOFF);
+    EXPECT_TRUE(w->core().flow().XOFFactive);
+    w->core().flow().TxDataWaiting = true;
     ASSERT_TRUE(h.feed("b\x11"));
-    EXPECT_FALSE(w->TxFlowHaltedXOFF);
-    EXPECT_FALSE(w->TxDataWaiting);
+    EXPECT_FALSE(w->core().flow().TxFlowHaltedXOFF);
+    EXPECT_FALSE(w->core().flow().TxDataWaiting);
     ASSERT_TRUE(h.feed("\x11\x13")); // only the last flow byte of a block counts
-    EXPECT_TRUE(w->TxFlowHaltedXOFF);
+    EXPECT_TRUE(w->core().flow().TxFlowHaltedXOFF);
 }
 
 TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
@@ -191,7 +191,7 @@ TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
     EXPECT_EQ(h.shownText(), "a");
     w->setPauseDisplay(false);
     EXPECT_EQ(h.shownText(), "abcd");
-    EXPECT_TRUE(w->tempRXdataStorage.isEmpty());
+    EXPECT_TRUE(w->core().rx().tempRXdataStorage.isEmpty());
 }
 
 TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
@@ -208,14 +208,14 @@ TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
     for (int i = 0; i * qsizetype(1 << 20) <= limit; ++i) {
         last = QByteArray(1 << 20, char('a' + i % 26)) + "\xE2\x82"; // a cut character
         w->Receive(last);
-        EXPECT_LE(w->tempRXdataStorage.size(), limit);
+        EXPECT_LE(w->core().rx().tempRXdataStorage.size(), limit);
     }
     EXPECT_EQ(h.shownText(), "before\n") << "the view stays as it was while paused";
     w->setPauseDisplay(false);
     // The ring buffer's end, as the full redraw shows it; the store is gone.
-    EXPECT_TRUE(w->tempRXdataStorage.isEmpty());
+    EXPECT_TRUE(w->core().rx().tempRXdataStorage.isEmpty());
     const QString shown = h.shownText();
-    EXPECT_EQ(shown, QString::fromLatin1(w->RXBuffer->Data().chopped(2)));
+    EXPECT_EQ(shown, QString::fromLatin1(w->core().RXBuffer()->Data().chopped(2)));
     EXPECT_FALSE(shown.contains(QChar(last.at(0) - 1))) << "only the end of the flood";
     // The direct display goes on after it, with no half character left from before.
     w->Receive("\xE2\x82\xAC end");
@@ -223,7 +223,7 @@ TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
     // A later pause holds again.
     w->setPauseDisplay(true);
     w->Receive("held");
-    EXPECT_EQ(w->tempRXdataStorage, "held");
+    EXPECT_EQ(w->core().rx().tempRXdataStorage, "held");
     w->setPauseDisplay(false);
     EXPECT_TRUE(h.shownText().endsWith("held"));
 }
@@ -307,13 +307,13 @@ TEST(ReceivePath, LocalEchoColourAndItsReset)
     w->core().settings().view.ColorizeLocalEcho = w->core().settings().rules.HandleANSIFormatting =
         w->core().settings().rules.EnableBackspace = true;
     w->DoLocalEcho("\b"); // a lone backspace carries no colour
-    EXPECT_FALSE(w->LocalEchoIsActive);
+    EXPECT_FALSE(w->core().flow().LocalEchoIsActive);
     w->DoLocalEcho("k");
     w->DoLocalEcho("l");
     w->Receive("r");
     w->Receive("s");
-    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("\b\x1b[99mkl\x1b[0mrs"));
-    EXPECT_FALSE(w->LocalEchoIsActive);
+    EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("\b\x1b[99mkl\x1b[0mrs"));
+    EXPECT_FALSE(w->core().flow().LocalEchoIsActive);
 }
 
 TEST(ReceivePath, LoopBackSendsTheBlockOnceUnchanged)

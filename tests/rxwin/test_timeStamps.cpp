@@ -56,7 +56,7 @@ TEST_F(DisplayTimeStamps, FollowTheDateTimePreference)
         w->core().settings().stamps.RXDataTimeStampFormat = c.type;
         h.factory().app().Pref_DateTimeFormat = c.kind;
         ASSERT_TRUE(h.feed("x\n"));
-        EXPECT_EQ(w->RXBuffer->Data(), QByteArray(c.shown)) << c.type << "," << c.kind;
+        EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray(c.shown)) << c.type << "," << c.kind;
     }
 }
 
@@ -65,13 +65,13 @@ TEST_F(DisplayTimeStamps, FollowTheDateTimePreference)
 TEST_F(DisplayTimeStamps, LocalEchoUsesTheSettingsOfThisMoment)
 {
     w->DoLocalEcho("typed\n");
-    EXPECT_EQ(w->RXBuffer->Data(), QByteArray("2024-03-05 07:08:09 | typed\n"));
+    EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("2024-03-05 07:08:09 | typed\n"));
     w->core().settings().stamps.RXDataTimeStampSeparator = " # ";
     w->core().settings().stamps.RXDataTimeStampFormat = 2;
     w->DoLocalEcho("more\n");
     w->core().settings().stamps.RXDataTimeStamp = false;
     w->DoLocalEcho("plain\n");
-    EXPECT_EQ(w->RXBuffer->Data(),
+    EXPECT_EQ(w->core().RXBuffer()->Data(),
               QByteArray("2024-03-05 07:08:09 | typed\n07:08:09.010 # more\nplain\n"));
 }
 
@@ -80,7 +80,7 @@ TEST_F(DisplayTimeStamps, LocalEchoUsesTheSettingsOfThisMoment)
 TEST_F(DisplayTimeStamps, UnterminatedDataIsHeldOnlyUpToTheBufferSize)
 {
     w->core().settings().receive.RXBufferSize = 200;
-    w->RXBuffer->SetSize(200);
+    w->core().RXBuffer()->SetSize(200);
     w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                     "RXDataTimeStampTerminationString = 23"));
     w->core().settings().stamps.RXDataTimeStamp = true;
@@ -88,12 +88,12 @@ TEST_F(DisplayTimeStamps, UnterminatedDataIsHeldOnlyUpToTheBufferSize)
     for (char c : {'a', 'b', 'c'})
         ASSERT_TRUE(h.feed(QByteArray(64, c)));
     EXPECT_EQ(stamper.RXDataRemainder.size(), 192);
-    EXPECT_TRUE(w->RXBuffer->Data().isEmpty());
+    EXPECT_TRUE(w->core().RXBuffer()->Data().isEmpty());
     ASSERT_TRUE(h.feed(QByteArray(64, 'd')));
     EXPECT_TRUE(stamper.RXDataRemainder.isEmpty());
-    EXPECT_TRUE(w->RXBuffer->Data().endsWith(QByteArray(64, 'd') + "\n"));
+    EXPECT_TRUE(w->core().RXBuffer()->Data().endsWith(QByteArray(64, 'd') + "\n"));
     ASSERT_TRUE(h.feed("end#"));
-    EXPECT_TRUE(w->RXBuffer->Data().endsWith("2024-03-05 07:08:09 | end\n"));
+    EXPECT_TRUE(w->core().RXBuffer()->Data().endsWith("2024-03-05 07:08:09 | end\n"));
 }
 
 } // namespace

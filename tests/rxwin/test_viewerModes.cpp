@@ -58,13 +58,13 @@ TEST(ViewerModes, OverflowMovesTheSelectionBack)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->RXBuffer->SetSize(20);
+    w->core().RXBuffer()->SetSize(20);
     w->SwitchViewerMode(1);
     w->Receive(QByteArray(20, 'x'));
     w->HexCharClicked = {10, 18};
     w->Receive(QByteArray(15, 'y'));
     EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, 3}));
-    EXPECT_EQ(w->RXBuffer->Overflow(), 0);
+    EXPECT_EQ(w->core().RXBuffer()->Overflow(), 0);
 }
 
 // In the plain view the selected text stays the same text while the buffer drops its oldest bytes.

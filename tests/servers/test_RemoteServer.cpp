@@ -210,11 +210,11 @@ TEST_F(RemoteServerTest, FileRequestsCheckTheirArgumentsBeforeAnythingRuns)
 TEST_F(RemoteServerTest, AMegabyteIsDrainedInSeveralAnswersWithNothingLost)
 {
     winTerm *window = openWindow();
-    window->RXBuffer = std::make_shared<CircularStringBuffer>(2 * 1024 * 1024);
+    window->core().setRXBuffer(std::make_shared<CircularStringBuffer>(2 * 1024 * 1024));
     QByteArray sent;
     for (int i = 0; i < 1024 * 1024; ++i)
         sent.append(char(i * 7 + i / 256));
-    window->RXBuffer->Append(sent);
+    window->core().RXBuffer()->Append(sent);
     EXPECT_EQ(ok(60, 0).size(), 65535);         // a copy is cut to fit
     EXPECT_EQ(ok(61, 0).size(), 21845 * 3 - 1); // at a whole byte
     EXPECT_EQ(ok(58, 0), App::hexadecimal(sent.left(21845)).toUtf8());
@@ -231,7 +231,7 @@ TEST_F(RemoteServerTest, AMegabyteIsDrainedInSeveralAnswersWithNothingLost)
     EXPECT_EQ(drained.size(), sent.size());
     EXPECT_EQ(drained, sent);
     EXPECT_GE(answers, 16);
-    window->RXBuffer->Append(sent.left(100000));
+    window->core().RXBuffer()->Append(sent.left(100000));
     EXPECT_EQ(ok(55, 0, "100000").size(), 65535);
     EXPECT_EQ(ok(57, 0, "100000").size(), 21845 * 3 - 1);
     EXPECT_EQ(ok(59, 0), QByteArray::number(100000 - 65535 - 21845));
@@ -432,6 +432,6 @@ TEST_F(RemoteServerTest, InfinityIsHeldAtTheNearerLimit)
         SCOPED_TRACE(c.value);
         ASSERT_EQ(ok(111, 0, QByteArray("RXBufferSize") + '\0' + c.value), "True");
         EXPECT_EQ(ok(110, 0, "RXBufferSize"), c.stored);
-        EXPECT_EQ(QByteArray::number(window->RXBuffer->Size()), c.stored);
+        EXPECT_EQ(QByteArray::number(window->core().RXBuffer()->Size()), c.stored);
     }
 }

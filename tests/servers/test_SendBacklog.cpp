@@ -55,7 +55,7 @@ protected:
     qint64 held() const
     {
         const TransmitThread *run = window->txThread();
-        return window->TxBuffer.size() + (run->isRunning() ? run->Data.size() : 0) +
+        return window->core().tx().TxBuffer.size() + (run->isRunning() ? run->Data.size() : 0) +
                window->tPort()->TXBytesLeftToSend();
     }
     // The most held while the event loop runs for a while.

@@ -111,7 +111,7 @@ TEST_F(WindowSettings, SaveAsDefaultOfAFreshWindowEqualsTheGoldenTextLineForLine
 
     // Saving the defaults leaves the window as it was and says where the file is.
     EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_TRUE(window->Document.isEmpty());
+    EXPECT_TRUE(window->core().flags().Document.isEmpty());
     const auto dialogs = factory.dialogs().entries();
     ASSERT_FALSE(dialogs.isEmpty());
     EXPECT_EQ(dialogs.last().value("message").toString(), "Default settings saved.");
@@ -146,7 +146,7 @@ TEST_F(WindowSettings, BoundMembersAndHeldKeysReadAndWriteThroughTheSettings)
     EXPECT_TRUE(window->settings().flag(SettingId::AutoConnect));
     EXPECT_TRUE(window->SetParameter("RefreshInterval", "250"));
     EXPECT_EQ(window->RefreshInterval(), 250);
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     EXPECT_FALSE(window->SetParameter("NoSuchKey", "1"));
     EXPECT_FALSE(window->ParameterExists("Baud Rate"));
@@ -184,7 +184,7 @@ TEST_F(WindowSettings, LoadingLaysAFileOverTheDefaultSettings)
     EXPECT_EQ(window->settings().list(SettingId::TxMacro), QStringList{"1\tfile macro"});
     EXPECT_EQ(window->settings().list(SettingId::KeywordFormat).size(), 1);
     EXPECT_EQ(window->windowTitle(), "Lab.BrenvaleSettings");
-    EXPECT_EQ(window->Document, QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(window->core().flags().Document, QFileInfo(path).absoluteFilePath());
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 
@@ -199,7 +199,7 @@ TEST_F(WindowSettings, UnreadableOrMissingFilesWarnAndMakeNoWindow)
     const QString title = window->windowTitle();
     EXPECT_FALSE(window->LoadSettings(tempPath("folder.BrenvaleSettings"), false));
     EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_TRUE(window->Document.isEmpty());
+    EXPECT_TRUE(window->core().flags().Document.isEmpty());
     const auto dialogs = factory.dialogs().entries();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first().value("message").toString(), "Error reading settings file.");
@@ -248,7 +248,7 @@ TEST_F(WindowSettings, CancelledSaveDialogChangesNothing)
         [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
     EXPECT_FALSE(window->SaveSettings(title, false, false));
     EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_TRUE(window->Document.isEmpty());
+    EXPECT_TRUE(window->core().flags().Document.isEmpty());
 }
 
 TEST_F(WindowSettings, MissingSerialPortAsksUnlessSwitchedOffAndKeepsAutoConnectBack)
@@ -271,7 +271,7 @@ TEST_F(WindowSettings, MissingSerialPortAsksUnlessSwitchedOffAndKeepsAutoConnect
             EXPECT_EQ(dialogs.first().value("message").toString(),
                       "The serial port \"ttyNoSuchPort9\" is not available.");
         }
-        EXPECT_TRUE(window->LostPort);
+        EXPECT_TRUE(window->core().link().LostPort);
         window->close();
     }
 }
@@ -352,11 +352,11 @@ TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestByte
         settingsFile("Small.BrenvaleSettings", "Port = NULL\nRXBufferSize = 100\n");
     winTerm *window = factory.app().ReadFolderItem(path, false);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->RXBuffer);
-    EXPECT_EQ(window->RXBuffer->Size(), 100);
+    ASSERT_TRUE(window->core().RXBuffer());
+    EXPECT_EQ(window->core().RXBuffer()->Size(), 100);
     EXPECT_EQ(window->core().settings().receive.RXBufferSize, 100);
 
-    window->RXBuffer->Append("0123456789abcdef");
+    window->core().RXBuffer()->Append("0123456789abcdef");
     struct Case
     {
         const char *line;
@@ -371,16 +371,16 @@ TEST_F(WindowSettings, ReceiveBufferSizeResizesTheRealBufferKeepingTheNewestByte
     };
     for (const Case &c : cases) {
         window->ApplySettings(c.line);
-        EXPECT_EQ(window->RXBuffer->Size(), c.size) << c.line;
+        EXPECT_EQ(window->core().RXBuffer()->Size(), c.size) << c.line;
         EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size) << c.line;
-        EXPECT_EQ(window->RXBuffer->Data(), c.held) << c.line;
+        EXPECT_EQ(window->core().RXBuffer()->Data(), c.held) << c.line;
     }
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 
     // Memory that cannot be had: one warning, and the buffer as it was.
-    window->RXBuffer->Append("xyz");
+    window->core().RXBuffer()->Append("xyz");
     EXPECT_EQ(window->ResizeRXBuffer(std::numeric_limits<qint64>::max()), 5000);
-    EXPECT_EQ(window->RXBuffer->Data(), "fxyz");
+    EXPECT_EQ(window->core().RXBuffer()->Data(), "fxyz");
     const auto shown = factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value("title").toString(), "Brenvale - Warning");
@@ -421,15 +421,15 @@ TEST_F(WindowSettings, ReceiveBufferSizesBeyondTheRangeAreHeldAtTheNearerLimit)
         ASSERT_NE(window, nullptr);
         EXPECT_LT(ProcessMemory::allocatedBytes() - before, slack);
         EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size);
-        EXPECT_EQ(window->RXBuffer->Size(), c.size);
+        EXPECT_EQ(window->core().RXBuffer()->Size(), c.size);
         // Applied to a window that holds data, the size keeps them and costs nothing either.
-        window->RXBuffer->Append(QByteArray(5000, 'd'));
+        window->core().RXBuffer()->Append(QByteArray(5000, 'd'));
         window->ApplySettings("RXBufferSize = 100");
         const qint64 holding = ProcessMemory::allocatedBytes();
         window->ApplySettings(QStringLiteral("RXBufferSize = ") + QLatin1String(c.value));
         EXPECT_LT(ProcessMemory::allocatedBytes() - holding, slack);
         EXPECT_EQ(window->core().settings().receive.RXBufferSize, c.size);
-        EXPECT_EQ(window->RXBuffer->Data(), QByteArray(std::min(c.size, 100), 'd'));
+        EXPECT_EQ(window->core().RXBuffer()->Data(), QByteArray(std::min(c.size, 100), 'd'));
         window->close();
     }
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
@@ -468,7 +468,7 @@ TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)
     const QString scratchTitle = QString::fromUtf8("Scratch \xC3\xA9");
     ASSERT_TRUE(windows.contains(scratchTitle));
     EXPECT_EQ(windows.value(scratchTitle)->core().settings().connection.BaudRate, 1200);
-    EXPECT_TRUE(windows.value(scratchTitle)->Document.isEmpty());
+    EXPECT_TRUE(windows.value(scratchTitle)->core().flags().Document.isEmpty());
     for (winTerm *window : windows)
         window->close();
     App::recentFilesHook() = App::RecentFilesHook();

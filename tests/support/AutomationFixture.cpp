@@ -28,6 +28,11 @@ winTerm *AutomationTest::openWindow()
     return window;
 }
 
+winTerm *AutomationTest::windowOf(qint64 id)
+{
+    return qobject_cast<winTerm *>(app().mTerminalStore->LookupWindow(id));
+}
+
 qint64 AutomationTest::idOf(const winTerm *window)
 {
     return app().mTerminalStore->LookupID(window);

@@ -36,6 +36,8 @@ protected:
 
     winTerm *openWindow();
     qint64 idOf(const winTerm *window);
+    // The window registered under the identifier, or nothing.
+    winTerm *windowOf(qint64 id);
 
     // A window connected to the peer through the engine.
     qint64 connectedTo(LoopbackServer &peer);

@@ -1,4 +1,5 @@
 #include "RxMoreWindow.h"
+#include "core/TerminalCore.h"
 
 #include "terminal/window/winTerm.h"
 
@@ -8,7 +9,7 @@ RxMoreWindow::RxMoreWindow()
 {
     mWindow = mFactory.open();
     mWindow->ConnectionTimer()->stop();
-    mWindow->PortOpen = true;
+    mWindow->core().link().PortOpen = true;
 }
 
 QByteArray RxMoreWindow::fileBytes(const QString &name) const

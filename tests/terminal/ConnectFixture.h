@@ -46,12 +46,12 @@ protected:
     {
         window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->DoConnect();
-        ASSERT_TRUE(window->PortOpen);
+        ASSERT_TRUE(window->core().link().PortOpen);
     }
 
     QString receivedText() const
     {
-        return window->RXBuffer ? QString::fromUtf8(window->RXBuffer->Data()) : QString();
+        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data()) : QString();
     }
 
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)

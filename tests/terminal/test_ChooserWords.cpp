@@ -1,6 +1,7 @@
 // Every file chooser the user meets outside a transfer says what it is for: its title, the caption
 // of its action button and the prompt above the list.
 #include "TerminalFactory.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "common/FileChooser.h"
@@ -93,7 +94,7 @@ TEST(ChooserWords, EveryChooserShowsItsTitleActionAndPrompt)
     w->ConnectionTimer()->stop();
     QTemporaryDir folder;
     // A saved window, so that a session can be saved.
-    w->Document = folder.filePath(QStringLiteral("Term.BrenvaleSettings"));
+    w->core().flags().Document = folder.filePath(QStringLiteral("Term.BrenvaleSettings"));
     for (const Expected &e : table) {
         RecordingChooser chooser;
         e.run(w);

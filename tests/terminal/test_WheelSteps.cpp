@@ -116,7 +116,7 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheChartOneStep)
     w->ConnectionTimer()->stop();
     w->resize(800, 600);
     w->SwitchViewerMode(2);
-    w->RXBuffer->Append("0 0\n100 100\n");
+    w->core().RXBuffer()->Append("0 0\n100 100\n");
     w->core().settings().chart.ChartXAxisDataSource = 1;
     w->DoRefresh();
     ASSERT_EQ(w->GraphZoomLevelY, 1);

@@ -49,7 +49,7 @@ protected:
     // The closed connection is seen (its error event), then one tick handles it.
     void tickOnceClosed()
     {
-        ASSERT_TRUE(waitFor([&] { return window->LastSerialConnectionError != 0; }))
+        ASSERT_TRUE(waitFor([&] { return window->core().link().LastSerialConnectionError != 0; }))
             << "the peer's close was not seen";
         window->ConnectionTimerAction();
     }
@@ -61,9 +61,9 @@ protected:
         QByteArray all;
         for (int peer = 0; peer < peers; ++peer)
             all += lineOf(peer);
-        EXPECT_EQ(window->RXBuffer->Data(), all);
+        EXPECT_EQ(window->core().RXBuffer()->Data(), all);
         if (counted) {
-            EXPECT_EQ(window->ByteCountRX, quint64(all.size()));
+            EXPECT_EQ(window->core().counters().ByteCountRX, quint64(all.size()));
         }
         QFile capture(dir.filePath("capture.txt"));
         ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
@@ -84,7 +84,7 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
     window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     for (int peer = 0; peer < peers; ++peer) {
         ASSERT_TRUE(window->tPort()->TCPisListening()) << peer;
         ASSERT_TRUE(sendAndClose(port, lineOf(peer))) << peer;
@@ -110,10 +110,10 @@ TEST_F(ClosingPeersTest, AsAClientEveryLastLineArrives)
         QStringLiteral("TCP:127.0.0.1:%1").arg(peer.serverPort());
     for (int n = 0; n < peers; ++n) {
         window->DoConnect();
-        ASSERT_TRUE(window->PortOpen) << n;
+        ASSERT_TRUE(window->core().link().PortOpen) << n;
         tickOnceClosed();
-        ASSERT_FALSE(window->PortOpen) << n;
-        EXPECT_EQ(window->ByteCountRX, quint64(lineOf(n).size())) << n;
+        ASSERT_FALSE(window->core().link().PortOpen) << n;
+        EXPECT_EQ(window->core().counters().ByteCountRX, quint64(lineOf(n).size())) << n;
     }
     EXPECT_EQ(accepted, peers);
     expectEveryLine(false);

@@ -38,7 +38,7 @@ TEST_F(ConnectTest, NullConnectsAtOnceWithLineLampsDisabled)
 {
     window->core().settings().connection.PortName = QStringLiteral("null");
     window->DoConnect();
-    EXPECT_TRUE(window->PortOpen);
+    EXPECT_TRUE(window->core().link().PortOpen);
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Null);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(window->LEDStat(i)->State(), -1) << i;
@@ -53,7 +53,7 @@ TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
     window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     EXPECT_TRUE(window->tPort()->TCPisListening());
     EXPECT_EQ(window->LEDRX()->State(), -1);
     EXPECT_EQ(window->LEDTX()->State(), -1);
@@ -71,9 +71,9 @@ TEST_F(ConnectTest, TcpClientReachesLoopbackServer)
     LoopbackServer server(false);
     window->core().settings().connection.PortName = clientName(server.port());
     window->DoConnect();
-    EXPECT_TRUE(window->PortOpen);
+    EXPECT_TRUE(window->core().link().PortOpen);
     EXPECT_TRUE(server.waitForClient());
-    EXPECT_TRUE(window->LastConnectionErrorMessage.isEmpty());
+    EXPECT_TRUE(window->core().link().LastConnectionErrorMessage.isEmpty());
 }
 
 TEST_F(ConnectTest, SerialOpensWithTheWindowsLineSettings)
@@ -115,7 +115,7 @@ TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
         factory.dialogs().clear();
         window->core().settings().connection.PortName = c.portName;
         window->DoConnect();
-        EXPECT_FALSE(window->PortOpen) << c.portName.toStdString();
+        EXPECT_FALSE(window->core().link().PortOpen) << c.portName.toStdString();
         const QList<QJsonObject> shown = factory.dialogs().entries();
         ASSERT_EQ(shown.size(), 1) << c.portName.toStdString();
         EXPECT_EQ(shown.at(0).value("message").toString(), c.message);
@@ -124,31 +124,31 @@ TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
         }
         EXPECT_TRUE(shown.at(0).value("title").toString().startsWith("Brenvale - Warning ("));
     }
-    EXPECT_FALSE(window->LastConnectionErrorMessage.isEmpty());
+    EXPECT_FALSE(window->core().link().LastConnectionErrorMessage.isEmpty());
 }
 
 TEST_F(ConnectTest, MissingSerialPortAsksAndCancelOpensNothing)
 {
     window->core().settings().connection.PortName = QStringLiteral("ttyNOSUCH9");
-    window->CustomPortName = QStringLiteral("old");
+    window->core().link().CustomPortName = QStringLiteral("old");
     window->DoConnect();
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().PortOpen);
     const QList<QJsonObject> shown = factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).value("message").toString(),
               "The current serial port selection is not valid.");
     // The default answer is the action button: pick another port.
-    EXPECT_TRUE(window->CustomPortName.isEmpty());
+    EXPECT_TRUE(window->core().link().CustomPortName.isEmpty());
 }
 
 TEST_F(ConnectTest, ScriptWithoutNotificationsFailsSilentlyButKeepsTheReason)
 {
-    window->ScriptIsRunning = true;
+    window->core().flags().ScriptIsRunning = true;
     window->core().settings().connection.PortName = clientName(freePort());
     window->DoConnect();
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
-    EXPECT_FALSE(window->LastConnectionErrorMessage.isEmpty());
+    EXPECT_FALSE(window->core().link().LastConnectionErrorMessage.isEmpty());
 }
 
 TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
@@ -162,11 +162,11 @@ TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
     server.dropClient();
     ASSERT_TRUE(waitFor([&] {
         window->ConnectionTimerAction();
-        return !window->PortOpen;
+        return !window->core().link().PortOpen;
     }));
-    EXPECT_TRUE(window->IsReconnect);
-    ASSERT_TRUE(waitFor([&] { return window->PortOpen; }));
-    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_TRUE(window->core().link().IsReconnect);
+    ASSERT_TRUE(waitFor([&] { return window->core().link().PortOpen; }));
+    EXPECT_FALSE(window->core().link().IsReconnect);
     EXPECT_TRUE(waitFor([&] { return server.clientCount() == 2; }));
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
@@ -182,7 +182,7 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
     server.dropClient();
     ASSERT_TRUE(waitFor([&] {
         window->ConnectionTimerAction();
-        return !window->PortOpen;
+        return !window->core().link().PortOpen;
     }));
     const QList<QJsonObject> shown = factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
@@ -194,7 +194,7 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
                        "closed remotely\\n$")
             .arg(QRegularExpression::escape(window->WindowTitle())));
     EXPECT_TRUE(line.match(receivedText()).hasMatch()) << receivedText().toStdString();
-    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_FALSE(window->core().link().IsReconnect);
 }
 
 // A device without modem-control lines (a pseudo-terminal answers their calls with ENOTTY) connects
@@ -206,7 +206,7 @@ TEST_F(ConnectTest, NormalDisconnectOfADeviceWithoutModemLinesShowsNoError)
     window->ConnectionTimerAction();
     window->CheckLineStates(true);
     window->ConnectionTimerAction();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     window->DoDisconnect();
     window->ConnectionTimerAction();
     EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
@@ -226,16 +226,16 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
     server.reset(); // nothing listens any more: every retry fails
     ASSERT_TRUE(waitFor([&] {
         window->ConnectionTimerAction();
-        return !window->PortOpen;
+        return !window->core().link().PortOpen;
     }));
     QTest::qWait(100);
-    EXPECT_TRUE(window->IsReconnect);
+    EXPECT_TRUE(window->core().link().IsReconnect);
     ASSERT_NE(window->ReconnectTimer(), nullptr);
     window->DoDisconnect();
-    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_FALSE(window->core().link().IsReconnect);
     EXPECT_FALSE(window->ReconnectTimer()->isActive());
     QTest::qWait(100);
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
 
@@ -243,7 +243,7 @@ TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
 {
     window->core().settings().connection.AutoReconnectDelay = 10000;
     window->core().settings().connection.PortName = clientName(freePort());
-    window->IsReconnect = true;
+    window->core().link().IsReconnect = true;
     window->DoConnect(); // fails quietly and schedules the next attempt
     ASSERT_TRUE(window->ReconnectTimer() && window->ReconnectTimer()->isActive());
     QPointer<QTimer> timer = window->ReconnectTimer();
@@ -257,29 +257,29 @@ TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
     window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->core().settings().connection.ResetStatisticsWhenPortOpens = false;
     window->DoConnect();
-    const QDateTime firstRun = window->TerminalRunTime;
+    const QDateTime firstRun = window->core().link().TerminalRunTime;
     ASSERT_TRUE(firstRun.isValid());
-    window->ByteCountRX = 42;
-    window->ConnectionTime = window->ConnectionTime.addSecs(-10);
+    window->core().counters().ByteCountRX = 42;
+    window->core().link().ConnectionTime = window->core().link().ConnectionTime.addSecs(-10);
     window->DoDisconnect();
-    EXPECT_NEAR(window->DisconnectionTime.toSecsSinceEpoch(), 10, 1);
+    EXPECT_NEAR(window->core().link().DisconnectionTime.toSecsSinceEpoch(), 10, 1);
     window->DoConnect();
-    EXPECT_EQ(window->ByteCountRX, 42u);
-    EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() - window->ConnectionTime.toSecsSinceEpoch(), 10,
+    EXPECT_EQ(window->core().counters().ByteCountRX, 42u);
+    EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() - window->core().link().ConnectionTime.toSecsSinceEpoch(), 10,
                 1);
-    EXPECT_EQ(window->TerminalRunTime, firstRun);
+    EXPECT_EQ(window->core().link().TerminalRunTime, firstRun);
 
     window->core().settings().connection.ResetStatisticsWhenPortOpens = true;
     window->DoDisconnect();
     window->DoConnect();
-    EXPECT_EQ(window->ByteCountRX, 0u);
+    EXPECT_EQ(window->core().counters().ByteCountRX, 0u);
 }
 
 TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
 {
     window->DoDisconnect();
-    EXPECT_FALSE(window->DisconnectionTime.isValid());
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().DisconnectionTime.isValid());
+    EXPECT_FALSE(window->core().link().PortOpen);
 }
 
 // The connect wait lets the event loop run: the window may be closed meanwhile, and the attempt

@@ -30,6 +30,12 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
     }
 
+// Running state held in one part of the window's core.
+#define RUNNING(part, name, value)                                                                 \
+    {                                                                                              \
+#name, [](const winTerm &w) { return QVariant::fromValue(w.core().part().name); }, value   \
+    }
+
 // A setting held in one group of the window's settings value.
 #define SETTING(group, name, value)                                                                \
     {                                                                                              \
@@ -99,26 +105,27 @@ const std::vector<Default> &defaults()
         FIELD(HexBytesPerLine, 16),
         FIELD(numHexChars, 16),
         FIELD(mLEDTX, 1),
-        FIELD(ErrLEDduration, 1000),
-        FIELD(CustomBaudrate, -1),
+        RUNNING(link, ErrLEDduration, 1000),
+        RUNNING(link, CustomBaudrate, -1),
         FIELD(LastScrollPos, -1),
         FIELD(CurScrollPos, 0),
         FIELD(GraphZoomLevelX, 1),
         FIELD(GraphZoomLevelY, 1),
         FIELD(DisplayON, true),
-        FIELD(PortOpen, false),
-        FIELD(ScriptIsRunning, false),
+        RUNNING(link, PortOpen, false),
+        RUNNING(flags, ScriptIsRunning, false),
         FIELD(mPauseDisplay, false),
-        FIELD(ByteCountRX, quint64(0)),
-        FIELD(ByteCountTX, quint64(0)),
-        FIELD(LastByteCount, 0),
-        FIELD(Document, QString()),
-        FIELD(CustomPortName, QString()),
+        RUNNING(counters, ByteCountRX, quint64(0)),
+        RUNNING(counters, ByteCountTX, quint64(0)),
+        RUNNING(counters, LastByteCount, 0),
+        RUNNING(flags, Document, QString()),
+        RUNNING(link, CustomPortName, QString()),
     };
     return table;
 }
 
 #undef FIELD
+#undef RUNNING
 
 } // namespace
 
@@ -144,11 +151,11 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
     EXPECT_EQ(window->core().settings().frame.WindowPosition, QRect(0, 0, 0, 0));
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".
-    EXPECT_EQ(window->BaudRates, BaudRateList::builtInRates());
-    EXPECT_EQ(window->BaudRates, factory.app().BaudRates);
+    EXPECT_EQ(window->core().link().BaudRates, BaudRateList::builtInRates());
+    EXPECT_EQ(window->core().link().BaudRates, factory.app().BaudRates);
     EXPECT_TRUE(window->SendStringWindows.isEmpty());
     EXPECT_TRUE(window->core().settings().forwarding.ForwardTerminals.isEmpty());
-    EXPECT_FALSE(window->ConnectionTime.isValid());
+    EXPECT_FALSE(window->core().link().ConnectionTime.isValid());
 }
 
 // The settings file's table is the one home of the defaults: a new window, the text it saves and

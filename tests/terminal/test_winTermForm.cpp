@@ -1,4 +1,5 @@
 #include "TerminalFactory.h"
+#include "core/TerminalCore.h"
 
 #include "common/AppPictures.h"
 #include "connection/DataConnection.h"
@@ -345,7 +346,7 @@ TEST_F(winTermForm, PressesOnLineStateControlsReachTheSetHandlerWithTheMember)
 {
     QSignalSpy calls(window, &winTerm::handlerCalled);
     for (bool portOpen : {false, true}) {
-        window->PortOpen = portOpen;
+        window->core().link().PortOpen = portOpen;
         for (int i = 0; i < 6; ++i) {
             for (QWidget *member : {static_cast<QWidget *>(window->labLineStat(i)),
                                     static_cast<QWidget *>(window->LEDStat(i))}) {
@@ -394,8 +395,8 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     emit window->tPort()->DataReceived();
     EXPECT_TRUE(called("tPort_DataReceived"));
     emit window->tPort()->Error(25);
-    EXPECT_TRUE(window->SerialErrorOccured);
-    EXPECT_EQ(window->LastSerialConnectionError, 25);
+    EXPECT_TRUE(window->core().link().SerialErrorOccured);
+    EXPECT_EQ(window->core().link().LastSerialConnectionError, 25);
     // Generous bound: a loaded machine may fire the 200 ms monitor late.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return called("ConnectionTimer_Action") && called("DeviceMonitor_Action"); }, 5000));

@@ -124,7 +124,7 @@ public:
             window->tPort()->setLineDriver(lines);
         window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->DoConnect();
-        ASSERT_TRUE(window->PortOpen);
+        ASSERT_TRUE(window->core().link().PortOpen);
     }
 
     bool rests(int timeoutMs = 4000)
@@ -139,7 +139,7 @@ public:
 
     QString received() const
     {
-        return window->RXBuffer ? QString::fromUtf8(window->RXBuffer->Data()) : QString();
+        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data()) : QString();
     }
 
     PtyPair pty;
@@ -167,7 +167,7 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
             QTest::qWaitFor([&] { return state->text() != before; }, turn == 0 ? 2600 : 1600))
             << before.toStdString();
         EXPECT_TRUE(window->tickResting());
-        const qint64 shown = window->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+        const qint64 shown = window->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
         // The turn was read a moment ago; a second may have begun since.
         EXPECT_TRUE(state->text().contains(StatusTexts::elapsed(shown)) ||
                     state->text().contains(StatusTexts::elapsed(shown - 1)))
@@ -258,8 +258,8 @@ TEST_F(IdleWindow, TheDeviceWatchRestsAndALostPortIsSeenAtOnce)
     EXPECT_TRUE(monitor->isActive());
     EXPECT_GT(monitor->interval(), 10000);
     ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->PortOpen; }, 3000));
-    EXPECT_EQ(window->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->core().link().PortOpen; }, 3000));
+    EXPECT_EQ(window->core().link().LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
     EXPECT_FALSE(monitorResting());
     EXPECT_EQ(monitor->interval(), 200);
 }
@@ -277,7 +277,7 @@ protected:
             winTerm *window = factory.open();
             window->core().settings().connection.PortName = link;
             window->DoConnect();
-            ASSERT_TRUE(window->PortOpen) << i;
+            ASSERT_TRUE(window->core().link().PortOpen) << i;
             windows << window;
         }
     }
@@ -305,10 +305,10 @@ TEST_F(NamedPathWindows, DeviceWatchesRestAndAPathThatGoesIsSeenAtOnce)
     ASSERT_NO_FATAL_FAILURE(open(10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return resting(); }, 5000));
     ASSERT_TRUE(QFile::remove(links.filePath(QStringLiteral("pty3"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[3]->PortOpen; }, 3000));
-    EXPECT_EQ(windows[3]->LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[3]->core().link().PortOpen; }, 3000));
+    EXPECT_EQ(windows[3]->core().link().LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
     for (qsizetype i = 0; i < windows.size(); ++i)
-        EXPECT_EQ(windows[i]->PortOpen, i != 3) << i;
+        EXPECT_EQ(windows[i]->core().link().PortOpen, i != 3) << i;
     // The lost one waits for its port; the others rest again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return resting(3); }, 5000));
     EXPECT_FALSE(Platform::DeviceFolderWatch::isResting(windows[3]->DeviceMonitor()));
@@ -337,7 +337,7 @@ TEST_F(NamedPathWindows, OtherEntriesBesideTheNamedPathsWakeNoWatch)
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(resting());
     ASSERT_TRUE(QFile::remove(links.filePath(QStringLiteral("pty1"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[1]->PortOpen; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[1]->core().link().PortOpen; }, 3000));
     EXPECT_EQ(changes, 1);
 }
 

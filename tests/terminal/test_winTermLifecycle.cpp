@@ -93,9 +93,9 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_TRUE(window->labStatus(2)->text().isEmpty());
     EXPECT_TRUE(window->ConnectionTimer()->isActive());
     EXPECT_TRUE(window->DeviceMonitor()->isActive());
-    EXPECT_GE(window->PortCount, 0);
-    ASSERT_NE(window->RXBuffer, nullptr);
-    EXPECT_EQ(window->RXBuffer->Size(), window->core().settings().receive.RXBufferSize);
+    EXPECT_GE(window->core().link().PortCount, 0);
+    ASSERT_NE(window->core().RXBuffer(), nullptr);
+    EXPECT_EQ(window->core().RXBuffer()->Size(), window->core().settings().receive.RXBufferSize);
     EXPECT_FALSE(window->isClosing);
 }
 
@@ -231,19 +231,19 @@ TEST(winTermLifecycle, CloseRules)
         auto *window = new SavingTerm;
         QPointer<winTerm> alive = window;
         window->saveSucceeds = c.saveSucceeds;
-        window->PortOpen = c.portOpen;
+        window->core().link().PortOpen = c.portOpen;
         window->core().settings().connection.AutoDisconnect = c.autoDisconnect;
         window->setContentsChanged(c.changed);
         window->setWindowTitle("Untitled_0");
         window->core().settings().frame.PreventWindowClosure = c.prevent;
-        window->ScriptIsRunning = c.script;
+        window->core().flags().ScriptIsRunning = c.script;
         factory.app().SuppressDialogs = c.suppress;
         factory.app().Pref_SkipSave = c.skipSave;
         factory.app().Pref_AutoSave = c.autoSave;
         // The settings are really written now: the document lies in a writable folder.
         QTemporaryDir documents;
         if (c.document)
-            window->Document = documents.filePath("Untitled_0");
+            window->core().flags().Document = documents.filePath("Untitled_0");
         factory.dialogs().clear();
         QSignalSpy calls(window, &winTerm::handlerCalled);
         Answers answers(c.connectionAnswer, c.settingsAnswer);
@@ -257,7 +257,7 @@ TEST(winTermLifecycle, CloseRules)
         TerminalFactory::flushDeletes();
         EXPECT_EQ(alive.isNull(), c.closes);
         if (alive) {
-            EXPECT_EQ(alive->PortOpen, c.portOpen && !c.disconnects);
+            EXPECT_EQ(alive->core().link().PortOpen, c.portOpen && !c.disconnects);
             alive->core().settings().frame.PreventWindowClosure = false;
             factory.app().SuppressDialogs = true;
             alive->close();
@@ -270,7 +270,7 @@ TEST(winTermLifecycle, CloseQuestionsHaveTheirExactTexts)
     TerminalFactory factory;
     winTerm *window = factory.open();
     window->setWindowTitle(" *Lab bench* ");
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     window->setContentsChanged(true);
     window->setWindowTitle(" *Lab bench* ");
     Answers answers(0, 2);
@@ -343,7 +343,7 @@ TEST(winTermLifecycle, TitleUpkeepDropsMarkersAndTouchesTheFirstWindow)
     EXPECT_EQ(window->windowTitle(), "Bench 1");
     EXPECT_EQ(factory.app().FirstInstance, nullptr);
 
-    window->Document = "/data/ my*modem.BrenvaleSettings ";
+    window->core().flags().Document = "/data/ my*modem.BrenvaleSettings ";
     window->setContentsChanged(false);
     EXPECT_EQ(window->windowTitle(), "mymodem.BrenvaleSettings");
     // No change of the flag, no title upkeep.

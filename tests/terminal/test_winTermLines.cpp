@@ -32,20 +32,20 @@ TEST_F(ConnectTest, CtsHaltLightsTheTxLampRedAndReleasesIt)
     lines->inputs = Platform::LineCTS;
     connectSerial();
     EXPECT_EQ(window->LEDStat(1)->State(), 0);
-    EXPECT_FALSE(window->TxFlowHaltedCTS);
+    EXPECT_FALSE(window->core().flow().TxFlowHaltedCTS);
 
     lines->inputs = 0;
     window->ConnectionTimerAction();
-    EXPECT_TRUE(window->TxFlowHaltedCTS);
+    EXPECT_TRUE(window->core().flow().TxFlowHaltedCTS);
     EXPECT_EQ(window->LEDStat(1)->State(), 1);
     window->ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 21);
 
-    window->TxDataWaiting = true;
+    window->core().flow().TxDataWaiting = true;
     lines->inputs = Platform::LineCTS;
     window->CheckLineStates(false);
-    EXPECT_FALSE(window->TxFlowHaltedCTS);
-    EXPECT_FALSE(window->TxDataWaiting);
+    EXPECT_FALSE(window->core().flow().TxFlowHaltedCTS);
+    EXPECT_FALSE(window->core().flow().TxDataWaiting);
     EXPECT_EQ(window->LEDTX()->State(), 0); // lit at once when held data can go
     window->ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 1);
@@ -94,12 +94,12 @@ TEST_F(ConnectTest, FramingErrorKeepsTheRxLampRedForOneSecond)
     window->ConnectionTimerAction(); // takes the error
     window->ConnectionTimerAction(); // shows it
     EXPECT_EQ(window->LEDRX()->State(), 20);
-    EXPECT_EQ(window->LastConnectionErrorMessage, "Framing Error");
-    EXPECT_TRUE(window->PortOpen); // ignored by default
-    window->GotRXerrStamp -= 900;
+    EXPECT_EQ(window->core().link().LastConnectionErrorMessage, "Framing Error");
+    EXPECT_TRUE(window->core().link().PortOpen); // ignored by default
+    window->core().link().GotRXerrStamp -= 900;
     window->ConnectionTimerAction();
     EXPECT_EQ(window->LEDRX()->State(), 20);
-    window->GotRXerrStamp -= 200;
+    window->core().link().GotRXerrStamp -= 200;
     window->ConnectionTimerAction();
     EXPECT_EQ(window->LEDRX()->State(), 1);
 }
@@ -124,9 +124,9 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
         window->core().settings().connection.IgnoreBreakCondition = c.ignore;
         window->core().settings().connection.IgnoreFramingErrors = c.ignore;
         connectSerial();
-        window->LastSerialConnectionError = c.code;
+        window->core().link().LastSerialConnectionError = c.code;
         window->ProcessError();
-        EXPECT_EQ(window->PortOpen, c.staysOpen) << c.code;
+        EXPECT_EQ(window->core().link().PortOpen, c.staysOpen) << c.code;
         const QList<QJsonObject> shown = factory.dialogs().entries();
         if (c.explanation.isEmpty()) {
             EXPECT_TRUE(shown.isEmpty()) << c.code;
@@ -135,10 +135,10 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
             EXPECT_EQ(shown.at(0).value("message").toString(), "A Serial Port Error Occured");
             EXPECT_EQ(shown.at(0).value("explanation").toString(), c.explanation);
         }
-        EXPECT_EQ(window->ioctlErrorOccured, c.code == 25);
+        EXPECT_EQ(window->core().link().ioctlErrorOccured, c.code == 25);
         window->DoDisconnect();
         window->ProcessError();
-        EXPECT_FALSE(window->ioctlErrorOccured);
+        EXPECT_FALSE(window->core().link().ioctlErrorOccured);
     }
 }
 
@@ -148,14 +148,14 @@ TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
     window->txThreadHook = sender.get();
     connectSerial();
     window->DoSetBreak();
-    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->breakOn);
     QTest::qWait(20);
     EXPECT_EQ(sender->state(), Platform::CooperativeThread::ThreadState::Suspended);
     window->ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 0);
     window->DoToggleBreak();
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_FALSE(lines->breakOn);
     QTest::qWait(20);
     EXPECT_NE(sender->state(), Platform::CooperativeThread::ThreadState::Suspended);
@@ -167,11 +167,11 @@ TEST_F(ConnectTest, BreakOnAClosedPortOnlyMarksIt)
     auto sender = loopingThread();
     window->txThreadHook = sender.get();
     window->DoSetBreak();
-    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(window->core().flow().BreakIsSet);
     QTest::qWait(20);
     EXPECT_NE(sender->state(), Platform::CooperativeThread::ThreadState::Suspended);
     window->DoClearBreak();
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_FALSE(lines->calls.contains("setBreak off"));
     sender->kill();
 }
@@ -213,7 +213,7 @@ TEST_F(ConnectTest, SendBreakLastsAtLeastItsTime)
     clock.start();
     window->SendBreak(0);
     EXPECT_GE(clock.nsecsElapsed() / 1000.0, minimumUs);
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_EQ(lines->calls.filter("setBreak"), QStringList({"setBreak on", "setBreak off"}));
 
     clock.restart();
@@ -241,9 +241,9 @@ TEST_F(ConnectTest, UnplugAndReplugDisconnectsAndReconnects)
     window->DeviceMonitorAction(false);
     ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
     window->DeviceMonitorAction(false);
-    EXPECT_FALSE(window->PortOpen);
-    EXPECT_TRUE(window->LostPort);
-    EXPECT_EQ(window->LastConnectionErrorMessage, "Lost serial port");
+    EXPECT_FALSE(window->core().link().PortOpen);
+    EXPECT_TRUE(window->core().link().LostPort);
+    EXPECT_EQ(window->core().link().LastConnectionErrorMessage, "Lost serial port");
     EXPECT_TRUE(receivedText().contains(": Lost serial port ttyTEST0 \n"));
     EXPECT_TRUE(receivedText().startsWith("-----> Brenvale - Error: "));
 
@@ -254,10 +254,10 @@ TEST_F(ConnectTest, UnplugAndReplugDisconnectsAndReconnects)
     window->DeviceMonitorAction(false);
     EXPECT_TRUE(receivedText().contains("-----> Brenvale - Status: "));
     EXPECT_TRUE(receivedText().contains(": Discovered serial port ttyTEST0 \n"));
-    EXPECT_FALSE(window->PortOpen);
-    ASSERT_TRUE(waitFor([&] { return window->PortOpen; }));
+    EXPECT_FALSE(window->core().link().PortOpen);
+    ASSERT_TRUE(waitFor([&] { return window->core().link().PortOpen; }));
     EXPECT_GE(clock.elapsed(), 90);
-    EXPECT_FALSE(window->IsReconnect);
+    EXPECT_FALSE(window->core().link().IsReconnect);
 }
 
 TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
@@ -271,7 +271,7 @@ TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
     devices.plug(QString::fromLatin1(portName), pty.slavePath());
     window->DeviceMonitorAction(false);
     QTest::qWait(200);
-    EXPECT_FALSE(window->PortOpen);
+    EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(receivedText().contains("Discovered serial port ttyTEST0"));
     const QString before = receivedText();
     devices.unplug(QString::fromLatin1(portName));
@@ -286,11 +286,11 @@ TEST_F(ConnectTest, NonSerialWindowsIgnoreDeviceChanges)
     window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->DoConnect();
-    window->PortCount = 99;
+    window->core().link().PortCount = 99;
     devices.unplug(QString::fromLatin1(portName));
     window->DeviceMonitorAction(false);
-    EXPECT_TRUE(window->PortOpen);
-    EXPECT_EQ(window->PortCount, 99);
+    EXPECT_TRUE(window->core().link().PortOpen);
+    EXPECT_EQ(window->core().link().PortCount, 99);
     EXPECT_TRUE(receivedText().isEmpty());
 }
 

@@ -17,7 +17,7 @@ TEST_F(ConnectTest, ANamedTerminalPathConnectsWithoutAQuestionEveryTime)
     window->core().settings().connection.PortName = link;
     for (int round = 0; round < 3; ++round) {
         window->DoConnect();
-        ASSERT_TRUE(window->PortOpen) << round;
+        ASSERT_TRUE(window->core().link().PortOpen) << round;
         EXPECT_TRUE(factory.dialogs().entries().isEmpty()) << round;
         ASSERT_TRUE(other.writeMaster("ping\n"));
         EXPECT_TRUE(waitFor([&] {
@@ -27,7 +27,7 @@ TEST_F(ConnectTest, ANamedTerminalPathConnectsWithoutAQuestionEveryTime)
         window->tPort()->Write("pong");
         EXPECT_EQ(other.readMaster(4), QByteArray("pong"));
         window->DoDisconnect();
-        ASSERT_FALSE(window->PortOpen);
+        ASSERT_FALSE(window->core().link().PortOpen);
         factory.app().GetSerialPorts(false, round == 1);
     }
     EXPECT_GE(factory.app().GetPortNumber(link), 0);
@@ -42,7 +42,7 @@ TEST_F(ConnectTest, APathThatIsNoTerminalStillAsks)
         factory.dialogs().clear();
         window->core().settings().connection.PortName = path;
         window->DoConnect();
-        EXPECT_FALSE(window->PortOpen);
+        EXPECT_FALSE(window->core().link().PortOpen);
         const QList<QJsonObject> shown = factory.dialogs().entries();
         ASSERT_EQ(shown.size(), 1) << path.toStdString();
         EXPECT_EQ(shown.at(0).value("message").toString(),

@@ -207,7 +207,7 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
         w->SetStatusLabels();
         EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / " + shown + " 8-N-1") << qPrintable(line);
     }
-    EXPECT_TRUE(w->BaudRates.contains(31250));
+    EXPECT_TRUE(w->core().link().BaudRates.contains(31250));
     w->core().settings().connection.BaudRate = 12345;
     w->SetStatusLabels();
     EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 9600 8-N-1");
@@ -224,7 +224,7 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
 
     w->SetLED(0, true, false);
     EXPECT_EQ(w->LEDStat(0)->State(), -1);
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->SetLED(0, true, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 0);
     w->SetLED(0, false, false);
@@ -251,18 +251,18 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         {"rate", false, [](winTerm *w) { w->core().settings().connection.BaudRate = 19200; }, 0},
         {"flow", false, [](winTerm *w) { w->core().settings().connection.FlowControlCTS = true; },
          0},
-        {"error", false, [](winTerm *w) { w->LastConnectionErrorMessage = "Port busy"; }, 1},
-        {"bytes", true, [](winTerm *w) { w->ByteCountRX += 1234; }, 1},
-        {"clock", true, [&](winTerm *w) { w->ConnectionTime = start.addSecs(-60); }, 1},
+        {"error", false, [](winTerm *w) { w->core().link().LastConnectionErrorMessage = "Port busy"; }, 1},
+        {"bytes", true, [](winTerm *w) { w->core().counters().ByteCountRX += 1234; }, 1},
+        {"clock", true, [&](winTerm *w) { w->core().link().ConnectionTime = start.addSecs(-60); }, 1},
         {"paused", false, [](winTerm *w) { w->setPauseDisplay(true); }, 2},
     };
     for (const Case &c : cases) {
         w->core().settings().connection.BaudRate = 115200;
         w->core().settings().connection.FlowControlCTS = false;
-        w->LastConnectionErrorMessage.clear();
+        w->core().link().LastConnectionErrorMessage.clear();
         w->setPauseDisplay(false);
-        w->PortOpen = c.open;
-        w->ConnectionTime = start;
+        w->core().link().PortOpen = c.open;
+        w->core().link().ConnectionTime = start;
         // Only the clock's own case shows it, so that a second passing cannot change a label.
         w->core().settings().status.ShowConnectionTimer = std::string(c.what) == "clock";
         w->SetStatusLabels();
@@ -275,7 +275,7 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         EXPECT_NE(w->labStatus(c.label)->text(), "written over") << c.what;
         EXPECT_NE(w->labStatus(c.label)->text(), shown) << c.what;
     }
-    w->PortOpen = false;
+    w->core().link().PortOpen = false;
 }
 
 // The connection clock changes the status text every second: the new text redraws the label,
@@ -404,12 +404,12 @@ TEST_F(StatusClicks, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
     EXPECT_EQ(window->GetRTS(), !rts);
 
     window->labTX_MouseUp(window->labTX(), 1, 1);
-    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->breakOn);
     window->SetStatusLabels();
     EXPECT_EQ(window->labTX()->text(), "BRK");
     window->LEDTX_MouseUp(window->LEDTX(), 1, window->LEDTX()->height()); // off the lamp
-    EXPECT_TRUE(window->BreakIsSet);
+    EXPECT_TRUE(window->core().flow().BreakIsSet);
     window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
     EXPECT_FALSE(lines->breakOn);
     window->SetStatusLabels();
@@ -420,9 +420,9 @@ TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 {
     window->core().settings().connection.PortName = "NULL";
     window->DoConnect();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_TRUE(window->core().link().PortOpen);
     window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
 }
 
 TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
@@ -457,13 +457,13 @@ TEST_F(StatusBar, QuickMenuConnectsAndChoosesPortAndRate)
     EXPECT_EQ(w->tPort()->ConnectionType(), DataConnection::Null); // only the dialog's OK
     EXPECT_EQ(log->names.count("ShowTCPconfigDialog"), 1);
     w->quickMenuChosen(menu->actions().first());
-    EXPECT_TRUE(w->PortOpen);
+    EXPECT_TRUE(w->core().link().PortOpen);
     menu.reset(w->buildQuickMenu());
     EXPECT_EQ(menu->actions().first()->text(), "Disconnect");
     w->quickMenuChosen(menu->actions().first());
-    EXPECT_FALSE(w->PortOpen);
+    EXPECT_FALSE(w->core().link().PortOpen);
 
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->tPort()->setConnectionType(DataConnection::Serial);
     menu.reset(w->buildQuickMenu());
     EXPECT_EQ(menu->actions().first()->text(), "Disconnect");

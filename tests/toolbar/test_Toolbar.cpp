@@ -111,14 +111,14 @@ TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
 TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
 {
     w->core().settings().toolbar.ShowToolbarButtonLabels = true;
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->InitializeToolbar();
     EXPECT_EQ(button("ConnectionToggle")->text(), "Disconnect");
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Disconnect")->LightIcon);
     EXPECT_FALSE(button("Connect")->isEnabled());
     EXPECT_TRUE(button("Disconnect")->isEnabled());
     EXPECT_TRUE(button("Reset")->isEnabled());
-    w->PortOpen = false;
+    w->core().link().PortOpen = false;
     w->UpdateConnButtons();
     EXPECT_EQ(button("ConnectionToggle")->text(), "Connect");
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->LightIcon);
@@ -140,7 +140,7 @@ TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
 TEST_F(Toolbar, OpenTcpConnectionKeepsSerialOnlyButtonsOff)
 {
     w->tPort()->setConnectionType(DataConnection::TCP);
-    w->PortOpen = true;
+    w->core().link().PortOpen = true;
     w->UpdateConnButtons();
     const QList<QAction *> port = button("PortMenu")->menu()->actions();
     EXPECT_FALSE(button("Reset")->isEnabled());
@@ -155,8 +155,8 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
 {
     QBuffer capture;
     capture.open(QIODevice::WriteOnly);
-    w->CaptureStream = &capture;
-    w->CaptureEnabled = false;
+    w->core().capture().CaptureStream = &capture;
+    w->core().capture().CaptureEnabled = false;
     w->UpdateCaptureButtons();
     EXPECT_EQ(button("CaptureStart")->Label, "Resume Capture");
     EXPECT_TRUE(button("CaptureStart")->isEnabled());
@@ -165,17 +165,17 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
     EXPECT_EQ(button("CaptureMenu")->menu()->actions().at(0)->text(), "Resume");
     button("CaptureStart")->Label = "Start Capture"; // a stale caption must not start a new file
     click("CaptureStart");
-    EXPECT_TRUE(w->CaptureEnabled); // resumed, no new file asked for
-    EXPECT_EQ(w->CaptureStream, &capture);
+    EXPECT_TRUE(w->core().capture().CaptureEnabled); // resumed, no new file asked for
+    EXPECT_EQ(w->core().capture().CaptureStream, &capture);
     EXPECT_FALSE(button("CaptureStart")->isEnabled());
-    w->CaptureStream = nullptr;
+    w->core().capture().CaptureStream = nullptr;
 }
 
 TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
 {
     w->core().settings().connection.PortName = "NULL";
     click("Connect");
-    EXPECT_TRUE(w->PortOpen);
+    EXPECT_TRUE(w->core().link().PortOpen);
     EXPECT_EQ(button("ConnectionToggle")->Label, button("Disconnect")->Label);
     click("Options");
     click("TimestampsToggle");
@@ -195,7 +195,7 @@ TEST_F(Toolbar, ClicksAndDropDownItemsRunTheWindowOperations)
     EXPECT_FALSE(w->listData()->isHidden());
     EXPECT_TRUE(log->names.contains("DoOptions"));
     click("ConnectionToggle");
-    EXPECT_FALSE(w->PortOpen);
+    EXPECT_FALSE(w->core().link().PortOpen);
 }
 
 TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)

@@ -60,12 +60,12 @@ TEST_F(TransferCommands, ByteCountsDriveTheLampsAndCounters)
 {
     multiModem transfer(nullptr, 1, 16, 20);
     window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 133}}, {{"RXbytes", 7}}});
-    EXPECT_EQ(window->ByteCountTX, 133u);
-    EXPECT_EQ(window->ByteCountRX, 7u);
+    EXPECT_EQ(window->core().counters().ByteCountTX, 133u);
+    EXPECT_EQ(window->core().counters().ByteCountRX, 7u);
     EXPECT_EQ(window->LEDTX()->State(), 0);
     EXPECT_EQ(window->LEDRX()->State(), 0);
     window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 0}}});
-    EXPECT_EQ(window->ByteCountTX, 133u);
+    EXPECT_EQ(window->core().counters().ByteCountTX, 133u);
     EXPECT_EQ(window->LEDTX()->State(), 1);
     window->FileXferStatusUpdateHandler(&transfer, {{{"RXbytes", 9}}, snapshot(-2)});
     EXPECT_EQ(window->LEDRX()->State(), 1); // a snapshot turns both lamps off
@@ -106,7 +106,7 @@ TEST_F(TransferCommands, TheEndIsReportedOnce)
         factory.dialogs().clear();
         multiModem transfer(nullptr, 1, 16, 20);
         new WinFileXferProgress(window);
-        window->ScriptIsRunning = false;
+        window->core().flags().ScriptIsRunning = false;
         window->FileXferStatusUpdateHandler(
             &transfer, {snapshot(c.status, "Transmission canceled: received 2xCAN")});
         EXPECT_TRUE(window->mWinFileXferProgress.isNull());
@@ -126,16 +126,16 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
 {
     multiModem cancelled(nullptr, 1, 16, 20);
     new WinFileXferProgress(window);
-    window->ScriptIsRunning = true;
+    window->core().flags().ScriptIsRunning = true;
     window->FileXferStatusUpdateHandler(&cancelled, {snapshot(-10)});
     EXPECT_TRUE(window->mWinFileXferProgress.isNull());
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     multiModem scripted(nullptr, 1, 16, 20);
-    window->ScriptIsRunning = true;
+    window->core().flags().ScriptIsRunning = true;
     window->core().settings().connection.UseConnectionErrorNotifications = false;
     window->FileXferStatusUpdateHandler(&scripted, {snapshot(-1, "recv: No file specified")});
-    EXPECT_FALSE(window->ScriptIsRunning);
+    EXPECT_FALSE(window->core().flags().ScriptIsRunning);
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
@@ -303,8 +303,8 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     EXPECT_EQ(FileBytes::read(target + "/two.bin"), "two");
     EXPECT_EQ(window->xm->Status, 2);
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2/2 files(s) sent successfully.");
-    EXPECT_GT(window->ByteCountTX, 3000u);
-    EXPECT_EQ(window->RXBuffer->DataLength(), 0); // the protocol's bytes never reached the view
+    EXPECT_GT(window->core().counters().ByteCountTX, 3000u);
+    EXPECT_EQ(window->core().RXBuffer()->DataLength(), 0); // the protocol's bytes never reached the view
     ASSERT_TRUE(pty.writeMaster("after"));
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());

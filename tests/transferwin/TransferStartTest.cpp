@@ -2,6 +2,7 @@
 // command asks its questions: they are received as any data are, and a receiver's request or
 // cancel among them counts at the start of a send.
 #include "../terminal/ConnectFixture.h"
+#include "core/TerminalCore.h"
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
@@ -108,7 +109,7 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
     EXPECT_EQ(FileBytes::read(target + "/a.bin"), data);
     // The requests came before the transfer took the line: the view shows them, and nothing of
     // the transfer itself.
-    const QByteArray shown = window->RXBuffer->Data();
+    const QByteArray shown = window->core().RXBuffer()->Data();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.count('C'), shown.size()) << shown.toStdString();
 }
@@ -128,7 +129,7 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
         if (answers.size() == 1) {
             pty.writeMaster(banner);
-            EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
+            EXPECT_TRUE(waitFor([&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
         }
         return answers.takeFirst();
     });
@@ -136,14 +137,14 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
     window->core().settings().transfer.FileXferMode = 2;
     ASSERT_TRUE(window->MenuItemAction("ConnectionReceiveFiles"));
     ASSERT_FALSE(window->xm.isNull());
-    EXPECT_EQ(window->ByteCountRX, quint64(banner.size()));
-    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    EXPECT_EQ(window->core().counters().ByteCountRX, quint64(banner.size()));
+    EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({source});
     ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 30000));
     EXPECT_EQ(window->xm->Status, 3072) << window->xm->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target), data + QByteArray(72, 0x1A));
-    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStop"));
     EXPECT_EQ(FileBytes::read(capture), banner);
 }
@@ -162,18 +163,18 @@ TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
     window->ConnectionTimer()->start(); // the window reads the line on its tick, as it runs
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
         pty.writeMaster(banner);
-        EXPECT_TRUE(waitFor([&] { return window->ByteCountRX >= quint64(banner.size()); }));
+        EXPECT_TRUE(waitFor([&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
         return source;
     });
     window->core().settings().transfer.FileXferMode = 4;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
     ASSERT_FALSE(window->xm.isNull());
-    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     peer.receive(target);
     ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
     EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/c.bin"), data);
-    EXPECT_EQ(window->RXBuffer->Data(), banner);
+    EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
 }
 
 // A receiver already waiting on the line asked before the command was chosen, and asks again
@@ -191,7 +192,7 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     pty.writeMaster("C");
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());
-        return window->ByteCountRX >= 1;
+        return window->core().counters().ByteCountRX >= 1;
     }));
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
@@ -216,7 +217,7 @@ TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
     pty.writeMaster(QByteArray(10, '\x18') + QByteArray(10, '\b'));
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());
-        return window->ByteCountRX >= 20;
+        return window->core().counters().ByteCountRX >= 20;
     }));
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });

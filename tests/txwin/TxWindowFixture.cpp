@@ -1,4 +1,5 @@
 #include "TxWindowFixture.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 
@@ -43,5 +44,5 @@ void TxWindowFixture::SetUp()
     port->setDevice(pty.slavePath());
     port->setBaud(4000000);
     ASSERT_TRUE(port->Connect()) << port->SerialErrorCode();
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
 }

@@ -4,6 +4,7 @@
 #include "TerminalFactory.h"
 #include "TxTestPeer.h"
 
+#include "core/TerminalCore.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
@@ -25,7 +26,7 @@ protected:
 
     TxSender &sender() { return *window->txSender(); }
     TransmitThread &thread() { return *window->txThread(); }
-    bool idle() { return !thread().isRunning() && window->TxBuffer.isEmpty(); }
+    bool idle() { return !thread().isRunning() && window->core().tx().TxBuffer.isEmpty(); }
 
     TerminalFactory factory;
     PtyPair pty;

@@ -1,4 +1,5 @@
 #include "TxWindowFixture.h"
+#include "core/TerminalCore.h"
 
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
@@ -82,16 +83,16 @@ TEST_F(TxKeys, RefusedKeysSendNothing)
         const char *name;
         std::function<void(winTerm &)> arrange;
     } cases[] = {
-        {"port closed", [](winTerm &w) { w.PortOpen = false; }},
-        {"flow halted", [](winTerm &w) { w.TxFlowHaltedXOFF = true; }},
+        {"port closed", [](winTerm &w) { w.core().link().PortOpen = false; }},
+        {"flow halted", [](winTerm &w) { w.core().flow().TxFlowHaltedXOFF = true; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(*window);
         EXPECT_TRUE(window->KeyPressed(QStringLiteral("q"))); // consumed with a beep
         EXPECT_TRUE(peer.read(1, 50).isEmpty());
-        window->PortOpen = true;
-        window->TxFlowHaltedXOFF = false;
+        window->core().link().PortOpen = true;
+        window->core().flow().TxFlowHaltedXOFF = false;
     }
     window->DoTxMacro(QStringLiteral("<delay 60>"), QStringLiteral("busy"));
     EXPECT_TRUE(window->KeyPressed(QStringLiteral("q")));
@@ -156,7 +157,7 @@ TEST_F(TxKeys, LineModeSendsEscapeAndControlKeysAtOnceAndBeepsWhenClosed)
     EXPECT_EQ(peer.read(1, 3000), "\x1b");
     EXPECT_FALSE(window->txtLine_KeyDown(line, QStringLiteral("k"))); // the field edits
     EXPECT_EQ(line->text(), QStringLiteral("keep"));
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     EXPECT_TRUE(window->txtLine_KeyDown(line, QStringLiteral("k")));
     EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
     EXPECT_TRUE(peer.read(1, 50).isEmpty());

@@ -1,4 +1,5 @@
 #include "FakeSerialLines.h"
+#include "core/TerminalCore.h"
 #include "TxWindowFixture.h"
 
 #include "app/App.h"
@@ -29,7 +30,7 @@ protected:
         port->setDevice(pty.slavePath());
         port->setBaud(4000000);
         ASSERT_TRUE(port->Connect());
-        window->PortOpen = true;
+        window->core().link().PortOpen = true;
     }
 
     TxMacroSession &macros() { return *window->txMacros(); }
@@ -87,7 +88,7 @@ TEST_F(TxMacros, LineAndBreakTagsReachTheDriver)
     EXPECT_TRUE(lines->calls.contains(QStringLiteral("setBreak on"))) << all.toStdString();
     EXPECT_TRUE(lines->calls.contains(QStringLiteral("setBreak off"))) << all.toStdString();
     EXPECT_FALSE(lines->breakOn);
-    EXPECT_FALSE(window->BreakIsSet);
+    EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->outputs & Platform::LineRTS);
     EXPECT_FALSE(lines->outputs & Platform::LineDTR);
 }
@@ -118,7 +119,7 @@ TEST_F(TxMacros, ClosingTheWindowStopsItsMacro)
 
 TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
 {
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     window->DoTxMacro(QStringLiteral("hi"), QStringLiteral("w"));
     EXPECT_EQ(window->txMacroThread()->state(),
               Platform::CooperativeThread::ThreadState::Suspended);
@@ -126,12 +127,12 @@ TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
     // A second macro is dropped while the first waits.
     window->DoTxMacro(QStringLiteral("other"), QStringLiteral("x"));
     EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("w"));
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     macros().connected();
     EXPECT_EQ(peer.read(2, 3000), "hi");
     ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
 
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     window->DoTxMacro(QStringLiteral("never"), QStringLiteral("n"));
     window->AbortMacro(); // a waiting macro ends at once
     EXPECT_TRUE(macroIdle());

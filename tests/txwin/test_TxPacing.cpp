@@ -82,7 +82,7 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
         const QByteArray in = window->tPort()->ReadAll();
         const qsizetype off = in.lastIndexOf('\x13'), on = in.lastIndexOf('\x11');
         if (off >= 0 || on >= 0)
-            window->TxFlowHaltedXOFF = off > on;
+            window->core().flow().TxFlowHaltedXOFF = off > on;
     });
     // The tick lifts an XOFF halt whenever software flow control is off.
     window->core().settings().connection.FlowControlXON = true;
@@ -93,7 +93,7 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
     window->Send(data, true, false, true);
     QByteArray received = peer.read(20, 5000);
     ASSERT_TRUE(pty.writeMaster("\x13"));
-    ASSERT_TRUE(waitUntil([&] { return window->TxFlowHaltedXOFF; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return window->core().flow().TxFlowHaltedXOFF; }, 2000));
     received += peer.read(data.size(), 100); // at most what was under way
     const qsizetype atHalt = received.size();
     EXPECT_TRUE(peer.read(1, 300).isEmpty());
@@ -119,7 +119,7 @@ TEST_F(TxPacing, RemoteEchoWaitHoldsEachByteUntilItsEchoCame)
     }
     EXPECT_EQ(received, data);
     EXPECT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 3000));
-    EXPECT_FALSE(window->WaitingForRemoteEcho);
+    EXPECT_FALSE(window->core().flow().WaitingForRemoteEcho);
 }
 
 TEST_F(TxPacing, RemoteEchoWaitTimesOutOnASilentPeer)

@@ -43,10 +43,10 @@ TEST_F(TxPasteAndFiles, PasteSendsTextOrHexBytesAndRefusesGarbage)
         else
             EXPECT_EQ(peer.read(c.wire.size(), 3000), c.wire);
     }
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     window->core().settings().view.ViewerMode = 0;
     window->PasteText();
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
 }
 
@@ -124,14 +124,14 @@ TEST_F(TxPasteAndFiles, DropsOfSeveralFilesOrWhileClosedSendNothing)
 
     QMimeData text;
     text.setText(QStringLiteral("dropped"));
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     window->ProcessFileDrop(&text, Qt::CopyAction);
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     window->ProcessFileDrop(&text, Qt::CopyAction);
     EXPECT_EQ(peer.read(7, 3000), "dropped");
 
     window->SendTextFile(dir.filePath(QStringLiteral("missing")));
-    EXPECT_TRUE(window->TxBuffer.isEmpty());
+    EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "TxWindowFixture.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "terminal/WinSendProgress.h"
@@ -20,15 +21,15 @@ TEST_F(TxSend, AMegabyteArrivesByteForByteWithTheProgressWindowOpenThenClosed)
     QObject::connect(&sender(), &TxSender::progressOpened,
                      [&](WinSendProgress *w) { opened.append(w); });
     window->Send(data);
-    EXPECT_EQ(window->BytesLeftToSend, data.size());
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, data.size());
 
     const QByteArray received = peer.read(data.size(), 60000);
     ASSERT_EQ(received.size(), data.size());
     EXPECT_EQ(QCryptographicHash::hash(received, QCryptographicHash::Sha256),
               QCryptographicHash::hash(data, QCryptographicHash::Sha256));
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
-    EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
-    EXPECT_EQ(window->BytesLeftToSend, 0);
+    EXPECT_EQ(window->core().counters().ByteCountTX, quint64(data.size()));
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
 
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(waitUntil([&] { return opened[0].isNull() || !opened[0]->isVisible(); }, 2000));
@@ -71,12 +72,12 @@ TEST_F(TxSend, SendsQueuedDuringARunLeaveInALaterRunInOrder)
         window->Send(piece, true, false, true);
         TxTestPeer::pump(1);
         // The connection tick starts the next run while data waits.
-        if (!window->TxBuffer.isEmpty())
+        if (!window->core().tx().TxBuffer.isEmpty())
             window->StartTXthread();
     }
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (!window->TxBuffer.isEmpty())
+            if (!window->core().tx().TxBuffer.isEmpty())
                 window->StartTXthread();
             return idle();
         },
@@ -87,9 +88,9 @@ TEST_F(TxSend, SendsQueuedDuringARunLeaveInALaterRunInOrder)
 TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
 {
     window->Send(QByteArray());
-    EXPECT_TRUE(window->TxBuffer.isEmpty());
+    EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
     EXPECT_FALSE(thread().isRunning());
-    EXPECT_EQ(window->ByteCountTX, 0u);
+    EXPECT_EQ(window->core().counters().ByteCountTX, 0u);
 
     window->tPort()->Close();
     window->tPort()->setConnectionType(DataConnection::Null);
@@ -99,9 +100,9 @@ TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
     sender().forward = [&](const QByteArray &b) { forwarded += b; };
     window->Send("abc");
     window->Send("de", false);
-    EXPECT_EQ(window->ByteCountTX, 5u);
-    EXPECT_EQ(window->BytesLeftToSend, 0);
-    EXPECT_TRUE(window->TxBuffer.isEmpty());
+    EXPECT_EQ(window->core().counters().ByteCountTX, 5u);
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
+    EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
     EXPECT_EQ(echoed, "abc");
     EXPECT_EQ(forwarded, "abcde");
     TxTestPeer::pump(20);
@@ -110,12 +111,12 @@ TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
 
 TEST_F(TxSend, HeldBreakKeepsDataQueuedUntilCleared)
 {
-    window->BreakIsSet = true;
+    window->core().flow().BreakIsSet = true;
     window->Send("held");
     TxTestPeer::pump(30);
-    EXPECT_EQ(window->TxBuffer, "held");
+    EXPECT_EQ(window->core().tx().TxBuffer, "held");
     EXPECT_TRUE(peer.read(1, 50).isEmpty());
-    window->BreakIsSet = false;
+    window->core().flow().BreakIsSet = false;
     window->StartTXthread();
     EXPECT_EQ(peer.read(4, 5000), "held");
 }
@@ -135,8 +136,8 @@ TEST_F(TxSend, CancelStopsTheRunAndEmptiesTheQueue)
     progress->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     EXPECT_TRUE(thread().Cancel);
     ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
-    EXPECT_TRUE(window->TxBuffer.isEmpty());
-    EXPECT_EQ(window->BytesLeftToSend, 0);
+    EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
     EXPECT_TRUE(waitUntil([&] { return progress.isNull() || !progress->isVisible(); }, 2000));
     const QByteArray rest = peer.read(data.size(), 300);
     EXPECT_LT(first.size() + rest.size(), data.size());
@@ -163,7 +164,7 @@ TEST_F(TxSend, ClosedConnectionEndsTheRun)
     sender().settings.pacing.charDelay = 2000;
     window->Send(textOfSize(200), true, false, true);
     ASSERT_EQ(peer.read(5, 5000).size(), 5);
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
-    EXPECT_EQ(window->BytesLeftToSend, 0);
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
 }

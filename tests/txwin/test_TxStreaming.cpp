@@ -39,7 +39,7 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
         window->SetParameter(QStringLiteral("BaudRate"), QString::fromLatin1(rate));
         captured.clear();
         echoed.clear();
-        window->ByteCountTX = 0;
+        window->core().counters().ByteCountTX = 0;
         window->Send(data, true, false, true);
         EXPECT_TRUE(peer.read(data.size(), 10000) == data);
         ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
@@ -52,8 +52,8 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
         }
         EXPECT_TRUE(joined == data);
         EXPECT_TRUE(echoed == data);
-        EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
-        EXPECT_EQ(window->BytesLeftToSend, 0);
+        EXPECT_EQ(window->core().counters().ByteCountTX, quint64(data.size()));
+        EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(TxStreaming, FlowHaltStopsTheStreamAndReleaseResumesItWithNothingLostOrDo
     window->Send(data, true, false, true);
     QByteArray received = peer.read(64 * 1024, 5000);
     ASSERT_FALSE(received.isEmpty());
-    window->TxFlowHaltedXOFF = true;
+    window->core().flow().TxFlowHaltedXOFF = true;
     // What was under way still arrives; then the line stays quiet.
     received += peer.read(data.size(), 300);
     const qsizetype atHalt = received.size();
@@ -76,7 +76,7 @@ TEST_F(TxStreaming, FlowHaltStopsTheStreamAndReleaseResumesItWithNothingLostOrDo
     received += late;
     EXPECT_LT(atHalt, data.size());
     EXPECT_TRUE(thread().isRunning());
-    window->TxFlowHaltedXOFF = false;
+    window->core().flow().TxFlowHaltedXOFF = false;
     received += peer.read(data.size() - atHalt, 20000);
     EXPECT_EQ(received.size(), data.size());
     EXPECT_TRUE(received == data);
@@ -111,14 +111,14 @@ TEST_F(TxStreaming, ProgressReachesTheEndAndBytesLeftFallsAsSlicesLeave)
         if (got.isEmpty() && ended)
             break;
         received += got;
-        left.append(window->BytesLeftToSend);
+        left.append(window->core().tx().BytesLeftToSend);
     }
     EXPECT_TRUE(received == data);
     ASSERT_TRUE(waitUntil([&] { return idle() && ended; }, 5000));
     EXPECT_EQ(lastValue, 1000);
     EXPECT_EQ(lastText, "Sending...  100%");
     EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend())) << "never grows during a run";
-    EXPECT_EQ(window->BytesLeftToSend, 0);
+    EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
 }
 
 TEST_F(TxStreaming, PacketDelayTurnedOnMidwayPacesTheRestPacketByPacket)
@@ -147,15 +147,15 @@ TEST_F(TxStreaming, ClosedConnectionOrCancelEndsAStream)
 {
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "closed");
-        window->PortOpen = true;
+        window->core().link().PortOpen = true;
         window->Send(textOfSize(8 << 20), true, false, true);
         ASSERT_FALSE(peer.read(8192, 5000).isEmpty()); // then the peer stops reading
         if (cancel)
             thread().Cancel = true;
         else
-            window->PortOpen = false;
+            window->core().link().PortOpen = false;
         ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
-        EXPECT_EQ(window->BytesLeftToSend, 0);
+        EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
         while (!peer.read(1 << 20, 100).isEmpty()) {
         }
     }
@@ -182,7 +182,7 @@ TEST_F(TxStreaming, AStreamOverTcpArrivesWholeWithTheSocketQueueBounded)
     ASSERT_TRUE(server.waitForBytes(data.size(), 30000));
     EXPECT_TRUE(server.received() == data);
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
-    EXPECT_EQ(window->ByteCountTX, quint64(data.size()));
+    EXPECT_EQ(window->core().counters().ByteCountTX, quint64(data.size()));
     // The socket never holds the whole send: a cancel or halt leaves little under way.
     EXPECT_LE(mostQueued, 1 << 20);
     port->Close();

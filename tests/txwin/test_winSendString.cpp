@@ -42,12 +42,12 @@ protected:
 TEST_F(SendString, TitleFollowsTheTerminalAndSendFollowsTheConnection)
 {
     window->setWindowTitle(QStringLiteral("Untitled_3 *"));
-    window->PortOpen = false;
+    window->core().link().PortOpen = false;
     // The window's 100 ms timer takes them up (later on a loaded machine).
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return form->windowTitle() == QStringLiteral("Send String (Untitled_3)"); }, 3000));
     EXPECT_FALSE(form->cmdSend()->isEnabled());
-    window->PortOpen = true;
+    window->core().link().PortOpen = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->cmdSend()->isEnabled(); }, 3000));
     EXPECT_TRUE(window->SendStringWindows.contains(QPointer<QWidget>(form.data())));
     form->close();

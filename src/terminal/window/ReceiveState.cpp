@@ -20,7 +20,7 @@ qint64 echoBacklog(const winTerm &w)
     const TransmitThread *thread = w.txThread();
     const bool running = thread && thread->isRunning();
     const DataConnection *port = w.tPort();
-    return w.TxBuffer.size() + (running ? w.BytesLeftToSend : 0) +
+    return w.core().tx().TxBuffer.size() + (running ? w.core().tx().BytesLeftToSend : 0) +
            (port ? port->TXBytesLeftToSend() : 0);
 }
 
@@ -71,10 +71,10 @@ void ReceiveState::receiveSoon(winTerm &w)
         state.lastStepMs = qint64(monotonicMs());
         state.receivingNow = true;
         const auto done = qScopeGuard([&state] { state.receivingNow = false; });
-        const quint64 before = w.ByteCountRX;
+        const quint64 before = w.core().counters().ByteCountRX;
         w.GetReceivedData(QString());
         state.lastStepLarge =
-            qint64(w.ByteCountRX - before) >
+            qint64(w.core().counters().ByteCountRX - before) >
             ReceiveRules::directDisplaySlice(w.core().settings().receive.RXBufferSize);
     });
 }
@@ -93,7 +93,7 @@ bool ReceiveState::heldForEcho(winTerm &w)
             return;
         QObject::disconnect(std::exchange(state.echoSent, {}));
         QObject::disconnect(std::exchange(state.echoThreadDone, {}));
-        if (w.RXDataAvailable)
+        if (w.core().flow().RXDataAvailable)
             receiveSoon(w);
     };
     state.echoSent = QObject::connect(w.tPort(), &DataConnection::ReadyToWrite, &w, resume);

@@ -1,4 +1,5 @@
 #include "TxMacroSession.h"
+#include "core/TerminalCore.h"
 
 #include "TxSender.h"
 #include "transmit/MacroMenuModel.h"
@@ -61,7 +62,7 @@ void TxMacroSession::start(const MacroProgram &program, const QString &label)
     mThread.start();
     mWindow.wakeTick();
     emit macroStateChanged();
-    if (!mWindow.PortOpen && active())
+    if (!mWindow.core().link().PortOpen && active())
         mThread.suspend();
 }
 
@@ -103,7 +104,7 @@ void TxMacroSession::fillMacrosMenu(QMenu *menu, bool shortcutsAllowed, bool use
 {
     // A snapshot: the submenus fill from the list as it was when the menu was built.
     const QStringList macros = mWindow.TxMacros();
-    const bool portOpen = mWindow.PortOpen;
+    const bool portOpen = mWindow.core().link().PortOpen;
     const bool running = active();
     const auto fill = [=, this](QMenu *target, qsizetype first, qsizetype count) {
         for (const MacroMenuItem &item :
@@ -145,14 +146,14 @@ void TxMacroSession::sendMacroText(const QByteArray &bytes)
 
 bool TxMacroSession::dataThreadIdle() const
 {
-    return !mWindow.txThread()->isRunning() && mWindow.TxBuffer.isEmpty();
+    return !mWindow.txThread()->isRunning() && mWindow.core().tx().TxBuffer.isEmpty();
 }
 
 void TxMacroSession::setRTS(bool on)
 {
     DataConnection *port = mWindow.tPort();
     port->setRTS(on);
-    if (mWindow.PortOpen)
+    if (mWindow.core().link().PortOpen)
         port->Reset();
 }
 
@@ -160,14 +161,14 @@ void TxMacroSession::setDTR(bool on)
 {
     DataConnection *port = mWindow.tPort();
     port->setDTR(on);
-    if (mWindow.PortOpen)
+    if (mWindow.core().link().PortOpen)
         port->Reset();
 }
 
 void TxMacroSession::setBreak()
 {
-    mWindow.BreakIsSet = true;
-    if (!mWindow.PortOpen)
+    mWindow.core().flow().BreakIsSet = true;
+    if (!mWindow.core().link().PortOpen)
         return;
     mWindow.txThread()->suspend();
     mWindow.tPort()->SetBreak();
@@ -175,8 +176,8 @@ void TxMacroSession::setBreak()
 
 void TxMacroSession::clearBreak()
 {
-    mWindow.BreakIsSet = false;
-    if (!mWindow.PortOpen)
+    mWindow.core().flow().BreakIsSet = false;
+    if (!mWindow.core().link().PortOpen)
         return;
     mWindow.tPort()->ClearBreak();
     if (mWindow.txThread()->state() == ThreadState::Suspended)

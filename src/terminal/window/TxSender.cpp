@@ -42,7 +42,7 @@ TxSender::TxSender(winTerm &window, TransmitThread &thread)
     // Data queued during a run that ended well leaves next without waiting for the window's
     // tick; a run that stopped (cancel, closed connection, kill) leaves that to the owner.
     connect(&mThread, &Platform::CooperativeThread::finished, this, [this] {
-        if (mThread.wasKilled() || mThread.Cancel || !portUsable() || mWindow.TxBuffer.isEmpty())
+        if (mThread.wasKilled() || mThread.Cancel || !portUsable() || mWindow.core().tx().TxBuffer.isEmpty())
             return;
         QTimer::singleShot(1, this, [this] { StartTXthread(); });
     });
@@ -68,14 +68,14 @@ void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
     DataConnection *port = mWindow.tPort();
     const bool null = port && port->ConnectionType() == DataConnection::Null;
     if (null) {
-        mWindow.BytesLeftToSend = 0;
-        mWindow.ByteCountTX += quint64(data.size());
+        mWindow.core().tx().BytesLeftToSend = 0;
+        mWindow.core().counters().ByteCountTX += quint64(data.size());
         if (settings.LocalEcho && allowLocalEcho && localEcho)
             localEcho(data);
     } else {
-        mWindow.TxBuffer += data;
+        mWindow.core().tx().TxBuffer += data;
         mWindow.wakeTick();
-        mWindow.BytesLeftToSend = int(mWindow.TxBuffer.size());
+        mWindow.core().tx().BytesLeftToSend = int(mWindow.core().tx().TxBuffer.size());
         mThread.LocalEchoAllowed = allowLocalEcho;
         mWindow.mLEDTX = 0;
         if (startNow)
@@ -97,21 +97,21 @@ void TxSender::StartTXthread()
     if (mThread.isRunning())
         return;
     mWindow.mLEDTX = 0;
-    if (mWindow.BreakIsSet)
+    if (mWindow.core().flow().BreakIsSet)
         return;
-    mThread.Data = mWindow.TxBuffer;
+    mThread.Data = mWindow.core().tx().TxBuffer;
     if (mThread.Data.size() > TxPacer::effectivePacketSize(settings.TXPacketSize) &&
         !SuppressProgress)
         openProgress();
     SuppressProgress = false;
-    mWindow.TxBuffer.clear();
+    mWindow.core().tx().TxBuffer.clear();
     mThread.start();
 }
 
 qint64 TxSender::queuedBytes() const
 {
     const DataConnection *port = mWindow.tPort();
-    return mWindow.TxBuffer.size() + (mThread.isRunning() ? mThread.Data.size() : 0) +
+    return mWindow.core().tx().TxBuffer.size() + (mThread.isRunning() ? mThread.Data.size() : 0) +
            (port ? port->TXBytesLeftToSend() : 0);
 }
 
@@ -143,12 +143,12 @@ void TxSender::KillTXthread()
 
 bool TxSender::flowHalted() const
 {
-    return mWindow.TxFlowHaltedCTS || mWindow.TxFlowHaltedXOFF;
+    return mWindow.core().flow().TxFlowHaltedCTS || mWindow.core().flow().TxFlowHaltedXOFF;
 }
 
 bool TxSender::portUsable() const
 {
-    return mWindow.tPort() && mWindow.PortOpen;
+    return mWindow.tPort() && mWindow.core().link().PortOpen;
 }
 
 void TxSender::poll()
@@ -167,7 +167,7 @@ QCoro::Task<> TxSender::run(Platform::CooperativeThread &thread)
     mThread.Cancel = false;
     QPointer<WinSendProgress> prog = mThread.mWinSendProgress;
     const qsizetype count = mThread.Data.size();
-    mWindow.BytesLeftToSend = int(count);
+    mWindow.core().tx().BytesLeftToSend = int(count);
     if (prog) {
         prog->ProgMax = 1000;
         prog->ProgVal = 0;
@@ -185,13 +185,13 @@ QCoro::Task<> TxSender::run(Platform::CooperativeThread &thread)
 void TxSender::endRun(WinSendProgress *prog)
 {
     if (mThread.Cancel)
-        mWindow.TxBuffer.clear();
+        mWindow.core().tx().TxBuffer.clear();
     if (prog) {
         prog->Done = true;
         if (!CurrentSendFile.isEmpty() && settings.SendTextSoundEnable && sendDone)
             sendDone(CurrentSendFile);
     }
-    mWindow.BytesLeftToSend = 0;
+    mWindow.core().tx().BytesLeftToSend = 0;
     CurrentSendFile.clear();
 }
 
@@ -261,7 +261,7 @@ QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, Win
             const qint64 t0 = TxPacer::nextStart(deadline, lastDelay, nowMicroseconds());
             if (!co_await Xmit(thread, chunk, mThread.LocalEchoAllowed))
                 co_return;
-            mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterChunk(j));
+            mWindow.core().tx().BytesLeftToSend = int(pacer.bytesLeftAfterChunk(j));
             chunk.clear();
             deadline = d > 0 ? t0 + d : -1;
             lastDelay = d;
@@ -313,7 +313,7 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
         lastDelay = wait.value_or(0);
         if (wait)
             co_await delayWait(thread, deadline);
-        mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(i));
+        mWindow.core().tx().BytesLeftToSend = int(pacer.bytesLeftAfterPacket(i));
         if (mThread.Cancel)
             co_return;
         co_await thread.yield();
@@ -356,7 +356,7 @@ QCoro::Task<bool> TxSender::streamPackets(Platform::CooperativeThread &thread, T
             prog->ProgVal = TxPacer::packetProgressValue(next - 1, pacer.packets());
             prog->ProgText = TxPacer::packetProgressText(next - 1, pacer.packets());
         }
-        mWindow.BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
+        mWindow.core().tx().BytesLeftToSend = int(pacer.bytesLeftAfterPacket(next - 1));
         if (taken < offered)
             break; // full: asking again now would only be refused
     }
@@ -387,10 +387,10 @@ void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsiz
 {
     mWindow.mLEDTX = flowHalted() ? 20 : 0;
     if (flowHalted())
-        mWindow.TxDataWaiting = true;
+        mWindow.core().flow().TxDataWaiting = true;
     const qsizetype from = first * pacer.packetSize();
     const qsizetype bytes = qMin(n * pacer.packetSize(), data.size() - from);
-    mWindow.ByteCountTX += quint64(bytes);
+    mWindow.core().counters().ByteCountTX += quint64(bytes);
     const bool echo = settings.LocalEcho && mThread.LocalEchoAllowed && localEcho;
     if (mTerminal.capture.CaptureLocalEcho && capture) {
         if (!mTerminal.capture.CaptureLabelRXTX) {
@@ -404,7 +404,7 @@ void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsiz
     }
     if (echo)
         localEcho(data.sliced(from, bytes));
-    mWindow.WaitingForRemoteEcho = false;
+    mWindow.core().flow().WaitingForRemoteEcho = false;
 }
 
 // A short wait while the connection works off its queue down to target bytes: about the time
@@ -440,13 +440,13 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
         co_return false;
     if (flowHalted()) {
         mWindow.mLEDTX = 20;
-        mWindow.TxDataWaiting = true;
+        mWindow.core().flow().TxDataWaiting = true;
     } else {
         mWindow.mLEDTX = 0;
     }
     if (mThread.Cancel)
         co_return false;
-    mWindow.ByteCountTX += quint64(chunk.size());
+    mWindow.core().counters().ByteCountTX += quint64(chunk.size());
     if (mTerminal.capture.CaptureLocalEcho && capture) {
         if (mTerminal.capture.CaptureLabelRXTX)
             capture(chunk, XmitRules::captureLabel(chunk.size()), true);
@@ -455,7 +455,7 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
     }
     if (settings.LocalEcho && echo && localEcho)
         localEcho(chunk);
-    mWindow.WaitingForRemoteEcho = settings.pacing.waitForRemoteEcho;
+    mWindow.core().flow().WaitingForRemoteEcho = settings.pacing.waitForRemoteEcho;
     // Received bytes that were already waiting are no echo of this chunk: without the mark a
     // repeated character ("ll") would count as echoed by the echo of the one before.
     const qsizetype unreadBefore = mWindow.tPort()->LookAhead().size();
@@ -490,7 +490,7 @@ QCoro::Task<> TxSender::echoWait(Platform::CooperativeThread &thread, const QByt
             break;
         co_await thread.yield();
     }
-    mWindow.WaitingForRemoteEcho = false;
+    mWindow.core().flow().WaitingForRemoteEcho = false;
     poll();
 }
 

@@ -11,6 +11,7 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowFrontEnd.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -36,6 +37,9 @@ winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
 {
+    mCore->setFrontEnd(std::make_unique<WindowFrontEnd>(*this));
+    // Reads by automation leave less to show: one redraw on the next pass of the event loop.
+    connect(mCore.get(), &TerminalCore::RXBufferTaken, this, &winTerm::DoRefreshLater);
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();

@@ -320,44 +320,8 @@ public:
     int LastPrefTab = 0;
 
     // --- Running state ---
-    QString Document; // the settings file; empty when the window has none
-    bool PortOpen = false;
-    bool IsReconnect = false;
-    bool LostPort = false;
-    int PortCount = 0;
-    QString CustomPortName;
-    int CustomBaudrate = -1;
-    QList<int> BaudRates;
-    QDateTime ConnectionTime;
-    QDateTime DisconnectionTime;
-    QDateTime TerminalRunTime;
-    // When the window opened: elapsed chart times count from it until the first connection.
-    QDateTime ChartOpenTime;
-    quint64 ByteCountRX = 0;
-    quint64 ByteCountTX = 0;
-    quint64 DataPointCount = 0;
-    bool XOFFactive = false;
-    bool TxFlowHaltedXOFF = false;
-    bool TxFlowHaltedCTS = false;
-    bool TxDataWaiting = false;
-    bool BreakIsSet = false;
-    bool RXDataAvailable = false;
-    bool WaitingForRemoteEcho = false;
-    bool CaptureEnabled = false;
-    bool ioctlErrorOccured = false;
-    bool SerialErrorOccured = false;
-    bool ExpertMode = false;
-    bool ScriptIsRunning = false;
-    bool RefreshDisplay = false;
-    QByteArray TxBuffer;
-    int BytesLeftToSend = 0;
     int mLEDTX = 1;
     QPointer<QWidget> mWinSendProgress;
-    int LastByteCount = 0;
-    int LastSerialConnectionError = 0;
-    QString LastConnectionErrorMessage;
-    double GotRXerrStamp = 0;
-    int ErrLEDduration = 1000;
     QString winTitle;
     int CurScrollPos = 0;
     int LastScrollPos = -1;
@@ -377,7 +341,6 @@ public:
     std::array<double, 4> ZoomLimits{};
     std::array<double, 2> HexColumnWidths{};
     std::array<int, 2> HexCharClicked{};
-    std::shared_ptr<CircularStringBuffer> RXBuffer;
     QList<QPointer<QWidget>> SendStringWindows;
 
     // --- Receive path and data views ---
@@ -411,9 +374,6 @@ public:
     // Whether received blocks are appended to the plain view instead of redrawing it.
     bool usesDirectDisplay() const;
 
-    bool LocalEchoIsActive = false;
-    QByteArray tempRXdataStorage;
-    qint64 RXSoundPlayTime = 0;
     // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
     ReceiveState &receiveState();
     std::shared_ptr<ReceiveState> mReceive;
@@ -470,7 +430,6 @@ public:
     Platform::CooperativeThread *macroThread() const;
     QPointer<Platform::CooperativeThread> txThreadHook;
     QPointer<Platform::CooperativeThread> txMacroThreadHook;
-    bool TxCancel = false; // the data transmit thread's cancel flag
 
     // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
     // winTermViews.cpp) ---
@@ -490,17 +449,11 @@ public:
     // monotonic clock's milliseconds, not the wall clock's.
     static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
     QString LastCaptureFolder;
-    QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
-    QString CaptureFile;
-    quint64 ByteCount = 0; // bytes handed to the open capture since it started
     CaptureWriter &captureWriter();
-    std::shared_ptr<CaptureWriter> mCaptureWriter;
-    std::shared_ptr<QIODevice> mCaptureDevice; // owns what CaptureStream points to
     void setCaptureDevice(std::shared_ptr<QIODevice> device);
     void writeCapture(const QByteArray &data, const QString &label, bool immediate);
     void failCapture();
     void reportCaptureError(const QString &title, const QString &explanation);
-    bool mCapturingSent = false; // inside a call from the transmit path
     // The millisecond digits of capture file names: a monotonic counter.
     static qint64 captureCounterMs();
     // The encoding the plain view reads received bytes in.

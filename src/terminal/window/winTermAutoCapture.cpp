@@ -2,6 +2,7 @@
 // trigger arrives. The folder and the name come from the settings; the user is asked only where
 // the settings leave the name open.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "capture/AutoCaptureName.h"
 #include "common/MyMessageDialog.h"
@@ -59,11 +60,11 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     SettingsBinding &s = settings();
     const QString autoName = s.settingValue(SettingId::CaptureAutoFilename).toString();
     const bool append = s.settingValue(SettingId::CaptureAutoAppend).toBool();
-    const QString settingsFile = Document.isEmpty() ? QString() : QFileInfo(Document).fileName();
+    const QString settingsFile = core().flags().Document.isEmpty() ? QString() : QFileInfo(core().flags().Document).fileName();
     QString name =
         AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
                                    AutoCaptureName::dateTime(AppState::now(), captureCounterMs()));
-    if (append && autoName.isEmpty() && !ScriptIsRunning && askEnterFileName()) {
+    if (append && autoName.isEmpty() && !core().flags().ScriptIsRunning && askEnterFileName()) {
         LastPrefTab = 4; // the File Capture page
         DoOptions(false);
         return;

@@ -51,7 +51,7 @@ std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool
         return nullptr;
     // A write that fails after the call that made it ends the capture as the call's own would.
     QObject::connect(file.get(), &CaptureFileStream::failed, &w, [&w, stream = file.get()] {
-        if (w.CaptureStream == stream)
+        if (w.core().capture().CaptureStream == stream)
             w.failCapture();
     });
     return file;
@@ -61,24 +61,24 @@ std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool
 
 CaptureWriter &winTerm::captureWriter()
 {
-    if (!mCaptureWriter) {
-        mCaptureWriter = std::make_shared<CaptureWriter>();
-        mCaptureWriter->timeStamp = [this] {
+    if (!core().capture().writer) {
+        core().capture().writer = std::make_shared<CaptureWriter>();
+        core().capture().writer->timeStamp = [this] {
             const AppState *app = AppState::instance();
             return AppState::GetTimeStamp(core().settings().capture.CaptureTimeStampFormat,
                                           app ? app->Pref_DateTimeFormat : 0);
         };
-        mCaptureWriter->plainText = [this](const QByteArray &piece) {
+        core().capture().writer->plainText = [this](const QByteArray &piece) {
             return ReceiveState::displayRules(*this).SpecialCharacterHandling(piece, true);
         };
     }
-    return *mCaptureWriter;
+    return *core().capture().writer;
 }
 
 void winTerm::setCaptureDevice(std::shared_ptr<QIODevice> device)
 {
-    mCaptureDevice = std::move(device);
-    CaptureStream = mCaptureDevice.get();
+    core().capture().device = std::move(device);
+    core().capture().CaptureStream = core().capture().device.get();
 }
 
 void winTerm::Capture(const QString &text, const QString &label, bool now)
@@ -88,10 +88,10 @@ void winTerm::Capture(const QString &text, const QString &label, bool now)
 
 void winTerm::CaptureSent(const QByteArray &data, const QString &label, bool immediate)
 {
-    const bool before = mCapturingSent;
-    mCapturingSent = true;
+    const bool before = core().capture().capturingSent;
+    core().capture().capturingSent = true;
     Capture(data, label, immediate);
-    mCapturingSent = before;
+    core().capture().capturingSent = before;
 }
 
 void winTerm::Capture(const QByteArray &data, const QString &label, bool immediate)
@@ -99,19 +99,19 @@ void winTerm::Capture(const QByteArray &data, const QString &label, bool immedia
     if (data.isEmpty())
         return;
     const CaptureTrigger::Cut cut =
-        CaptureTrigger::apply(data, CaptureEnabled, captureTriggers(*this));
-    if (cut.action == CaptureTrigger::Action::Start && mCapturingSent) {
+        CaptureTrigger::apply(data, core().capture().CaptureEnabled, captureTriggers(*this));
+    if (cut.action == CaptureTrigger::Action::Start && core().capture().capturingSent) {
         // The automatic start may ask the user; that waits for the transmit step to end.
         QTimer::singleShot(0, this, [this, rest = cut.data, label, immediate] {
             StartAutoCapture(false);
-            if (CaptureEnabled && CaptureStream)
+            if (core().capture().CaptureEnabled && core().capture().CaptureStream)
                 writeCapture(rest, label, immediate);
         });
         return;
     }
     if (cut.action == CaptureTrigger::Action::Start)
         StartAutoCapture(false);
-    if (CaptureEnabled && CaptureStream)
+    if (core().capture().CaptureEnabled && core().capture().CaptureStream)
         writeCapture(cut.data, label, immediate);
     if (cut.action == CaptureTrigger::Action::Stop)
         StopCapture();
@@ -121,29 +121,29 @@ void winTerm::writeCapture(const QByteArray &data, const QString &label, bool im
 {
     const bool staysOpen = core().settings().capture.CaptureFileStaysOpen;
     if (!staysOpen) {
-        CaptureStream->close();
-        setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
+        core().capture().CaptureStream->close();
+        setCaptureDevice(openCaptureFile(*this, core().capture().CaptureFile, true));
     }
-    if (!CaptureStream) {
+    if (!core().capture().CaptureStream) {
         failCapture();
         return;
     }
     const QByteArray out = captureWriter().write(data, label, immediate, core().settings().capture);
-    ByteCount = captureWriter().ByteCount;
+    core().capture().ByteCount = captureWriter().ByteCount;
     // A file that closes again after each call gets its bytes at once.
-    if (!writeAll(CaptureStream, out) || (!staysOpen && !flushed(CaptureStream))) {
+    if (!writeAll(core().capture().CaptureStream, out) || (!staysOpen && !flushed(core().capture().CaptureStream))) {
         failCapture();
         return;
     }
     if (!staysOpen)
-        CaptureStream->close();
+        core().capture().CaptureStream->close();
 }
 
 // A capture that cannot write any more ends, and says so, instead of losing data unnoticed.
 void winTerm::failCapture()
 {
     StopCapture();
-    if (ScriptIsRunning)
+    if (core().flags().ScriptIsRunning)
         return;
     reportCaptureError(QStringLiteral("Capture to Text File (") + WindowTitle() + QLatin1Char(')'),
                        QStringLiteral("The capture data could not be written. Capturing will be "
@@ -158,7 +158,7 @@ void winTerm::reportCaptureError(const QString &title, const QString &explanatio
                               false, 3);
     };
     // A message box must not run its own event loop inside a transmit step.
-    if (mCapturingSent)
+    if (core().capture().capturingSent)
         QTimer::singleShot(0, this, show);
     else
         show();
@@ -170,7 +170,7 @@ bool winTerm::StartCapture(const QString &file, bool append)
         return false;
     std::shared_ptr<QIODevice> stream = openCaptureFile(*this, file, append);
     if (!stream) {
-        if (!ScriptIsRunning) {
+        if (!core().flags().ScriptIsRunning) {
             const QString title = (append ? QStringLiteral("Append to Text File (")
                                           : QStringLiteral("Capture to Text File (")) +
                                   WindowTitle() + QLatin1Char(')');
@@ -181,15 +181,15 @@ bool winTerm::StartCapture(const QString &file, bool append)
         return false;
     }
     // The file of a capture already open is closed; its pending rest is not written.
-    if (CaptureStream)
-        CaptureStream->close();
+    if (core().capture().CaptureStream)
+        core().capture().CaptureStream->close();
     setCaptureDevice(stream);
-    CaptureFile = file;
+    core().capture().CaptureFile = file;
     if (!core().settings().capture.CaptureFileStaysOpen)
-        CaptureStream->close();
+        core().capture().CaptureStream->close();
     captureWriter().reset();
-    ByteCount = 0;
-    CaptureEnabled = true;
+    core().capture().ByteCount = 0;
+    core().capture().CaptureEnabled = true;
     emit captureStateChanged();
     return true;
 }
@@ -197,20 +197,20 @@ bool winTerm::StartCapture(const QString &file, bool append)
 void winTerm::StopCapture()
 {
     noteHandler(QStringLiteral("StopCapture"), this);
-    if (CaptureStream) {
+    if (core().capture().CaptureStream) {
         // The pending rest goes in as a last line; a file that cannot take it is closed anyway.
         const QByteArray rest = captureWriter().flushRemainder(core().settings().capture);
         if (!rest.isEmpty()) {
-            if (!CaptureStream->isOpen())
-                setCaptureDevice(openCaptureFile(*this, CaptureFile, true));
-            writeAll(CaptureStream, rest);
+            if (!core().capture().CaptureStream->isOpen())
+                setCaptureDevice(openCaptureFile(*this, core().capture().CaptureFile, true));
+            writeAll(core().capture().CaptureStream, rest);
         }
-        if (CaptureStream)
-            CaptureStream->close();
+        if (core().capture().CaptureStream)
+            core().capture().CaptureStream->close();
         setCaptureDevice(nullptr);
-        CaptureFile.clear();
+        core().capture().CaptureFile.clear();
     }
-    CaptureEnabled = false;
+    core().capture().CaptureEnabled = false;
     emit captureStateChanged();
 }
 
@@ -277,13 +277,13 @@ void winTerm::DoAppendCapture()
 
 void winTerm::PauseCapture()
 {
-    CaptureEnabled = false;
+    core().capture().CaptureEnabled = false;
     emit captureStateChanged();
 }
 
 void winTerm::ResumeCapture()
 {
-    CaptureEnabled = true;
+    core().capture().CaptureEnabled = true;
     emit captureStateChanged();
 }
 
@@ -294,5 +294,5 @@ int winTerm::GetMaxNumHexChars() const
 
 bool winTerm::captureWatching()
 {
-    return CaptureEnabled || core().settings().capture.CaptureStartTriggerEnable;
+    return core().capture().CaptureEnabled || core().settings().capture.CaptureStartTriggerEnable;
 }

@@ -58,7 +58,7 @@ bool is(const QString &caption, const char *text)
 
 void winTerm::figData_Open(QWidget *figure)
 {
-    ChartOpenTime = AppState::now();
+    core().link().ChartOpenTime = AppState::now();
     // The bars come with a zoomed axis; the chart takes dropped files and text.
     figScrollX()->hide();
     figScrollY()->hide();
@@ -151,7 +151,7 @@ QString winTerm::GetChartData(bool withTimeStamps)
     if (chartTraceCount() == 0)
         return QString();
     const AppState *app = AppState::instance();
-    return ChartExport::table(*chartFigure()->graph(0), chartSettings(), TerminalRunTime,
+    return ChartExport::table(*chartFigure()->graph(0), chartSettings(), core().link().TerminalRunTime,
                               app ? app->Pref_DateTimeFormat : 0, withTimeStamps);
 }
 

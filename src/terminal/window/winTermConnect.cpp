@@ -86,13 +86,13 @@ bool winTerm::SetupSerialPort()
     if (n < 0) {
         switch (askAboutMissingPort(this)) {
         case MyMessageDialog::Pressed::Action:
-            CustomPortName.clear();
+            core().link().CustomPortName.clear();
             DoOptions(false);
             return false;
         case MyMessageDialog::Pressed::Alternate:
             break;
         default:
-            CustomPortName.clear();
+            core().link().CustomPortName.clear();
             return false;
         }
         const auto device = Platform::SerialDeviceList::deviceWithName(connection.PortName);
@@ -112,7 +112,7 @@ bool winTerm::SetupSerialPort()
         n = app->GetPortNumber(connection.PortName);
         if (n < 0)
             n = int(app->Ports.size()) - 1; // the entry just added
-        CustomPortName = connection.PortName;
+        core().link().CustomPortName = connection.PortName;
     }
     port->Close();
     const Platform::SerialDeviceInfo &device = app->Ports.at(n).Port;
@@ -128,8 +128,8 @@ void winTerm::DoConnect()
     if (!port || port->TCPisConnecting() || !SetupSerialPort())
         return;
     AppState::instance()->ClearFirstInstance(this);
-    LastConnectionErrorMessage.clear();
-    LastSerialConnectionError = 0;
+    core().link().LastConnectionErrorMessage.clear();
+    core().link().LastSerialConnectionError = 0;
     const QPointer<winTerm> self(this);
     const bool ok = port->Connect();
     if (!self)
@@ -140,15 +140,15 @@ void winTerm::DoConnect()
     }
     if (port->ConnectionType() == DataConnection::Serial && !ok) {
         const int n = port->SerialErrorCode();
-        LastConnectionErrorMessage = ErrorUtilities::GetSerialError(n);
-        if (IsReconnect) {
-            IsReconnect = false; // a returned serial port gets one attempt
+        core().link().LastConnectionErrorMessage = ErrorUtilities::GetSerialError(n);
+        if (core().link().IsReconnect) {
+            core().link().IsReconnect = false; // a returned serial port gets one attempt
             return;
         }
         reportConnectFailure(
             QStringLiteral("An Error Occured while attempting to open the port %1.")
                 .arg(core().settings().connection.PortName),
-            QStringLiteral("%1: %2").arg(n).arg(LastConnectionErrorMessage));
+            QStringLiteral("%1: %2").arg(n).arg(core().link().LastConnectionErrorMessage));
         return;
     }
     const bool failed = port->ConnectionType() == DataConnection::TCP && !port->TCPisServer() &&
@@ -162,8 +162,8 @@ void winTerm::DoConnect()
     const int code = port->TCPLastErrorCode();
     const QString reason =
         code != 0 ? ErrorUtilities::GetSocketError(code) : QStringLiteral("Connection timed out");
-    LastConnectionErrorMessage = reason;
-    if (IsReconnect) {
+    core().link().LastConnectionErrorMessage = reason;
+    if (core().link().IsReconnect) {
         scheduleReconnect(core().settings().connection.AutoReconnectDelay);
         return;
     }
@@ -173,7 +173,7 @@ void winTerm::DoConnect()
 
 void winTerm::reportConnectFailure(const QString &message, const QString &explanation)
 {
-    if (ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
+    if (core().flags().ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
         return;
     WindowErrorTarget target(this);
     AppState::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,
@@ -187,7 +187,7 @@ void winTerm::scheduleReconnect(int delayMs)
         mReconnectTimer = new QTimer(this);
         mReconnectTimer->setSingleShot(true);
         connect(mReconnectTimer, &QTimer::timeout, this, [this] {
-            if (!isClosing && IsReconnect)
+            if (!isClosing && core().link().IsReconnect)
                 DoConnect();
         });
     }

@@ -30,28 +30,28 @@ QDateTime fromSeconds(qint64 seconds)
 
 void winTerm::Connected()
 {
-    LostPort = false;
-    IsReconnect = false;
-    PortOpen = true;
+    core().link().LostPort = false;
+    core().link().IsReconnect = false;
+    core().link().PortOpen = true;
     // The open port's driver may have told its speed: the port information shows it.
     if (AppState *app = AppState::instance(); app && connectionType() == 0)
         app->PortCatalogue.takeNotedSpeeds();
     DisableConnectButton();
-    ConnectionTime = QDateTime::currentDateTimeUtc();
-    if (!TerminalRunTime.isValid())
-        TerminalRunTime = ConnectionTime;
+    core().link().ConnectionTime = QDateTime::currentDateTimeUtc();
+    if (!core().link().TerminalRunTime.isValid())
+        core().link().TerminalRunTime = core().link().ConnectionTime;
     if (core().settings().connection.ResetStatisticsWhenPortOpens) {
-        ByteCountRX = 0;
-        ByteCountTX = 0;
-        DataPointCount = 0;
-    } else if (DisconnectionTime.isValid()) {
+        core().counters().ByteCountRX = 0;
+        core().counters().ByteCountTX = 0;
+        core().counters().DataPointCount = 0;
+    } else if (core().link().DisconnectionTime.isValid()) {
         // The clock goes on from where it stood at the last disconnect.
-        ConnectionTime =
-            fromSeconds(ConnectionTime.toSecsSinceEpoch() - DisconnectionTime.toSecsSinceEpoch());
+        core().link().ConnectionTime =
+            fromSeconds(core().link().ConnectionTime.toSecsSinceEpoch() - core().link().DisconnectionTime.toSecsSinceEpoch());
     }
-    XOFFactive = false;
-    TxFlowHaltedCTS = false;
-    TxFlowHaltedXOFF = false;
+    core().flow().XOFFactive = false;
+    core().flow().TxFlowHaltedCTS = false;
+    core().flow().TxFlowHaltedXOFF = false;
     setPauseDisplay(false);
     ConnectionTimerAction();
     if (Platform::CooperativeThread *macro = macroThread();
@@ -66,9 +66,9 @@ void winTerm::Disconnected(bool lost)
         // A requested disconnect or a close ends any automatic reconnect.
         if (mReconnectTimer)
             mReconnectTimer->stop();
-        IsReconnect = false;
+        core().link().IsReconnect = false;
     }
-    TxCancel = true;
+    core().tx().TxCancel = true;
     if (TransmitThread *sender = txThread())
         sender->Cancel = true;
     if (Platform::CooperativeThread *macro = macroThread();
@@ -76,12 +76,12 @@ void winTerm::Disconnected(bool lost)
         macro->pause();
     if (DataConnection *port = tPort())
         port->Reset();
-    TxBuffer.clear();
+    core().tx().TxBuffer.clear();
     if (lost)
         KillTXthread();
     else
         DoClearBreak();
-    PortOpen = false;
+    core().link().PortOpen = false;
     if (DataConnection *port = tPort())
         port->Close();
     if (mWinSendProgress)
@@ -92,11 +92,11 @@ void winTerm::Disconnected(bool lost)
         EnableConnectButton();
     setPauseDisplay(false);
     ConnectionTimerAction();
-    if (ConnectionTime.isValid()) {
-        DisconnectionTime =
-            fromSeconds(QDateTime::currentSecsSinceEpoch() - ConnectionTime.toSecsSinceEpoch());
+    if (core().link().ConnectionTime.isValid()) {
+        core().link().DisconnectionTime =
+            fromSeconds(QDateTime::currentSecsSinceEpoch() - core().link().ConnectionTime.toSecsSinceEpoch());
     } else {
-        DisconnectionTime = QDateTime();
+        core().link().DisconnectionTime = QDateTime();
     }
     noteHandler(QStringLiteral("Disconnected"), this, lost ? 1 : 0);
 }
@@ -104,7 +104,7 @@ void winTerm::Disconnected(bool lost)
 void winTerm::DoDisconnect()
 {
     // The user ended the connection: the status shows no fault of it.
-    LastConnectionErrorMessage.clear();
+    core().link().LastConnectionErrorMessage.clear();
     Disconnected(false);
 }
 
@@ -126,19 +126,19 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
 {
     if (core().settings().receive.PlayRXsound) {
         const int count = int(connection->RXBytesAvailable());
-        const bool due = RXDataAvailable ? LastByteCount < count : count > 0;
-        LastByteCount = count;
+        const bool due = core().flow().RXDataAvailable ? core().counters().LastByteCount < count : count > 0;
+        core().counters().LastByteCount = count;
         if (due)
             DoPlayRXSound();
     }
-    RXDataAvailable = true;
+    core().flow().RXDataAvailable = true;
     wakeTick();
     noteHandler(QStringLiteral("tPort_DataReceived"), connection);
-    if (WaitingForRemoteEcho)
+    if (core().flow().WaitingForRemoteEcho)
         return;
     const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
                               core().settings().stamps.RXDataTimeStampFormat == 2;
-    const bool exactCapture = core().settings().capture.CaptureTimeStamp && CaptureEnabled &&
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp && core().capture().CaptureEnabled &&
                               core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
@@ -148,8 +148,8 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
 
 void winTerm::tPort_Error(DataConnection *connection, int errorNumber)
 {
-    SerialErrorOccured = true;
-    LastSerialConnectionError = errorNumber;
+    core().link().SerialErrorOccured = true;
+    core().link().LastSerialConnectionError = errorNumber;
     wakeTick();
     noteHandler(QStringLiteral("tPort_Error"), connection);
 }
@@ -174,6 +174,6 @@ void winTerm::GetBaudRates()
     // The application reads "baudrates.ini" again, so a changed file reaches this window now.
     AppState *app = AppState::instance();
     app->GetBaudrates();
-    BaudRates = BaudRateList::windowRates(app->BaudRates, CustomBaudrate);
+    core().link().BaudRates = BaudRateList::windowRates(app->BaudRates, core().link().CustomBaudrate);
     noteHandler(QStringLiteral("GetBaudRates"), this);
 }

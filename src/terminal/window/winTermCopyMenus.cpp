@@ -89,7 +89,7 @@ bool winTerm::_EditSelectAll_Action()
 {
     if (core().settings().view.ViewerMode != 1)
         return false;
-    HexCharClicked = {0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1};
+    HexCharClicked = {0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1};
     listData()->viewport()->update();
     return true;
 }
@@ -97,11 +97,11 @@ bool winTerm::_EditSelectAll_Action()
 QByteArray winTerm::GetHexSelection() const
 {
     const auto [start, end] = HexCharClicked;
-    if (start < 0 || !RXBuffer)
+    if (start < 0 || !core().RXBuffer())
         return {};
     const int first = end < 0 ? start : qMin(start, end);
     const int last = end < 0 ? start : qMax(start, end);
-    return RXBuffer->Data().mid(first, last - first + 1);
+    return core().RXBuffer()->Data().mid(first, last - first + 1);
 }
 
 void winTerm::DoCopy()
@@ -162,11 +162,11 @@ bool winTerm::PlainTextConstructContextMenu(NewEditField *area, QMenu *menu)
 {
     const bool selected = area->textCursor().hasSelection();
     addItem(menu, QStringLiteral("Copy"), selected);
-    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && PortOpen);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && core().link().PortOpen);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Save Selection..."), selected);
     addItem(menu, QStringLiteral("Save Receive Buffer Contents..."),
-            RXBuffer && RXBuffer->DataLength() > 0);
+            core().RXBuffer() && core().RXBuffer()->DataLength() > 0);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Font Settings..."), true);
     return true;
@@ -181,8 +181,8 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
         PasteText();
     else if (caption == QLatin1String("Save Selection..."))
         SaveText(area->selectedPlainText().toUtf8());
-    else if (caption == QLatin1String("Save Receive Buffer Contents...") && RXBuffer)
-        SaveText(RXBuffer->Data());
+    else if (caption == QLatin1String("Save Receive Buffer Contents...") && core().RXBuffer())
+        SaveText(core().RXBuffer()->Data());
     else if (caption == QLatin1String("Font Settings..."))
         ShowFontSettings();
 }
@@ -191,11 +191,11 @@ bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
 {
     const bool selected = HexCharClicked[0] >= 0;
     addItem(menu, QStringLiteral("Copy (Hex)"), selected);
-    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && PortOpen);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && core().link().PortOpen);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Save Selection (Hex)..."), selected);
     addItem(menu, QStringLiteral("Save Receive Buffer Contents (Hex)..."),
-            RXBuffer && RXBuffer->DataLength() > 0);
+            core().RXBuffer() && core().RXBuffer()->DataLength() > 0);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Font Settings..."), true);
     return true;
@@ -210,8 +210,8 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
         PasteText();
     else if (caption == QLatin1String("Save Selection (Hex)...") && HexCharClicked[0] >= 0)
         SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
-    else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
-        SaveText(AppState::hexadecimal(RXBuffer->Data()).toLatin1());
+    else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && core().RXBuffer())
+        SaveText(AppState::hexadecimal(core().RXBuffer()->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
         ShowFontSettings();
 }

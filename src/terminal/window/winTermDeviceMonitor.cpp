@@ -24,21 +24,21 @@ void winTerm::DeviceMonitorAction(bool flag)
     if (!app || app->Pref_SkipPortEnumeration)
         return;
     const int count = Platform::SerialDeviceList::count();
-    if (count == PortCount && !LostPort)
+    if (count == core().link().PortCount && !core().link().LostPort)
         return;
-    PortCount = count;
+    core().link().PortCount = count;
     const bool present = AppState::SystemHasPort(connection.PortName);
     if (!present) {
-        if (!LostPort && PortOpen) {
-            LostPort = true;
-            LastConnectionErrorMessage = QStringLiteral("Lost serial port");
+        if (!core().link().LostPort && core().link().PortOpen) {
+            core().link().LostPort = true;
+            core().link().LastConnectionErrorMessage = QStringLiteral("Lost serial port");
             LogError(QStringLiteral("Brenvale - Error"),
                      QStringLiteral("Lost serial port ") + connection.PortName, QString());
             Disconnected(flag);
         }
         return;
     }
-    if (!LostPort || PortOpen)
+    if (!core().link().LostPort || core().link().PortOpen)
         return;
     if (app->GetPortNumber(connection.PortName) < 0)
         app->GetSerialPorts(false, false);
@@ -47,11 +47,11 @@ void winTerm::DeviceMonitorAction(bool flag)
                  QStringLiteral("Discovered serial port ") + connection.PortName, QString());
     }
     if (core().settings().connection.AutoReconnect) {
-        IsReconnect = true;
+        core().link().IsReconnect = true;
         if (core().settings().connection.AutoReconnectDelay <= 0)
             DoConnect();
         else
             scheduleReconnect(core().settings().connection.AutoReconnectDelay);
     }
-    LostPort = false;
+    core().link().LostPort = false;
 }

@@ -32,10 +32,10 @@ QList<winTerm *> windowsFrontToBack()
 // automation request would.
 void openForDelivery(winTerm *target)
 {
-    const bool wasScripted = target->ScriptIsRunning;
-    target->ScriptIsRunning = true;
+    const bool wasScripted = target->core().flags().ScriptIsRunning;
+    target->core().flags().ScriptIsRunning = true;
     target->DoConnect();
-    target->ScriptIsRunning = wasScripted;
+    target->core().flags().ScriptIsRunning = wasScripted;
 }
 
 class ChainEntry
@@ -75,13 +75,13 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
             if (target->WindowTitle() != core().settings().forwarding.ForwardTerminals.at(i) ||
                 forwardingChain().contains(target))
                 continue;
-            if (!target->PortOpen && core().settings().forwarding.OpenForwardPorts)
+            if (!target->core().link().PortOpen && core().settings().forwarding.OpenForwardPorts)
                 openForDelivery(target);
-            if (!target->PortOpen)
+            if (!target->core().link().PortOpen)
                 continue;
             if (asReceived)
                 target->Receive(data);
-            if (asSent && target->PortOpen)
+            if (asSent && target->core().link().PortOpen)
                 target->Send(data, true, false, false, false);
         }
     }

@@ -31,12 +31,12 @@ bool winTerm::tickIsQuiet()
 {
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(ByteCountRX),
-        qint64(ByteCountTX),
+        qint64(core().counters().ByteCountRX),
+        qint64(core().counters().ByteCountTX),
         CurScrollPos,
         LastScrollPos,
         PauseDisplay() ? 1 : 0,
-        PortOpen ? 1 : 0,
+        core().link().PortOpen ? 1 : 0,
         LEDRX()->State(),
         LEDTX()->State(),
         wheelStatus()->isHidden() ? 0 : 1,
@@ -48,19 +48,19 @@ bool winTerm::tickIsQuiet()
         return false;
     // Work the tick is in the middle of, or that only its polling finds.
     DataConnection *port = tPort();
-    if (RXDataAvailable || (port && port->RXBytesAvailable() > 0))
+    if (core().flow().RXDataAvailable || (port && port->RXBytesAvailable() > 0))
         return false;
-    if (!TxBuffer.isEmpty() || BytesLeftToSend > 0 || WaitingForRemoteEcho)
+    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 || core().flow().WaitingForRemoteEcho)
         return false;
-    if (LastSerialConnectionError != 0 || RefreshDisplay)
+    if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
     if (threadBusy(transmitThread()) || threadBusy(macroThread()) || macroRunning() ||
         transferActive())
         return false;
-    if (GotRXerrStamp > 0 && GotRXerrStamp + ErrLEDduration > monotonicMs())
+    if (core().link().GotRXerrStamp > 0 && core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
         return false;
     // Modem lines and error counts are polled where the device answers them.
-    if (PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
+    if (core().link().PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
         port->needsPolling())
         return false;
     return true;
@@ -95,7 +95,7 @@ void winTerm::settleDeviceMonitor()
     const DataConnection *port = tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
     // While a lost port is awaited, or the count still differs, the watch keeps looking.
-    if (LostPort || (serial && Platform::SerialDeviceList::count() != PortCount))
+    if (core().link().LostPort || (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
         return;
     Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
 }

@@ -66,7 +66,7 @@ void winTerm::Event_Open()
 {
     InitializeToolButtons();
     BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
-    const int id = AppState::instance()->mTerminalStore->AddWindow(this);
+    const int id = AppState::instance()->mTerminalStore->AddWindow(this, &core());
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.
     tPort()->RequestLineChangeNotification(true);
@@ -75,11 +75,11 @@ void winTerm::Event_Open()
     setContentsChanged(false);
     ApplyPreferences();
     ResetTXHistory();
-    RXBuffer = std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize);
+    core().setRXBuffer(std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
     clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();
-    PortCount = int(QSerialPortInfo::availablePorts().size());
+    core().link().PortCount = int(QSerialPortInfo::availablePorts().size());
     DeviceMonitor()->setSingleShot(false);
     DeviceMonitor()->start();
     connectTickWakers();
@@ -93,11 +93,11 @@ bool winTerm::Event_CancelClose(bool appQuitting)
         return true;
     }
     mAppQuitting = appQuitting;
-    if (ScriptIsRunning || AppState::instance()->SuppressDialogs) {
+    if (core().flags().ScriptIsRunning || AppState::instance()->SuppressDialogs) {
         Disconnected(false);
         return false;
     }
-    if (PortOpen) {
+    if (core().link().PortOpen) {
         if (!core().settings().connection.AutoDisconnect &&
             askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
@@ -105,7 +105,7 @@ bool winTerm::Event_CancelClose(bool appQuitting)
         StopCapture();
     }
     if (AppState::instance()->Pref_SkipSave) {
-        if (AppState::instance()->Pref_AutoSave && !Document.isEmpty())
+        if (AppState::instance()->Pref_AutoSave && !core().flags().Document.isEmpty())
             DoSave();
         return false;
     }
@@ -133,7 +133,7 @@ void winTerm::Event_Close()
     }
     Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
-    if (CaptureStream || CaptureEnabled)
+    if (core().capture().CaptureStream || core().capture().CaptureEnabled)
         StopCapture();
     for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
         if (QWidget *sendString = SendStringWindows.at(i))
@@ -146,8 +146,8 @@ void winTerm::Event_Close()
 
 void winTerm::Event_ContentsChanged()
 {
-    if (!Document.isEmpty())
-        setWindowTitle(QFileInfo(Document).fileName());
+    if (!core().flags().Document.isEmpty())
+        setWindowTitle(QFileInfo(core().flags().Document).fileName());
     setWindowTitle(WindowTitle());
     // Touched: no longer the blank window that opening a settings file would replace.
     if (AppState::instance()->FirstInstance == this)

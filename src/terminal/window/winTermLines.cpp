@@ -31,7 +31,7 @@ void setBold(QLabel *label, bool bold, bool force)
 
 void winTerm::SetLED(int index, bool on, bool force)
 {
-    const bool open = tPort() && PortOpen;
+    const bool open = tPort() && core().link().PortOpen;
     LEDStat(index)->Update(open ? (on ? GreenOn : GreenOff) : Disabled, force);
 }
 
@@ -39,7 +39,7 @@ void winTerm::CheckLineStates(bool force)
 {
     DataConnection *port = tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
-    if (port && PortOpen) {
+    if (port && core().link().PortOpen) {
         int lines = 0;
         if (serial)
             port->readLines(&lines);
@@ -53,17 +53,17 @@ void winTerm::CheckLineStates(bool force)
             const bool line = (lines & bits[index]) != 0;
             if (index == ctsIndex) {
                 if (!port->flowControlCTS()) {
-                    TxFlowHaltedCTS = false;
+                    core().flow().TxFlowHaltedCTS = false;
                 } else {
                     const bool wasLit = LEDStat(ctsIndex)->State() == GreenOn;
                     if (line) {
-                        TxFlowHaltedCTS = false;
-                        if (!wasLit && TxDataWaiting) {
+                        core().flow().TxFlowHaltedCTS = false;
+                        if (!wasLit && core().flow().TxDataWaiting) {
                             LEDTX()->Update(GreenOn, false);
-                            TxDataWaiting = false;
+                            core().flow().TxDataWaiting = false;
                         }
                     } else {
-                        TxFlowHaltedCTS = true;
+                        core().flow().TxFlowHaltedCTS = true;
                         if (wasLit)
                             mLEDTX = RedOff;
                     }
@@ -76,14 +76,14 @@ void winTerm::CheckLineStates(bool force)
             SetLED(index, false, force);
     }
     if (serial) {
-        const bool open = PortOpen;
+        const bool open = core().link().PortOpen;
         setBold(labLineStat(0), open && !core().settings().connection.FlowControlCTS, force);
         setBold(labLineStat(2), open && !core().settings().connection.FlowControlDTR, force);
     }
-    setBold(labTX(), PortOpen && serial, false);
+    setBold(labTX(), core().link().PortOpen && serial, false);
     if (port && !port->flowControlXON()) {
-        XOFFactive = false;
-        TxFlowHaltedXOFF = false;
+        core().flow().XOFFactive = false;
+        core().flow().TxFlowHaltedXOFF = false;
     }
 }
 
@@ -92,22 +92,22 @@ void winTerm::SetRXTXLEDs()
     DataConnection *port = tPort();
     const bool listening =
         port && port->ConnectionType() == DataConnection::TCP && port->TCPisListening();
-    if (!PortOpen || listening) {
+    if (!core().link().PortOpen || listening) {
         LEDRX()->Update(Disabled, false);
         LEDTX()->Update(Disabled, false);
         return;
     }
-    if (GotRXerrStamp + ErrLEDduration > monotonicMs() && GotRXerrStamp > 0)
+    if (core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs() && core().link().GotRXerrStamp > 0)
         LEDRX()->Update(RedOn, false);
     else
-        LEDRX()->Update(RXDataAvailable ? GreenOn : GreenOff, false);
-    const bool halted = TxFlowHaltedCTS || TxFlowHaltedXOFF;
+        LEDRX()->Update(core().flow().RXDataAvailable ? GreenOn : GreenOff, false);
+    const bool halted = core().flow().TxFlowHaltedCTS || core().flow().TxFlowHaltedXOFF;
     int state = GreenOff;
-    if (BreakIsSet)
+    if (core().flow().BreakIsSet)
         state = halted ? RedOn : GreenOn;
     else if (halted)
         state = RedOff;
-    else if (BytesLeftToSend > 0 || mLEDTX == 0)
+    else if (core().tx().BytesLeftToSend > 0 || mLEDTX == 0)
         state = GreenOn;
     LEDTX()->Update(state, false);
     mLEDTX = 1;
@@ -123,7 +123,7 @@ double winTerm::SymbolTime() const
     DataConnection *port = tPort();
     switch (port ? port->ConnectionType() : DataConnection::Serial) {
     case DataConnection::Serial: {
-        const int baud = (BaudRates.contains(connection.BaudRate) && connection.BaudRate > 0)
+        const int baud = (core().link().BaudRates.contains(connection.BaudRate) && connection.BaudRate > 0)
                              ? connection.BaudRate
                              : 9600;
         return 1.0e6 * bits / baud;
@@ -138,8 +138,8 @@ double winTerm::SymbolTime() const
 
 void winTerm::DoSetBreak()
 {
-    BreakIsSet = true;
-    if (PortOpen) {
+    core().flow().BreakIsSet = true;
+    if (core().link().PortOpen) {
         if (Platform::CooperativeThread *sender = transmitThread())
             sender->suspend();
     }
@@ -149,8 +149,8 @@ void winTerm::DoSetBreak()
 
 void winTerm::DoClearBreak()
 {
-    BreakIsSet = false;
-    if (PortOpen) {
+    core().flow().BreakIsSet = false;
+    if (core().link().PortOpen) {
         if (DataConnection *port = tPort())
             port->ClearBreak();
     }
@@ -161,7 +161,7 @@ void winTerm::DoClearBreak()
 
 void winTerm::DoToggleBreak()
 {
-    if (BreakIsSet)
+    if (core().flow().BreakIsSet)
         DoClearBreak();
     else
         DoSetBreak();

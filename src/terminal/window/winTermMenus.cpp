@@ -58,8 +58,8 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FileSaveAs", run([](winTerm *w) { w->SaveSettings(w->WindowTitle(), true, false); })},
         {"FileSaveAsDefault", run([](winTerm *w) { w->SaveSettings(QString(), false, true); })},
         {"FileOpenSettingsLocation", run([](winTerm *w) {
-             if (!w->Document.isEmpty())
-                 Globals::Reveal(w->Document);
+             if (!w->core().flags().Document.isEmpty())
+                 Globals::Reveal(w->core().flags().Document);
          })},
         {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
@@ -77,21 +77,21 @@ const QHash<QString, Command> &connectionCommands()
     static const QHash<QString, Command> commands = {
         // Decided from the connection's state, not from the caption the item shows.
         {"ConnectionConnect",
-         run([](winTerm *w) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); })},
+         run([](winTerm *w) { w->core().link().PortOpen ? w->DoDisconnect() : w->DoConnect(); })},
         {"ConnectionOptions", run([](winTerm *w) { w->DoOptions(false); })},
         {"ConnectionResetPort", run([](winTerm *w) { w->DoReset(); })},
         {"ConnectionSendBreak", run([](winTerm *w) { w->SendBreak(0); })},
         {"ConnectionFlushSerialPort", run([](winTerm *w) { w->DoFlush(); })},
         {"ConnectionToggleRTS", run([](winTerm *w) {
-             if (w->PortOpen)
+             if (w->core().link().PortOpen)
                  w->SetRTS(!w->GetRTS());
          })},
         {"ConnectionToggleDTR", run([](winTerm *w) {
-             if (w->PortOpen)
+             if (w->core().link().PortOpen)
                  w->SetDTR(!w->GetDTR());
          })},
         {"ConnectionToggleBreak", run([](winTerm *w) {
-             if (w->PortOpen)
+             if (w->core().link().PortOpen)
                  w->DoToggleBreak();
          })},
         {"ConnectionSendString", run([](winTerm *w) { w->ShowSendString(); })},
@@ -101,7 +101,7 @@ const QHash<QString, Command> &connectionCommands()
         {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
         // Decided from the capture's state, not from the caption.
         {"CapturetoTextfileStart",
-         run([](winTerm *w) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); })},
+         run([](winTerm *w) { w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); })},
         {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
         {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
         {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
@@ -164,24 +164,24 @@ bool winTerm::MenuItemAction(const QString &name)
 TerminalMenuState winTerm::menuState() const
 {
     TerminalMenuState s;
-    s.hasDocument = !Document.isEmpty();
+    s.hasDocument = !core().flags().Document.isEmpty();
     s.viewerMode = core().settings().view.ViewerMode;
     s.hexSelectionStart = HexCharClicked[0];
     s.textSelected = txtData() && txtData()->textCursor().hasSelection();
     s.chartTraceCount = chartTraceCount();
     s.chartFirstTracePoints = chartFirstTracePoints();
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    s.portOpen = PortOpen;
+    s.portOpen = core().link().PortOpen;
     s.connectionType = connectionType();
     s.flowControlCTS = core().settings().connection.FlowControlCTS;
     s.flowControlDTR = core().settings().connection.FlowControlDTR;
-    s.breakIsSet = BreakIsSet;
+    s.breakIsSet = core().flow().BreakIsSet;
     s.sentFiles = files;
     s.receiveFolder = ReceiveFolderitem;
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
-    s.captureOpen = CaptureStream != nullptr;
-    s.captureEnabled = CaptureEnabled;
+    s.captureOpen = core().capture().CaptureStream != nullptr;
+    s.captureEnabled = core().capture().CaptureEnabled;
     s.wrapPlainText = core().settings().view.WrapPlainText;
     s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
     s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
@@ -189,8 +189,8 @@ TerminalMenuState winTerm::menuState() const
     s.zoomLevelY = GraphZoomLevelY;
     s.pauseDisplay = PauseDisplay();
     s.timeStamps = core().settings().stamps.RXDataTimeStamp;
-    s.rxLength = RXBuffer ? RXBuffer->DataLength() : 0;
-    s.rxSize = RXBuffer ? RXBuffer->Size() : 0;
+    s.rxLength = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;
+    s.rxSize = core().RXBuffer() ? core().RXBuffer()->Size() : 0;
     return s;
 }
 

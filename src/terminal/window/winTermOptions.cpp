@@ -1,5 +1,6 @@
 // The terminal window's openers of its connection-options dialog.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
@@ -14,7 +15,7 @@ void winTerm::DoOptions(bool modal)
             dialogs->raiseOptions(*this);
         return;
     }
-    ExpertMode = keys.testFlag(Qt::AltModifier) || keys.testFlag(Qt::MetaModifier);
+    core().flags().ExpertMode = keys.testFlag(Qt::AltModifier) || keys.testFlag(Qt::MetaModifier);
     if (dialogs)
         dialogs->openOptions(*this, modal);
 }

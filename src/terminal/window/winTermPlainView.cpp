@@ -389,12 +389,12 @@ void winTerm::DisplayData(const QByteArray &text)
 {
     if (!DisplayON)
         return;
-    if (!PauseDisplay() && RXBuffer && RXBuffer->Overflow() > 0) {
+    if (!PauseDisplay() && core().RXBuffer() && core().RXBuffer()->Overflow() > 0) {
         // The bytes under the selection moved to the front by as many as were dropped: so does
         // the selection, in the plain text too, before the redraw remembers it.
         const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
-                                                        RXBuffer->Overflow());
-        RXBuffer->SetOverflow(0);
+                                                        core().RXBuffer()->Overflow());
+        core().RXBuffer()->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }
     if (PauseDisplay() && core().settings().view.ViewerMode != 2)
@@ -476,7 +476,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
     if (core().settings().receive.UseKeywordFormatting) {
         CurScrollPos = LastScrollPos;
         ApplyKeywordFormatting();
-        RefreshDisplay = true;
+        core().flags().RefreshDisplay = true;
         wakeTick();
         ScrollTextArea();
     }
@@ -526,7 +526,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         all.mergeCharFormat(base);
         w.ScrollTextArea();
         w.ApplyKeywordFormatting();
-        w.RefreshDisplay = true;
+        w.core().flags().RefreshDisplay = true;
         w.wakeTick();
     }
     w.ScrollTextArea();
@@ -628,9 +628,9 @@ void winTerm::ScrollTextArea()
 
 void winTerm::DoClear()
 {
-    if (RXBuffer)
-        RXBuffer->Initialize();
-    LocalEchoIsActive = false;
+    if (core().RXBuffer())
+        core().RXBuffer()->Initialize();
+    core().flow().LocalEchoIsActive = false;
     HexCharClicked = {-1, -1};
     receiveState().reset();
     if (!DisplayON)

@@ -30,7 +30,7 @@ void takeWhatTheConnectionHolds(winTerm &w)
     DataConnection *port = w.tPort();
     if (!port || port->RXBytesAvailable() <= 0)
         return;
-    w.RXDataAvailable = true;
+    w.core().flow().RXDataAvailable = true;
     w.GetReceivedData(QString());
 }
 
@@ -42,7 +42,7 @@ void winTerm::SetPortOptions()
     DataConnection *port = tPort();
     if (!port)
         return;
-    port->setBaud(BaudRateList::GetSerialBaudRate(connection.BaudRate, BaudRates));
+    port->setBaud(BaudRateList::GetSerialBaudRate(connection.BaudRate, core().link().BaudRates));
     port->setDataBits(DataConnection::DataBits(qBound(0, connection.DataBits, 3)));
     port->setParity(DataConnection::Parity(qBound(0, connection.Parity, 4)));
     port->setStopBits(DataConnection::StopBits(qBound(0, connection.StopBits, 2)));
@@ -56,11 +56,11 @@ void winTerm::SetPortOptions()
 
 void winTerm::ProcessError()
 {
-    if (!PortOpen) {
-        ioctlErrorOccured = false;
+    if (!core().link().PortOpen) {
+        core().link().ioctlErrorOccured = false;
         return;
     }
-    const int code = std::exchange(LastSerialConnectionError, 0);
+    const int code = std::exchange(core().link().LastSerialConnectionError, 0);
     if (code == 0)
         return;
     DataConnection *port = tPort();
@@ -70,24 +70,24 @@ void winTerm::ProcessError()
         text = ErrorUtilities::GetSerialError(code);
         // A device without modem-control lines (a pseudo-terminal) is no fault to show.
         if (code != IoctlUnsupported)
-            LastConnectionErrorMessage = text;
+            core().link().LastConnectionErrorMessage = text;
         if (code == BreakCondition || code == FramingError)
-            GotRXerrStamp = monotonicMs();
+            core().link().GotRXerrStamp = monotonicMs();
         if ((code == BreakCondition && core().settings().connection.IgnoreBreakCondition) ||
             (code == FramingError && core().settings().connection.IgnoreFramingErrors))
             return;
         DeviceMonitorAction(true);
-        if (LostPort || (code == AccessDenied && IsReconnect))
+        if (core().link().LostPort || (code == AccessDenied && core().link().IsReconnect))
             return;
         if (code == IoctlUnsupported) {
-            ioctlErrorOccured = true;
+            core().link().ioctlErrorOccured = true;
             return;
         }
         Disconnected(true);
     } else if (kind == DataConnection::TCP) {
         takeWhatTheConnectionHolds(*this);
         text = ErrorUtilities::GetSocketError(code);
-        LastConnectionErrorMessage = text;
+        core().link().LastConnectionErrorMessage = text;
         if (port->TCPisServer()) {
             port->Connect(); // listen again for the next client
             return;
@@ -95,14 +95,14 @@ void winTerm::ProcessError()
         Disconnected(true);
         if (core().settings().connection.AutoReconnect &&
             (code == HostDown || code == ClosedRemotely)) {
-            IsReconnect = true;
+            core().link().IsReconnect = true;
             scheduleReconnect(core().settings().connection.AutoReconnectDelay);
             return;
         }
     } else {
         Disconnected(true);
     }
-    if (ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
+    if (core().flags().ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
         return;
     const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
                                                      : QStringLiteral("Serial Port");
@@ -124,10 +124,10 @@ void winTerm::LogError(const QString &title, const QString &message, const QStri
                          QStringLiteral(": ") + message + QLatin1Char(' ') + detail +
                          QLatin1Char('\n');
     if (core().settings().connection.ErrorsLogToWindow) {
-        if (!RXBuffer)
-            RXBuffer = std::make_shared<CircularStringBuffer>(
-                qMax(1, core().settings().receive.RXBufferSize));
-        RXBuffer->Append(line.toUtf8());
+        if (!core().RXBuffer())
+            core().setRXBuffer(std::make_shared<CircularStringBuffer>(
+                qMax(1, core().settings().receive.RXBufferSize)));
+        core().RXBuffer()->Append(line.toUtf8());
         DoRefresh();
     }
     if (core().settings().connection.ErrorsLogToCaptureFile)

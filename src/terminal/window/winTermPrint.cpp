@@ -100,7 +100,7 @@ bool winTerm::DoPrint(bool showDialog)
     printer->setResolution(72);
     QPainter g;
     if (!g.begin(printer.get())) {
-        if (showDialog && !ScriptIsRunning)
+        if (showDialog && !core().flags().ScriptIsRunning)
             AppState::instance()->ErrorMessage(
                 QStringLiteral("Print (") + WindowTitle() + QLatin1Char(')'),
                 QStringLiteral("An error occured."),

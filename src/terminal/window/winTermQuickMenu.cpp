@@ -25,10 +25,10 @@ QAction *checked(QMenu *menu, const QString &text, bool check)
 
 void addCaptureAndMacro(winTerm *w, QMenu *root)
 {
-    if (w->CaptureStream) {
+    if (w->core().capture().CaptureStream) {
         root->addSeparator();
         QMenu *capture = root->addMenu(QStringLiteral("Capture"));
-        capture->addAction(w->CaptureEnabled ? QStringLiteral("Pause") : QStringLiteral("Resume"));
+        capture->addAction(w->core().capture().CaptureEnabled ? QStringLiteral("Pause") : QStringLiteral("Resume"));
         capture->addAction(QStringLiteral("Stop"));
         capture->addAction(QStringLiteral("Open capture file location"));
     }
@@ -58,8 +58,8 @@ void addPorts(winTerm *w, QMenu *root)
                 port.Name == w->core().settings().connection.PortName);
         tcpListed = tcpListed || port.Name == tcpName;
     }
-    if (!w->CustomPortName.isEmpty() && !names.contains(w->CustomPortName, Qt::CaseInsensitive))
-        ports->addAction(w->CustomPortName);
+    if (!w->core().link().CustomPortName.isEmpty() && !names.contains(w->core().link().CustomPortName, Qt::CaseInsensitive))
+        ports->addAction(w->core().link().CustomPortName);
     ports->addAction(QStringLiteral("Custom..."));
     ports->addSeparator();
     if (!tcpName.isEmpty() && !tcpListed) {
@@ -81,7 +81,7 @@ void addPorts(winTerm *w, QMenu *root)
 void addBaudRates(winTerm *w, QMenu *root)
 {
     QMenu *rates = new QMenu(QStringLiteral("Baudrates"), root);
-    for (int rate : std::as_const(w->BaudRates))
+    for (int rate : std::as_const(w->core().link().BaudRates))
         checked(rates, QString::number(rate), rate == w->core().settings().connection.BaudRate);
     root->addSeparator();
     root->addMenu(rates);
@@ -111,8 +111,8 @@ bool runCommand(winTerm *w, const QString &text)
     else if (is("Resume"))
         w->ResumeCapture();
     else if (is("Open capture file location")) {
-        if (!w->CaptureFile.isEmpty())
-            Globals::Reveal(w->CaptureFile);
+        if (!w->core().capture().CaptureFile.isEmpty())
+            Globals::Reveal(w->core().capture().CaptureFile);
     } else if (is("Abort current Macro"))
         w->AbortMacro();
     else if (is("Re-scan Serial Ports"))
@@ -138,9 +138,9 @@ QMenu *winTerm::buildQuickMenu()
         return nullptr;
     auto *root = new QMenu(this);
     root->setObjectName(QStringLiteral("QuickMenu"));
-    root->addAction(PortOpen ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    root->addAction(core().link().PortOpen ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     addCaptureAndMacro(this, root);
-    if (!PortOpen)
+    if (!core().link().PortOpen)
         addPorts(this, root);
     if (connectionType() == 0)
         addBaudRates(this, root);
@@ -157,8 +157,8 @@ void winTerm::quickMenuChosen(QAction *chosen)
     const QString text = chosen->text();
     if (runCommand(this, text))
         return;
-    if (!CustomPortName.isEmpty() && text.compare(CustomPortName, Qt::CaseInsensitive) == 0) {
-        choosePort(this, CustomPortName);
+    if (!core().link().CustomPortName.isEmpty() && text.compare(core().link().CustomPortName, Qt::CaseInsensitive) == 0) {
+        choosePort(this, core().link().CustomPortName);
         return;
     }
     const QString word = text.section(u' ', 0, 0);

@@ -62,10 +62,10 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
     ReceiveState &state = w.receiveState();
     if (state.pauseOverflowed)
         return;
-    w.tempRXdataStorage += block;
-    if (w.tempRXdataStorage.size() >
+    w.core().rx().tempRXdataStorage += block;
+    if (w.core().rx().tempRXdataStorage.size() >
         ReceiveRules::pauseStoreLimit(w.core().settings().receive.RXBufferSize)) {
-        w.tempRXdataStorage = QByteArray();
+        w.core().rx().tempRXdataStorage = QByteArray();
         state.pauseOverflowed = true;
     }
 }
@@ -87,8 +87,8 @@ static void redrawNow(winTerm &w)
     }
     state.redrawDue = false;
     const bool home = std::exchange(state.homeDue, false);
-    if (w.RXBuffer) {
-        w.DisplayData(w.RXBuffer->Data());
+    if (w.core().RXBuffer()) {
+        w.DisplayData(w.core().RXBuffer()->Data());
         state.lastRedrawMs = qint64(monotonicMs());
     }
     if (w.core().settings().view.ViewerMode == 0 && home)
@@ -125,7 +125,7 @@ void winTerm::Receive(const QByteArray &text)
 {
     if (core().settings().receive.PlayRXsound)
         DoPlayRXSound();
-    RXDataAvailable = true;
+    core().flow().RXDataAvailable = true;
     GetReceivedData(text);
 }
 
@@ -138,10 +138,10 @@ void winTerm::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (transferActive() || !PortOpen || !RXDataAvailable || WaitingForRemoteEcho ||
+    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable || core().flow().WaitingForRemoteEcho ||
         ReceiveState::heldForEcho(*this))
         return;
-    RXDataAvailable = false;
+    core().flow().RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
     QByteArray block = tPort()->ReadAll();
     if (!text.isEmpty())
@@ -150,7 +150,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
         return;
     LEDRX()->Update(0, false);
     const qsizetype received = block.size();
-    ByteCountRX += quint64(block.size());
+    core().counters().ByteCountRX += quint64(block.size());
     receiveState().receiverRequest.see(block, monotonicMs());
     DoXonXoff(block);
     DoBell(block);
@@ -170,26 +170,26 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    currentStamper(*this).DoRXDataTimeStamp(block, RXBuffer ? RXBuffer->DataLength() : 0,
+    currentStamper(*this).DoRXDataTimeStamp(block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0,
                                             core().settings().stamps);
     ForwardData(core().settings().forwarding.ForwardTimestamps ? block : unstamped,
                 QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
     bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
     if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
-        LocalEchoIsActive) {
+        core().flow().LocalEchoIsActive) {
         block.prepend(ColourReset);
-        LocalEchoIsActive = false;
+        core().flow().LocalEchoIsActive = false;
     }
-    if (RXBuffer)
-        RXBuffer->Append(block);
+    if (core().RXBuffer())
+        core().RXBuffer()->Append(block);
     ReceiveState &state = receiveState();
     if (!usesDirectDisplay()) {
         if (update && state.receivingNow) {
             redrawSoon(*this, home);
             home = false; // it follows the redraw
-        } else if (update && RXBuffer) {
-            DisplayData(RXBuffer->Data());
+        } else if (update && core().RXBuffer()) {
+            DisplayData(core().RXBuffer()->Data());
             state.lastRedrawMs = qint64(monotonicMs());
             // This redraw serves one that was due, and the home that waited for it.
             if (std::exchange(state.redrawDue, false))
@@ -220,10 +220,10 @@ void winTerm::DoPlayRXSound()
 {
     const qint64 now = clockMs();
     const SoundRef sound = telemetry();
-    const bool playing = sound ? sound->isPlaying() : RXSoundPlayTime > 0;
-    if (!ReceiveRules::restartReceiveSound(playing, now, RXSoundPlayTime))
+    const bool playing = sound ? sound->isPlaying() : core().rx().RXSoundPlayTime > 0;
+    if (!ReceiveRules::restartReceiveSound(playing, now, core().rx().RXSoundPlayTime))
         return;
-    RXSoundPlayTime = now;
+    core().rx().RXSoundPlayTime = now;
     if (sound) {
         sound->stop();
         sound->play();
@@ -236,9 +236,9 @@ void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearVie
     QByteArray rest = data;
     if (!ReceiveRules::cutAfterLastCode(rest, code))
         return;
-    if (RXBuffer)
-        RXBuffer->Initialize();
-    LocalEchoIsActive = false;
+    if (core().RXBuffer())
+        core().RXBuffer()->Initialize();
+    core().flow().LocalEchoIsActive = false;
     receiveState().reset();
     const SpecialCharacterRules &rules = core().settings().rules;
     if (clearView && !rules.EnableEOT && !rules.HandleEscEnd)
@@ -255,14 +255,14 @@ void winTerm::DoXonXoff(const QByteArray &block)
 {
     XonXoff flow;
     flow.FlowControlXON = core().settings().connection.FlowControlXON;
-    flow.XOFFactive = XOFFactive;
-    flow.TxFlowHaltedXOFF = TxFlowHaltedXOFF;
+    flow.XOFFactive = core().flow().XOFFactive;
+    flow.TxFlowHaltedXOFF = core().flow().TxFlowHaltedXOFF;
     if (flow.DoXonXoff(block)) {
         LEDTX()->Update(0, false);
-        TxDataWaiting = false;
+        core().flow().TxDataWaiting = false;
     }
-    XOFFactive = flow.XOFFactive;
-    TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
+    core().flow().XOFFactive = flow.XOFFactive;
+    core().flow().TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
 }
 
 void winTerm::DoLocalEcho(const QByteArray &text)
@@ -274,21 +274,21 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         DoEscClear(data, FormFeed, false);
     if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
-    currentStamper(*this).DoRXDataTimeStamp(data, RXBuffer ? RXBuffer->DataLength() : 0,
+    currentStamper(*this).DoRXDataTimeStamp(data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0,
                                             core().settings().stamps);
     const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
     const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
     if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
-        !LocalEchoIsActive && !lone) {
+        !core().flow().LocalEchoIsActive && !lone) {
         data.prepend(EchoColour);
-        LocalEchoIsActive = true;
+        core().flow().LocalEchoIsActive = true;
     }
-    if (RXBuffer)
-        RXBuffer->Append(data);
+    if (core().RXBuffer())
+        core().RXBuffer()->Append(data);
     if (usesDirectDisplay() && !PauseDisplay() && DisplayON) {
         QTimer::singleShot(0, this, [this, data] { AppendTextData(data); });
     } else {
-        const QByteArray all = RXBuffer ? RXBuffer->Data() : QByteArray();
+        const QByteArray all = core().RXBuffer() ? core().RXBuffer()->Data() : QByteArray();
         QTimer::singleShot(0, this, [this, all] { DisplayData(all); });
     }
     if (core().settings().view.ViewerMode == 0 && home)

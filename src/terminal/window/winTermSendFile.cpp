@@ -1,5 +1,6 @@
 // Paste, dropped items and text files: each ends in the window's send path.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "common/Globals.h"
 #include "core/TerminalCore.h"
@@ -18,7 +19,7 @@
 void winTerm::PasteText()
 {
     noteHandler(QStringLiteral("PasteText"), this);
-    if (txMacroThread()->isRunning() || !PortOpen) {
+    if (txMacroThread()->isRunning() || !core().link().PortOpen) {
         QApplication::beep();
         return;
     }
@@ -40,7 +41,7 @@ void winTerm::PasteText()
 void winTerm::SendTextFile(const QString &path)
 {
     auto report = [this] {
-        if (ScriptIsRunning)
+        if (core().flags().ScriptIsRunning)
             return;
         if (AppState *app = AppState::instance())
             app->ErrorMessage(QStringLiteral("Send Text File (%1)").arg(WindowTitle()),
@@ -71,7 +72,7 @@ void winTerm::SendTextFile(const QString &path)
 void winTerm::ProcessFileDrop(const QMimeData *item, Qt::DropAction)
 {
     noteHandler(QStringLiteral("ProcessFileDrop"), this);
-    if (!PortOpen || txMacroThread()->isRunning()) {
+    if (!core().link().PortOpen || txMacroThread()->isRunning()) {
         QApplication::beep();
         return;
     }

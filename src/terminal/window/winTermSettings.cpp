@@ -87,12 +87,12 @@ SettingsBinding &winTerm::settings()
     b.bindBaudRates(
         [this] {
             QList<qint64> rates;
-            for (int rate : std::as_const(BaudRates))
+            for (int rate : std::as_const(core().link().BaudRates))
                 rates.append(rate);
             return rates;
         },
         [this](qint64 rate) {
-            CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
+            core().link().CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
             GetBaudRates();
         });
     return b;
@@ -126,16 +126,16 @@ void winTerm::ApplySettings(const QString &text)
 
 qint64 winTerm::ResizeRXBuffer(qint64 size)
 {
-    if (!RXBuffer)
-        RXBuffer = std::make_shared<CircularStringBuffer>(1);
+    if (!core().RXBuffer())
+        core().setRXBuffer(std::make_shared<CircularStringBuffer>(1));
     const qint64 wanted = qBound<qint64>(1, size, std::numeric_limits<qsizetype>::max());
-    if (!RXBuffer->SetSize(qsizetype(wanted))) {
+    if (!core().RXBuffer()->SetSize(qsizetype(wanted))) {
         AppState::instance()->ErrorMessage(
             QLatin1String(CircularStringBuffer::outOfMemoryTitle()),
             QLatin1String(CircularStringBuffer::outOfMemoryMessage()),
             QLatin1String(CircularStringBuffer::outOfMemoryExplanation()), nullptr, false, 3);
     }
-    return RXBuffer->Size();
+    return core().RXBuffer()->Size();
 }
 
 void winTerm::ApplyPreferences()
@@ -164,12 +164,12 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
 {
     if (!ParameterExists(name))
         return false;
-    const bool wasRunning = ScriptIsRunning;
-    ScriptIsRunning = true;
+    const bool wasRunning = core().flags().ScriptIsRunning;
+    core().flags().ScriptIsRunning = true;
     ++DeferToolbarRebuild;
     const auto restore = qScopeGuard([this, wasRunning] {
         --DeferToolbarRebuild;
-        ScriptIsRunning = wasRunning;
+        core().flags().ScriptIsRunning = wasRunning;
     });
     ApplySettings(SettingsText::parameterLine(name, value));
     // Automation may call in the middle of other work, and many times in a row: the toolbar is

@@ -59,8 +59,8 @@ void openFileLocation(const QString &folder)
 QString askForSaveFile(winTerm *window, const QString &suggested)
 {
     QString start = suggested;
-    if (!window->Document.isEmpty())
-        start = QFileInfo(window->Document).dir().filePath(suggested);
+    if (!window->core().flags().Document.isEmpty())
+        start = QFileInfo(window->core().flags().Document).dir().filePath(suggested);
     return FileChooser::save(
         window,
         {QStringLiteral("Save Connection Options"), QString(),
@@ -78,7 +78,7 @@ bool portAvailable(const QString &name)
 
 bool winTerm::IsATempDocument() const
 {
-    return !Document.isEmpty() && SettingsFile::isTempDocument(Document, preferencesFolder());
+    return !core().flags().Document.isEmpty() && SettingsFile::isTempDocument(core().flags().Document, preferencesFolder());
 }
 
 bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
@@ -96,7 +96,7 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
     ApplySettings(text);
     setContentsChanged(false);
     if (!defaultsOnly) {
-        Document = QFileInfo(file).absoluteFilePath();
+        core().flags().Document = QFileInfo(file).absoluteFilePath();
         setWindowTitle(QFileInfo(file).fileName());
     }
     startActionsOnOpen(defaultsOnly, preparePort());
@@ -117,7 +117,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
                     DoConnect();
             });
         } else {
-            LostPort = true;
+            core().link().LostPort = true;
         }
     }
     const QString label = settings().text(SettingId::AutoRunMacro);
@@ -156,7 +156,7 @@ bool winTerm::preparePort()
     tPort()->setConnectionType(DataConnection::Serial);
     if (portAvailable(connection.PortName))
         return true;
-    if (ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
+    if (core().flags().ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
         return false;
     return askForMissingPort();
 }
@@ -206,7 +206,7 @@ bool winTerm::askForMissingPort()
         connection.PortName = settings().defaultPortName();
         break;
     default:
-        CustomPortName = connection.PortName;
+        core().link().CustomPortName = connection.PortName;
         break;
     }
     return false;
@@ -221,15 +221,15 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
         const QString folder = preferencesFolder();
         QDir().mkpath(folder);
         target = SettingsFile::defaultSettingsPath(folder);
-    } else if (Document.isEmpty() || newFile) {
+    } else if (core().flags().Document.isEmpty() || newFile) {
         const QString chosen = askForSaveFile(this, suggested);
         if (chosen.isEmpty())
             return false;
-        Document = QFileInfo(chosen).absoluteFilePath();
+        core().flags().Document = QFileInfo(chosen).absoluteFilePath();
         setWindowTitle(QFileInfo(chosen).fileName());
-        target = Document;
+        target = core().flags().Document;
     } else {
-        target = Document;
+        target = core().flags().Document;
     }
     const AppState *app = AppState::instance();
     const bool includeWindowPos = app && app->Pref_DefaultIncludeWindowPos;
@@ -238,7 +238,7 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
                                      : RetrieveSettings(false, false);
     const SettingsFile::Result written = SettingsFile::write(target, text);
     if (!written.ok()) {
-        if (!ScriptIsRunning)
+        if (!core().flags().ScriptIsRunning)
             warn(QStringLiteral("Brenvale - Warning"),
                  QStringLiteral("Error writing settings file."),
                  withErrorNumber(QDir::toNativeSeparators(target) +
@@ -247,14 +247,14 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
         return false;
     }
     if (defaultFile) {
-        if (!ScriptIsRunning)
+        if (!core().flags().ScriptIsRunning)
             tellDefaultsSaved(target);
         return true;
     }
     setContentsChanged(false);
-    setWindowTitle(QFileInfo(Document).fileName());
+    setWindowTitle(QFileInfo(core().flags().Document).fileName());
     if (!IsATempDocument() && RecentFiles::application())
-        RecentFiles::application()->Add(Document);
+        RecentFiles::application()->Add(core().flags().Document);
     return true;
 }
 
@@ -285,7 +285,7 @@ void winTerm::StoreSession()
     AppState *app = AppState::instance();
     if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
         return;
-    app->mSessionStore->storeWindow(WindowTitle(), &Document, [this](const QString &) {
+    app->mSessionStore->storeWindow(WindowTitle(), &core().flags().Document, [this](const QString &) {
         return SaveSettings(QString(), false, false);
     });
 }

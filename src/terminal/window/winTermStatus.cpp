@@ -25,7 +25,7 @@ const PortObject *portNamed(const QString &name)
 
 QString baudText(const winTerm *w)
 {
-    return w->BaudRates.contains(w->core().settings().connection.BaudRate)
+    return w->core().link().BaudRates.contains(w->core().settings().connection.BaudRate)
                ? QString::number(w->core().settings().connection.BaudRate)
                : QStringLiteral("9600");
 }
@@ -58,11 +58,11 @@ void fillConnection(const winTerm *w, StatusInputs &in)
         if (const auto endpoint = TCPconfig::GetTCPconfig(w->core().settings().connection.PortName))
             in.tcpEndpoint = endpoint->isServer() ? 1 : 0;
     }
-    in.portOpen = w->PortOpen;
-    if (w->PortOpen && w->ConnectionTime.isValid())
-        in.connectedSeconds = w->ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
-    in.lastError = w->LastConnectionErrorMessage;
-    in.ioctlError = w->ioctlErrorOccured;
+    in.portOpen = w->core().link().PortOpen;
+    if (w->core().link().PortOpen && w->core().link().ConnectionTime.isValid())
+        in.connectedSeconds = w->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+    in.lastError = w->core().link().LastConnectionErrorMessage;
+    in.ioctlError = w->core().link().ioctlErrorOccured;
 }
 
 } // namespace
@@ -82,23 +82,23 @@ StatusInputs winTerm::statusInputs() const
     in.flowCTS = connection.FlowControlCTS;
     in.flowDTR = connection.FlowControlDTR;
     in.flowXON = connection.FlowControlXON;
-    in.xoffActive = XOFFactive;
+    in.xoffActive = core().flow().XOFFactive;
     in.softwareFlow = connection.UseSoftwareSupportedFlowControl;
-    in.haltedCTS = TxFlowHaltedCTS;
-    in.haltedXOFF = TxFlowHaltedXOFF;
+    in.haltedCTS = core().flow().TxFlowHaltedCTS;
+    in.haltedXOFF = core().flow().TxFlowHaltedXOFF;
     in.showTimer = core().settings().status.ShowConnectionTimer;
     in.showCounts = core().settings().status.ShowRxTxByteCounts;
     in.showCaptureFileName = core().settings().status.ShowCaptureFileName;
-    in.bytesRX = ByteCountRX;
-    in.bytesTX = ByteCountTX;
-    in.captureOpen = CaptureStream != nullptr;
-    in.captureEnabled = CaptureEnabled;
-    in.captureFile = CaptureFile;
-    in.captureBytes = ByteCount;
+    in.bytesRX = core().counters().ByteCountRX;
+    in.bytesTX = core().counters().ByteCountTX;
+    in.captureOpen = core().capture().CaptureStream != nullptr;
+    in.captureEnabled = core().capture().CaptureEnabled;
+    in.captureFile = core().capture().CaptureFile;
+    in.captureBytes = core().capture().ByteCount;
     in.pauseDisplay = PauseDisplay();
     in.macroRunning = macroRunning();
     in.macroLabel = macroLabel();
-    in.breakIsSet = BreakIsSet;
+    in.breakIsSet = core().flow().BreakIsSet;
     return in;
 }
 

@@ -47,7 +47,7 @@ void winTerm::ConnectionTimerAction()
         NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
-        RefreshDisplay = true;
+        core().flags().RefreshDisplay = true;
         PreviousScrollPos = CurScrollPos;
         Globals::UnFreeze(view);
     }
@@ -67,10 +67,10 @@ void winTerm::ConnectionTimerAction()
     SetRXTXLEDs();
     const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
                               core().settings().stamps.RXDataTimeStampFormat == 2;
-    const bool exactCapture = core().settings().capture.CaptureTimeStamp && CaptureEnabled &&
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp && core().capture().CaptureEnabled &&
                               core().settings().capture.CaptureTimeStampFormat == 2;
     if (!exactDisplay && !exactCapture) {
-        if (tPort() && PortOpen)
+        if (tPort() && core().link().PortOpen)
             tPort()->Poll();
         GetReceivedData(QString());
     }
@@ -83,7 +83,7 @@ void winTerm::ConnectionTimerAction()
         wheelStatus()->setVisible(busy);
         wheelStatus()->update();
     }
-    if (RefreshDisplay) {
+    if (core().flags().RefreshDisplay) {
         if (core().settings().view.ViewerMode == 0)
             txtData()->viewport()->update();
         else if (core().settings().view.ViewerMode == 1)
@@ -91,8 +91,8 @@ void winTerm::ConnectionTimerAction()
         else if (core().settings().view.ViewerMode == 2)
             figData()->update();
     }
-    RefreshDisplay = false;
-    if (!TxBuffer.isEmpty())
+    core().flags().RefreshDisplay = false;
+    if (!core().tx().TxBuffer.isEmpty())
         QTimer::singleShot(1, this, &winTerm::StartTXthread);
     settleTick();
     noteHandler(QStringLiteral("ConnectionTimerAction"), this);

@@ -1,6 +1,7 @@
 // The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
 // and the clicks on the status bar.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -162,17 +163,17 @@ void winTerm::UpdateConnButtons()
 {
     if (ToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", PortOpen);
-    const bool serial = PortOpen && connectionType() == 0;
+    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", core().link().PortOpen);
+    const bool serial = core().link().PortOpen && connectionType() == 0;
     toolButton(QStringLiteral("Reset"))->setEnabled(serial);
     toolButton(QStringLiteral("Break"))->setEnabled(serial);
-    toolButton(QStringLiteral("Flush"))->setEnabled(PortOpen);
+    toolButton(QStringLiteral("Flush"))->setEnabled(core().link().PortOpen);
     BetterToolbarButton *portMenu = toolButton(QStringLiteral("PortMenu"));
     enableMenuItem(portMenu, 0, serial);
     enableMenuItem(portMenu, 1, serial);
-    enableMenuItem(portMenu, 2, PortOpen);
-    toolButton(QStringLiteral("SendFiles"))->setEnabled(PortOpen);
-    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(PortOpen);
+    enableMenuItem(portMenu, 2, core().link().PortOpen);
+    toolButton(QStringLiteral("SendFiles"))->setEnabled(core().link().PortOpen);
+    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(core().link().PortOpen);
     UpdateMacroButton();
 }
 
@@ -180,8 +181,8 @@ void winTerm::UpdateCaptureButtons()
 {
     if (ToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    const bool open = CaptureStream != nullptr;
-    const bool writing = open && CaptureEnabled;
+    const bool open = core().capture().CaptureStream != nullptr;
+    const bool writing = open && core().capture().CaptureEnabled;
     BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
     start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
     setCaptionByLabels(start, core().settings().toolbar.ShowToolbarButtonLabels);

@@ -1,5 +1,6 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -39,7 +40,7 @@ const QHash<QString, Click> &buttonClicks()
         {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
         {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
         {"ConnectionToggle",
-         [](winTerm *w, bool) { w->PortOpen ? w->DoDisconnect() : w->DoConnect(); }},
+         [](winTerm *w, bool) { w->core().link().PortOpen ? w->DoDisconnect() : w->DoConnect(); }},
         {"Reset", [](winTerm *w, bool) { w->DoReset(); }},
         {"Break", [](winTerm *w, bool) { w->SendBreak(0); }},
         {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
@@ -49,7 +50,7 @@ const QHash<QString, Click> &buttonClicks()
         {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
-         [](winTerm *w, bool) { w->CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
+         [](winTerm *w, bool) { w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
         {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
         {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
         {"ViewToggle",
@@ -115,14 +116,14 @@ bool releasedOn(const QWidget *control, int x, int y)
 
 void toggleBreakFrom(winTerm *w, const QWidget *control, int x, int y)
 {
-    if (!releasedOn(control, x, y) || !w->PortOpen || w->connectionType() != 0)
+    if (!releasedOn(control, x, y) || !w->core().link().PortOpen || w->connectionType() != 0)
         return;
     w->DoToggleBreak();
 }
 
 void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
 {
-    if (!releasedOn(control, x, y) || !w->PortOpen)
+    if (!releasedOn(control, x, y) || !w->core().link().PortOpen)
         return;
     if (index == 0)
         w->SetRTS(!w->GetRTS());
@@ -150,7 +151,7 @@ void winTerm::mWinTermToolBar_Open(QToolBar *) {}
 bool winTerm::labTX_MouseDown(QLabel *c, int, int)
 {
     noteHandler(QStringLiteral("labTX_MouseDown"), c);
-    return PortOpen;
+    return core().link().PortOpen;
 }
 
 void winTerm::labTX_MouseUp(QLabel *label, int x, int y)
@@ -162,7 +163,7 @@ void winTerm::labTX_MouseUp(QLabel *label, int x, int y)
 bool winTerm::LEDTX_MouseDown(LED *c, int, int)
 {
     noteHandler(QStringLiteral("LEDTX_MouseDown"), c);
-    return PortOpen;
+    return core().link().PortOpen;
 }
 
 void winTerm::LEDTX_MouseUp(LED *lamp, int x, int y)
@@ -174,7 +175,7 @@ void winTerm::LEDTX_MouseUp(LED *lamp, int x, int y)
 bool winTerm::labLineStat_MouseDown(labLineStatMember *c, int, int)
 {
     noteHandler(QStringLiteral("labLineStat_MouseDown"), c, c->Index);
-    return PortOpen;
+    return core().link().PortOpen;
 }
 
 void winTerm::labLineStat_MouseUp(labLineStatMember *label, int x, int y)
@@ -186,7 +187,7 @@ void winTerm::labLineStat_MouseUp(labLineStatMember *label, int x, int y)
 bool winTerm::LEDStat_MouseDown(LEDStatMember *c, int, int)
 {
     noteHandler(QStringLiteral("LEDStat_MouseDown"), c, c->Index);
-    return PortOpen;
+    return core().link().PortOpen;
 }
 
 void winTerm::LEDStat_MouseUp(LEDStatMember *lamp, int x, int y)

@@ -1,5 +1,6 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
@@ -64,10 +65,10 @@ QString folderAround(const QString &item)
 void takeInWaitingData(winTerm &w)
 {
     DataConnection *port = w.tPort();
-    if (!w.PortOpen || !port)
+    if (!w.core().link().PortOpen || !port)
         return;
     port->Poll();
-    w.RXDataAvailable = w.RXDataAvailable || port->RXBytesAvailable() > 0;
+    w.core().flow().RXDataAvailable = w.core().flow().RXDataAvailable || port->RXBytesAvailable() > 0;
     w.GetReceivedData(QByteArray());
 }
 
@@ -164,7 +165,7 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
 {
     // Two transfers never share one connection.
     if (xm && xm->isRunning()) {
-        if (!ScriptIsRunning) {
+        if (!core().flags().ScriptIsRunning) {
             Platform::DialogRequest request;
             request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
             request.message = QStringLiteral("A file transfer is running in this window.");

@@ -1,5 +1,6 @@
 // File transfer: what the terminal window does with the reports of its transfer thread.
 #include "terminal/window/winTerm.h"
+#include "core/TerminalCore.h"
 
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
@@ -70,10 +71,10 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
             continue;
         }
         if (dictionary.contains(QStringLiteral("TXbytes")))
-            countBytes(lamps.tx, ByteCountTX,
+            countBytes(lamps.tx, core().counters().ByteCountTX,
                        dictionary.value(QStringLiteral("TXbytes")).toLongLong());
         else if (dictionary.contains(QStringLiteral("RXbytes")))
-            countBytes(lamps.rx, ByteCountRX,
+            countBytes(lamps.rx, core().counters().ByteCountRX,
                        dictionary.value(QStringLiteral("RXbytes")).toLongLong());
         last = ModemState::Transferring;
     }
@@ -100,12 +101,12 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
     if (!result.text.isEmpty())
         reportTransferEnd(sender, result.text, result.flags);
     if (ended)
-        ScriptIsRunning = false;
+        core().flags().ScriptIsRunning = false;
 }
 
 void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int flags)
 {
-    if (ScriptIsRunning) {
+    if (core().flags().ScriptIsRunning) {
         // A script's transfer never waits on a dialog.
         if (core().settings().connection.UseConnectionErrorNotifications && AppState::instance()) {
             WindowErrorTarget target(this);

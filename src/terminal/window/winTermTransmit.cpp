@@ -87,11 +87,11 @@ KeyContext winTerm::transmitKeyContext() const
     const TxSendSettings &settings = mTxSender->settings;
     KeyContext context;
     DataConnection *port = tPort();
-    context.portOpen = PortOpen;
+    context.portOpen = core().link().PortOpen;
     context.tcpServerWaiting =
         port && port->ConnectionType() == DataConnection::TCP && port->TCPisListening();
     context.macroRunning = txMacroThread() && txMacroThread()->isRunning();
-    context.flowHalted = TxFlowHaltedCTS || TxFlowHaltedXOFF;
+    context.flowHalted = core().flow().TxFlowHaltedCTS || core().flow().TxFlowHaltedXOFF;
     context.blockKeystrokesWhileFlowHalted =
         core().settings().connection.BlockKeystrokesWhileFlowHalted;
     context.terminalMode = core().settings().view.TerminalMode;

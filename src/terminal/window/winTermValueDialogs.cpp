@@ -18,10 +18,10 @@ void winTerm::ShowCustomPortDialog()
     connect(dialog, &QDialog::finished, this, [this] {
         if (isClosing)
             return;
-        if (CustomPortName.isEmpty())
-            CustomPortName = core().settings().connection.PortName;
+        if (core().link().CustomPortName.isEmpty())
+            core().link().CustomPortName = core().settings().connection.PortName;
         else
-            core().settings().connection.PortName = CustomPortName;
+            core().settings().connection.PortName = core().link().CustomPortName;
         tPort()->setConnectionType(DataConnection::Serial);
         setContentsChanged(true);
         SetPortOptions();

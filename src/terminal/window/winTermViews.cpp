@@ -106,7 +106,7 @@ void winTerm::SwitchViewerMode(int mode)
     views[mode]->setFocus();
     // The selection carries over only while the plain text is a one-to-one image of the buffer.
     auto [start, end] = HexCharClicked;
-    const qsizetype bytes = RXBuffer ? RXBuffer->DataLength() : 0;
+    const qsizetype bytes = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;
     if (bytes != txtData()->document()->characterCount() - 1)
         start = end = -1;
     const bool changed = core().settings().view.ViewerMode != mode;
@@ -180,8 +180,8 @@ void winTerm::ApplyTextSize()
 void winTerm::DoRefresh()
 {
     noteHandler(QStringLiteral("DoRefresh"), this);
-    if (RXBuffer)
-        DisplayData(RXBuffer->Data());
+    if (core().RXBuffer())
+        DisplayData(core().RXBuffer()->Data());
 }
 
 void winTerm::setPauseDisplay(bool paused)
@@ -196,19 +196,19 @@ void winTerm::setPauseDisplay(bool paused)
         if (std::exchange(state.pauseOverflowed, false)) {
             // What was held grew past its limit and went: the ring buffer shows the end of it.
             // The direct display goes on from there, with nothing half-read before it.
-            tempRXdataStorage.clear();
+            core().rx().tempRXdataStorage.clear();
             state.decoder->reset();
             state.holdBack.flush();
             DoRefresh();
             return;
         }
-        if (!tempRXdataStorage.isEmpty() && DisplayON)
-            appendReceivedText(*this, tempRXdataStorage);
-        tempRXdataStorage.clear();
+        if (!core().rx().tempRXdataStorage.isEmpty() && DisplayON)
+            appendReceivedText(*this, core().rx().tempRXdataStorage);
+        core().rx().tempRXdataStorage.clear();
         return;
     }
     // The colour-rendering plain view holds nothing back, so it redraws like every other view.
-    tempRXdataStorage.clear();
+    core().rx().tempRXdataStorage.clear();
     receiveState().pauseOverflowed = false;
     DoRefresh();
 }

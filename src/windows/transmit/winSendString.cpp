@@ -106,7 +106,7 @@ void winSendString::UpdateWindow()
         return;
     const QString title = mTerm->windowTitle().remove(QLatin1Char('*')).trimmed();
     setWindowTitle(QStringLiteral("Send String (%1)").arg(title));
-    mSend->setEnabled(mTerm->PortOpen);
+    mSend->setEnabled(mTerm->core().link().PortOpen);
 }
 
 void winSendString::ApplyPreferences()

@@ -1,0 +1,258 @@
+#include "terminal/window/WindowFrontEnd.h"
+#include "core/TerminalCore.h"
+
+#include "common/Globals.h"
+#include "terminal/window/TxSender.h"
+#include "terminal/window/winTerm.h"
+#include "transmit/EnterKeyEmulation.h"
+
+#include <QTimer>
+
+namespace {
+// Activation of the application through the window waits this long after the window is shown.
+constexpr int bringToFrontDelayMs = 200;
+} // namespace
+
+bool WindowFrontEnd::Close(bool appQuitting)
+{
+    return w.Close(appQuitting);
+}
+
+void WindowFrontEnd::ShowWindow(bool bringToFront)
+{
+    w.show();
+    w.raise();
+    // The window is the timer's context: one closed meanwhile cancels the call.
+    if (bringToFront)
+        QTimer::singleShot(bringToFrontDelayMs, &w,
+                           [window = &w] { Globals::BringToFront(window); });
+}
+
+bool WindowFrontEnd::DoPrint(bool showDialog)
+{
+    return w.DoPrint(showDialog);
+}
+
+bool WindowFrontEnd::SaveSettings(const QString &name, bool newFile, bool defaultFile)
+{
+    return w.SaveSettings(name, newFile, defaultFile);
+}
+
+void WindowFrontEnd::DoClear()
+{
+    w.DoClear();
+}
+
+void WindowFrontEnd::DoPauseDisplay(bool value)
+{
+    w.DoPauseDisplay(value);
+}
+
+void WindowFrontEnd::DisplayAppend(const QByteArray &text)
+{
+    if (w.core().settings().view.ViewerMode != 0)
+        return;
+    w.AppendTextData(text);
+    if (w.core().settings().receive.UseKeywordFormatting)
+        w.AppendTextData(QByteArray());
+}
+
+void WindowFrontEnd::DisplayClear()
+{
+    w.DisplayPlain(QByteArray());
+    w.DisplayHex(QByteArray());
+    w.DisplayChart(QByteArray(), false);
+    w.DisplayRaster(QByteArray());
+}
+
+void WindowFrontEnd::setDisplayOn(bool on)
+{
+    w.DisplayON = on;
+}
+
+DataConnection *WindowFrontEnd::connection() const
+{
+    return w.tPort();
+}
+
+void WindowFrontEnd::DoConnect()
+{
+    w.DoConnect();
+}
+
+void WindowFrontEnd::DoDisconnect()
+{
+    w.DoDisconnect();
+}
+
+void WindowFrontEnd::SetPortOptions()
+{
+    w.SetPortOptions();
+}
+
+void WindowFrontEnd::SendBreak(double seconds)
+{
+    w.SendBreak(seconds);
+}
+
+void WindowFrontEnd::DoSetBreak()
+{
+    w.DoSetBreak();
+}
+
+void WindowFrontEnd::DoClearBreak()
+{
+    w.DoClearBreak();
+}
+
+void WindowFrontEnd::DoFlush()
+{
+    w.DoFlush();
+}
+
+void WindowFrontEnd::DoReset()
+{
+    w.DoReset();
+}
+
+bool WindowFrontEnd::GetDTR() const
+{
+    return w.GetDTR();
+}
+
+bool WindowFrontEnd::GetRTS() const
+{
+    return w.GetRTS();
+}
+
+bool WindowFrontEnd::GetDSR() const
+{
+    return w.GetDSR();
+}
+
+bool WindowFrontEnd::GetCTS() const
+{
+    return w.GetCTS();
+}
+
+bool WindowFrontEnd::GetDCD() const
+{
+    return w.GetDCD();
+}
+
+bool WindowFrontEnd::GetRI() const
+{
+    return w.GetRI();
+}
+
+void WindowFrontEnd::SetDTR(bool state)
+{
+    w.SetDTR(state);
+}
+
+void WindowFrontEnd::SetRTS(bool state)
+{
+    w.SetRTS(state);
+}
+
+void WindowFrontEnd::GetReceivedData(const QByteArray &text)
+{
+    w.GetReceivedData(text);
+}
+
+void WindowFrontEnd::Receive(const QByteArray &text)
+{
+    w.Receive(text);
+}
+
+void WindowFrontEnd::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
+                          bool suppressProgress, bool skipAutoMacros)
+{
+    w.Send(data, allowLocalEcho, startNow, suppressProgress, skipAutoMacros);
+}
+
+QByteArray WindowFrontEnd::lineEnd() const
+{
+    return EnterKeyEmulation::EmulateEnterKey(QByteArray("\n"), w.txSender()->settings.enter,
+                                              w.currentKeyModifiers());
+}
+
+qint64 WindowFrontEnd::queuedBytes() const
+{
+    return w.txSender() ? w.txSender()->queuedBytes() : 0;
+}
+
+void WindowFrontEnd::SendTextFile(const QString &path)
+{
+    w.SendTextFile(path);
+}
+
+bool WindowFrontEnd::StartCapture(const QString &file, bool append)
+{
+    return w.StartCapture(file, append);
+}
+
+void WindowFrontEnd::StopCapture()
+{
+    w.StopCapture();
+}
+
+void WindowFrontEnd::PauseCapture()
+{
+    w.PauseCapture();
+}
+
+void WindowFrontEnd::ResumeCapture()
+{
+    w.ResumeCapture();
+}
+
+QString WindowFrontEnd::RetrieveSettings(bool omitWindowPos, bool omitPort)
+{
+    return w.RetrieveSettings(omitWindowPos, omitPort);
+}
+
+bool WindowFrontEnd::ParameterExists(const QString &name)
+{
+    return w.ParameterExists(name);
+}
+
+bool WindowFrontEnd::SetParameter(const QString &name, const QString &value)
+{
+    return w.SetParameter(name, value);
+}
+
+SettingsBinding &WindowFrontEnd::settingsBinding()
+{
+    return w.settings();
+}
+
+bool WindowFrontEnd::SendFiles(const QStringList &files, int mode)
+{
+    return w.SendFiles(files, mode);
+}
+
+bool WindowFrontEnd::ReceiveFiles(const QString &target, int mode)
+{
+    return w.ReceiveFiles(target, mode);
+}
+
+void WindowFrontEnd::rememberSentFiles(const QStringList &files)
+{
+    w.files = files;
+}
+
+void WindowFrontEnd::rememberReceiveTarget(const QString &target)
+{
+    w.ReceiveFolderitem = target;
+}
+
+int WindowFrontEnd::FileXferStatus() const
+{
+    return w.FileXferStatus();
+}
+
+bool WindowFrontEnd::FileXferRunning() const
+{
+    return w.FileXferRunning();
+}
