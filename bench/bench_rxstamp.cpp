@@ -3,8 +3,8 @@
 // take no longer than the first, and memory must stay flat. Reference in the same run: the same
 // data with time stamps off.
 #include "BenchMain.h"
-#include "core/TerminalCore.h"
 #include "app/App.h"
+#include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"
 

@@ -145,8 +145,8 @@ void ForwardingPage::fill(winTerm &w)
 {
     d.lTerminals()->clear();
     for (int i = 0; i < w.ForwardTerminals.size(); ++i)
-        addRow(w.ForwardTerminals.at(i), w.core().rx().ForwardSources.value(i), w.core().rx().ForwardDestinations.value(i),
-               true);
+        addRow(w.ForwardTerminals.at(i), w.core().rx().ForwardSources.value(i),
+               w.core().rx().ForwardDestinations.value(i), true);
     d.chkOpenForwardPorts()->setChecked(w.OpenForwardPorts);
 }
 

@@ -1,11 +1,11 @@
 // The terminal window's transfer commands, its handling of the thread's reports, and whole
 // transfers through a window against our own protocol on the pty's other side.
 #include "../terminal/ConnectFixture.h"
-#include "core/TerminalCore.h"
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
 #include "UrlCatcher.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "common/FileChooser.h"
@@ -304,7 +304,8 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     EXPECT_EQ(window->xm->Status, 2);
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2/2 files(s) sent successfully.");
     EXPECT_GT(window->core().counters().ByteCountTX, 3000u);
-    EXPECT_EQ(window->core().RXBuffer()->DataLength(), 0); // the protocol's bytes never reached the view
+    EXPECT_EQ(window->core().RXBuffer()->DataLength(),
+              0); // the protocol's bytes never reached the view
     ASSERT_TRUE(pty.writeMaster("after"));
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());

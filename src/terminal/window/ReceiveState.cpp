@@ -73,8 +73,8 @@ void ReceiveState::receiveSoon(winTerm &w)
         const auto done = qScopeGuard([&state] { state.receivingNow = false; });
         const quint64 before = w.core().counters().ByteCountRX;
         w.GetReceivedData(QString());
-        state.lastStepLarge =
-            qint64(w.core().counters().ByteCountRX - before) > ReceiveRules::directDisplaySlice(w.RXBufferSize);
+        state.lastStepLarge = qint64(w.core().counters().ByteCountRX - before) >
+                              ReceiveRules::directDisplaySlice(w.RXBufferSize);
     });
 }
 

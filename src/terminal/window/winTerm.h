@@ -27,7 +27,6 @@
 class CaptureWriter;
 struct KeyContext;
 struct KeyModifiers;
-class CircularStringBuffer;
 class DataConnection;
 class Figure;
 struct ChartSettings;

@@ -1,6 +1,6 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "menus/Menu.h"
@@ -61,7 +61,8 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
     const ChainEntry entry(this);
     // Lists of unequal length (a hand-edited file) use only the entries all three have.
     const qsizetype count =
-        qMin(ForwardTerminals.size(), qMin(core().rx().ForwardSources.size(), core().rx().ForwardDestinations.size()));
+        qMin(ForwardTerminals.size(),
+             qMin(core().rx().ForwardSources.size(), core().rx().ForwardDestinations.size()));
     for (qsizetype i = 0; i < count; ++i) {
         if (!core().rx().ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
             continue;

@@ -1,8 +1,8 @@
 // The window's two timers at rest. An idle window must cost next to nothing, so its tick sleeps
 // once it has found nothing to do for a while (IdleTick), and its device watch sleeps while the
 // device folder is watched for changes; whatever brings work wakes them.
-#include "terminal/HexView.h"
 #include "core/TerminalCore.h"
+#include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -31,9 +31,15 @@ bool winTerm::tickIsQuiet()
 {
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(core().counters().ByteCountRX), qint64(core().counters().ByteCountTX),    CurScrollPos,
-        LastScrollPos,       PauseDisplay() ? 1 : 0, core().link().PortOpen ? 1 : 0,
-        LEDRX()->State(),    LEDTX()->State(),       wheelStatus()->isHidden() ? 0 : 1,
+        qint64(core().counters().ByteCountRX),
+        qint64(core().counters().ByteCountTX),
+        CurScrollPos,
+        LastScrollPos,
+        PauseDisplay() ? 1 : 0,
+        core().link().PortOpen ? 1 : 0,
+        LEDRX()->State(),
+        LEDTX()->State(),
+        wheelStatus()->isHidden() ? 0 : 1,
         ViewerMode,
     };
     const bool same = signature == mTickSignature;
@@ -44,14 +50,16 @@ bool winTerm::tickIsQuiet()
     DataConnection *port = tPort();
     if (core().flow().RXDataAvailable || (port && port->RXBytesAvailable() > 0))
         return false;
-    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 || core().flow().WaitingForRemoteEcho)
+    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 ||
+        core().flow().WaitingForRemoteEcho)
         return false;
     if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
     if (threadBusy(transmitThread()) || threadBusy(macroThread()) || macroRunning() ||
         transferActive())
         return false;
-    if (core().link().GotRXerrStamp > 0 && core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
+    if (core().link().GotRXerrStamp > 0 &&
+        core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
         return false;
     // Modem lines and error counts are polled where the device answers them.
     if (core().link().PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
@@ -89,7 +97,8 @@ void winTerm::settleDeviceMonitor()
     const DataConnection *port = tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
     // While a lost port is awaited, or the count still differs, the watch keeps looking.
-    if (core().link().LostPort || (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
+    if (core().link().LostPort ||
+        (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
         return;
     Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
 }

@@ -1,6 +1,6 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "platform/CooperativeThread.h"

@@ -139,8 +139,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable || core().flow().WaitingForRemoteEcho ||
-        ReceiveState::heldForEcho(*this))
+    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable ||
+        core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(*this))
         return;
     core().flow().RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
@@ -171,7 +171,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    currentStamper(*this).DoRXDataTimeStamp(block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0);
+    currentStamper(*this).DoRXDataTimeStamp(
+        block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0);
     ForwardData(ForwardTimestamps ? block : unstamped, QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
     bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
@@ -272,10 +273,12 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         DoEscClear(data, FormFeed, false);
     if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
-    currentStamper(*this).DoRXDataTimeStamp(data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0);
+    currentStamper(*this).DoRXDataTimeStamp(
+        data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0);
     const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
     const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
-    if (ColorizeLocalEcho && rules.HandleANSIFormatting && !core().flow().LocalEchoIsActive && !lone) {
+    if (ColorizeLocalEcho && rules.HandleANSIFormatting && !core().flow().LocalEchoIsActive &&
+        !lone) {
         data.prepend(EchoColour);
         core().flow().LocalEchoIsActive = true;
     }

@@ -1,7 +1,7 @@
 // The settings the receive and send paths read: each key bound to the field its path uses, so a
 // loaded file changes what the window does and a saved file holds what it does.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "core/SettingsBinding.h"
 #include "receive/KeywordFormatSet.h"

@@ -1,8 +1,8 @@
 // The connection tick: the window's heartbeat, which brings the window up to date with its
 // connection in a fixed order. The connection's events only flag work; it happens here (a
 // loop-back's receive step excepted, which its data event queues at once).
-#include "terminal/HexView.h"
 #include "core/TerminalCore.h"
+#include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -65,7 +65,8 @@ void winTerm::ConnectionTimerAction()
     ProcessError();
     SetRXTXLEDs();
     const bool exactDisplay = RXDataTimeStamp && RXDataTimeStampFormat == 2;
-    const bool exactCapture = CaptureTimeStamp && core().capture().CaptureEnabled && CaptureTimeStampFormat == 2;
+    const bool exactCapture =
+        CaptureTimeStamp && core().capture().CaptureEnabled && CaptureTimeStampFormat == 2;
     if (!exactDisplay && !exactCapture) {
         if (tPort() && core().link().PortOpen)
             tPort()->Poll();
