@@ -300,8 +300,6 @@ public:
     void DoTxMacro(const QString &macroText, const QString &label);
     void AbortMacro();
     TxMacroSession *txMacros() const { return mTxMacros; }
-    TxSender *mTxSender = nullptr;
-    TxMacroSession *mTxMacros = nullptr;
 
     // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
     // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
@@ -421,7 +419,6 @@ public:
     QString PlainTextEncoding;
     // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
     ReceiveState &receiveState();
-    std::shared_ptr<ReceiveState> mReceive;
 
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
@@ -676,6 +673,9 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    TxSender *mTxSender = nullptr;
+    TxMacroSession *mTxMacros = nullptr;
+    std::shared_ptr<ReceiveState> mReceive;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.
