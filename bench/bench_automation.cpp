@@ -2,9 +2,9 @@
 // see that the time grows with the data and not with its square), against reading the ring
 // itself; and many settings set in one pass, against one toolbar rebuild.
 #include "BenchMain.h"
-#include "core/TerminalCore.h"
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
+#include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/winTerm.h"

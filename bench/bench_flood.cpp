@@ -292,7 +292,8 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
                                              0, QString(QChar(1)), false, 1, keyboard));
             }
         });
-        Bench::runUntil([&] { return w->core().counters().ByteCountRX - rx0 >= quint64(size); }, 600000, 20);
+        Bench::runUntil([&] { return w->core().counters().ByteCountRX - rx0 >= quint64(size); },
+                        600000, 20);
         elapsed = secondsSince(t0);
         r.cpu = Bench::threadCpuSeconds() - cpu0;
         if (flood.drained())

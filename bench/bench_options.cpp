@@ -20,7 +20,8 @@ namespace {
 winTerm *terminal(bool loaded)
 {
     auto *window = new winTerm;
-    window->core().link().BaudRates = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+    window->core().link().BaudRates = {300,   1200,  2400,  4800,   9600,
+                                       19200, 38400, 57600, 115200, 230400};
     if (!loaded)
         return window;
     QStringList macros;

@@ -65,8 +65,8 @@ void closeUntouchedFirstWindow(winTerm *opened)
     App *app = App::instance();
     auto *first = qobject_cast<winTerm *>(app->FirstInstance.data());
     app->FirstInstance = nullptr;
-    if (first && first != opened && first->core().flags().Document.isEmpty() && !first->ContentsChanged() &&
-        !first->core().link().PortOpen)
+    if (first && first != opened && first->core().flags().Document.isEmpty() &&
+        !first->ContentsChanged() && !first->core().link().PortOpen)
         first->close();
 }
 

@@ -24,7 +24,8 @@ void sendScripted(TerminalCore &t, const QByteArray &data)
 
 qint64 ScriptEngine::LastSerialError(qint64 id)
 {
-    return perWindow(id, qint64(0), [](TerminalCore &t) { return qint64(t.link().LastSerialConnectionError); });
+    return perWindow(id, qint64(0),
+                     [](TerminalCore &t) { return qint64(t.link().LastSerialConnectionError); });
 }
 
 bool ScriptEngine::Connect(qint64 id)
@@ -54,9 +55,7 @@ void ScriptEngine::Write(qint64 id, const QByteArray &data)
 
 void ScriptEngine::WriteLine(qint64 id, const QByteArray &data)
 {
-    perWindow(id, [&data](TerminalCore &t) {
-        sendScripted(t, data + t.frontEnd()->lineEnd());
-    });
+    perWindow(id, [&data](TerminalCore &t) { sendScripted(t, data + t.frontEnd()->lineEnd()); });
 }
 
 void ScriptEngine::Poll(qint64 id)
@@ -80,8 +79,7 @@ QByteArray ScriptEngine::ReadAll(qint64 id)
 
 qint64 ScriptEngine::BytesAvailable(qint64 id)
 {
-    return perWindow(id, qint64(0),
-                     [](TerminalCore &t) { return t.RXBufferLength(); });
+    return perWindow(id, qint64(0), [](TerminalCore &t) { return t.RXBufferLength(); });
 }
 
 QByteArray ScriptEngine::LookAhead(qint64 id)
@@ -131,8 +129,9 @@ void ScriptEngine::SetRTS(qint64 id, bool state)
 
 qint64 ScriptEngine::BytesLeftToSend(qint64 id)
 {
-    return perWindow(id, qint64(0),
-                     [](TerminalCore &t) { return qint64(portOpen(t) ? t.tx().BytesLeftToSend : 0); });
+    return perWindow(id, qint64(0), [](TerminalCore &t) {
+        return qint64(portOpen(t) ? t.tx().BytesLeftToSend : 0);
+    });
 }
 
 bool ScriptEngine::GetDSR(qint64 id)
@@ -163,23 +162,28 @@ void ScriptEngine::WriteHex(qint64 id, const QString &hexText)
 
 QString ScriptEngine::ReadHex(qint64 id, qint64 count)
 {
-    return perWindow(id, QString(),
-                     [count](TerminalCore &t) { return AppState::hexadecimal(t.ReadRXBuffer(count)); });
+    return perWindow(id, QString(), [count](TerminalCore &t) {
+        return AppState::hexadecimal(t.ReadRXBuffer(count));
+    });
 }
 
 QString ScriptEngine::ReadAllHex(qint64 id)
 {
-    return perWindow(id, QString(), [](TerminalCore &t) { return AppState::hexadecimal(t.ReadAllRXBuffer()); });
+    return perWindow(id, QString(),
+                     [](TerminalCore &t) { return AppState::hexadecimal(t.ReadAllRXBuffer()); });
 }
 
 QString ScriptEngine::LookAheadHex(qint64 id)
 {
-    return perWindow(id, QString(), [](TerminalCore &t) { return AppState::hexadecimal(t.LookAheadRXBuffer()); });
+    return perWindow(id, QString(),
+                     [](TerminalCore &t) { return AppState::hexadecimal(t.LookAheadRXBuffer()); });
 }
 
 void ScriptEngine::SetBreak(qint64 id, bool state)
 {
-    perWindow(id, [state](TerminalCore &t) { state ? t.frontEnd()->DoSetBreak() : t.frontEnd()->DoClearBreak(); });
+    perWindow(id, [state](TerminalCore &t) {
+        state ? t.frontEnd()->DoSetBreak() : t.frontEnd()->DoClearBreak();
+    });
 }
 
 bool ScriptEngine::GetBreak(qint64 id)

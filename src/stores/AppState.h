@@ -97,7 +97,8 @@ public:
     virtual winTerm *NewTerminal() = 0;
     virtual winTerm *ReadFolderItem(const QString &file, bool refresh) = 0;
     // The registry's identifier of a terminal window, or -1: automation names windows by it and
-    // sees only their cores, not the window class.
+    // sees only their cores, not the window class. Goes, with the winTerm above, once opening a
+    // window hands out its core.
     virtual int TerminalID(const winTerm *window) const = 0;
     virtual void InitializeRemoteSocket() = 0;
     virtual void InitializeHTTPSocket() = 0;

@@ -1,7 +1,7 @@
 #include "FifoGuard.h"
-#include "core/TerminalCore.h"
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
@@ -303,7 +303,8 @@ TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
     w->core().flags().ScriptIsRunning = true;
     w->StartAutoCapture(true);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
-    EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
+    EXPECT_EQ(w->core().capture().CaptureFile,
+              QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
     EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
     w->StopCapture();
 }

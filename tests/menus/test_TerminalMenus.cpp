@@ -429,7 +429,8 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->core().settings().macros.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
     window->DoConnect();
-    ASSERT_TRUE(waitFor([&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
     QMenu *macros = Menu::instance()->menu("MacrosMenu");
     window->EnableMenuItems(*Menu::instance());

@@ -1,5 +1,6 @@
 #include "Gone.h"
 #include "OptionsFixture.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "controls/HexField.h"

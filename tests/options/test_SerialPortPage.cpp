@@ -39,7 +39,8 @@ protected:
             if (name == QLatin1String("GetBaudRates") && window->core().link().CustomBaudrate > 0 &&
                 !window->core().link().BaudRates.contains(window->core().link().CustomBaudrate)) {
                 window->core().link().BaudRates.append(window->core().link().CustomBaudrate);
-                std::sort(window->core().link().BaudRates.begin(), window->core().link().BaudRates.end());
+                std::sort(window->core().link().BaudRates.begin(),
+                          window->core().link().BaudRates.end());
             }
         });
     }
@@ -170,7 +171,8 @@ TEST_F(SerialPortOptions, CustomPathThroughItsDialog)
     QTest::keyClick(custom->txtPort(), Qt::Key_Return);
     EXPECT_EQ(rows(dialog->PopPort()).first(2), QStringList({"/dev/pts/42", "Custom..."}));
     EXPECT_EQ(dialog->PopPort()->currentText(), "/dev/pts/42");
-    EXPECT_EQ(window->core().link().CustomPortName, ""); // the window's own stays until OK uses the row
+    EXPECT_EQ(window->core().link().CustomPortName,
+              ""); // the window's own stays until OK uses the row
     click(dialog->btnOK());
     EXPECT_EQ(window->core().settings().connection.PortName, "/dev/pts/42");
 

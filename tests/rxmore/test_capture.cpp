@@ -93,7 +93,8 @@ TEST(Capture, PauseResumeAndAppend)
     t.receive("1");
     w->PauseCapture();
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
-    EXPECT_NE(w->core().capture().CaptureStream.data(), nullptr); // the file stays open while paused
+    EXPECT_NE(w->core().capture().CaptureStream.data(),
+              nullptr); // the file stays open while paused
     t.receive("2");
     w->ResumeCapture();
     t.receive("3");

@@ -46,7 +46,8 @@ TEST(FloodReading, AFullReadBufferIsTakenWithoutTheTickAndHeldBounded)
     QElapsedTimer deadline;
     deadline.start();
     // No tick runs: only a full read buffer gets the bytes read.
-    while (w->core().counters().ByteCountRX < quint64(total) - (2 << 20) && deadline.elapsed() < 30000) {
+    while (w->core().counters().ByteCountRX < quint64(total) - (2 << 20) &&
+           deadline.elapsed() < 30000) {
         sent = writeSome(h.pty().masterFd(), sent, total);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         mostHeld = qMax(mostHeld, w->tPort()->RXBytesAvailable());

@@ -143,7 +143,8 @@ TEST(Forwarding, StampedOrUnstampedByTheSetting)
     b->core().RXBuffer()->Initialize();
     a->core().settings().forwarding.ForwardTimestamps = true;
     a->Receive("next\n");
-    EXPECT_TRUE(b->core().RXBuffer()->Data().endsWith("|next\n")) << b->core().RXBuffer()->Data().toStdString();
+    EXPECT_TRUE(b->core().RXBuffer()->Data().endsWith("|next\n"))
+        << b->core().RXBuffer()->Data().toStdString();
 }
 
 } // namespace

@@ -95,8 +95,8 @@ void turnEvents()
 qint64 heldByWindow(winTerm *w)
 {
     DataConnection *port = w->tPort();
-    return w->core().tx().TxBuffer.size() + w->core().tx().BytesLeftToSend + port->TXBytesLeftToSend() +
-           port->RXBytesAvailable();
+    return w->core().tx().TxBuffer.size() + w->core().tx().BytesLeftToSend +
+           port->TXBytesLeftToSend() + port->RXBytesAvailable();
 }
 
 TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
@@ -160,7 +160,8 @@ TEST(LoopbackBacklog, WithoutLoopBackAFullReadBufferIsTakenAtOnce)
     constexpr qint64 total = 16 << 20;
     QElapsedTimer deadline;
     deadline.start();
-    while (w->core().counters().ByteCountRX < quint64(total) - (4 << 20) && deadline.elapsed() < 30000) {
+    while (w->core().counters().ByteCountRX < quint64(total) - (4 << 20) &&
+           deadline.elapsed() < 30000) {
         peer.sendSome(total);
         turnEvents();
     }

@@ -51,7 +51,8 @@ protected:
 
     QString receivedText() const
     {
-        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data()) : QString();
+        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data())
+                                         : QString();
     }
 
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)

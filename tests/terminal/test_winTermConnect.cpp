@@ -265,8 +265,9 @@ TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
     EXPECT_NEAR(window->core().link().DisconnectionTime.toSecsSinceEpoch(), 10, 1);
     window->DoConnect();
     EXPECT_EQ(window->core().counters().ByteCountRX, 42u);
-    EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() - window->core().link().ConnectionTime.toSecsSinceEpoch(), 10,
-                1);
+    EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() -
+                    window->core().link().ConnectionTime.toSecsSinceEpoch(),
+                10, 1);
     EXPECT_EQ(window->core().link().TerminalRunTime, firstRun);
 
     window->core().settings().connection.ResetStatisticsWhenPortOpens = true;

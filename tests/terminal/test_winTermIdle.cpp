@@ -139,7 +139,8 @@ public:
 
     QString received() const
     {
-        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data()) : QString();
+        return window->core().RXBuffer() ? QString::fromUtf8(window->core().RXBuffer()->Data())
+                                         : QString();
     }
 
     PtyPair pty;
@@ -167,7 +168,8 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
             QTest::qWaitFor([&] { return state->text() != before; }, turn == 0 ? 2600 : 1600))
             << before.toStdString();
         EXPECT_TRUE(window->tickResting());
-        const qint64 shown = window->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+        const qint64 shown =
+            window->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
         // The turn was read a moment ago; a second may have begun since.
         EXPECT_TRUE(state->text().contains(StatusTexts::elapsed(shown)) ||
                     state->text().contains(StatusTexts::elapsed(shown - 1)))
@@ -306,7 +308,8 @@ TEST_F(NamedPathWindows, DeviceWatchesRestAndAPathThatGoesIsSeenAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return resting(); }, 5000));
     ASSERT_TRUE(QFile::remove(links.filePath(QStringLiteral("pty3"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[3]->core().link().PortOpen; }, 3000));
-    EXPECT_EQ(windows[3]->core().link().LastConnectionErrorMessage, QStringLiteral("Lost serial port"));
+    EXPECT_EQ(windows[3]->core().link().LastConnectionErrorMessage,
+              QStringLiteral("Lost serial port"));
     for (qsizetype i = 0; i < windows.size(); ++i)
         EXPECT_EQ(windows[i]->core().link().PortOpen, i != 3) << i;
     // The lost one waits for its port; the others rest again.

@@ -251,9 +251,11 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         {"rate", false, [](winTerm *w) { w->core().settings().connection.BaudRate = 19200; }, 0},
         {"flow", false, [](winTerm *w) { w->core().settings().connection.FlowControlCTS = true; },
          0},
-        {"error", false, [](winTerm *w) { w->core().link().LastConnectionErrorMessage = "Port busy"; }, 1},
+        {"error", false,
+         [](winTerm *w) { w->core().link().LastConnectionErrorMessage = "Port busy"; }, 1},
         {"bytes", true, [](winTerm *w) { w->core().counters().ByteCountRX += 1234; }, 1},
-        {"clock", true, [&](winTerm *w) { w->core().link().ConnectionTime = start.addSecs(-60); }, 1},
+        {"clock", true, [&](winTerm *w) { w->core().link().ConnectionTime = start.addSecs(-60); },
+         1},
         {"paused", false, [](winTerm *w) { w->setPauseDisplay(true); }, 2},
     };
     for (const Case &c : cases) {

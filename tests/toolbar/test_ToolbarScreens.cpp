@@ -108,7 +108,8 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->DoConnect();
-    ASSERT_TRUE(waitFor([&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
     server.sendToClient("Brenvale test peer ready\r\n> status\r\nOK 42\r\n");
     ASSERT_TRUE(waitFor([&] {

@@ -1,9 +1,9 @@
 // Send File(s)... from a window to the real rb, with a device that prints a banner while the
 // user picks the file: the banner is shown as any data, and the send goes through.
 #include "../terminal/ConnectFixture.h"
-#include "core/TerminalCore.h"
 #include "FileBytes.h"
 #include "LrzszProcess.h"
+#include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
@@ -37,7 +37,8 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     LrzszProcess rb;
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
         pty.writeMaster(banner);
-        EXPECT_TRUE(waitFor([&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
+        EXPECT_TRUE(waitFor(
+            [&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
         // The user types rb's command on the device just before choosing the file.
         EXPECT_TRUE(rb.startOnFd("rb", {"-b", "-q"}, target, pty.masterFd()));
         return source;
@@ -52,7 +53,8 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     const QString log = window->xm->Log.join('\n');
     EXPECT_TRUE(log.contains("Transmission successful")) << log.toStdString();
     EXPECT_FALSE(log.contains("send error")) << log.toStdString();
-    EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner)) << receivedText().toStdString();
+    EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner))
+        << receivedText().toStdString();
     // rb leaves without answering the block that ends the batch: no need to wait for that.
     window->xm->Cancel = true;
     EXPECT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));

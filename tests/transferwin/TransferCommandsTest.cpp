@@ -5,6 +5,7 @@
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
 #include "UrlCatcher.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "common/FileChooser.h"
@@ -304,7 +305,8 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     EXPECT_EQ(window->xm->Status, 2);
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2/2 files(s) sent successfully.");
     EXPECT_GT(window->core().counters().ByteCountTX, 3000u);
-    EXPECT_EQ(window->core().RXBuffer()->DataLength(), 0); // the protocol's bytes never reached the view
+    EXPECT_EQ(window->core().RXBuffer()->DataLength(),
+              0); // the protocol's bytes never reached the view
     ASSERT_TRUE(pty.writeMaster("after"));
     ASSERT_TRUE(waitFor([&] {
         window->GetReceivedData(QByteArray());

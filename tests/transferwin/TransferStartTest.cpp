@@ -2,10 +2,10 @@
 // command asks its questions: they are received as any data are, and a receiver's request or
 // cancel among them counts at the start of a send.
 #include "../terminal/ConnectFixture.h"
-#include "core/TerminalCore.h"
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
+#include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
@@ -129,7 +129,8 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
         if (answers.size() == 1) {
             pty.writeMaster(banner);
-            EXPECT_TRUE(waitFor([&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
+            EXPECT_TRUE(waitFor(
+                [&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
         }
         return answers.takeFirst();
     });
@@ -163,7 +164,8 @@ TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
     window->ConnectionTimer()->start(); // the window reads the line on its tick, as it runs
     FileChooser::setResponder([&](FileChooser::Kind, const FileChooser::Words &, const QString &) {
         pty.writeMaster(banner);
-        EXPECT_TRUE(waitFor([&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
+        EXPECT_TRUE(waitFor(
+            [&] { return window->core().counters().ByteCountRX >= quint64(banner.size()); }));
         return source;
     });
     window->core().settings().transfer.FileXferMode = 4;

@@ -1,6 +1,6 @@
 #include "FakeSerialLines.h"
-#include "core/TerminalCore.h"
 #include "TxWindowFixture.h"
+#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "connection/DataConnection.h"

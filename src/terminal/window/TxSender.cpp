@@ -42,7 +42,8 @@ TxSender::TxSender(winTerm &window, TransmitThread &thread)
     // Data queued during a run that ended well leaves next without waiting for the window's
     // tick; a run that stopped (cancel, closed connection, kill) leaves that to the owner.
     connect(&mThread, &Platform::CooperativeThread::finished, this, [this] {
-        if (mThread.wasKilled() || mThread.Cancel || !portUsable() || mWindow.core().tx().TxBuffer.isEmpty())
+        if (mThread.wasKilled() || mThread.Cancel || !portUsable() ||
+            mWindow.core().tx().TxBuffer.isEmpty())
             return;
         QTimer::singleShot(1, this, [this] { StartTXthread(); });
     });

@@ -27,7 +27,6 @@
 class CaptureWriter;
 struct KeyContext;
 struct KeyModifiers;
-class CircularStringBuffer;
 class DataConnection;
 class Figure;
 struct ChartSettings;
@@ -298,8 +297,6 @@ public:
     void DoTxMacro(const QString &macroText, const QString &label);
     void AbortMacro();
     TxMacroSession *txMacros() const { return mTxMacros; }
-    TxSender *mTxSender = nullptr;
-    TxMacroSession *mTxMacros = nullptr;
 
     // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
     // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
@@ -376,7 +373,6 @@ public:
 
     // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
     ReceiveState &receiveState();
-    std::shared_ptr<ReceiveState> mReceive;
 
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
@@ -627,6 +623,9 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    TxSender *mTxSender = nullptr;
+    TxMacroSession *mTxMacros = nullptr;
+    std::shared_ptr<ReceiveState> mReceive;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

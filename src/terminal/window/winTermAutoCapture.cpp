@@ -1,8 +1,8 @@
 // Captures that start by themselves: on loading settings that ask for it, and when the start
 // trigger arrives. The folder and the name come from the settings; the user is asked only where
 // the settings leave the name open.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "capture/AutoCaptureName.h"
 #include "common/MyMessageDialog.h"
@@ -60,7 +60,9 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
     SettingsBinding &s = settings();
     const QString autoName = s.settingValue(SettingId::CaptureAutoFilename).toString();
     const bool append = s.settingValue(SettingId::CaptureAutoAppend).toBool();
-    const QString settingsFile = core().flags().Document.isEmpty() ? QString() : QFileInfo(core().flags().Document).fileName();
+    const QString settingsFile = core().flags().Document.isEmpty()
+                                     ? QString()
+                                     : QFileInfo(core().flags().Document).fileName();
     QString name =
         AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
                                    AutoCaptureName::dateTime(AppState::now(), captureCounterMs()));

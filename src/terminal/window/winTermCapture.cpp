@@ -131,7 +131,8 @@ void winTerm::writeCapture(const QByteArray &data, const QString &label, bool im
     const QByteArray out = captureWriter().write(data, label, immediate, core().settings().capture);
     core().capture().ByteCount = captureWriter().ByteCount;
     // A file that closes again after each call gets its bytes at once.
-    if (!writeAll(core().capture().CaptureStream, out) || (!staysOpen && !flushed(core().capture().CaptureStream))) {
+    if (!writeAll(core().capture().CaptureStream, out) ||
+        (!staysOpen && !flushed(core().capture().CaptureStream))) {
         failCapture();
         return;
     }

@@ -151,8 +151,9 @@ QString winTerm::GetChartData(bool withTimeStamps)
     if (chartTraceCount() == 0)
         return QString();
     const AppState *app = AppState::instance();
-    return ChartExport::table(*chartFigure()->graph(0), chartSettings(), core().link().TerminalRunTime,
-                              app ? app->Pref_DateTimeFormat : 0, withTimeStamps);
+    return ChartExport::table(*chartFigure()->graph(0), chartSettings(),
+                              core().link().TerminalRunTime, app ? app->Pref_DateTimeFormat : 0,
+                              withTimeStamps);
 }
 
 void winTerm::DoCopyChartData(bool withTimeStamps)

@@ -97,7 +97,8 @@ void winTerm::SetRXTXLEDs()
         LEDTX()->Update(Disabled, false);
         return;
     }
-    if (core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs() && core().link().GotRXerrStamp > 0)
+    if (core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs() &&
+        core().link().GotRXerrStamp > 0)
         LEDRX()->Update(RedOn, false);
     else
         LEDRX()->Update(core().flow().RXDataAvailable ? GreenOn : GreenOff, false);
@@ -123,9 +124,10 @@ double winTerm::SymbolTime() const
     DataConnection *port = tPort();
     switch (port ? port->ConnectionType() : DataConnection::Serial) {
     case DataConnection::Serial: {
-        const int baud = (core().link().BaudRates.contains(connection.BaudRate) && connection.BaudRate > 0)
-                             ? connection.BaudRate
-                             : 9600;
+        const int baud =
+            (core().link().BaudRates.contains(connection.BaudRate) && connection.BaudRate > 0)
+                ? connection.BaudRate
+                : 9600;
         return 1.0e6 * bits / baud;
     }
     case DataConnection::TCP:

@@ -100,8 +100,9 @@ const QHash<QString, Command> &connectionCommands()
         {"ConnectionReceiveFiles", run([](winTerm *w) { w->DoReceiveFiles(false); })},
         {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
         // Decided from the capture's state, not from the caption.
-        {"CapturetoTextfileStart",
-         run([](winTerm *w) { w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); })},
+        {"CapturetoTextfileStart", run([](winTerm *w) {
+             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+         })},
         {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
         {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
         {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},

@@ -1,6 +1,6 @@
 // The terminal window's openers of its connection-options dialog.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"

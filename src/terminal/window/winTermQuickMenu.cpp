@@ -28,7 +28,8 @@ void addCaptureAndMacro(winTerm *w, QMenu *root)
     if (w->core().capture().CaptureStream) {
         root->addSeparator();
         QMenu *capture = root->addMenu(QStringLiteral("Capture"));
-        capture->addAction(w->core().capture().CaptureEnabled ? QStringLiteral("Pause") : QStringLiteral("Resume"));
+        capture->addAction(w->core().capture().CaptureEnabled ? QStringLiteral("Pause")
+                                                              : QStringLiteral("Resume"));
         capture->addAction(QStringLiteral("Stop"));
         capture->addAction(QStringLiteral("Open capture file location"));
     }
@@ -58,7 +59,8 @@ void addPorts(winTerm *w, QMenu *root)
                 port.Name == w->core().settings().connection.PortName);
         tcpListed = tcpListed || port.Name == tcpName;
     }
-    if (!w->core().link().CustomPortName.isEmpty() && !names.contains(w->core().link().CustomPortName, Qt::CaseInsensitive))
+    if (!w->core().link().CustomPortName.isEmpty() &&
+        !names.contains(w->core().link().CustomPortName, Qt::CaseInsensitive))
         ports->addAction(w->core().link().CustomPortName);
     ports->addAction(QStringLiteral("Custom..."));
     ports->addSeparator();
@@ -138,7 +140,8 @@ QMenu *winTerm::buildQuickMenu()
         return nullptr;
     auto *root = new QMenu(this);
     root->setObjectName(QStringLiteral("QuickMenu"));
-    root->addAction(core().link().PortOpen ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    root->addAction(core().link().PortOpen ? QStringLiteral("Disconnect")
+                                           : QStringLiteral("Connect"));
     addCaptureAndMacro(this, root);
     if (!core().link().PortOpen)
         addPorts(this, root);
@@ -157,7 +160,8 @@ void winTerm::quickMenuChosen(QAction *chosen)
     const QString text = chosen->text();
     if (runCommand(this, text))
         return;
-    if (!core().link().CustomPortName.isEmpty() && text.compare(core().link().CustomPortName, Qt::CaseInsensitive) == 0) {
+    if (!core().link().CustomPortName.isEmpty() &&
+        text.compare(core().link().CustomPortName, Qt::CaseInsensitive) == 0) {
         choosePort(this, core().link().CustomPortName);
         return;
     }

@@ -1,6 +1,6 @@
 // Paste, dropped items and text files: each ends in the window's send path.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
 #include "core/TerminalCore.h"

@@ -92,7 +92,8 @@ SettingsBinding &winTerm::settings()
             return rates;
         },
         [this](qint64 rate) {
-            core().link().CustomBaudrate = int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
+            core().link().CustomBaudrate =
+                int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
             GetBaudRates();
         });
     return b;

@@ -60,7 +60,8 @@ void fillConnection(const winTerm *w, StatusInputs &in)
     }
     in.portOpen = w->core().link().PortOpen;
     if (w->core().link().PortOpen && w->core().link().ConnectionTime.isValid())
-        in.connectedSeconds = w->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
+        in.connectedSeconds =
+            w->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
     in.lastError = w->core().link().LastConnectionErrorMessage;
     in.ioctlError = w->core().link().ioctlErrorOccured;
 }

@@ -1,7 +1,7 @@
 // The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
 // and the clicks on the status bar.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"

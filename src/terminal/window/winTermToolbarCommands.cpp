@@ -1,6 +1,6 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -50,7 +50,9 @@ const QHash<QString, Click> &buttonClicks()
         {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
-         [](winTerm *w, bool) { w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture(); }},
+         [](winTerm *w, bool) {
+             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+         }},
         {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
         {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
         {"ViewToggle",

@@ -1,6 +1,6 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
@@ -68,7 +68,8 @@ void takeInWaitingData(winTerm &w)
     if (!w.core().link().PortOpen || !port)
         return;
     port->Poll();
-    w.core().flow().RXDataAvailable = w.core().flow().RXDataAvailable || port->RXBytesAvailable() > 0;
+    w.core().flow().RXDataAvailable =
+        w.core().flow().RXDataAvailable || port->RXBytesAvailable() > 0;
     w.GetReceivedData(QByteArray());
 }
 

@@ -1,6 +1,6 @@
 // File transfer: what the terminal window does with the reports of its transfer thread.
-#include "terminal/window/winTerm.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
 #include "common/MyMessageDialog.h"
