@@ -107,7 +107,7 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
 // there) and, a second later, the macro to run on open.
 void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 {
-    if (settings().flag(SettingId::CaptureAutostart))
+    if (core().settings().capture.CaptureAutostart)
         StartAutoCapture(defaultsOnly);
     if (AutoConnect()) {
         if (portReady) {
@@ -120,7 +120,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
             LostPort = true;
         }
     }
-    const QString label = settings().text(SettingId::AutoRunMacro);
+    const QString label = core().settings().macros.AutoRunMacro;
     if (label.isEmpty())
         return;
     const QString entry = MacroModule::FindMacroFromLabel(TxMacros(), label);
@@ -134,7 +134,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 
 bool winTerm::AutoConnect()
 {
-    return settings().flag(SettingId::AutoConnect);
+    return core().settings().connection.AutoConnect;
 }
 
 // Sets the connection's kind from the port name; false when a serial port is missing (after
@@ -156,7 +156,7 @@ bool winTerm::preparePort()
     tPort()->setConnectionType(DataConnection::Serial);
     if (portAvailable(connection.PortName))
         return true;
-    if (ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
+    if (ScriptIsRunning || connection.SkipPortCheck)
         return false;
     return askForMissingPort();
 }
