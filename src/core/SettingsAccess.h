@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
-// What the settings text needs of a terminal window. The window implements it with one getter
-// and setter per key (SettingsKeyTable gives each key's form and value type); SettingsMap is a
-// plain implementation for tests and for holding settings without a window.
+// What the settings text needs of a terminal's settings: each key's value in the type of its form
+// (SettingsKeyTable gives each key's form and the field that holds it). SettingsMap holds them in
+// the fields; the window's SettingsBinding adds the effects some keys have on the window.
 class SettingsAccess
 {
 public:

@@ -228,32 +228,32 @@ void DataHandlingPage::GetEncodings()
     OptionsForm::setRows(d.popTextEncoding(), OptionLists::encodingRows(names));
 }
 
-void DataHandlingPage::fill(winTerm &w)
+void DataHandlingPage::fill(winTerm &)
 {
-    d.chkFormatTABtext()->setChecked(w.core().settings().rules.FormatTABtext);
+    d.chkFormatTABtext()->setChecked(d.edited().rules.FormatTABtext);
     d.txtFormatTABtextColumnWidth()->setText(
-        QString::number(w.core().settings().rules.FormatTABtextColumnWidth));
-    d.chkReplaceSpacesWithTAB()->setChecked(w.core().settings().rules.ReplaceSpacesWithTAB);
+        QString::number(d.edited().rules.FormatTABtextColumnWidth));
+    d.chkReplaceSpacesWithTAB()->setChecked(d.edited().rules.ReplaceSpacesWithTAB);
     d.txtReplaceSpacesWithTABthreshold()->setText(
-        QString::number(w.core().settings().rules.ReplaceSpacesWithTABthreshold));
-    fillSwitches(w.settings(), Switches);
+        QString::number(d.edited().rules.ReplaceSpacesWithTABthreshold));
+    fillSwitches(d.editedAccess(), Switches);
     AppState *app = AppState::instance();
     const int index =
         app && app->mEncodingsStore
-            ? app->mEncodingsStore->GetIndexFromName(w.core().settings().receive.PlainTextEncoding)
-            : EncodingsStore().GetIndexFromName(w.core().settings().receive.PlainTextEncoding);
+            ? app->mEncodingsStore->GetIndexFromName(d.edited().receive.PlainTextEncoding)
+            : EncodingsStore().GetIndexFromName(d.edited().receive.PlainTextEncoding);
     d.popTextEncoding()->setCurrentIndex(OptionLists::encodingRow(index));
 }
 
-void DataHandlingPage::apply(winTerm &w)
+void DataHandlingPage::apply(winTerm &)
 {
-    w.core().settings().rules.FormatTABtext = d.chkFormatTABtext()->isChecked();
-    w.core().settings().rules.FormatTABtextColumnWidth = int(OptionValues::clamped(
+    d.edited().rules.FormatTABtext = d.chkFormatTABtext()->isChecked();
+    d.edited().rules.FormatTABtextColumnWidth = int(OptionValues::clamped(
         d.txtFormatTABtextColumnWidth()->text(), Id::FormatTABtextColumnWidth));
-    w.core().settings().rules.ReplaceSpacesWithTAB = d.chkReplaceSpacesWithTAB()->isChecked();
-    w.core().settings().rules.ReplaceSpacesWithTABthreshold = int(OptionValues::clamped(
+    d.edited().rules.ReplaceSpacesWithTAB = d.chkReplaceSpacesWithTAB()->isChecked();
+    d.edited().rules.ReplaceSpacesWithTABthreshold = int(OptionValues::clamped(
         d.txtReplaceSpacesWithTABthreshold()->text(), Id::ReplaceSpacesWithTABthreshold));
-    applySwitches(w.settings(), Switches);
+    applySwitches(d.editedAccess(), Switches);
     if (d.popTextEncoding()->currentIndex() >= 0)
-        w.core().settings().receive.PlainTextEncoding = d.popTextEncoding()->currentText();
+        d.edited().receive.PlainTextEncoding = d.popTextEncoding()->currentText();
 }

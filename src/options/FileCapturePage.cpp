@@ -58,7 +58,7 @@ constexpr OptionsPage::Switch TriggerSwitches[] = {
     {"chkCaptureStopTriggerEnable", Id::CaptureStopTriggerEnable}};
 
 // A pop-up's row goes back only while one is selected.
-void applyRow(SettingsBinding &s, Id id, const QComboBox *popup)
+void applyRow(SettingsAccess &s, Id id, const QComboBox *popup)
 {
     if (popup->currentIndex() >= 0)
         s.setSettingValue(id, qint64(popup->currentIndex()));
@@ -207,9 +207,9 @@ void FileCapturePage::btnCapturePath_Action()
     d.txtCapturePath()->setText(QDir::toNativeSeparators(chosen));
 }
 
-void FileCapturePage::fill(winTerm &w)
+void FileCapturePage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     fillSwitches(s, CaptureSwitches);
     d.popCaptureFormat()->setCurrentIndex(int(s.integer(Id::CaptureFormat)));
     d.popTimeStampFormat()->setCurrentIndex(int(s.integer(Id::CaptureTimeStampFormat)));
@@ -219,9 +219,9 @@ void FileCapturePage::fill(winTerm &w)
     d.txtCapturePath()->setText(s.text(Id::CapturePath));
 }
 
-void FileCapturePage::apply(winTerm &w)
+void FileCapturePage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     applyRow(s, Id::CaptureFormat, d.popCaptureFormat());
     applyRow(s, Id::CaptureTimeStampFormat, d.popTimeStampFormat());
     applySwitches(s, CaptureSwitches);
@@ -248,17 +248,17 @@ void AdvancedPage::build(OptionsForm &form)
     form.text(QStringLiteral("txtCaptureStopTrigger"), {g, {98, 98, 214, 22}, 5});
 }
 
-void AdvancedPage::fill(winTerm &w)
+void AdvancedPage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     fillSwitches(s, TriggerSwitches);
     d.txtCaptureStartTrigger()->setText(s.text(Id::CaptureStartTrigger));
     d.txtCaptureStopTrigger()->setText(s.text(Id::CaptureStopTrigger));
 }
 
-void AdvancedPage::apply(winTerm &w)
+void AdvancedPage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     applySwitches(s, TriggerSwitches);
     s.setSettingValue(Id::CaptureStartTrigger, d.txtCaptureStartTrigger()->text());
     s.setSettingValue(Id::CaptureStopTrigger, d.txtCaptureStopTrigger()->text());

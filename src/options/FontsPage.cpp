@@ -235,11 +235,9 @@ void FontsPage::lSource_Open()
         bytes += char(b);
     QPlainTextEdit *source = d.lSource();
     source->setPlainText(QString::fromLatin1(bytes));
-    winTerm &w = *d.mWinTerm;
-    source->setFont(
-        viewFont(w.core().settings().view.TextFont, w.core().settings().view.TextFontSize));
-    setTextColour(source, QPalette::Text, w.core().settings().view.TextFontColor);
-    setTextColour(source, QPalette::Base, w.core().settings().view.TextBackgroundColor);
+    source->setFont(viewFont(d.edited().view.TextFont, d.edited().view.TextFontSize));
+    setTextColour(source, QPalette::Text, d.edited().view.TextFontColor);
+    setTextColour(source, QPalette::Base, d.edited().view.TextBackgroundColor);
 }
 
 void FontsPage::lHex_Open()
@@ -266,16 +264,13 @@ QComboBox *FontsPage::sizeMenu(SizeMenu menu) const
 // font's own size elsewhere.
 int FontsPage::shownSize(SizeMenu menu) const
 {
-    const winTerm &w = *d.mWinTerm;
     switch (menu) {
     case TextSize:
-        return w.core().settings().view.TextFontSize > 0 ? w.core().settings().view.TextFontSize
-                                                         : 12;
+        return d.edited().view.TextFontSize > 0 ? d.edited().view.TextFontSize : 12;
     case InputSize:
-        return viewFontSize(w.core().settings().view.TextFont,
-                            w.core().settings().view.InputFontSize);
+        return viewFontSize(d.edited().view.TextFont, d.edited().view.InputFontSize);
     default:
-        return viewFontSize(w.HexFont(), w.HexFontSize());
+        return viewFontSize(d.edited().view.HexFont, d.edited().view.HexFontSize);
     }
 }
 
@@ -330,11 +325,10 @@ int FontsPage::rowSize(const QComboBox *popup)
 
 void FontsPage::GetFontSizes(QComboBox *popup)
 {
-    const winTerm &w = *d.mWinTerm;
     d.FontSizes = OptionLists::fontSizes(
-        {w.core().settings().view.TextFontSize, w.core().settings().view.InputFontSize,
-         w.HexFontSize(), shownSize(TextSize), shownSize(InputSize), shownSize(HexSize),
-         d.CustomTextFontSize, d.CustomInputFontSize, d.CustomHexFontSize});
+        {d.edited().view.TextFontSize, d.edited().view.InputFontSize, d.edited().view.HexFontSize,
+         shownSize(TextSize), shownSize(InputSize), shownSize(HexSize), d.CustomTextFontSize,
+         d.CustomInputFontSize, d.CustomHexFontSize});
     OptionsForm::setRows(popup, OptionLists::fontSizeRows(d.FontSizes));
 }
 
@@ -411,10 +405,10 @@ void FontsPage::chkCondenseLines_Action()
     }
 }
 
-void FontsPage::fill(winTerm &w)
+void FontsPage::fill(winTerm &)
 {
-    const QString textFont = shownFontName(w.core().settings().view.TextFont);
-    const QString hexFont = shownFontName(w.HexFont());
+    const QString textFont = shownFontName(d.edited().view.TextFont);
+    const QString hexFont = shownFontName(d.edited().view.HexFont);
     for (QComboBox *popup : {d.popFont(), d.popHexFont()})
         fillFontRows(popup, {textFont, hexFont});
     d.popFont()->setCurrentIndex(lastRowNamed(d.popFont(), textFont));
@@ -424,29 +418,25 @@ void FontsPage::fill(winTerm &w)
         mFilledSize[menu] = shownSize(menu);
         selectSize(sizeMenu(menu), mFilledSize[menu]);
     }
-    d.chkCondenseLines()->setChecked(w.CondenseLines());
-    d.cTextColor()->setColor(w.core().settings().view.TextFontColor);
-    d.cBackGroundColor()->setColor(w.core().settings().view.TextBackgroundColor);
-    d.chkColorizeLocalEcho()->setChecked(w.core().settings().view.ColorizeLocalEcho);
-    d.cLocalEchoColor()->setColor(w.core().settings().view.LocalEchoColor);
+    d.chkCondenseLines()->setChecked(d.edited().view.CondenseLines);
+    d.cTextColor()->setColor(d.edited().view.TextFontColor);
+    d.cBackGroundColor()->setColor(d.edited().view.TextBackgroundColor);
+    d.chkColorizeLocalEcho()->setChecked(d.edited().view.ColorizeLocalEcho);
+    d.cLocalEchoColor()->setColor(d.edited().view.LocalEchoColor);
 }
 
-void FontsPage::apply(winTerm &w)
+void FontsPage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     // A font name is never stored empty: the views would not know what to draw with.
-    w.core().settings().view.TextFont =
-        chosenFontName(d.popFont(), w.core().settings().view.TextFont);
-    w.core().settings().view.TextFontSize =
-        chosenSize(TextSize, w.core().settings().view.TextFontSize);
-    w.core().settings().view.InputFontSize =
-        chosenSize(InputSize, w.core().settings().view.InputFontSize);
+    d.edited().view.TextFont = chosenFontName(d.popFont(), d.edited().view.TextFont);
+    d.edited().view.TextFontSize = chosenSize(TextSize, d.edited().view.TextFontSize);
+    d.edited().view.InputFontSize = chosenSize(InputSize, d.edited().view.InputFontSize);
     s.setSettingValue(Id::CondenseLines, d.chkCondenseLines()->isChecked());
-    w.core().settings().view.TextFontColor = d.cTextColor()->ColorSelected;
-    w.core().settings().view.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
-    w.core().settings().view.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
-    w.core().settings().view.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
-    s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), w.HexFont()));
-    s.setSettingValue(Id::HexFontSize, qint64(chosenSize(HexSize, w.HexFontSize())));
-    w.ApplyFontSettings();
+    d.edited().view.TextFontColor = d.cTextColor()->ColorSelected;
+    d.edited().view.TextBackgroundColor = d.cBackGroundColor()->ColorSelected;
+    d.edited().view.ColorizeLocalEcho = d.chkColorizeLocalEcho()->isChecked();
+    d.edited().view.LocalEchoColor = d.cLocalEchoColor()->ColorSelected;
+    s.setSettingValue(Id::HexFont, chosenFontName(d.popHexFont(), d.edited().view.HexFont));
+    s.setSettingValue(Id::HexFontSize, qint64(chosenSize(HexSize, d.edited().view.HexFontSize)));
 }

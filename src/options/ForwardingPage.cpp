@@ -141,28 +141,27 @@ void ForwardingPage::btnAddTerm_MenuSelected(const QString &title)
     addRow(title, QString(), QString(), false);
 }
 
-void ForwardingPage::fill(winTerm &w)
+void ForwardingPage::fill(winTerm &)
 {
     d.lTerminals()->clear();
-    for (int i = 0; i < w.core().settings().forwarding.ForwardTerminals.size(); ++i)
-        addRow(w.core().settings().forwarding.ForwardTerminals.at(i),
-               w.core().settings().forwarding.ForwardSources.value(i),
-               w.core().settings().forwarding.ForwardDestinations.value(i), true);
-    d.chkOpenForwardPorts()->setChecked(w.core().settings().forwarding.OpenForwardPorts);
+    for (int i = 0; i < d.edited().forwarding.ForwardTerminals.size(); ++i)
+        addRow(d.edited().forwarding.ForwardTerminals.at(i),
+               d.edited().forwarding.ForwardSources.value(i),
+               d.edited().forwarding.ForwardDestinations.value(i), true);
+    d.chkOpenForwardPorts()->setChecked(d.edited().forwarding.OpenForwardPorts);
 }
 
-void ForwardingPage::apply(winTerm &w)
+void ForwardingPage::apply(winTerm &)
 {
-    w.core().settings().forwarding.ForwardTerminals.clear();
-    w.core().settings().forwarding.ForwardSources.clear();
-    w.core().settings().forwarding.ForwardDestinations.clear();
+    d.edited().forwarding.ForwardTerminals.clear();
+    d.edited().forwarding.ForwardSources.clear();
+    d.edited().forwarding.ForwardDestinations.clear();
     const QTreeWidget *list = d.lTerminals();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
-        w.core().settings().forwarding.ForwardSources << letters(row, SourceR, SourceT);
-        w.core().settings().forwarding.ForwardTerminals << row->text(Title);
-        w.core().settings().forwarding.ForwardDestinations
-            << letters(row, DestinationR, DestinationT);
+        d.edited().forwarding.ForwardSources << letters(row, SourceR, SourceT);
+        d.edited().forwarding.ForwardTerminals << row->text(Title);
+        d.edited().forwarding.ForwardDestinations << letters(row, DestinationR, DestinationT);
     }
-    w.core().settings().forwarding.OpenForwardPorts = d.chkOpenForwardPorts()->isChecked();
+    d.edited().forwarding.OpenForwardPorts = d.chkOpenForwardPorts()->isChecked();
 }

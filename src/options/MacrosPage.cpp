@@ -106,7 +106,7 @@ void MacrosPage::UpdateMacrosList()
     list->clear();
     for (const QString &label : labels)
         list->addTopLevelItem(new QTreeWidgetItem({label}));
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     for (const Choice &c : Choices)
         fillChoice(d.control<QComboBox>(QString::fromLatin1(c.popup)), labels, s.text(c.setting));
 }
@@ -125,9 +125,9 @@ void MacrosPage::fill(winTerm &)
     UpdateMacrosList();
 }
 
-void MacrosPage::apply(winTerm &w)
+void MacrosPage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     for (const Choice &c : Choices) {
         QString label = d.control<QComboBox>(QString::fromLatin1(c.popup))->currentText();
         // A divider row reads as "-" and "None" stands for no macro.

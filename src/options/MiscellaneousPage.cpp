@@ -165,36 +165,34 @@ void MiscellaneousPage::buildStatusBar(OptionsForm &form, QWidget *canvas)
                               "displayed Brenvale status bar when a capture is running."));
 }
 
-void MiscellaneousPage::fill(winTerm &w)
+void MiscellaneousPage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     fillSwitches(s, Connecting);
-    d.txtAutoReconnectDelay()->setText(
-        QString::number(w.core().settings().connection.AutoReconnectDelay));
+    d.txtAutoReconnectDelay()->setText(QString::number(d.edited().connection.AutoReconnectDelay));
     fillSwitches(s, Errors);
-    d.txtRefreshInterval()->setText(QString::number(w.RefreshInterval()));
+    d.txtRefreshInterval()->setText(QString::number(d.edited().view.RefreshInterval));
     d.chkUnpauseOnSend()->setChecked(s.flag(Id::UnpauseOnSend));
-    d.chkKeepOnTop()->setChecked(w.core().settings().frame.KeepOnTop);
-    d.chkPreventWindowClosure()->setChecked(w.core().settings().frame.PreventWindowClosure);
+    d.chkKeepOnTop()->setChecked(d.edited().frame.KeepOnTop);
+    d.chkPreventWindowClosure()->setChecked(d.edited().frame.PreventWindowClosure);
     fillSwitches(s, StatusBar);
 }
 
 void MiscellaneousPage::apply(winTerm &w)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     applySwitches(s, Connecting);
-    w.core().settings().connection.AutoReconnectDelay =
+    d.edited().connection.AutoReconnectDelay =
         OptionValues::wholeInt(d.txtAutoReconnectDelay()->text());
     applySwitches(s, Errors);
-    w.setRefreshInterval(
-        int(OptionValues::clamped(d.txtRefreshInterval()->text(), Id::RefreshInterval)));
-    w.SetStatusLabels();
+    d.edited().view.RefreshInterval =
+        int(OptionValues::clamped(d.txtRefreshInterval()->text(), Id::RefreshInterval));
     w.setContentsChanged(true);
     s.setSettingValue(Id::UnpauseOnSend, d.chkUnpauseOnSend()->isChecked());
     const bool onTop = d.chkKeepOnTop()->isChecked();
-    if (onTop != w.core().settings().frame.KeepOnTop)
+    if (onTop != d.edited().frame.KeepOnTop)
         Globals::TopMost(&w, onTop);
-    w.core().settings().frame.KeepOnTop = onTop;
-    w.core().settings().frame.PreventWindowClosure = d.chkPreventWindowClosure()->isChecked();
+    d.edited().frame.KeepOnTop = onTop;
+    d.edited().frame.PreventWindowClosure = d.chkPreventWindowClosure()->isChecked();
     applySwitches(s, StatusBar);
 }

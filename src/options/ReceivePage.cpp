@@ -168,16 +168,16 @@ void ReceivePage::chkRXDataTimeStampWaitForTerminationString_Action()
         d.chkRXDataTimeStampWaitForEOL()->setChecked(false);
 }
 
-void ReceivePage::fill(winTerm &w)
+void ReceivePage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
-    d.chkLoopbackRXData()->setChecked(w.core().settings().receive.LoopbackRXData);
-    d.chkIgnoreFramingErrors()->setChecked(w.core().settings().connection.IgnoreFramingErrors);
-    d.chkIgnoreBreakCondition()->setChecked(w.core().settings().connection.IgnoreBreakCondition);
-    d.txtRXBuffer()->setText(QString::number(w.core().settings().receive.RXBufferSize));
-    d.chkDirectRXtoTextDisplay()->setChecked(w.core().settings().receive.DirectRXtoTextDisplay);
-    d.chkRXDataTimeStamp()->setChecked(w.core().settings().stamps.RXDataTimeStamp);
-    d.popRXDataTimeStampFormat()->setCurrentIndex(w.core().settings().stamps.RXDataTimeStampFormat);
+    SettingsAccess &s = d.editedAccess();
+    d.chkLoopbackRXData()->setChecked(d.edited().receive.LoopbackRXData);
+    d.chkIgnoreFramingErrors()->setChecked(d.edited().connection.IgnoreFramingErrors);
+    d.chkIgnoreBreakCondition()->setChecked(d.edited().connection.IgnoreBreakCondition);
+    d.txtRXBuffer()->setText(QString::number(d.edited().receive.RXBufferSize));
+    d.chkDirectRXtoTextDisplay()->setChecked(d.edited().receive.DirectRXtoTextDisplay);
+    d.chkRXDataTimeStamp()->setChecked(d.edited().stamps.RXDataTimeStamp);
+    d.popRXDataTimeStampFormat()->setCurrentIndex(d.edited().stamps.RXDataTimeStampFormat);
     d.chkRXDataTimeStampWaitForEOL()->setChecked(s.flag(Id::RXDataTimeStampWaitForEOL));
     d.chkRXDataTimeStampWaitForTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampWaitForTerminationString));
@@ -185,10 +185,10 @@ void ReceivePage::fill(winTerm &w)
         AppState::hexadecimal(s.bytes(Id::RXDataTimeStampTerminationString)));
     d.chkRXDataTimeStampRetainTerminationString()->setChecked(
         s.flag(Id::RXDataTimeStampRetainTerminationString));
-    d.chkForwardTimestamps()->setChecked(w.core().settings().forwarding.ForwardTimestamps);
+    d.chkForwardTimestamps()->setChecked(d.edited().forwarding.ForwardTimestamps);
     d.txtRXDataTimeStampSeparator()->setText(
-        QString::fromLatin1(w.core().settings().stamps.RXDataTimeStampSeparator));
-    d.chkPlayRXsound()->setChecked(w.core().settings().receive.PlayRXsound);
+        QString::fromLatin1(d.edited().stamps.RXDataTimeStampSeparator));
+    d.chkPlayRXsound()->setChecked(d.edited().receive.PlayRXsound);
 }
 
 qint64 ReceivePage::bufferSize(const QString &text, double maximum)
@@ -201,31 +201,29 @@ qint64 ReceivePage::bufferSize(const QString &text, double maximum)
 
 void ReceivePage::apply(winTerm &w)
 {
-    SettingsBinding &s = w.settings();
-    w.core().settings().receive.LoopbackRXData = d.chkLoopbackRXData()->isChecked();
-    w.core().settings().connection.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
-    w.core().settings().connection.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
+    SettingsAccess &s = d.editedAccess();
+    d.edited().receive.LoopbackRXData = d.chkLoopbackRXData()->isChecked();
+    d.edited().connection.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
+    d.edited().connection.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
     const qint64 size = bufferSize(d.txtRXBuffer()->text(), d.txtRXBuffer()->MaxVal);
     if (w.core().RXBuffer()) {
         w.core().RXBuffer()->SetSize(size);
-        w.core().settings().receive.RXBufferSize = int(w.core().RXBuffer()->Size());
+        d.edited().receive.RXBufferSize = int(w.core().RXBuffer()->Size());
     } else {
-        w.core().settings().receive.RXBufferSize = int(size);
+        d.edited().receive.RXBufferSize = int(size);
     }
-    w.core().settings().receive.DirectRXtoTextDisplay = d.chkDirectRXtoTextDisplay()->isChecked();
-    w.core().settings().stamps.RXDataTimeStamp = d.chkRXDataTimeStamp()->isChecked();
+    d.edited().receive.DirectRXtoTextDisplay = d.chkDirectRXtoTextDisplay()->isChecked();
+    d.edited().stamps.RXDataTimeStamp = d.chkRXDataTimeStamp()->isChecked();
     if (d.popRXDataTimeStampFormat()->currentIndex() >= 0)
-        w.core().settings().stamps.RXDataTimeStampFormat =
-            d.popRXDataTimeStampFormat()->currentIndex();
+        d.edited().stamps.RXDataTimeStampFormat = d.popRXDataTimeStampFormat()->currentIndex();
     s.setSettingValue(Id::RXDataTimeStampWaitForEOL, d.chkRXDataTimeStampWaitForEOL()->isChecked());
-    w.core().settings().stamps.RXDataTimeStampSeparator =
-        d.txtRXDataTimeStampSeparator()->text().toLatin1();
+    d.edited().stamps.RXDataTimeStampSeparator = d.txtRXDataTimeStampSeparator()->text().toLatin1();
     s.setSettingValue(Id::RXDataTimeStampWaitForTerminationString,
                       d.chkRXDataTimeStampWaitForTerminationString()->isChecked());
     s.setSettingValue(Id::RXDataTimeStampTerminationString,
                       AppState::plain(d.txtRXDataTimeStampTerminationString()->text()));
     s.setSettingValue(Id::RXDataTimeStampRetainTerminationString,
                       d.chkRXDataTimeStampRetainTerminationString()->isChecked());
-    w.core().settings().forwarding.ForwardTimestamps = d.chkForwardTimestamps()->isChecked();
-    w.core().settings().receive.PlayRXsound = d.chkPlayRXsound()->isChecked();
+    d.edited().forwarding.ForwardTimestamps = d.chkForwardTimestamps()->isChecked();
+    d.edited().receive.PlayRXsound = d.chkPlayRXsound()->isChecked();
 }

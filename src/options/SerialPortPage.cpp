@@ -170,34 +170,33 @@ void SerialPortPage::fill(winTerm &w)
 {
     QComboBox *ports = d.PopPort();
     const int row =
-        OptionLists::rowOfPort(OptionsForm::rows(ports), w.core().settings().connection.PortName);
+        OptionLists::rowOfPort(OptionsForm::rows(ports), d.edited().connection.PortName);
     if (row >= 0)
         ports->setCurrentIndex(row);
     UpdatePortBevelButton();
-    d.PopBaudrate()->setCurrentIndex(
-        indexOf(w.core().link().BaudRates, w.core().settings().connection.BaudRate));
-    d.BaudRate = w.core().settings().connection.BaudRate;
-    if (w.core().settings().connection.DataBits >= 0 &&
-        w.core().settings().connection.DataBits < d.PopDataBits()->count())
-        d.PopDataBits()->setCurrentIndex(w.core().settings().connection.DataBits);
+    d.PopBaudrate()->setCurrentIndex(indexOf(w.core().link().BaudRates, d.edited().connection.BaudRate));
+    d.BaudRate = d.edited().connection.BaudRate;
+    if (d.edited().connection.DataBits >= 0 &&
+        d.edited().connection.DataBits < d.PopDataBits()->count())
+        d.PopDataBits()->setCurrentIndex(d.edited().connection.DataBits);
     const int parity = d.PopParity()->findText(
-        SettingsConversions::c_Parity_val2str(w.core().settings().connection.Parity, true),
+        SettingsConversions::c_Parity_val2str(d.edited().connection.Parity, true),
         Qt::MatchFixedString);
     if (parity >= 0)
         d.PopParity()->setCurrentIndex(parity);
     const int stop = d.PopStopBits()->findText(
-        SettingsConversions::c_StopBits_val2str(w.core().settings().connection.StopBits));
+        SettingsConversions::c_StopBits_val2str(d.edited().connection.StopBits));
     if (stop >= 0)
         d.PopStopBits()->setCurrentIndex(stop);
-    d.chkFlowControl(0)->setChecked(w.core().settings().connection.FlowControlCTS);
-    d.chkFlowControl(1)->setChecked(w.core().settings().connection.FlowControlDTR);
-    d.chkFlowControl(2)->setChecked(w.core().settings().connection.FlowControlXON);
-    d.radioDTR(w.core().settings().connection.DTRDefaultState ? 0 : 1)->setChecked(true);
-    d.radioRTS(w.core().settings().connection.RTSDefaultState ? 0 : 1)->setChecked(true);
+    d.chkFlowControl(0)->setChecked(d.edited().connection.FlowControlCTS);
+    d.chkFlowControl(1)->setChecked(d.edited().connection.FlowControlDTR);
+    d.chkFlowControl(2)->setChecked(d.edited().connection.FlowControlXON);
+    d.radioDTR(d.edited().connection.DTRDefaultState ? 0 : 1)->setChecked(true);
+    d.radioRTS(d.edited().connection.RTSDefaultState ? 0 : 1)->setChecked(true);
     d.chkUseSoftwareSupportedFlowControl()->setChecked(
-        w.core().settings().connection.UseSoftwareSupportedFlowControl);
+        d.edited().connection.UseSoftwareSupportedFlowControl);
     d.chkBlockKeystrokesWhileFlowHalted()->setChecked(
-        w.core().settings().connection.BlockKeystrokesWhileFlowHalted);
+        d.edited().connection.BlockKeystrokesWhileFlowHalted);
 }
 
 // A window whose port matches no row keeps its port: nothing chosen is no new port.
@@ -205,27 +204,27 @@ void SerialPortPage::apply(winTerm &w)
 {
     if (d.PopPort()->currentIndex() >= 0) {
         const QString port = OptionLists::firstWord(d.PopPort()->currentText());
-        if (port.compare(w.core().settings().connection.PortName, Qt::CaseInsensitive) != 0)
+        if (port.compare(d.edited().connection.PortName, Qt::CaseInsensitive) != 0)
             w.core().link().LostPort = false;
-        w.core().settings().connection.PortName = port;
+        d.edited().connection.PortName = port;
     }
     const int rate = d.PopBaudrate()->currentIndex();
     if (rate >= 0 && rate < w.core().link().BaudRates.size())
-        w.core().settings().connection.BaudRate = w.core().link().BaudRates.at(rate);
+        d.edited().connection.BaudRate = w.core().link().BaudRates.at(rate);
     if (d.PopDataBits()->currentIndex() >= 0)
-        w.core().settings().connection.DataBits = d.PopDataBits()->currentIndex();
-    w.core().settings().connection.Parity =
+        d.edited().connection.DataBits = d.PopDataBits()->currentIndex();
+    d.edited().connection.Parity =
         int(SettingsConversions::c_Parity_str2val(d.PopParity()->currentText()));
-    w.core().settings().connection.StopBits =
+    d.edited().connection.StopBits =
         int(SettingsConversions::c_StopBits_str2val(d.PopStopBits()->currentText()));
-    w.core().settings().connection.FlowControlCTS = d.chkFlowControl(0)->isChecked();
-    w.core().settings().connection.FlowControlDTR = d.chkFlowControl(1)->isChecked();
-    w.core().settings().connection.FlowControlXON = d.chkFlowControl(2)->isChecked();
-    w.core().settings().connection.DTRDefaultState = d.radioDTR(0)->isChecked();
-    w.core().settings().connection.RTSDefaultState = d.radioRTS(0)->isChecked();
-    w.core().settings().connection.UseSoftwareSupportedFlowControl =
+    d.edited().connection.FlowControlCTS = d.chkFlowControl(0)->isChecked();
+    d.edited().connection.FlowControlDTR = d.chkFlowControl(1)->isChecked();
+    d.edited().connection.FlowControlXON = d.chkFlowControl(2)->isChecked();
+    d.edited().connection.DTRDefaultState = d.radioDTR(0)->isChecked();
+    d.edited().connection.RTSDefaultState = d.radioRTS(0)->isChecked();
+    d.edited().connection.UseSoftwareSupportedFlowControl =
         d.chkUseSoftwareSupportedFlowControl()->isChecked();
-    w.core().settings().connection.BlockKeystrokesWhileFlowHalted =
+    d.edited().connection.BlockKeystrokesWhileFlowHalted =
         d.chkBlockKeystrokesWhileFlowHalted()->isChecked();
 }
 
@@ -247,8 +246,7 @@ void SerialPortPage::GetSerialPorts()
 void SerialPortPage::GetBaudRates()
 {
     d.mWinTerm->GetBaudRates();
-    OptionsForm::setRows(d.PopBaudrate(),
-                         OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
+    OptionsForm::setRows(d.PopBaudrate(), OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
 }
 
 void SerialPortPage::UpdatePortBevelButton()

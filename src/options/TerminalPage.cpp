@@ -187,12 +187,12 @@ void TerminalPage::connectKeywordList()
     });
 }
 
-void TerminalPage::fill(winTerm &w)
+void TerminalPage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
-    if (QRadioButton *mode = d.radioMode(w.core().settings().view.TerminalMode))
+    SettingsAccess &s = d.editedAccess();
+    if (QRadioButton *mode = d.radioMode(d.edited().view.TerminalMode))
         mode->setChecked(true);
-    d.chkSaveTXHistory()->setChecked(w.core().settings().transmit.SaveTXHistory);
+    d.chkSaveTXHistory()->setChecked(d.edited().transmit.SaveTXHistory);
     d.popEnterKeyEmulation()->setCurrentIndex(int(s.integer(Id::EnterKeyEmulation)));
     d.txtCustomSequence()->setText(
         AppState::hexadecimal(s.bytes(Id::EnterKeyEmulationCustomSequence)));
@@ -201,11 +201,11 @@ void TerminalPage::fill(winTerm &w)
         AppState::hexadecimal(s.bytes(Id::NumPadEnterKeyEmulationCustomSequence)));
     d.chkEcho()->setChecked(s.flag(Id::LocalEcho));
     d.chkReplaceTAB()->setChecked(s.flag(Id::ReplaceTAB));
-    d.txtNoOfSpaces()->setText(QString::number(w.core().settings().transmit.TABSpaces));
+    d.txtNoOfSpaces()->setText(QString::number(d.edited().transmit.TABSpaces));
     d.chkEmulateSpecialKeys()->setChecked(s.flag(Id::EmulateSpecialKeys));
-    d.chkUseKeywordFormatting()->setChecked(w.core().settings().receive.UseKeywordFormatting);
-    for (qsizetype i = 0; i < w.core().settings().receive.KeywordFormats.size(); ++i) {
-        const KeywordFormatSet &held = w.core().settings().receive.KeywordFormats.at(i);
+    d.chkUseKeywordFormatting()->setChecked(d.edited().receive.UseKeywordFormatting);
+    for (qsizetype i = 0; i < d.edited().receive.KeywordFormats.size(); ++i) {
+        const KeywordFormatSet &held = d.edited().receive.KeywordFormats.at(i);
         auto kept = std::make_shared<KeywordFormatSet>(held);
         mOrigins[kept] = {i, held};
         addRow(std::move(kept), -1);
@@ -213,19 +213,19 @@ void TerminalPage::fill(winTerm &w)
     UpdateKeywordsList();
 }
 
-void TerminalPage::apply(winTerm &w)
+void TerminalPage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     for (int mode : {0, 1}) {
         if (d.radioMode(mode)->isChecked()) {
-            w.core().settings().view.TerminalMode = mode;
+            d.edited().view.TerminalMode = mode;
             break;
         }
     }
-    w.core().settings().transmit.SaveTXHistory = d.chkSaveTXHistory()->isChecked();
+    d.edited().transmit.SaveTXHistory = d.chkSaveTXHistory()->isChecked();
     s.setSettingValue(Id::LocalEcho, d.chkEcho()->isChecked());
     s.setSettingValue(Id::ReplaceTAB, d.chkReplaceTAB()->isChecked());
-    w.core().settings().transmit.TABSpaces =
+    d.edited().transmit.TABSpaces =
         int(OptionValues::clamped(d.txtNoOfSpaces()->text(), SettingId::TABSpaces));
     if (d.popEnterKeyEmulation()->currentIndex() >= 0)
         s.setSettingValue(Id::EnterKeyEmulation, qint64(d.popEnterKeyEmulation()->currentIndex()));
@@ -237,12 +237,12 @@ void TerminalPage::apply(winTerm &w)
     s.setSettingValue(Id::NumPadEnterKeyEmulationCustomSequence,
                       AppState::plain(d.txtNumPadCustomSequence()->text()));
     s.setSettingValue(Id::EmulateSpecialKeys, d.chkEmulateSpecialKeys()->isChecked());
-    w.core().settings().receive.UseKeywordFormatting = d.chkUseKeywordFormatting()->isChecked();
-    w.core().settings().receive.KeywordFormats.clear();
+    d.edited().receive.UseKeywordFormatting = d.chkUseKeywordFormatting()->isChecked();
+    d.edited().receive.KeywordFormats.clear();
     QTreeWidget *list = d.lKeywords();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         if (const auto kept = rule(list->topLevelItem(i)))
-            w.core().settings().receive.KeywordFormats.append(*kept);
+            d.edited().receive.KeywordFormats.append(*kept);
     }
 }
 

@@ -151,8 +151,8 @@ QString ToolbarPage::configuration() const
 void ToolbarPage::fill(winTerm &w)
 {
     BetterToolBarModule::ShowToolTips(w.ToolBarButtons, false);
-    d.chkShowToolbar()->setChecked(w.settings().flag(SettingId::ShowToolbar));
-    d.chkShowToolbarButtonLabels()->setChecked(w.core().settings().toolbar.ShowToolbarButtonLabels);
+    d.chkShowToolbar()->setChecked(d.editedAccess().flag(SettingId::ShowToolbar));
+    d.chkShowToolbarButtonLabels()->setChecked(d.edited().toolbar.ShowToolbarButtonLabels);
     QTreeWidget *list = d.lToolbarButtons();
     list->clear();
     for (QAction *action : w.mWinTermToolBar()->actions()) {
@@ -161,11 +161,9 @@ void ToolbarPage::fill(winTerm &w)
     }
 }
 
-void ToolbarPage::apply(winTerm &w)
+void ToolbarPage::apply(winTerm &)
 {
-    w.settings().setSettingValue(SettingId::ShowToolbar, d.chkShowToolbar()->isChecked());
-    w.core().settings().toolbar.ShowToolbarButtonLabels =
-        d.chkShowToolbarButtonLabels()->isChecked();
-    w.core().settings().toolbar.ToolbarConfig = configuration();
-    w.InitializeToolbar();
+    d.editedAccess().setSettingValue(SettingId::ShowToolbar, d.chkShowToolbar()->isChecked());
+    d.edited().toolbar.ShowToolbarButtonLabels = d.chkShowToolbarButtonLabels()->isChecked();
+    d.edited().toolbar.ToolbarConfig = configuration();
 }

@@ -209,9 +209,9 @@ qint64 TransmitPage::packetSize(const QString &text, double maximum)
         QStringLiteral("The transmit packet size must not exceed the maximum of 1,048,576."));
 }
 
-void TransmitPage::fill(winTerm &w)
+void TransmitPage::fill(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     fillSwitches(s, Switches);
     for (const TimeField &f : TimeFields)
         d.control<NumberField>(QString::fromLatin1(f.control))
@@ -221,9 +221,9 @@ void TransmitPage::fill(winTerm &w)
     d.txtTerminationString()->setText(AppState::hexadecimal(s.bytes(Id::TerminationString)));
 }
 
-void TransmitPage::apply(winTerm &w)
+void TransmitPage::apply(winTerm &)
 {
-    SettingsBinding &s = w.settings();
+    SettingsAccess &s = d.editedAccess();
     applySwitches(s, Switches);
     for (const TimeField &f : TimeFields)
         s.setSettingValue(

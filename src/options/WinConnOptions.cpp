@@ -8,6 +8,7 @@
 #include "controls/NewBevelButton.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
+#include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "options/DataHandlingPage.h"
 #include "options/FileCapturePage.h"
@@ -72,6 +73,8 @@ WinConnOptions::WinConnOptions(winTerm *terminal)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Connection Options (%1)").arg(terminalTitle()));
+    // The controls show the copy from the start: some draw samples as they are made.
+    takeCopy();
     Layout();
     CreateControls();
     Event_Open();
@@ -327,6 +330,7 @@ void WinConnOptions::SetGUI()
     if (mWinTerm->core().flags().ExpertMode &&
         lbPages()->topLevelItem(rows - 1)->text(0) != QLatin1String("Advanced"))
         lbPages()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Advanced")}));
+    takeCopy();
     for (int n : pageOrder()) {
         page(n)->fill(*mWinTerm);
         emit pageFilled(n);
@@ -344,14 +348,41 @@ void WinConnOptions::GetGUI()
         page(n)->apply(*mWinTerm);
         emit pageApplied(n);
     }
+    commitEdited();
     applyFinalActions();
 }
 
-// The display, the terminal mode and the connection follow what the pages wrote; an open serial
-// port takes changed line settings at once.
+void WinConnOptions::takeCopy()
+{
+    // Reading ShowToolbar brings its field in line with the toolbar as it stands.
+    mWinTerm->settings().settingValue(SettingId::ShowToolbar);
+    mShown = mWinTerm->core().settings();
+    mEdited = mShown;
+    mEditedAccess.keepFieldsIn(&mEdited);
+}
+
+// Only the settings the pages changed are written, through the window's own setters: what
+// changed elsewhere while the dialog was open (the history, the view chosen on the toolbar, the
+// macros from the manager, the keyword editor's rules) stays as it is.
+void WinConnOptions::commitEdited()
+{
+    SettingsBinding &target = mWinTerm->settings();
+    for (const SettingKey &key : SettingsKeyTable::keys()) {
+        const QVariant value = key.field.get(mEdited);
+        if (value != key.field.get(mShown))
+            target.setValue(key, value);
+    }
+    mShown = mEdited;
+}
+
+// The fonts, status bar, toolbar, display, the terminal mode and the connection follow what the
+// pages wrote; an open serial port takes changed line settings at once.
 void WinConnOptions::applyFinalActions()
 {
     winTerm &w = *mWinTerm;
+    w.ApplyFontSettings();
+    w.SetStatusLabels();
+    w.InitializeToolbar();
     if (DisplayRefreshRequired)
         w.setPauseDisplay(false);
     w.SetTerminalMode(w.core().settings().view.TerminalMode);

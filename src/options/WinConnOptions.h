@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsMap.h"
 #include "options/DialogOwner.h"
 #include "options/WinConnOptionsControls.h"
 
@@ -35,8 +36,9 @@ class DataHandlingPage;
 class winTerm;
 
 // The per-window "Connection Options" dialog: a page list, twelve page canvases of which one is
-// shown, and Help, Cancel and OK. It copies the terminal window's settings into its controls when
-// it opens and writes them back, in one fixed order of pages, on OK; Cancel writes nothing.
+// shown, and Help, Cancel and OK. Its pages fill their controls from a copy of the terminal's
+// settings when it opens and write them back into the copy, in one fixed order of pages, on OK,
+// which then commits the copy to the terminal; Cancel writes nothing.
 class WinConnOptions : public QDialog, public DialogOwner
 {
     Q_OBJECT
@@ -81,6 +83,16 @@ public:
     int CustomTextFontSize = 0;
     int CustomInputFontSize = 0;
     int CustomHexFontSize = 0;
+
+    // The copy of the terminal's settings that the pages show and edit.
+    TerminalSettings &edited()
+    {
+        return mEdited;
+    }
+    SettingsAccess &editedAccess()
+    {
+        return mEditedAccess;
+    }
 
     // --- Lifecycle and pages ---
     void InitializeCanvases();
@@ -171,6 +183,8 @@ private:
     void Event_Open();
     void Event_Close();
     bool colourPickerOpen();
+    void takeCopy();
+    void commitEdited();
     void applyFinalActions();
     OptionsPage *page(int index) const
     {
@@ -180,4 +194,7 @@ private:
     QHash<QString, QWidget *> mControls;
     QStringList mCreationOrder;
     std::array<std::unique_ptr<OptionsPage>, 12> mPages;
+    TerminalSettings mShown; // the terminal's settings as the pages were filled from them
+    TerminalSettings mEdited;
+    SettingsMap mEditedAccess;
 };

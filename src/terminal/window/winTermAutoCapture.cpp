@@ -7,6 +7,7 @@
 #include "capture/AutoCaptureName.h"
 #include "common/MyMessageDialog.h"
 #include "core/SettingsBinding.h"
+#include "core/TerminalCore.h"
 #include "stores/AppState.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 // The capture folder of the settings; a missing one falls back to the default folder.
 QString autoCaptureFolder(winTerm &w)
 {
-    const QString path = w.settings().settingValue(SettingId::CapturePath).toString();
+    const QString path = w.core().settings().capture.CapturePath;
     if (!path.isEmpty() && QFileInfo(QDir::fromNativeSeparators(path)).isDir())
         return QDir::fromNativeSeparators(path);
     const QString fallback = QDir::fromNativeSeparators(w.settings().defaultCapturePath());

@@ -78,8 +78,7 @@ bool portAvailable(const QString &name)
 
 bool winTerm::IsATempDocument() const
 {
-    return !core().flags().Document.isEmpty() &&
-           SettingsFile::isTempDocument(core().flags().Document, preferencesFolder());
+    return !core().flags().Document.isEmpty() && SettingsFile::isTempDocument(core().flags().Document, preferencesFolder());
 }
 
 bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
@@ -108,7 +107,7 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
 // there) and, a second later, the macro to run on open.
 void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 {
-    if (settings().flag(SettingId::CaptureAutostart))
+    if (core().settings().capture.CaptureAutostart)
         StartAutoCapture(defaultsOnly);
     if (AutoConnect()) {
         if (portReady) {
@@ -121,7 +120,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
             core().link().LostPort = true;
         }
     }
-    const QString label = settings().text(SettingId::AutoRunMacro);
+    const QString label = core().settings().macros.AutoRunMacro;
     if (label.isEmpty())
         return;
     const QString entry = MacroModule::FindMacroFromLabel(TxMacros(), label);
@@ -135,7 +134,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 
 bool winTerm::AutoConnect()
 {
-    return settings().flag(SettingId::AutoConnect);
+    return core().settings().connection.AutoConnect;
 }
 
 // Sets the connection's kind from the port name; false when a serial port is missing (after
@@ -157,7 +156,7 @@ bool winTerm::preparePort()
     tPort()->setConnectionType(DataConnection::Serial);
     if (portAvailable(connection.PortName))
         return true;
-    if (core().flags().ScriptIsRunning || settings().flag(SettingId::SkipPortCheck))
+    if (core().flags().ScriptIsRunning || connection.SkipPortCheck)
         return false;
     return askForMissingPort();
 }
@@ -286,7 +285,7 @@ void winTerm::StoreSession()
     AppState *app = AppState::instance();
     if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
         return;
-    app->mSessionStore->storeWindow(
-        WindowTitle(), &core().flags().Document,
-        [this](const QString &) { return SaveSettings(QString(), false, false); });
+    app->mSessionStore->storeWindow(WindowTitle(), &core().flags().Document, [this](const QString &) {
+        return SaveSettings(QString(), false, false);
+    });
 }

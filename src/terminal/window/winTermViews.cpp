@@ -61,18 +61,17 @@ void selectPlainRange(NewEditField *area, int first, int last)
 
 QString winTerm::HexFont() const
 {
-    return const_cast<winTerm *>(this)->settings().settingValue(SettingId::HexFont).toString();
+    return core().settings().view.HexFont;
 }
 
 int winTerm::HexFontSize() const
 {
-    return int(
-        const_cast<winTerm *>(this)->settings().settingValue(SettingId::HexFontSize).toLongLong());
+    return core().settings().view.HexFontSize;
 }
 
 bool winTerm::CondenseLines() const
 {
-    return const_cast<winTerm *>(this)->settings().settingValue(SettingId::CondenseLines).toBool();
+    return core().settings().view.CondenseLines;
 }
 
 QTextCodec *winTerm::plainTextCodec() const
