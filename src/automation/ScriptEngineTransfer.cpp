@@ -4,6 +4,7 @@
 #include "automation/ScriptEngineFrame.h"
 
 #include "core/SettingsBinding.h"
+#include "transfer/FileTransferState.h"
 
 #include <QFileInfo>
 
@@ -27,7 +28,7 @@ bool ScriptEngine::SendTextFile(qint64 id, const QString &path)
         const QString file = fileReference(path);
         if (file.isEmpty() || !QFileInfo(file).isFile())
             return false;
-        w.files = QStringList{file};
+        w.fileTransfer().setFiles(QStringList{file});
         setTransferMode(w, 0);
         w.SendTextFile(file);
         return true;
@@ -47,7 +48,7 @@ bool ScriptEngine::SendFiles(qint64 id, const QStringList &paths, qint64 mode)
             kept.append(file);
     }
     w->ScriptIsRunning = true;
-    w->files = kept;
+    w->fileTransfer().setFiles(kept);
     setTransferMode(*w, mode);
     w->SendFiles(kept, int(mode));
     return kept.size() == paths.size();
@@ -60,7 +61,7 @@ bool ScriptEngine::ReceiveFiles(qint64 id, const QString &path, qint64 mode)
     if (!w || w->FileXferRunning() || target.isEmpty() || !isProtocol(mode))
         return false;
     w->ScriptIsRunning = true;
-    w->ReceiveFolderitem = target;
+    w->fileTransfer().setReceiveFolderitem(target);
     setTransferMode(*w, mode);
     w->ReceiveFiles(target, int(mode));
     return true;

@@ -1,5 +1,6 @@
 #include "terminal/window/winTerm.h"
 
+#include "capture/FindState.h"
 #include "common/WindowPlacement.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -11,6 +12,7 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -35,6 +37,8 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mFind(std::make_unique<FindState>())
+    , mTransfer(std::make_unique<FileTransferState>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();

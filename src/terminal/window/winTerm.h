@@ -1,12 +1,17 @@
 #pragma once
 
+#include "capture/FindClient.h"
+#include "charts/ChartClient.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
+#include "stores/PreferencesClient.h"
 #include "stores/WindowSettings.h"
 #include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
 #include "terminal/WindowBound.h"
+#include "transfer/TransferClient.h"
+#include "transmit/MacroListClient.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -25,6 +30,8 @@
 #include <memory>
 
 class CaptureWriter;
+class FileTransferState;
+class FindState;
 struct KeyContext;
 struct KeyModifiers;
 class CircularStringBuffer;
@@ -59,7 +66,6 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
-class WinFileXferProgress;
 class multiModem;
 class WinConnOptions;
 namespace Platform {
@@ -69,7 +75,13 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow, public MenuClient
+class winTerm : public QMainWindow,
+                public MenuClient,
+                public FindClient,
+                public ChartClient,
+                public TransferClient,
+                public MacroListClient,
+                public PreferencesClient
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
@@ -136,7 +148,7 @@ public:
 
     // The window's changed flag; every change of it runs Event_ContentsChanged.
     bool ContentsChanged() const { return mContentsChanged; }
-    void setContentsChanged(bool changed);
+    void setContentsChanged(bool changed) override;
 
     // --- Layout ---
     void SetTerminalMode(int mode);
@@ -148,8 +160,8 @@ public:
 
     // --- Services of other parts that this window calls (placeholders until they are built) ---
     void ApplySettings(const QString &text);
-    void ApplyPreferences();
-    QString WindowTitle() const;
+    void ApplyPreferences() override;
+    QString WindowTitle() const override;
     virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
     void DoSave();
     void StoreSession();
@@ -162,7 +174,7 @@ public:
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
-    void DoRefresh();
+    void DoRefresh() override;
     int GetMaxNumHexChars() const;
     bool KeyPressed(const QString &key);
     void ProcessFileDrop(const QMimeData *item, Qt::DropAction action);
@@ -219,17 +231,21 @@ public:
     bool _FindFind_Action();
     bool _FindFindNext_Action();
     // One search step in the view shown: selects the match, or beeps.
-    void DoFind();
-    QString SearchString;
-    int FindPos = 0;
-    int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
+    void DoFind() override;
+    // The search the find dialogs start and Find Next goes on with.
+    FindState &findState() { return *mFind; }
+    QString SearchString() const override;
+    void setSearchString(const QString &text) override;
+    int SearchFormat() const override;
+    void setSearchFormat(int format) override;
+    std::optional<QString> findTitle() const override;
 
     // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
     // Rebuilds the chart from the received text, or keeps its traces while paused.
     void DisplayChart(const QByteArray &text, bool paused);
     // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
     // 2 out Y, 3 in Y. Callers refresh afterwards.
-    void ZoomGraph(int kind, bool restore);
+    void ZoomGraph(int kind, bool restore) override;
     // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
     bool ChartZoomStep(bool xAxis, bool zoomIn);
     // The chart's points as a TAB-separated table; copied to the clipboard.
@@ -238,6 +254,7 @@ public:
     // Draws the chart over the whole page on a white background.
     void PrintGraph(QPainter *page);
     ChartSettings chartSettings() const;
+    ChartSettings &chartProperties() override;
     // The chart control as the chart class (figData is the same control).
     Figure *chartFigure() const;
     int chartTraceCount() const;
@@ -258,12 +275,9 @@ public:
     int FileXferStatus() const;
     bool FileXferRunning() const { return transferActive(); }
     int FileXferMode = 0; // the protocol of the next transfer (0 Raw, 1 to 4)
-    bool FileXferAbort = false;
-    QStringList files;         // the last send, for Send Again
-    QString ReceiveFolderitem; // the last receive's target, for Receive Again
-    QString LastReceiveFolder;
-    QPointer<multiModem> xm; // the running transfer, or the last one
-    QPointer<WinFileXferProgress> mWinFileXferProgress;
+    FileTransferState &fileTransfer() override { return *mTransfer; }
+    int transferMode() const override { return FileXferMode; }
+    void setTransferMode(int mode) override { FileXferMode = mode; }
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
@@ -306,8 +320,8 @@ public:
 
     // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
     // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
-    QStringList TxMacros() const;
-    void setTxMacros(const QStringList &entries);
+    QStringList TxMacros() const override;
+    void setTxMacros(const QStringList &entries) override;
     // Opens the macro manager on this window's macros.
     void ShowMacroManager();
     // Runs one macro entry: its macro text under its label.
@@ -726,6 +740,8 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    std::unique_ptr<FindState> mFind;
+    std::unique_ptr<FileTransferState> mTransfer;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

@@ -280,6 +280,11 @@ ChartSettings winTerm::chartSettings() const
     return core().settings().chart;
 }
 
+ChartSettings &winTerm::chartProperties()
+{
+    return core().settings().chart;
+}
+
 void winTerm::DisplayChart(const QByteArray &text, bool paused)
 {
     const ChartSettings &chart = core().settings().chart;

@@ -1,7 +1,7 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
 #include "terminal/window/winTerm.h"
 
-#include "capture/TextSearch.h"
+#include "capture/FindState.h"
 #include "controls/NewEditField.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
@@ -32,11 +32,11 @@ bool winTerm::_FindFindNext_Action()
     const bool empty = ViewerMode == 0   ? txtData()->document()->isEmpty()
                        : ViewerMode == 1 ? listData()->rowCount() == 0
                                          : false;
-    if ((ViewerMode == 0 || ViewerMode == 1) && (empty || SearchString.isEmpty())) {
+    if ((ViewerMode == 0 || ViewerMode == 1) && (empty || mFind->SearchString().isEmpty())) {
         findBeep();
         return true;
     }
-    ++FindPos;
+    mFind->next();
     DoFind();
     return true;
 }
@@ -49,6 +49,31 @@ void winTerm::DoFind()
         findInHexView();
 }
 
+QString winTerm::SearchString() const
+{
+    return mFind->SearchString();
+}
+
+void winTerm::setSearchString(const QString &text)
+{
+    mFind->start(text);
+}
+
+int winTerm::SearchFormat() const
+{
+    return mFind->SearchFormat();
+}
+
+void winTerm::setSearchFormat(int format)
+{
+    mFind->setSearchFormat(format);
+}
+
+std::optional<QString> winTerm::findTitle() const
+{
+    return WindowTitle();
+}
+
 void winTerm::findBeep()
 {
     noteHandler(QStringLiteral("Beep"), this);
@@ -59,8 +84,7 @@ void winTerm::findInPlainView()
 {
     NewEditField *area = txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
-    const TextSearch::Result found = TextSearch::plain(text, SearchString, FindPos);
-    FindPos = int(found.findPos);
+    const TextSearch::Result found = mFind->inPlain(text);
     if (!found.found) {
         findBeep();
         return;
@@ -81,9 +105,7 @@ void winTerm::findInHexView()
 {
     HexView *list = listData();
     const QChar placeholder = list->placeholder;
-    const TextSearch::Result found =
-        TextSearch::hex(list->data(), SearchString, SearchFormat, FindPos, placeholder);
-    FindPos = int(found.findPos);
+    const TextSearch::Result found = mFind->inHex(list->data(), placeholder);
     if (!found.found) {
         findBeep();
         return;

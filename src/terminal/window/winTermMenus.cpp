@@ -13,6 +13,7 @@
 #include "terminal/HexView.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include <QAction>
@@ -175,8 +176,8 @@ TerminalMenuState winTerm::menuState() const
     s.flowControlCTS = core().settings().connection.FlowControlCTS;
     s.flowControlDTR = core().settings().connection.FlowControlDTR;
     s.breakIsSet = BreakIsSet;
-    s.sentFiles = files;
-    s.receiveFolder = ReceiveFolderitem;
+    s.sentFiles = mTransfer->files();
+    s.receiveFolder = mTransfer->ReceiveFolderitem();
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = CaptureStream != nullptr;

@@ -8,6 +8,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
 #include <QApplication>
@@ -74,12 +75,12 @@ void takeInWaitingData(winTerm &w)
 
 bool winTerm::transferActive() const
 {
-    return xm && xm->isRunning();
+    return mTransfer->running();
 }
 
 int winTerm::FileXferStatus() const
 {
-    return xm ? int(xm->Status) : 0;
+    return mTransfer->status();
 }
 
 void winTerm::DoSendFiles(bool again)
@@ -91,7 +92,7 @@ void winTerm::DoSendFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("SEND"));
-        if (FileXferAbort || isClosing)
+        if (mTransfer->FileXferAbort() || isClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =
@@ -102,18 +103,18 @@ void winTerm::DoSendFiles(bool again)
                 : QStringList{FileChooser::open(this, sendWords(false), start, AllFiles)};
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
             return;
-        files = chosen;
+        mTransfer->setFiles(chosen);
         LastSendTextFolder = folderAround(chosen.constFirst());
         if (app)
             app->LastSendTextFolder = LastSendTextFolder;
-    } else if (!allExist(files)) {
+    } else if (!allExist(mTransfer->files())) {
         QApplication::beep();
         return;
     }
     if (FileXferMode == ModemState::Raw)
-        SendTextFile(files.constFirst());
+        SendTextFile(mTransfer->files().constFirst());
     else
-        SendFiles(files, FileXferMode);
+        SendFiles(mTransfer->files(), FileXferMode);
 }
 
 void winTerm::DoReceiveFiles(bool again)
@@ -125,26 +126,26 @@ void winTerm::DoReceiveFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("RECV"));
-        if (FileXferAbort || isClosing)
+        if (mTransfer->FileXferAbort() || isClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =
-            startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
+            startFolder(mTransfer->LastReceiveFolder(), app ? app->LastReceiveFolder : QString());
         const QString target = FileXferMode == ModemState::YMODEM
                                    ? FileChooser::folder(this, receiveWords(true), start)
                                    : FileChooser::save(this, receiveWords(false), start, QString());
         if (target.isEmpty())
             return;
-        LastReceiveFolder = folderAround(target);
+        mTransfer->setLastReceiveFolder(folderAround(target));
         if (app)
-            app->LastReceiveFolder = LastReceiveFolder;
-        ReceiveFolderitem = target;
-    } else if (!allExist({ReceiveFolderitem})) {
+            app->LastReceiveFolder = mTransfer->LastReceiveFolder();
+        mTransfer->setReceiveFolderitem(target);
+    } else if (!allExist({mTransfer->ReceiveFolderitem()})) {
         QApplication::beep();
         return;
     }
     if (FileXferMode != ModemState::Raw)
-        ReceiveFiles(ReceiveFolderitem, FileXferMode);
+        ReceiveFiles(mTransfer->ReceiveFolderitem(), FileXferMode);
 }
 
 bool winTerm::SendFiles(const QStringList &sendFiles, int mode)
@@ -162,7 +163,7 @@ bool winTerm::ReceiveFiles(const QString &target, int mode)
 bool winTerm::startTransfer(int task, const QStringList &items, int mode)
 {
     // Two transfers never share one connection.
-    if (xm && xm->isRunning()) {
+    if (mTransfer->running()) {
         if (!ScriptIsRunning) {
             Platform::DialogRequest request;
             request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
@@ -177,10 +178,8 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
         }
         return false;
     }
-    if (xm)
-        xm->deleteLater();
     auto *transfer = new multiModem(tPort(), mode, 16, 20, this);
-    xm = transfer;
+    mTransfer->replace(transfer);
     connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, this,
             [this, transfer](const QList<QVariantMap> &dictionaries) {
                 FileXferStatusUpdateHandler(transfer, dictionaries);
