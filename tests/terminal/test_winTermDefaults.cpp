@@ -30,6 +30,12 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
     }
 
+// A value held by one of the window's parts, read through its accessor.
+#define PART(part, name, value)                                                                    \
+    {                                                                                              \
+#name, [](const winTerm &w) { return QVariant::fromValue(w.part().name()); }, value        \
+    }
+
 // A setting held in one group of the window's settings value.
 #define SETTING(group, name, value)                                                                \
     {                                                                                              \
@@ -101,10 +107,10 @@ const std::vector<Default> &defaults()
         FIELD(mLEDTX, 1),
         FIELD(ErrLEDduration, 1000),
         FIELD(CustomBaudrate, -1),
-        FIELD(LastScrollPos, -1),
-        FIELD(CurScrollPos, 0),
-        FIELD(GraphZoomLevelX, 1),
-        FIELD(GraphZoomLevelY, 1),
+        PART(viewScroll, LastScrollPos, -1),
+        PART(viewScroll, CurScrollPos, 0),
+        PART(chartZoom, GraphZoomLevelX, 1),
+        PART(chartZoom, GraphZoomLevelY, 1),
         FIELD(DisplayON, true),
         FIELD(PortOpen, false),
         FIELD(ScriptIsRunning, false),
@@ -119,6 +125,7 @@ const std::vector<Default> &defaults()
 }
 
 #undef FIELD
+#undef PART
 
 } // namespace
 
@@ -134,9 +141,9 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    for (double limit : window->GraphLimits)
+    for (double limit : window->chartZoom().GraphLimits())
         EXPECT_EQ(limit, 0.0);
-    for (double limit : window->ZoomLimits)
+    for (double limit : window->chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
     EXPECT_EQ(window->HexColumnWidths.size(), 2u);
     // The hex list's opening leaves no byte selected.

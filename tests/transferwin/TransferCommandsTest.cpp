@@ -219,7 +219,7 @@ TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
     EXPECT_EQ(window->fileTransfer().xm()->mFiles, four);
     EXPECT_EQ(window->fileTransfer().xm()->Mode(), 4);
     EXPECT_EQ(window->fileTransfer().xm()->mTask, 1);
-    EXPECT_EQ(window->LastSendTextFolder, dir.path());
+    EXPECT_EQ(window->dialogMemory().LastSendTextFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastSendTextFolder, dir.path());
     // Not connected: the thread ends at once and says why.
     ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }));

@@ -2,13 +2,16 @@
 
 #include "capture/FindClient.h"
 #include "charts/ChartClient.h"
+#include "charts/ChartZoomState.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/PreferencesClient.h"
 #include "stores/WindowSettings.h"
+#include "terminal/DialogMemory.h"
 #include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
+#include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
 #include "transfer/TransferClient.h"
 #include "transmit/MacroListClient.h"
@@ -255,6 +258,9 @@ public:
     void PrintGraph(QPainter *page);
     ChartSettings chartSettings() const;
     ChartSettings &chartProperties() override;
+    // The zoom levels, the fitted extent and the window a zoomed axis shows.
+    ChartZoomState &chartZoom() { return mChartZoom; }
+    const ChartZoomState &chartZoom() const { return mChartZoom; }
     // The chart control as the chart class (figData is the same control).
     Figure *chartFigure() const;
     int chartTraceCount() const;
@@ -306,7 +312,6 @@ public:
     bool LineModeKeyPressed(const QString &key);
     // Queues a file's content as it stands; an empty path reports that nothing could be opened.
     void SendTextFile(const QString &path);
-    QString LastSendTextFolder;
     void UpdateLine();
     void mirrorHistory();
     KeyContext transmitKeyContext() const;
@@ -328,13 +333,11 @@ public:
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // The name the capture-file-name dialog proposes and returns.
-    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
-    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
-    // The page the options dialog opens on.
-    int LastPrefTab = 0;
+    // The folders, capture name and options page the window's dialogs start from.
+    DialogMemory &dialogMemory() { return mDialogs; }
+    const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Settings (stored in the settings file) ---
     bool AutoReconnect = true;
@@ -410,11 +413,6 @@ public:
     double GotRXerrStamp = 0;
     int ErrLEDduration = 1000;
     QString winTitle;
-    int CurScrollPos = 0;
-    int LastScrollPos = -1;
-    int PreviousScrollPos = 0;
-    int GraphZoomLevelX = 1;
-    int GraphZoomLevelY = 1;
     int TXHistoryIndex = -1;
     int MaxTXHistorySize = 31;
     QString CurrentLine;
@@ -424,8 +422,6 @@ public:
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool isClosing = false;
-    std::array<double, 4> GraphLimits{};
-    std::array<double, 4> ZoomLimits{};
     std::array<double, 2> HexColumnWidths{};
     std::array<int, 2> HexCharClicked{};
     std::shared_ptr<CircularStringBuffer> RXBuffer;
@@ -459,6 +455,9 @@ public:
     void DoPauseDisplay(bool value);
     // Stores a byte selection and, in the plain view, selects those characters.
     void ApplySelection(int first, int last);
+    // Where the view shown stands against its newest data.
+    ViewScroll &viewScroll() { return mScroll; }
+    const ViewScroll &viewScroll() const { return mScroll; }
     // The plain-text area in use, chosen by WrapPlainText.
     NewEditField *txtData() const;
     // Whether received blocks are appended to the plain view instead of redrawing it.
@@ -551,7 +550,6 @@ public:
     // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
     // monotonic clock's milliseconds, not the wall clock's.
     static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
-    QString LastCaptureFolder;
     QPointer<QIODevice> CaptureStream; // the open capture file; a capture is open while set
     QString CaptureFile;
     quint64 ByteCount = 0; // bytes handed to the open capture since it started
@@ -570,7 +568,6 @@ public:
     QByteArray GetHexSelection() const;
     void DoCopy();
     void SaveText(const QByteArray &text);
-    QString LastSaveFolder;
     bool ChangeFontSize(int view, int delta);
     // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
     // focused control selects its own text.
@@ -742,6 +739,9 @@ private:
     std::unique_ptr<TerminalCore> mCore;
     std::unique_ptr<FindState> mFind;
     std::unique_ptr<FileTransferState> mTransfer;
+    ChartZoomState mChartZoom;
+    ViewScroll mScroll;
+    DialogMemory mDialogs;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

@@ -128,7 +128,7 @@ void winTerm::SaveText(const QByteArray &text)
     const QString title = WindowTitle().remove(QLatin1Char('*')).trimmed();
     const QString name = QStringLiteral("Brenvale Data (") + title + QStringLiteral(").txt");
     const AppState *app = AppState::instance();
-    QString folder = LastSaveFolder;
+    QString folder = mDialogs.LastSaveFolder();
     if (folder.isEmpty() && app)
         folder = app->LastSaveFolder;
     const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
@@ -140,9 +140,9 @@ void winTerm::SaveText(const QByteArray &text)
         FileChooser::save(this, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
-    LastSaveFolder = QFileInfo(path).absolutePath();
+    mDialogs.setLastSaveFolder(QFileInfo(path).absolutePath());
     if (AppState *application = AppState::instance())
-        application->LastSaveFolder = LastSaveFolder;
+        application->LastSaveFolder = mDialogs.LastSaveFolder();
     // Saving adds to the file; what it held stays in front. Only a regular file is opened, so a
     // FIFO or a device chosen by mistake never holds the window.
     QFile file;

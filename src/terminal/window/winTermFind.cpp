@@ -98,7 +98,7 @@ void winTerm::findInPlainView()
     const QTextLine inBlock =
         block.layout()->lineForTextPosition(int(found.first) - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(qMax(0, qMin(line, LastScrollPos - 1)));
+    area->verticalScrollBar()->setValue(qMax(0, qMin(line, mScroll.LastScrollPos() - 1)));
 }
 
 void winTerm::findInHexView()

@@ -123,8 +123,7 @@ const QHash<QString, Command> &viewCommands()
         {"ZoomChartZoominY", run([](winTerm *w) { zoom(w, false, true); })},
         {"ZoomChartZoomoutY", run([](winTerm *w) { zoom(w, false, false); })},
         {"ZoomChartZoomAll", run([](winTerm *w) {
-             w->GraphZoomLevelX = 1;
-             w->GraphZoomLevelY = 1;
+             w->chartZoom().resetLevels();
              w->ZoomGraph(-1, true);
              w->DoRefresh();
          })},
@@ -185,8 +184,8 @@ TerminalMenuState winTerm::menuState() const
     s.wrapPlainText = WrapPlainText;
     s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
     s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
-    s.zoomLevelX = GraphZoomLevelX;
-    s.zoomLevelY = GraphZoomLevelY;
+    s.zoomLevelX = mChartZoom.GraphZoomLevelX();
+    s.zoomLevelY = mChartZoom.GraphZoomLevelY();
     s.pauseDisplay = PauseDisplay();
     s.timeStamps = RXDataTimeStamp;
     s.rxLength = RXBuffer ? RXBuffer->DataLength() : 0;

@@ -424,7 +424,7 @@ void winTerm::DisplayHex(const QByteArray &text)
         list->placeholder = app->NonPrintChar.at(0);
     list->setData(text);
     numHexChars = list->bytesPerRow();
-    LastScrollPos = list->verticalScrollBar()->value();
+    mScroll.setLastScrollPos(list->verticalScrollBar()->value());
 }
 
 void winTerm::DisplayPlain(const QByteArray &text)
@@ -471,9 +471,9 @@ void winTerm::DisplayPlain(const QByteArray &text)
     }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
-        LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
+        mScroll.setNewest(area->verticalScrollBar()->value());
     if (UseKeywordFormatting) {
-        CurScrollPos = LastScrollPos;
+        mScroll.setCurScrollPos(mScroll.LastScrollPos());
         ApplyKeywordFormatting();
         RefreshDisplay = true;
         wakeTick();
@@ -530,7 +530,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
     w.ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
-        w.LastScrollPos = w.PreviousScrollPos = area->verticalScrollBar()->value();
+        w.viewScroll().setNewest(area->verticalScrollBar()->value());
     if (s1 > 0) {
         QTextCursor cursor(area->document());
         cursor.setPosition(s0);
@@ -631,11 +631,11 @@ void winTerm::DoClear()
     receiveState().reset();
     if (!DisplayON)
         return;
-    GraphZoomLevelX = GraphZoomLevelY = 1;
+    mChartZoom.resetLevels();
     DoRefresh();
     DoPauseDisplay(false);
     if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)
-        LastScrollPos = -1;
+        mScroll.setLastScrollPos(-1);
 }
 
 void winTerm::ApplyKeywordFormatting()

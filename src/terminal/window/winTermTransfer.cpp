@@ -96,7 +96,7 @@ void winTerm::DoSendFiles(bool again)
             return;
         AppState *app = AppState::instance();
         const QString start =
-            startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
+            startFolder(mDialogs.LastSendTextFolder(), app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
             FileXferMode == ModemState::YMODEM
                 ? FileChooser::openMany(this, sendWords(true), start, AllFiles)
@@ -104,9 +104,9 @@ void winTerm::DoSendFiles(bool again)
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
             return;
         mTransfer->setFiles(chosen);
-        LastSendTextFolder = folderAround(chosen.constFirst());
+        mDialogs.setLastSendTextFolder(folderAround(chosen.constFirst()));
         if (app)
-            app->LastSendTextFolder = LastSendTextFolder;
+            app->LastSendTextFolder = mDialogs.LastSendTextFolder();
     } else if (!allExist(mTransfer->files())) {
         QApplication::beep();
         return;

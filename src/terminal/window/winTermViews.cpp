@@ -98,8 +98,8 @@ void winTerm::SwitchViewerMode(int mode)
     if (mode >= 2)
         views[mode]->setEnabled(true);
     // A chart bar shows only while its axis is zoomed.
-    figScrollX()->setVisible(mode == 2 && GraphZoomLevelX > 1);
-    figScrollY()->setVisible(mode == 2 && GraphZoomLevelY > 1);
+    figScrollX()->setVisible(mode == 2 && mChartZoom.zoomedX());
+    figScrollY()->setVisible(mode == 2 && mChartZoom.zoomedY());
     if (mode < 3)
         moveViewCycleShortcut(mode);
     views[mode]->setFocus();
@@ -219,7 +219,7 @@ void winTerm::DoPauseDisplay(bool value)
     if (app && app->Pref_SmartPause && PauseDisplay()) {
         QAbstractScrollArea *view =
             ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
-        view->verticalScrollBar()->setValue(LastScrollPos - 1);
+        view->verticalScrollBar()->setValue(mScroll.LastScrollPos() - 1);
     }
     UpdatePauseButtons();
 }
