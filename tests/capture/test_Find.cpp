@@ -119,7 +119,7 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     EXPECT_EQ(dialog->txtFind()->toPlainText(), "42 43");
     QTest::keyClick(dialog->txtFind(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(w->findState().SearchFormat(), 1);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
     EXPECT_EQ(w->findState().FindPos(), 66);
     const int perRow = w->listData()->bytesPerRow();
     ASSERT_GT(perRow, 0);
@@ -128,7 +128,7 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     // Find Next starts after the match: nothing more, a beep; the selection stays.
     findNext();
     EXPECT_EQ(beeps(), 1);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
 }
 
 TEST_F(Find, HexEntryRegroupsAsItIsTyped)
@@ -230,7 +230,7 @@ TEST_F(Find, HexTextColumnSearchIgnoresCase)
     w->findState().setSearchFormat(0);
     w->findState().setFindPos(0);
     w->DoFind();
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{6, 8}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{6, 8}));
     EXPECT_EQ(w->findState().FindPos(), 8);
 }
 

@@ -371,7 +371,7 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
     EXPECT_FALSE(choose("EditSelectAll"));
     w->ViewerMode = 1;
     EXPECT_TRUE(choose("EditSelectAll"));
-    EXPECT_EQ(w->HexCharClicked[0], 0);
+    EXPECT_EQ(w->hexView().HexCharClicked()[0], 0);
 }
 
 // Outside the hex view Select All is left to the focused text control: the plain-text area or

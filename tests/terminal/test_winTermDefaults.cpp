@@ -100,10 +100,10 @@ const std::vector<Default> &defaults()
         FIELD(AutoDisconnect, false),
         FIELD(KeepOnTop, false),
         // Running state.
-        FIELD(TXHistoryIndex, -1),
-        FIELD(MaxTXHistorySize, 31),
-        FIELD(HexBytesPerLine, 16),
-        FIELD(numHexChars, 16),
+        PART(lineEntry, TXHistoryIndex, -1),
+        PART(lineEntry, MaxTXHistorySize, 31),
+        PART(hexView, HexBytesPerLine, 16),
+        PART(hexView, numHexChars, 16),
         FIELD(mLEDTX, 1),
         FIELD(ErrLEDduration, 1000),
         FIELD(CustomBaudrate, -1),
@@ -145,9 +145,9 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
         EXPECT_EQ(limit, 0.0);
     for (double limit : window->chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
-    EXPECT_EQ(window->HexColumnWidths.size(), 2u);
+    EXPECT_EQ(window->hexView().HexColumnWidths().size(), 2u);
     // The hex list's opening leaves no byte selected.
-    EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(window->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     EXPECT_EQ(window->WinPos, (PreferencesNew::WindowSettings{0, 0, 0, 0}));
     EXPECT_TRUE(window->TXHistory.isEmpty());
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".

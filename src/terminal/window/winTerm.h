@@ -1,20 +1,18 @@
 #pragma once
 
-#include "capture/FindClient.h"
-#include "charts/ChartClient.h"
 #include "charts/ChartZoomState.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
-#include "stores/PreferencesClient.h"
 #include "stores/WindowSettings.h"
 #include "terminal/DialogMemory.h"
+#include "terminal/HexViewState.h"
 #include "terminal/IdleTick.h"
+#include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
+#include "terminal/TerminalWindowClients.h"
 #include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
-#include "transfer/TransferClient.h"
-#include "transmit/MacroListClient.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -33,8 +31,6 @@
 #include <memory>
 
 class CaptureWriter;
-class FileTransferState;
-class FindState;
 struct KeyContext;
 struct KeyModifiers;
 class CircularStringBuffer;
@@ -78,13 +74,7 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow,
-                public MenuClient,
-                public FindClient,
-                public ChartClient,
-                public TransferClient,
-                public MacroListClient,
-                public PreferencesClient
+class winTerm : public QMainWindow, public MenuClient, public TerminalWindowClients
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
@@ -179,6 +169,8 @@ public:
     void ApplyFontSettings();
     void DoRefresh() override;
     int GetMaxNumHexChars() const;
+    HexViewState &hexView() { return mHexView; }
+    const HexViewState &hexView() const { return mHexView; }
     bool KeyPressed(const QString &key);
     void ProcessFileDrop(const QMimeData *item, Qt::DropAction action);
     void PasteText();
@@ -235,12 +227,7 @@ public:
     bool _FindFindNext_Action();
     // One search step in the view shown: selects the match, or beeps.
     void DoFind() override;
-    // The search the find dialogs start and Find Next goes on with.
-    FindState &findState() { return *mFind; }
-    QString SearchString() const override;
-    void setSearchString(const QString &text) override;
-    int SearchFormat() const override;
-    void setSearchFormat(int format) override;
+    FindState &findState() override { return *mFind; }
     std::optional<QString> findTitle() const override;
 
     // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
@@ -258,7 +245,6 @@ public:
     void PrintGraph(QPainter *page);
     ChartSettings chartSettings() const;
     ChartSettings &chartProperties() override;
-    // The zoom levels, the fitted extent and the window a zoomed axis shows.
     ChartZoomState &chartZoom() { return mChartZoom; }
     const ChartZoomState &chartZoom() const { return mChartZoom; }
     // The chart control as the chart class (figData is the same control).
@@ -314,6 +300,7 @@ public:
     void SendTextFile(const QString &path);
     void UpdateLine();
     void mirrorHistory();
+    const LineEntryState &lineEntry() const { return mLineEntry; }
     KeyContext transmitKeyContext() const;
     KeyModifiers currentKeyModifiers() const;
     // Runs a macro on the macro thread; dropped while another one is active.
@@ -335,7 +322,6 @@ public:
     void StartAutoCapture(bool defaultsOnly);
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
-    // The folders, capture name and options page the window's dialogs start from.
     DialogMemory &dialogMemory() { return mDialogs; }
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
@@ -412,18 +398,10 @@ public:
     QString LastConnectionErrorMessage;
     double GotRXerrStamp = 0;
     int ErrLEDduration = 1000;
-    QString winTitle;
-    int TXHistoryIndex = -1;
-    int MaxTXHistorySize = 31;
-    QString CurrentLine;
-    int HexBytesPerLine = 16;
-    int numHexChars = 16;
     bool DisplayON = true;
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool isClosing = false;
-    std::array<double, 2> HexColumnWidths{};
-    std::array<int, 2> HexCharClicked{};
     std::shared_ptr<CircularStringBuffer> RXBuffer;
     QList<QPointer<QWidget>> SendStringWindows;
     QStringList ForwardSources;
@@ -455,7 +433,6 @@ public:
     void DoPauseDisplay(bool value);
     // Stores a byte selection and, in the plain view, selects those characters.
     void ApplySelection(int first, int last);
-    // Where the view shown stands against its newest data.
     ViewScroll &viewScroll() { return mScroll; }
     const ViewScroll &viewScroll() const { return mScroll; }
     // The plain-text area in use, chosen by WrapPlainText.
@@ -595,8 +572,6 @@ public:
     // however often they are asked for in this pass.
     void DoRefreshLater();
     void InitializeToolbarLater();
-    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
-    int DeferToolbarRebuild = 0;
 
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
@@ -742,6 +717,11 @@ private:
     ChartZoomState mChartZoom;
     ViewScroll mScroll;
     DialogMemory mDialogs;
+    HexViewState mHexView;
+    LineEntryState mLineEntry;
+    QString winTitle; // the title as the last tick saw it
+    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
+    int DeferToolbarRebuild = 0;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

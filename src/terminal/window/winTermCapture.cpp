@@ -302,7 +302,8 @@ void winTerm::ResumeCapture()
 
 int winTerm::GetMaxNumHexChars() const
 {
-    return HexView::bytesFitting(listData()->font(), HexColumnWidths[0], HexColumnWidths[1]);
+    return HexView::bytesFitting(listData()->font(), mHexView.HexColumnWidths()[0],
+                                 mHexView.HexColumnWidths()[1]);
 }
 
 bool winTerm::captureWatching()

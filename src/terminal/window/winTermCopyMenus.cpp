@@ -89,18 +89,16 @@ bool winTerm::_EditSelectAll_Action()
 {
     if (ViewerMode != 1)
         return false;
-    HexCharClicked = {0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1};
+    mHexView.setHexCharClicked({0, RXBuffer ? int(RXBuffer->DataLength()) - 1 : -1});
     listData()->viewport()->update();
     return true;
 }
 
 QByteArray winTerm::GetHexSelection() const
 {
-    const auto [start, end] = HexCharClicked;
-    if (start < 0 || !RXBuffer)
+    const auto [first, last] = mHexView.selectedRange();
+    if (first < 0 || !RXBuffer)
         return {};
-    const int first = end < 0 ? start : qMin(start, end);
-    const int last = end < 0 ? start : qMax(start, end);
     return RXBuffer->Data().mid(first, last - first + 1);
 }
 
@@ -109,7 +107,7 @@ void winTerm::DoCopy()
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (ViewerMode) {
     case 1:
-        if (HexCharClicked[0] >= 0)
+        if (mHexView.hasSelection())
             clipboard->setText(AppState::hexadecimal(GetHexSelection()));
         break;
     case 2: {
@@ -189,7 +187,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
 
 bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
 {
-    const bool selected = HexCharClicked[0] >= 0;
+    const bool selected = mHexView.hasSelection();
     addItem(menu, QStringLiteral("Copy (Hex)"), selected);
     addItem(menu, QStringLiteral("Paste"), clipboardHasText() && PortOpen);
     menu->addSeparator();
@@ -208,7 +206,7 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
         DoCopy();
     else if (caption == QLatin1String("Paste"))
         PasteText();
-    else if (caption == QLatin1String("Save Selection (Hex)...") && HexCharClicked[0] >= 0)
+    else if (caption == QLatin1String("Save Selection (Hex)...") && mHexView.hasSelection())
         SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && RXBuffer)
         SaveText(AppState::hexadecimal(RXBuffer->Data()).toLatin1());

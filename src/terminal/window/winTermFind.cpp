@@ -49,26 +49,6 @@ void winTerm::DoFind()
         findInHexView();
 }
 
-QString winTerm::SearchString() const
-{
-    return mFind->SearchString();
-}
-
-void winTerm::setSearchString(const QString &text)
-{
-    mFind->start(text);
-}
-
-int winTerm::SearchFormat() const
-{
-    return mFind->SearchFormat();
-}
-
-void winTerm::setSearchFormat(int format)
-{
-    mFind->setSearchFormat(format);
-}
-
 std::optional<QString> winTerm::findTitle() const
 {
     return WindowTitle();

@@ -28,17 +28,13 @@ bool threadBusy(const Platform::CooperativeThread *thread)
 
 bool winTerm::tickIsQuiet()
 {
+    const int CurScrollPos = mScroll.CurScrollPos();
+    const int LastScrollPos = mScroll.LastScrollPos();
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(ByteCountRX),
-        qint64(ByteCountTX),
-        mScroll.CurScrollPos(),
-        mScroll.LastScrollPos(),
-        PauseDisplay() ? 1 : 0,
-        PortOpen ? 1 : 0,
-        LEDRX()->State(),
-        LEDTX()->State(),
-        wheelStatus()->isHidden() ? 0 : 1,
+        qint64(ByteCountRX), qint64(ByteCountTX),    CurScrollPos,
+        LastScrollPos,       PauseDisplay() ? 1 : 0, PortOpen ? 1 : 0,
+        LEDRX()->State(),    LEDTX()->State(),       wheelStatus()->isHidden() ? 0 : 1,
         ViewerMode,
     };
     const bool same = signature == mTickSignature;

@@ -165,7 +165,7 @@ TerminalMenuState winTerm::menuState() const
     TerminalMenuState s;
     s.hasDocument = !Document.isEmpty();
     s.viewerMode = ViewerMode;
-    s.hexSelectionStart = HexCharClicked[0];
+    s.hexSelectionStart = mHexView.HexCharClicked()[0];
     s.textSelected = txtData() && txtData()->textCursor().hasSelection();
     s.chartTraceCount = chartTraceCount();
     s.chartFirstTracePoints = chartFirstTracePoints();

@@ -392,8 +392,8 @@ void winTerm::DisplayData(const QByteArray &text)
     if (!PauseDisplay() && RXBuffer && RXBuffer->Overflow() > 0) {
         // The bytes under the selection moved to the front by as many as were dropped: so does
         // the selection, in the plain text too, before the redraw remembers it.
-        const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
-                                                        RXBuffer->Overflow());
+        const auto moved = ReceiveRules::shiftSelection(
+            {mHexView.HexCharClicked()[0], mHexView.HexCharClicked()[1]}, RXBuffer->Overflow());
         RXBuffer->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }
@@ -423,7 +423,7 @@ void winTerm::DisplayHex(const QByteArray &text)
     if (const AppState *app = AppState::instance(); app && !app->NonPrintChar.isEmpty())
         list->placeholder = app->NonPrintChar.at(0);
     list->setData(text);
-    numHexChars = list->bytesPerRow();
+    mHexView.setNumHexChars(list->bytesPerRow());
     mScroll.setLastScrollPos(list->verticalScrollBar()->value());
 }
 
@@ -627,7 +627,7 @@ void winTerm::DoClear()
     if (RXBuffer)
         RXBuffer->Initialize();
     LocalEchoIsActive = false;
-    HexCharClicked = {-1, -1};
+    mHexView.clearSelection();
     receiveState().reset();
     if (!DisplayON)
         return;

@@ -65,7 +65,7 @@ SettingsBinding &winTerm::settings()
         Id::TXHistory, [this] { return QVariant(TXHistory); },
         [this](const QVariant &v) {
             TXHistory = v.toStringList();
-            TXHistoryIndex = -1;
+            mLineEntry.resetIndex();
         });
     b.bindValue(Id::UseKeywordFormatting, &UseKeywordFormatting);
     b.bindValue(Id::TABSpaces, &TABSpaces);
@@ -134,7 +134,7 @@ void winTerm::ApplySettings(const QString &text)
     const SettingsReader::Result result = SettingsReader::apply(text, settings());
     const QPair<double, double> widths =
         SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
-    HexColumnWidths = {widths.first, widths.second};
+    mHexView.setHexColumnWidths({widths.first, widths.second});
     // Changing window flags re-creates the native window: only when the setting changed.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != KeepOnTop)
         Globals::TopMost(this, KeepOnTop);

@@ -1,6 +1,7 @@
 #include "windows/find/WinFind.h"
 
 #include "capture/FindClient.h"
+#include "capture/FindState.h"
 #include "common/Globals.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ void WinFind::showEvent(QShowEvent *event)
 void WinFind::Event_Open()
 {
     if (auto *client = dynamic_cast<FindClient *>(mWin.data()))
-        mFind->setText(client->SearchString());
+        mFind->setText(client->findState().SearchString());
     mFind->selectAll();
     mFind->setFocus();
     if (Globals::TopMostWindowsExist())
@@ -67,7 +68,7 @@ void WinFind::Event_Open()
 void WinFind::btnFind_Action()
 {
     if (auto *client = dynamic_cast<FindClient *>(mWin.data())) {
-        client->setSearchString(mFind->text());
+        client->findState().start(mFind->text());
         client->DoFind();
     }
     close();

@@ -1,6 +1,7 @@
 #include "windows/find/WinFindHex.h"
 
 #include "capture/FindClient.h"
+#include "capture/FindState.h"
 #include "common/Globals.h"
 #include "controls/KeyText.h"
 #include "transmit/SendStringEntry.h"
@@ -99,8 +100,8 @@ void WinFindHex::showEvent(QShowEvent *event)
 void WinFindHex::Event_Open()
 {
     if (FindClient *client = findClient()) {
-        mRadio[client->SearchFormat() == 1 ? 1 : 0]->setChecked(true);
-        mText->setPlainText(client->SearchString());
+        mRadio[client->findState().SearchFormat() == 1 ? 1 : 0]->setChecked(true);
+        mText->setPlainText(client->findState().SearchString());
     }
     mText->selectAll();
     mText->setFocus();
@@ -111,8 +112,8 @@ void WinFindHex::Event_Open()
 void WinFindHex::btnFind_Action()
 {
     if (FindClient *client = findClient()) {
-        client->setSearchString(mText->toPlainText());
-        client->setSearchFormat(hexFormat() ? 1 : 0);
+        client->findState().start(mText->toPlainText());
+        client->findState().setSearchFormat(hexFormat() ? 1 : 0);
         client->DoFind();
     }
     close();
