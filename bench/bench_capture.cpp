@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
+#include "capture/FindState.h"
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "core/TerminalSettings.h"
@@ -149,11 +150,11 @@ void BM_FindHexMiss(benchmark::State &state)
         w->core().settings().view.ViewerMode = 1;
         w->listData()->setData(sample());
     }
-    w->SearchFormat = int(state.range(0));
-    w->SearchString =
-        state.range(0) == 1 ? QStringLiteral("01 02 03 04") : QStringLiteral("~~~~~~~~");
+    w->findState().setSearchFormat(int(state.range(0)));
+    w->findState().setSearchString(state.range(0) == 1 ? QStringLiteral("01 02 03 04")
+                                                       : QStringLiteral("~~~~~~~~"));
     for (auto _ : state) {
-        w->FindPos = 0;
+        w->findState().setFindPos(0);
         w->DoFind();
     }
 }

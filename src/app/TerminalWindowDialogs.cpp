@@ -15,8 +15,19 @@
 #include "windows/transmit/WinMacros.h"
 #include "windows/transmit/winSendString.h"
 
+#include "transfer/FileTransferState.h"
+
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+WinFileXferProgress *progressOf(winTerm &window)
+{
+    return qobject_cast<WinFileXferProgress *>(window.fileTransfer().progressWindow());
+}
+
+} // namespace
 
 void TerminalWindowDialogs::installFor(QObject *owner)
 {
@@ -129,25 +140,25 @@ void TerminalWindowDialogs::updateTransferProgress(winTerm &window, const QStrin
                                                    const QString &prog, const QString &info,
                                                    const QString &errors, qint64 value, qint64 max)
 {
-    if (WinFileXferProgress *progress = window.mWinFileXferProgress)
+    if (WinFileXferProgress *progress = progressOf(window))
         progress->Update(desc, prog, info, errors, value, max);
 }
 
 void TerminalWindowDialogs::updateTransferProgressAtReadingRate(
     winTerm &window, const TransferStatusText::Progress &progress)
 {
-    if (WinFileXferProgress *shown = window.mWinFileXferProgress)
+    if (WinFileXferProgress *shown = progressOf(window))
         shown->UpdateAtReadingRate(progress);
 }
 
 bool TerminalWindowDialogs::transferLampsDue(winTerm &window)
 {
-    WinFileXferProgress *progress = window.mWinFileXferProgress;
+    WinFileXferProgress *progress = progressOf(window);
     return !progress || progress->lampsDue();
 }
 
 void TerminalWindowDialogs::closeTransferProgress(winTerm &window)
 {
-    if (WinFileXferProgress *progress = window.mWinFileXferProgress)
+    if (WinFileXferProgress *progress = progressOf(window))
         progress->close();
 }

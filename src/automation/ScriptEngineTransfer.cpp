@@ -5,6 +5,7 @@
 #include "core/TerminalCore.h"
 
 #include "core/SettingsBinding.h"
+#include "transfer/FileTransferState.h"
 
 #include <QFileInfo>
 

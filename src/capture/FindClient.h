@@ -2,13 +2,19 @@
 
 #include <QString>
 
-// A window other than a terminal that the find dialog can search (the help window): its search
-// text, and one search step that selects what it finds or beeps.
+#include <optional>
+
+class FindState;
+
+// A window that the find dialogs can search (a terminal, the help window): its search, and one
+// search step that selects what it finds or beeps.
 class FindClient
 {
 public:
     virtual ~FindClient() = default;
-    virtual QString SearchString() const = 0;
-    virtual void setSearchString(const QString &text) = 0;
+    // The text looked for, how a hex view reads it and where the next step starts.
+    virtual FindState &findState() = 0;
     virtual void DoFind() = 0;
+    // The title the find dialogs name in brackets after their caption; none by default.
+    virtual std::optional<QString> findTitle() const { return std::nullopt; }
 };

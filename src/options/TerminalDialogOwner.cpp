@@ -41,11 +41,11 @@ void TerminalDialogOwner::setCustomPortName(const QString &path)
 
 QString TerminalDialogOwner::CustomCaptureName() const
 {
-    return mTerminal ? mTerminal->CustomCaptureName : QString();
+    return mTerminal ? mTerminal->dialogMemory().CustomCaptureName() : QString();
 }
 
 void TerminalDialogOwner::setCustomCaptureName(const QString &name)
 {
     if (mTerminal)
-        mTerminal->CustomCaptureName = name;
+        mTerminal->dialogMemory().setCustomCaptureName(name);
 }

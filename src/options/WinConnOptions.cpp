@@ -216,7 +216,9 @@ void WinConnOptions::InitializeCanvases()
     cvSettings(0)->show();
     CurrentCanvas = 0;
     const int last = lbPages()->topLevelItemCount() - 1;
-    const int first = mWinTerm->LastPrefTab > last ? 0 : std::max(0, mWinTerm->LastPrefTab);
+    const int first = mWinTerm->dialogMemory().LastPrefTab() > last
+                          ? 0
+                          : std::max(0, mWinTerm->dialogMemory().LastPrefTab());
     lbPages()->setCurrentItem(lbPages()->topLevelItem(first));
 }
 
@@ -317,9 +319,8 @@ void WinConnOptions::Event_Close()
     if (!mWinTerm)
         return;
     mWinTerm->mWinConnOptions = nullptr;
-    mWinTerm->LastPrefTab = CurrentCanvas;
-    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
-                                      !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
+    mWinTerm->dialogMemory().setLastPrefTab(CurrentCanvas);
+    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons, !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
     mWinTerm->core().flags().ExpertMode = false;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/MessageDialog.h"
 #include "stores/AppState.h"
 #include "stores/NotificationsGlobals.h"
-#include "terminal/window/winTerm.h"
+#include "stores/PreferencesClient.h"
 #include "windows/AboutModule.h"
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -329,7 +330,7 @@ void WinPrefs::GetGUI()
         app->*row.preference = text(row.control)->text();
     storePorts();
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *terminal = qobject_cast<winTerm *>(window))
+        if (auto *terminal = dynamic_cast<PreferencesClient *>(window))
             terminal->ApplyPreferences();
     }
     const ServerSettings after = ServerSettings::of(*app);

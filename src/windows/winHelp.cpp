@@ -135,17 +135,17 @@ void winHelp::beep()
 
 void winHelp::DoFind()
 {
-    if (mSearchString.isEmpty()) {
+    if (SearchString().isEmpty()) {
         beep();
         return;
     }
-    bool found = mViewer->find(mSearchString);
+    bool found = mViewer->find(SearchString());
     if (!found) {
         // Wrap: the search goes on from the top of the page.
         QTextCursor top = mViewer->textCursor();
         top.movePosition(QTextCursor::Start);
         mViewer->setTextCursor(top);
-        found = mViewer->find(mSearchString);
+        found = mViewer->find(SearchString());
     }
     SearchSuccessful = found;
     winFindMenu::instance()->setLastSearchFound(found);
@@ -182,7 +182,7 @@ void winHelp::openFindDialog()
 
 bool winHelp::_FindFindNext_Action()
 {
-    if (SearchSuccessful && !mSearchString.isEmpty())
+    if (SearchSuccessful && !SearchString().isEmpty())
         DoFind();
     return true;
 }

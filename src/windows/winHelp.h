@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/FindClient.h"
+#include "capture/FindState.h"
 #include "common/SingleWindow.h"
 
 #include <QMainWindow>
@@ -31,8 +32,9 @@ public:
 
     // The find dialog's side: the text to find, and one search step that selects the next
     // occurrence after the current selection, wrapping at the end, or beeps.
-    QString SearchString() const override { return mSearchString; }
-    void setSearchString(const QString &text) override { mSearchString = text; }
+    QString SearchString() const { return mFind.SearchString(); }
+    void setSearchString(const QString &text) { mFind.setSearchString(text); }
+    FindState &findState() override { return mFind; }
     void DoFind() override;
     bool SearchSuccessful = false;
 
@@ -65,6 +67,6 @@ private:
     QTextBrowser *mViewer = nullptr;
     QString mAnchor;
     QUrl mLoadedPage;
-    QString mSearchString;
+    FindState mFind;
     bool mClosed = false;
 };

@@ -11,6 +11,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,13 +317,13 @@ TEST_F(AutomationTest, SendTextFileHandsAnExistingFileToTheSendPath)
     window->settings().setSettingValue(SettingId::FileXferMode, qint64(4));
     EXPECT_FALSE(engine().SendTextFile(id, dir.filePath("missing.txt")));
     EXPECT_FALSE(engine().SendTextFile(id, dir.path()));
-    EXPECT_TRUE(window->files.isEmpty());
+    EXPECT_TRUE(window->fileTransfer().files().isEmpty());
     EXPECT_EQ(engine().GetParameter(id, "FileXferMode"), "YMODEM");
 
     const QString path = dir.filePath("lines.txt");
     writeFile(path, "line one\nline two\n");
     EXPECT_TRUE(engine().SendTextFile(id, path));
-    EXPECT_EQ(window->files, QStringList{path});
+    EXPECT_EQ(window->fileTransfer().files(), QStringList{path});
     EXPECT_EQ(engine().GetParameter(id, "FileXferMode"), "Raw");
     ASSERT_TRUE(peer.waitForBytes(18));
     EXPECT_EQ(peer.received(), "line one\nline two\n");
@@ -351,14 +352,14 @@ TEST_F(AutomationTest, TransfersRefuseWhatTheyCannotStart)
 
     // A missing path is dropped: False, and the existing file is sent all the same.
     EXPECT_FALSE(engine().SendFiles(id, {file, dir.filePath("missing")}, 4));
-    EXPECT_EQ(window->files, QStringList{file});
+    EXPECT_EQ(window->fileTransfer().files(), QStringList{file});
     EXPECT_EQ(engine().GetParameter(id, "FileXferMode"), "YMODEM");
     // The window is not connected: that transfer ends at once, failed, and the next may start.
     EXPECT_FALSE(engine().ReceiveFiles(id, dir.path(), 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FileXferRunning(); }, 5000));
     EXPECT_EQ(engine().FileTransferStatus(id), -1);
     EXPECT_TRUE(engine().ReceiveFiles(id, dir.path(), 2));
-    EXPECT_EQ(window->ReceiveFolderitem, dir.path());
+    EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), dir.path());
     EXPECT_EQ(started, (QStringList{"SendFiles 4", "ReceiveFiles 2"}));
     EXPECT_EQ(engine().FileTransferStatus(id), 0);
 }

@@ -294,7 +294,7 @@ TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
     // The default answer is "Enter File name...": the options open on the capture page.
     w->StartAutoCapture(false);
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
-    EXPECT_EQ(w->LastPrefTab, 4);
+    EXPECT_EQ(w->dialogMemory().LastPrefTab(), 4);
     EXPECT_TRUE(log.names.contains("DoOptions"));
     const auto dialogs = t.factory().dialogs().entries();
     ASSERT_EQ(dialogs.size(), 1);
@@ -331,11 +331,11 @@ TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
     // Under the test hook the dialog confirms what it shows: the proposed name.
     w->StartAutoCapture(false);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
-    EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(), w->CustomCaptureName);
+    EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(), w->dialogMemory().CustomCaptureName());
     EXPECT_TRUE(QRegularExpression("^ask \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.txt$")
-                    .match(w->CustomCaptureName)
+                    .match(w->dialogMemory().CustomCaptureName())
                     .hasMatch())
-        << w->CustomCaptureName.toStdString();
+        << w->dialogMemory().CustomCaptureName().toStdString();
     w->StopCapture();
 }
 

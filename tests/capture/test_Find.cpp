@@ -1,6 +1,7 @@
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
 
+#include "capture/FindState.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
@@ -57,7 +58,7 @@ TEST_F(Find, PlainDialogStartsAtTheTopAndFindNextWraps)
     QTest::keyClicks(dialog->txtFind(), "BC");
     QTest::keyClick(dialog->txtFind(), Qt::Key_Return);
     EXPECT_EQ(plainSelection(), std::make_pair(1, 3));
-    EXPECT_EQ(w->FindPos, 1);
+    EXPECT_EQ(w->findState().FindPos(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->findChild<WinFind *>(), nullptr);
     findNext();
@@ -70,8 +71,8 @@ TEST_F(Find, PlainDialogStartsAtTheTopAndFindNextWraps)
 TEST_F(Find, ThePlainDialogOpensWithTheLastTextAndCancelKeepsTheSearch)
 {
     t.receive("one two one");
-    w->SearchString = "one";
-    w->FindPos = 8;
+    w->findState().setSearchString("one");
+    w->findState().setFindPos(8);
     WinFind *dialog = openDialog<WinFind>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtFind()->text(), "one");
@@ -80,8 +81,8 @@ TEST_F(Find, ThePlainDialogOpensWithTheLastTextAndCancelKeepsTheSearch)
     QTest::keyClick(dialog->txtFind(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->findChild<WinFind *>(), nullptr);
-    EXPECT_EQ(w->SearchString, "one");
-    EXPECT_EQ(w->FindPos, 8);
+    EXPECT_EQ(w->findState().SearchString(), "one");
+    EXPECT_EQ(w->findState().FindPos(), 8);
 }
 
 TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
@@ -89,11 +90,11 @@ TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
     t.receive("abc");
     findNext(); // no search text yet
     EXPECT_EQ(beeps(), 1);
-    w->SearchString = "zz";
-    w->FindPos = 0;
+    w->findState().setSearchString("zz");
+    w->findState().setFindPos(0);
     w->DoFind();
     EXPECT_EQ(beeps(), 2);
-    EXPECT_EQ(w->FindPos, 0);
+    EXPECT_EQ(w->findState().FindPos(), 0);
     // Chart and raster views have no search and no beep.
     w->core().settings().view.ViewerMode = 2;
     findNext();
@@ -118,9 +119,9 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     QTest::keyClicks(dialog->txtFind(), "3");
     EXPECT_EQ(dialog->txtFind()->toPlainText(), "42 43");
     QTest::keyClick(dialog->txtFind(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(w->SearchFormat, 1);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{65, 66}));
-    EXPECT_EQ(w->FindPos, 66);
+    EXPECT_EQ(w->findState().SearchFormat(), 1);
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->findState().FindPos(), 66);
     const int perRow = w->listData()->bytesPerRow();
     ASSERT_GT(perRow, 0);
     EXPECT_EQ(w->listData()->verticalScrollBar()->value(),
@@ -128,14 +129,14 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     // Find Next starts after the match: nothing more, a beep; the selection stays.
     findNext();
     EXPECT_EQ(beeps(), 1);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
 }
 
 TEST_F(Find, HexEntryRegroupsAsItIsTyped)
 {
     t.receive("x");
     w->SwitchViewerMode(1);
-    w->SearchFormat = 1;
+    w->findState().setSearchFormat(1);
     WinFindHex *dialog = openDialog<WinFindHex>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->radioStringFormat(1)->isChecked());
@@ -212,26 +213,26 @@ TEST_F(Find, HexDialogOpensInTheLastFormatWithTheLastText)
 {
     t.receive("x");
     w->SwitchViewerMode(1);
-    w->SearchFormat = 1;
-    w->SearchString = "a1:zz";
+    w->findState().setSearchFormat(1);
+    w->findState().setSearchString("a1:zz");
     WinFindHex *dialog = openDialog<WinFindHex>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtFind()->toPlainText(), "A1");
     dialog->btnCancel()->click();
-    EXPECT_EQ(w->SearchString, "a1:zz");
-    EXPECT_EQ(w->SearchFormat, 1);
+    EXPECT_EQ(w->findState().SearchString(), "a1:zz");
+    EXPECT_EQ(w->findState().SearchFormat(), 1);
 }
 
 TEST_F(Find, HexTextColumnSearchIgnoresCase)
 {
     t.receive("..Hello\x01world");
     w->SwitchViewerMode(1);
-    w->SearchString = "o.W";
-    w->SearchFormat = 0;
-    w->FindPos = 0;
+    w->findState().setSearchString("o.W");
+    w->findState().setSearchFormat(0);
+    w->findState().setFindPos(0);
     w->DoFind();
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{6, 8}));
-    EXPECT_EQ(w->FindPos, 8);
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{6, 8}));
+    EXPECT_EQ(w->findState().FindPos(), 8);
 }
 
 } // namespace

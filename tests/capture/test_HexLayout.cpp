@@ -83,7 +83,7 @@ TEST(HexLayout, SelectionsAndTheBytesTheyHold)
     w->ApplySelection(-1, -1);
     EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
     EXPECT_EQ(w->txtData()->textCursor().position(), 10);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
 }
 
 } // namespace

@@ -179,8 +179,8 @@ TEST(ChartDialog, SourceChoicesProposeLabelsAndAutomaticLimits)
 TEST(ChartDialog, OkStoresEverySettingAfterResettingTheZoom)
 {
     ChartWindow c;
-    c.w->GraphZoomLevelX = 4;
-    c.w->GraphZoomLevelY = 2;
+    c.w->chartZoom().setGraphZoomLevelX(4);
+    c.w->chartZoom().setGraphZoomLevelY(2);
     c.w->setContentsChanged(false);
     auto *d = new winChartProperties(c.w);
     d->txtTitle()->setText(QStringLiteral("Tank"));
@@ -213,8 +213,8 @@ TEST(ChartDialog, OkStoresEverySettingAfterResettingTheZoom)
     EXPECT_EQ(c.w->core().settings().chart.ChartXAxisLabel, QStringLiteral("Time (h)"));
     EXPECT_EQ(c.w->core().settings().chart.ChartYAxisLabel, QStringLiteral("level"));
     EXPECT_EQ(c.w->core().settings().chart.ChartTimeStampSeparator, QStringLiteral("\t> "));
-    EXPECT_EQ(c.w->GraphZoomLevelX, 1);
-    EXPECT_EQ(c.w->GraphZoomLevelY, 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 1);
     EXPECT_TRUE(c.w->ContentsChanged());
     EXPECT_EQ(c.graph()->Title, QStringLiteral("Tank")); // redrawn
 }

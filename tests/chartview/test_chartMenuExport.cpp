@@ -71,10 +71,10 @@ TEST(ChartMenu, ActionsCompareCaptionsWithoutLetterCase)
     ChartWindow c;
     c.w->core().RXBuffer()->Append("1 2\n3 4\n");
     c.w->DoRefresh();
-    c.w->GraphZoomLevelX = 4;
+    c.w->chartZoom().setGraphZoomLevelX(4);
     c.w->core().settings().chart.ChartYAutoLimits = false;
     EXPECT_TRUE(choose(c.w, "Zoom to fit"));
-    EXPECT_EQ(c.w->GraphZoomLevelX, 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->core().settings().chart.ChartYAutoLimits);
     // Edited trace settings go back to the defaults; the window counts as changed.
     c.w->core().settings().chart.TraceProperties[0].DisplayName = QStringLiteral("edited");

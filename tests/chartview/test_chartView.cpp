@@ -181,9 +181,9 @@ TEST(ChartView, TimeOfDayTicksAndTheExtentsTheZoomRemembers)
     EXPECT_EQ(c.xTicks().size(), 19);
     winTerm *p = c.another();
     p->DisplayChart(numberedLines(5), false);
-    EXPECT_EQ(p->GraphLimits, (std::array<double, 4>{0, 4, 0, 12}));
-    EXPECT_EQ(p->ZoomLimits[0], 0);
-    EXPECT_EQ(p->ZoomLimits[1], 10);
+    EXPECT_EQ(p->chartZoom().GraphLimits(), (std::array<double, 4>{0, 4, 0, 12}));
+    EXPECT_EQ(p->chartZoom().ZoomLimits()[0], 0);
+    EXPECT_EQ(p->chartZoom().ZoomLimits()[1], 10);
 }
 
 TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
@@ -191,9 +191,9 @@ TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
     ChartWindow c;
     c.w->core().settings().chart.ChartXAutoLimits = false;
     c.w->core().settings().chart.ChartXLimitMax = 50;
-    c.w->GraphZoomLevelX = 4;
+    c.w->chartZoom().setGraphZoomLevelX(4);
     c.show(numberedLines(10));
-    EXPECT_EQ(c.w->GraphZoomLevelX, 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->figScrollX()->isHidden());
     EXPECT_EQ(c.w->figScrollX()->value(), 100);
     EXPECT_EQ(c.graph()->MaxX(), 50);
@@ -205,8 +205,8 @@ TEST(ChartView, AZoomedXAxisShowsItsWindowAndFollowsTheNewestData)
     ChartWindow c;
     c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.show("0 1\n100 2\n");
-    c.w->GraphZoomLevelX = 2;
-    c.w->ZoomLimits = {50, 100, 0, 10};
+    c.w->chartZoom().setGraphZoomLevelX(2);
+    c.w->chartZoom().setZoomLimits({50, 100, 0, 10});
     c.show("0 1\n100 2\n");
     EXPECT_EQ(c.graph()->MinX(), 50);
     EXPECT_EQ(c.graph()->MaxX(), 100);

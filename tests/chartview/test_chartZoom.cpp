@@ -127,7 +127,7 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
     c.w->DoRefresh();
     EXPECT_TRUE(c.w->ChartZoomStep(true, true));
     c.w->DoRefresh();
-    EXPECT_EQ(c.w->GraphZoomLevelX, 2);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 2);
     EXPECT_EQ(c.graph()->MinX(), 50);
     EXPECT_EQ(c.graph()->MaxX(), 100);
     EXPECT_FALSE(c.w->figScrollX()->isHidden());
@@ -137,13 +137,13 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
     EXPECT_EQ(c.graph()->MaxX(), 50);
     c.w->ChartZoomStep(true, false);
     c.w->DoRefresh();
-    EXPECT_EQ(c.w->GraphZoomLevelX, 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->figScrollX()->isHidden());
     EXPECT_EQ(c.w->figScrollX()->value(), 100);
     c.w->core().settings().chart.ChartXAutoLimits = false;
-    c.w->GraphZoomLevelY = 4;
+    c.w->chartZoom().setGraphZoomLevelY(4);
     c.w->ZoomGraph(-1, true);
-    EXPECT_EQ(c.w->GraphZoomLevelY, 1);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 1);
     EXPECT_TRUE(c.w->core().settings().chart.ChartXAutoLimits);
 }
 
@@ -157,7 +157,7 @@ TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
         Keys control(Qt::ControlModifier);
         c.w->figData_MouseWheel(c.w->figData(), 0, 0, 0, 3);
     }
-    EXPECT_EQ(c.w->GraphZoomLevelY, 2);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 2);
     EXPECT_FALSE(c.w->figScrollY()->isHidden());
     {
         Keys none(Qt::NoModifier);
@@ -170,7 +170,7 @@ TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
         Keys shift(Qt::ControlModifier | Qt::ShiftModifier);
         c.w->figData_MouseWheel(c.w->figData(), 0, 0, 0, 1);
     }
-    EXPECT_EQ(c.w->GraphZoomLevelX, 2);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 2);
     {
         Keys none(Qt::NoModifier);
         c.w->figScrollX()->setValue(98);
@@ -182,7 +182,7 @@ TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
 TEST(ChartZoomWindow, LevelsStopAtTheirCap)
 {
     ChartWindow c;
-    c.w->GraphZoomLevelX = ChartZoom::kMostLevel;
+    c.w->chartZoom().setGraphZoomLevelX(ChartZoom::kMostLevel);
     EXPECT_FALSE(c.w->ChartZoomStep(true, true));
-    EXPECT_EQ(c.w->GraphZoomLevelX, ChartZoom::kMostLevel);
+    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), ChartZoom::kMostLevel);
 }

@@ -357,21 +357,21 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
 {
     choose("ZoomChartZoominX");
     choose("ZoomChartZoominX");
-    EXPECT_EQ(w->GraphZoomLevelX, 4);
+    EXPECT_EQ(w->chartZoom().GraphZoomLevelX(), 4);
     choose("ZoomChartZoomoutX");
     choose("ZoomChartZoomoutX");
-    EXPECT_EQ(w->GraphZoomLevelX, 1);
+    EXPECT_EQ(w->chartZoom().GraphZoomLevelX(), 1);
     // zoom in twice, zoom out from 4 calls the graph; from 2 only redraws
     EXPECT_EQ(calls().count("ZoomGraph"), 3);
-    w->GraphZoomLevelY = 8;
+    w->chartZoom().setGraphZoomLevelY(8);
     choose("ZoomChartZoomAll");
-    EXPECT_EQ(w->GraphZoomLevelY, 1);
+    EXPECT_EQ(w->chartZoom().GraphZoomLevelY(), 1);
 
     w->core().settings().view.ViewerMode = 0;
     EXPECT_FALSE(choose("EditSelectAll"));
     w->core().settings().view.ViewerMode = 1;
     EXPECT_TRUE(choose("EditSelectAll"));
-    EXPECT_EQ(w->HexCharClicked[0], 0);
+    EXPECT_EQ(w->hexView().HexCharClicked()[0], 0);
 }
 
 // Outside the hex view Select All is left to the focused text control: the plain-text area or

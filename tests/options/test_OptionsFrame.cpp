@@ -111,7 +111,7 @@ TEST_F(OptionsFrame, ExpertModeAddsAdvancedForOneOpening)
     EXPECT_EQ(visiblePages(dialog), QList<int>{11});
     dialog->btnCancel_Action();
     EXPECT_FALSE(window->core().flags().ExpertMode);
-    EXPECT_EQ(window->LastPrefTab, 11);
+    EXPECT_EQ(window->dialogMemory().LastPrefTab(), 11);
 
     // The next opening without the key has no such row and starts on the first page.
     App::setKeyboardModifiersQuery({});
@@ -139,7 +139,7 @@ TEST_F(OptionsFrame, PageShownIsRememberedPerWindow)
     EXPECT_EQ(dialog->CurrentCanvas, 7);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(window->mWinConnOptions, nullptr);
-    EXPECT_EQ(window->LastPrefTab, 7);
+    EXPECT_EQ(window->dialogMemory().LastPrefTab(), 7);
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(visiblePages(dialog), QList<int>{7});

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         window = factory.open();
-        window->CustomCaptureName = "Brenvale Capture (Modem) 2026-01-02 03-04-05-006.txt";
+        window->dialogMemory().setCustomCaptureName(
+            "Brenvale Capture (Modem) 2026-01-02 03-04-05-006.txt");
     }
 
     winCaptureFilename *open()
@@ -66,22 +67,22 @@ TEST_F(CaptureFilename, OpensOnTheProposedNameSelectedAndOkWritesItBack)
     EXPECT_EQ(dialog->labFilename()->text(), "Enter a name for the capture file:");
     EXPECT_GE(dialog->width(), 424);
     EXPECT_GE(dialog->height(), 120);
-    EXPECT_EQ(dialog->txtFilename()->selectedText(), window->CustomCaptureName);
+    EXPECT_EQ(dialog->txtFilename()->selectedText(), window->dialogMemory().CustomCaptureName());
     EXPECT_EQ(QApplication::focusWidget(), dialog->txtFilename());
     QTest::keyClicks(dialog->txtFilename(), " run 7.log"); // typing replaces the whole name
     QTest::keyClick(dialog->txtFilename(), Qt::Key_Return);
-    EXPECT_EQ(window->CustomCaptureName, " run 7.log"); // as typed, not trimmed
+    EXPECT_EQ(window->dialogMemory().CustomCaptureName(), " run 7.log"); // as typed, not trimmed
     EXPECT_TRUE(gone(dialog));
 
     dialog = open();
     dialog->txtFilename()->clear();
     QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
-    EXPECT_EQ(window->CustomCaptureName, "");
+    EXPECT_EQ(window->dialogMemory().CustomCaptureName(), "");
 }
 
 TEST_F(CaptureFilename, EscapeDoesNothingAndUnsafeNamesAreRefused)
 {
-    const QString proposed = window->CustomCaptureName;
+    const QString proposed = window->dialogMemory().CustomCaptureName();
     QPointer<winCaptureFilename> dialog = open();
     QTest::keyClick(dialog->txtFilename(), Qt::Key_Escape); // there is no Cancel
     EXPECT_TRUE(dialog->isVisible());
@@ -90,12 +91,12 @@ TEST_F(CaptureFilename, EscapeDoesNothingAndUnsafeNamesAreRefused)
         dialog->txtFilename()->setText(name);
         dialog->btnOK_Action();
         EXPECT_TRUE(dialog->isVisible()) << name.toStdString();
-        EXPECT_EQ(window->CustomCaptureName, proposed);
+        EXPECT_EQ(window->dialogMemory().CustomCaptureName(), proposed);
         ASSERT_EQ(factory.dialogs().entries().size(), 1);
         EXPECT_EQ(factory.dialogs().entries().first()["message"].toString(),
                   "The capture file name must not contain \"/\" or \"..\".");
     }
     dialog->txtFilename()->setText("plain name.txt");
     dialog->btnOK_Action();
-    EXPECT_EQ(window->CustomCaptureName, "plain name.txt");
+    EXPECT_EQ(window->dialogMemory().CustomCaptureName(), "plain name.txt");
 }

@@ -46,7 +46,7 @@ TEST(Pictures, HexViewWithASelection)
     QCoreApplication::processEvents();
     w->SwitchViewerMode(1);
     t.receive(sample());
-    w->HexCharClicked = {20, 45};
+    w->hexView().setHexCharClicked({20, 45});
     w->listData()->viewport()->update();
     QCoreApplication::processEvents();
     const QImage shot = w->grab().toImage();

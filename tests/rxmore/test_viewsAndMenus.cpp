@@ -152,17 +152,18 @@ TEST(HexFont, SizeDecidesTheBytesPerRow)
     QCoreApplication::processEvents();
     t.receive(QByteArray(300, 'x'));
     EXPECT_EQ(w->listData()->font().pointSize(), 9);
-    const int small = w->numHexChars;
+    const int small = w->hexView().numHexChars();
     EXPECT_GT(small, 0);
     EXPECT_EQ(w->GetMaxNumHexChars(), small);
     ASSERT_TRUE(w->ChangeFontSize(1, 1));
     ASSERT_TRUE(w->ChangeFontSize(1, 1));
     EXPECT_EQ(w->listData()->font().pointSize(), 11);
-    EXPECT_LT(w->numHexChars, small);
-    EXPECT_EQ(w->GetMaxNumHexChars(), w->numHexChars);
+    EXPECT_LT(w->hexView().numHexChars(), small);
+    EXPECT_EQ(w->GetMaxNumHexChars(), w->hexView().numHexChars());
     // The recorded column widths are the columns' widths less 10.
     const int width = w->listData()->viewport()->width();
-    EXPECT_NEAR(w->HexColumnWidths[0] + w->HexColumnWidths[1], width - 20, 1.0);
+    EXPECT_NEAR(w->hexView().HexColumnWidths()[0] + w->hexView().HexColumnWidths()[1], width - 20,
+                1.0);
 }
 
 TEST(HexFont, MeasuredRowLengthFollowsTheColumnWidths)
@@ -209,7 +210,7 @@ TEST(ContextMenus, PlainItemsAndTheirEnabling)
                                                       {"Font Settings...", true}};
         EXPECT_EQ(items(menu), expected);
         QMenu hex;
-        w->HexCharClicked = {c.selection ? 1 : -1, -1};
+        w->hexView().setHexCharClicked({c.selection ? 1 : -1, -1});
         EXPECT_TRUE(w->listData_ConstructContextualMenu(w->listData(), &hex, 1, 1));
         const QList<QPair<QString, bool>> hexExpected = {
             {"Copy (Hex)", c.selection},
@@ -233,19 +234,19 @@ TEST(ContextMenus, CopyTakesTheViewsSelection)
     QClipboard *clipboard = QGuiApplication::clipboard();
     w->SwitchViewerMode(1);
     clipboard->setText("before");
-    w->HexCharClicked = {-1, -1};
+    w->hexView().setHexCharClicked({-1, -1});
     w->DoCopy();
     EXPECT_EQ(clipboard->text(), "before"); // nothing selected: the clipboard keeps its text
-    w->HexCharClicked = {2, 0};
+    w->hexView().setHexCharClicked({2, 0});
     EXPECT_EQ(w->GetHexSelection(), "A\r\xff");
     QMenu menu;
     w->listData_ConstructContextualMenu(w->listData(), &menu, 1, 1);
     w->listData_ContextualMenuAction(w->listData(), menu.actions().first());
     EXPECT_EQ(clipboard->text(), "41 0D FF");
-    w->HexCharClicked = {4, -1};
+    w->hexView().setHexCharClicked({4, -1});
     EXPECT_EQ(w->GetHexSelection(), "C");
     EXPECT_TRUE(w->_EditSelectAll_Action());
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{0, 4}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{0, 4}));
     EXPECT_EQ(w->GetHexSelection(), QByteArray("A\r\xff"
                                                "BC",
                                                5));
@@ -308,15 +309,15 @@ TEST(PlainSelection, RecordedAsAByteRange)
     winTerm *w = t.window();
     t.receive("0123456789abcdef");
     select(w->txtData(), 5, 5);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{5, 9}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
     // A redraw that replaces the text keeps the range.
     w->DoRefresh();
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{5, 9}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
     select(w->txtData(), 7, 0);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     w->core().settings().receive.DirectRXtoTextDisplay = true;
     select(w->txtData(), 1, 2);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
 }
 
 TEST(Bell, RingsOncePerBlockWhenSwitchedOn)

@@ -113,7 +113,7 @@ TEST_P(DirectBatch, EndsAsTheSameBytesBlockByBlock)
     };
     EXPECT_EQ(atEnd(batched), atEnd(slow));
     for (winTerm *w : {batched, slow})
-        EXPECT_EQ(w->LastScrollPos, w->txtData()->verticalScrollBar()->maximum());
+        EXPECT_EQ(w->viewScroll().LastScrollPos(), w->txtData()->verticalScrollBar()->maximum());
 }
 
 INSTANTIATE_TEST_SUITE_P(

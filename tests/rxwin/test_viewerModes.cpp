@@ -22,16 +22,16 @@ TEST(ViewerModes, SelectionCarriesOnlyWhileTextMatchesTheBuffer)
     w->SwitchViewerMode(1);
     EXPECT_TRUE(w->listData()->isVisible());
     EXPECT_EQ(w->listData()->data(), QByteArray("0123456789abcdefghijklmnop"));
-    w->HexCharClicked = {10, 20};
+    w->hexView().setHexCharClicked({10, 20});
     w->SwitchViewerMode(0);
     EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcdefghijk");
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{10, 20}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{10, 20}));
 
     w->SwitchViewerMode(1);
-    w->HexCharClicked = {1, 2};
+    w->hexView().setHexCharClicked({1, 2});
     w->Receive("more"); // the plain text no longer matches the buffer
     w->SwitchViewerMode(0);
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
 }
 
@@ -61,9 +61,9 @@ TEST(ViewerModes, OverflowMovesTheSelectionBack)
     w->core().RXBuffer()->SetSize(20);
     w->SwitchViewerMode(1);
     w->Receive(QByteArray(20, 'x'));
-    w->HexCharClicked = {10, 18};
+    w->hexView().setHexCharClicked({10, 18});
     w->Receive(QByteArray(15, 'y'));
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{-1, 3}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, 3}));
     EXPECT_EQ(w->core().RXBuffer()->Overflow(), 0);
 }
 
@@ -78,7 +78,7 @@ TEST(ViewerModes, OverflowShiftsThePlainSelectionWithTheText)
     w->ApplySelection(10, 14);
     ASSERT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
     w->Receive("KLMNOP"); // six bytes dropped from the front
-    EXPECT_EQ(w->HexCharClicked, (std::array<int, 2>{4, 8}));
+    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{4, 8}));
     EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
     w->Receive("0123456789"); // the selection's bytes are gone: no selection
     EXPECT_FALSE(w->txtData()->textCursor().hasSelection());

@@ -3,6 +3,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +80,7 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     QApplication::processEvents();
     EXPECT_EQ(topLevels(), before);
     EXPECT_TRUE(window->mWinConnOptions.isNull());
-    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_TRUE(window->SendStringWindows.isEmpty());
     EXPECT_FALSE(window->transferActive());
 }

@@ -36,6 +36,12 @@ struct Default
 #name, [](const winTerm &w) { return QVariant::fromValue(w.core().part().name); }, value   \
     }
 
+// A value held by one of the window's parts, read through its accessor.
+#define PART(part, name, value)                                                                    \
+    {                                                                                              \
+#name, [](const winTerm &w) { return QVariant::fromValue(w.part().name()); }, value        \
+    }
+
 // A setting held in one group of the window's settings value.
 #define SETTING(group, name, value)                                                                \
     {                                                                                              \
@@ -100,17 +106,17 @@ const std::vector<Default> &defaults()
         SETTING(connection, AutoDisconnect, false),
         SETTING(frame, KeepOnTop, false),
         // Running state.
-        FIELD(TXHistoryIndex, -1),
-        FIELD(MaxTXHistorySize, 31),
-        FIELD(HexBytesPerLine, 16),
-        FIELD(numHexChars, 16),
+        PART(lineEntry, TXHistoryIndex, -1),
+        PART(lineEntry, MaxTXHistorySize, 31),
+        PART(hexView, HexBytesPerLine, 16),
+        PART(hexView, numHexChars, 16),
         FIELD(mLEDTX, 1),
         RUNNING(link, ErrLEDduration, 1000),
         RUNNING(link, CustomBaudrate, -1),
-        FIELD(LastScrollPos, -1),
-        FIELD(CurScrollPos, 0),
-        FIELD(GraphZoomLevelX, 1),
-        FIELD(GraphZoomLevelY, 1),
+        PART(viewScroll, LastScrollPos, -1),
+        PART(viewScroll, CurScrollPos, 0),
+        PART(chartZoom, GraphZoomLevelX, 1),
+        PART(chartZoom, GraphZoomLevelY, 1),
         FIELD(DisplayON, true),
         RUNNING(link, PortOpen, false),
         RUNNING(flags, ScriptIsRunning, false),
@@ -125,6 +131,7 @@ const std::vector<Default> &defaults()
 }
 
 #undef FIELD
+#undef PART
 #undef RUNNING
 
 } // namespace
@@ -141,13 +148,13 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    for (double limit : window->GraphLimits)
+    for (double limit : window->chartZoom().GraphLimits())
         EXPECT_EQ(limit, 0.0);
-    for (double limit : window->ZoomLimits)
+    for (double limit : window->chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
-    EXPECT_EQ(window->HexColumnWidths.size(), 2u);
+    EXPECT_EQ(window->hexView().HexColumnWidths().size(), 2u);
     // The hex list's opening leaves no byte selected.
-    EXPECT_EQ(window->HexCharClicked, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(window->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     EXPECT_EQ(window->core().settings().frame.WindowPosition, QRect(0, 0, 0, 0));
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".

@@ -383,7 +383,7 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     window->txtLine()->show();
     window->txtLine()->setText(QStringLiteral("AT"));
     EXPECT_TRUE(called("txtLine_TextChange"));
-    EXPECT_EQ(window->CurrentLine, "AT");
+    EXPECT_EQ(window->lineEntry().CurrentLine(), "AT");
     QTest::keyClick(window->txtDataWrap(), Qt::Key_Return);
     EXPECT_TRUE(called("txtDataWrap_KeyDown"));
     window->figScrollX()->setValue(10);

@@ -85,7 +85,7 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     TerminalFactory factory;
     winTerm *window = factory.open();
     EXPECT_FALSE(window->ContentsChanged());
-    EXPECT_EQ(window->TXHistoryIndex, -1);
+    EXPECT_EQ(window->lineEntry().TXHistoryIndex(), -1);
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // The labels are emptied and the first tick fills them at once.
     EXPECT_FALSE(window->labStatus(0)->text().isEmpty());

@@ -6,7 +6,7 @@
 #include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
-#include "core/TerminalCore.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
 #include <QTemporaryDir>
@@ -45,19 +45,19 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     });
     window->core().settings().transfer.FileXferMode = 4;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
-    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
     ASSERT_TRUE(waitFor([&] { return !rb.running(); }, 60000))
-        << window->xm->Log.join('\n').toStdString();
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(rb.exitCode(), 0) << rb.errors().toStdString();
     EXPECT_EQ(FileBytes::read(target + "/fw.bin"), data);
-    const QString log = window->xm->Log.join('\n');
+    const QString log = window->fileTransfer().xm()->Log.join('\n');
     EXPECT_TRUE(log.contains("Transmission successful")) << log.toStdString();
     EXPECT_FALSE(log.contains("send error")) << log.toStdString();
     EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner))
         << receivedText().toStdString();
     // rb leaves without answering the block that ends the batch: no need to wait for that.
-    window->xm->Cancel = true;
-    EXPECT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));
+    window->fileTransfer().xm()->Cancel = true;
+    EXPECT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }, 10000));
 }
 
 } // namespace

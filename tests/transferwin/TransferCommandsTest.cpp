@@ -13,6 +13,7 @@
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/TxSender.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 #include "windows/transfer/WinFileXferProgress.h"
 
@@ -80,7 +81,7 @@ TEST_F(TransferCommands, RunningSnapshotsFeedTheProgressWindow)
     QVariantMap later = snapshot(-2);
     later["TotalPackets"] = 4;
     window->FileXferStatusUpdateHandler(&transfer, {snapshot(-2), later, {{"TXbytes", 5}}});
-    ASSERT_FALSE(window->mWinFileXferProgress.isNull());
+    ASSERT_NE(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_EQ(progress->lbProg()->text(), "Pkt 4/5");
     EXPECT_EQ(progress->lbDesc()->text(), "Sending: a");
     EXPECT_EQ(progress->lbInfo()->text(), "Mode: XMODEM, CRC, Packet Size: 1024");
@@ -110,7 +111,7 @@ TEST_F(TransferCommands, TheEndIsReportedOnce)
         window->core().flags().ScriptIsRunning = false;
         window->FileXferStatusUpdateHandler(
             &transfer, {snapshot(c.status, "Transmission canceled: received 2xCAN")});
-        EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+        EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
         EXPECT_TRUE(transfer.isDone);
         auto lines = dialogs();
         ASSERT_EQ(lines.size(), 1);
@@ -129,7 +130,7 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
     new WinFileXferProgress(window);
     window->core().flags().ScriptIsRunning = true;
     window->FileXferStatusUpdateHandler(&cancelled, {snapshot(-10)});
-    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     multiModem scripted(nullptr, 1, 16, 20);
@@ -172,31 +173,31 @@ TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
 {
     window->DoSendFiles(true);
     window->DoReceiveFiles(true);
-    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->fileTransfer().xm(), nullptr);
 
     const QString a = dir.filePath("a.txt");
     FileBytes::write(a, "first");
     FileBytes::write(dir.filePath("b.txt"), "second");
-    window->files = {a, dir.filePath("b.txt"), dir.filePath("gone.txt")};
+    window->fileTransfer().setFiles({a, dir.filePath("b.txt"), dir.filePath("gone.txt")});
     window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(true);
-    EXPECT_TRUE(window->xm.isNull());
-    EXPECT_EQ(window->files.size(), 3);
+    EXPECT_EQ(window->fileTransfer().xm(), nullptr);
+    EXPECT_EQ(window->fileTransfer().files().size(), 3);
 
     // Raw: the first file goes as text, the others not at all.
-    window->files.removeLast();
+    window->fileTransfer().setFiles(window->fileTransfer().files().mid(0, 2));
     window->core().settings().transfer.FileXferMode = 0;
     window->DoSendFiles(true);
-    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->fileTransfer().xm(), nullptr);
     EXPECT_EQ(window->txSender()->CurrentSendFile, "a.txt");
 
-    window->ReceiveFolderitem = dir.filePath("gone.bin");
+    window->fileTransfer().setReceiveFolderitem(dir.filePath("gone.bin"));
     window->core().settings().transfer.FileXferMode = 1;
     window->DoReceiveFiles(true);
-    window->ReceiveFolderitem = a;
+    window->fileTransfer().setReceiveFolderitem(a);
     window->core().settings().transfer.FileXferMode = 0;
     window->DoReceiveFiles(true);
-    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->fileTransfer().xm(), nullptr);
 }
 
 TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
@@ -215,16 +216,16 @@ TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
     window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
     EXPECT_EQ(start, "/elsewhere");
-    EXPECT_EQ(window->files, four);
-    ASSERT_FALSE(window->xm.isNull());
-    EXPECT_EQ(window->xm->mFiles, four);
-    EXPECT_EQ(window->xm->Mode(), 4);
-    EXPECT_EQ(window->xm->mTask, 1);
-    EXPECT_EQ(window->LastSendTextFolder, dir.path());
+    EXPECT_EQ(window->fileTransfer().files(), four);
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
+    EXPECT_EQ(window->fileTransfer().xm()->mFiles, four);
+    EXPECT_EQ(window->fileTransfer().xm()->Mode(), 4);
+    EXPECT_EQ(window->fileTransfer().xm()->mTask, 1);
+    EXPECT_EQ(window->dialogMemory().LastSendTextFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastSendTextFolder, dir.path());
     // Not connected: the thread ends at once and says why.
-    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; }));
-    EXPECT_EQ(window->xm->Status, ModemState::Failed);
+    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, ModemState::Failed);
     EXPECT_EQ(dialogs().last()["message"].toString(),
               "Transmission failed.\n\nThe connection is not open.");
 }
@@ -234,13 +235,13 @@ TEST_F(TransferCommands, CancelledFileDialogKeepsOnlyTheProtocol)
     FileChooser::setResponder(
         [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
     window->core().settings().transfer.FileXferMode = 0;
-    window->ReceiveFolderitem = "kept";
-    window->LastReceiveFolder = "also kept";
+    window->fileTransfer().setReceiveFolderitem("kept");
+    window->fileTransfer().setLastReceiveFolder("also kept");
     window->DoReceiveFiles(false);
     EXPECT_EQ(window->core().settings().transfer.FileXferMode, 1); // the receive chooser has no Raw
-    EXPECT_EQ(window->ReceiveFolderitem, "kept");
-    EXPECT_EQ(window->LastReceiveFolder, "also kept");
-    EXPECT_TRUE(window->xm.isNull());
+    EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), "kept");
+    EXPECT_EQ(window->fileTransfer().LastReceiveFolder(), "also kept");
+    EXPECT_EQ(window->fileTransfer().xm(), nullptr);
 }
 
 TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
@@ -257,10 +258,11 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
         });
     window->core().settings().transfer.FileXferMode = 4;
     window->DoReceiveFiles(false);
-    EXPECT_EQ(window->ReceiveFolderitem, folder);
-    EXPECT_EQ(window->LastReceiveFolder, dir.path());
+    EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), folder);
+    EXPECT_EQ(window->fileTransfer().LastReceiveFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastReceiveFolder, dir.path());
-    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; })); // not connected: it fails at once
+    ASSERT_TRUE(waitFor(
+        [&] { return window->fileTransfer().xm()->isDone; })); // not connected: it fails at once
 
     winTerm *other = factory.open();
     other->core().settings().transfer.FileXferMode = 4;
@@ -297,12 +299,13 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     // One transfer at a time in a window.
     EXPECT_FALSE(window->ReceiveFiles(target, 4));
     EXPECT_EQ(dialogs().last()["message"].toString(), "A file transfer is running in this window.");
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }));
+    ASSERT_TRUE(
+        peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
 
     EXPECT_EQ(peer.state.Status, 2);
     EXPECT_EQ(FileBytes::read(target + "/one.bin"), QByteArray(3000, 'x'));
     EXPECT_EQ(FileBytes::read(target + "/two.bin"), "two");
-    EXPECT_EQ(window->xm->Status, 2);
+    EXPECT_EQ(window->fileTransfer().xm()->Status, 2);
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2/2 files(s) sent successfully.");
     EXPECT_GT(window->core().counters().ByteCountTX, 3000u);
     EXPECT_EQ(window->core().RXBuffer()->DataLength(),
@@ -321,7 +324,8 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({dir.filePath("source")});
     ASSERT_TRUE(window->ReceiveFiles(dir.filePath("copy"), 2));
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }));
+    ASSERT_TRUE(
+        peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
     EXPECT_EQ(FileBytes::read(dir.filePath("copy")), QByteArray(2000, 's') + QByteArray(48, 0x1A));
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2048 byte(s) received successfully.");
 
@@ -331,12 +335,15 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     sender.send({dir.filePath("big")});
     ASSERT_TRUE(window->ReceiveFiles(dir.filePath("partial"), 3));
     ASSERT_TRUE(sender.pumpUntil([&] { return sender.state.total_packets >= 5; }));
-    ASSERT_FALSE(window->mWinFileXferProgress.isNull());
-    window->mWinFileXferProgress->btnCancel()->click();
-    ASSERT_TRUE(sender.pumpUntil([&] { return window->xm->isDone && sender.finished(); }));
-    EXPECT_EQ(window->xm->Status, ModemState::UserCanceled);
+    ASSERT_NE(window->fileTransfer().progressWindow(), nullptr);
+    qobject_cast<WinFileXferProgress *>(window->fileTransfer().progressWindow())
+        ->btnCancel()
+        ->click();
+    ASSERT_TRUE(
+        sender.pumpUntil([&] { return window->fileTransfer().xm()->isDone && sender.finished(); }));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, ModemState::UserCanceled);
     EXPECT_EQ(sender.state.Status, 0); // the peer saw our CAN bytes
-    EXPECT_TRUE(window->mWinFileXferProgress.isNull());
+    EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_TRUE(dialogs().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ TEST_F(TransferStart, ChoosersSayWhatTheyAreFor)
         EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.action, c.action);
         EXPECT_EQ(seen.prompt, c.prompt);
-        EXPECT_TRUE(window->xm.isNull());
+        EXPECT_EQ(window->fileTransfer().xm(), nullptr);
     }
 }
 
@@ -94,18 +95,20 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
     });
     window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
-    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
     // The transfer starts on the requests it was handed, without a new one.
-    ASSERT_TRUE(waitFor([&] { return window->xm->mpSize > 0; }));
+    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->mpSize > 0; }));
     EXPECT_LT(clock.elapsed(), 1000);
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
-    EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
+    ASSERT_TRUE(peer.pumpUntil(
+        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     // No block was taken for answered by a request that waited (a loaded machine may still
     // count a silent second before the end of the batch).
-    EXPECT_FALSE(window->xm->Log.join('\n').contains("send error: expected ACK"))
-        << window->xm->Log.join('\n').toStdString();
+    EXPECT_FALSE(window->fileTransfer().xm()->Log.join('\n').contains("send error: expected ACK"))
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/a.bin"), data);
     // The requests came before the transfer took the line: the view shows them, and nothing of
     // the transfer itself.
@@ -137,13 +140,15 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
     ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStart"));
     window->core().settings().transfer.FileXferMode = 2;
     ASSERT_TRUE(window->MenuItemAction("ConnectionReceiveFiles"));
-    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
     EXPECT_EQ(window->core().counters().ByteCountRX, quint64(banner.size()));
     EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({source});
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 30000));
-    EXPECT_EQ(window->xm->Status, 3072) << window->xm->Log.join('\n').toStdString();
+    ASSERT_TRUE(peer.pumpUntil(
+        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 30000));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, 3072)
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target), data + QByteArray(72, 0x1A));
     EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     ASSERT_TRUE(window->MenuItemAction("CapturetoTextfileStop"));
@@ -170,11 +175,13 @@ TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
     });
     window->core().settings().transfer.FileXferMode = 4;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
-    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
     EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     peer.receive(target);
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
-    EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
+    ASSERT_TRUE(peer.pumpUntil(
+        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/c.bin"), data);
     EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
 }
@@ -200,13 +207,15 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
     window->core().settings().transfer.FileXferMode = 4;
     window->DoSendFiles(false);
-    ASSERT_FALSE(window->xm.isNull());
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(waitFor([&] { return window->xm->mpSize > 0; }));
+    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->mpSize > 0; }));
     EXPECT_LT(clock.elapsed(), 1000);
-    ASSERT_TRUE(peer.pumpUntil([&] { return window->xm->isDone && peer.finished(); }, 60000));
-    EXPECT_EQ(window->xm->Status, 1) << window->xm->Log.join('\n').toStdString();
+    ASSERT_TRUE(peer.pumpUntil(
+        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+    EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/b.bin"), data);
 }
 
@@ -225,10 +234,11 @@ TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
     window->core().settings().transfer.FileXferMode = 1;
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
-    ASSERT_FALSE(window->xm.isNull());
-    ASSERT_TRUE(waitFor([&] { return window->xm->isDone; }, 10000));
-    EXPECT_TRUE(window->xm->Log.join('\n').contains("received CAN CAN at start of sequence"))
-        << window->xm->Log.join('\n').toStdString();
+    ASSERT_NE(window->fileTransfer().xm(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }, 10000));
+    EXPECT_TRUE(window->fileTransfer().xm()->Log.join('\n').contains(
+        "received CAN CAN at start of sequence"))
+        << window->fileTransfer().xm()->Log.join('\n').toStdString();
 }
 
 } // namespace

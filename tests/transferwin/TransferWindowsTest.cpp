@@ -5,6 +5,7 @@
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 #include "windows/transfer/WinFileXferProgress.h"
 #include "windows/transfer/winFileXferConfig.h"
@@ -43,7 +44,7 @@ protected:
 TEST_F(TransferWindows, ProgressWindowShowsWhatItIsGiven)
 {
     auto *progress = new WinFileXferProgress(w);
-    EXPECT_EQ(w->mWinFileXferProgress, progress);
+    EXPECT_EQ(w->fileTransfer().progressWindow(), progress);
     EXPECT_EQ(progress->windowTitle(), "File Transfer Progress... (Lab 3)");
     EXPECT_EQ(progress->size(), QSize(501, 118));
     EXPECT_EQ(progress->lbDesc()->text(), "Connecting...");
@@ -61,13 +62,13 @@ TEST_F(TransferWindows, ProgressWindowShowsWhatItIsGiven)
     EXPECT_EQ(progress->progXfer()->value(), 40);
 
     progress->close();
-    EXPECT_TRUE(w->mWinFileXferProgress.isNull());
+    EXPECT_EQ(w->fileTransfer().progressWindow(), nullptr);
 }
 
 TEST_F(TransferWindows, CancelOnlyRaisesTheFlag)
 {
     multiModem transfer(nullptr, 1, 16, 20, w);
-    w->xm = &transfer;
+    w->fileTransfer().replace(&transfer);
     auto *progress = new WinFileXferProgress(w);
     progress->show();
     QTest::keyClick(progress, Qt::Key_Escape);
@@ -87,10 +88,10 @@ TEST_F(TransferWindows, ChooserForAReceiveOffersFourProtocols)
     EXPECT_EQ(entries(chooser), QStringList({"XMODEM", "XMODEM-CRC", "XMODEM-1K", "YMODEM"}));
     EXPECT_EQ(chooser.rProtocol()->checkedButton()->text(), "XMODEM");
     EXPECT_EQ(chooser.btnOK()->text(), "Select Destination...");
-    EXPECT_TRUE(w->FileXferAbort);
+    EXPECT_TRUE(w->fileTransfer().FileXferAbort());
     chooser.btnOK()->click();
     EXPECT_EQ(w->core().settings().transfer.FileXferMode, 1);
-    EXPECT_FALSE(w->FileXferAbort);
+    EXPECT_FALSE(w->fileTransfer().FileXferAbort());
 
     w->core().settings().transfer.FileXferMode = 4;
     winFileXferConfig again(w, "RECV");
@@ -98,7 +99,7 @@ TEST_F(TransferWindows, ChooserForAReceiveOffersFourProtocols)
     again.rProtocol()->button(2)->click();
     again.btnCancel()->click();
     EXPECT_EQ(w->core().settings().transfer.FileXferMode, 4);
-    EXPECT_TRUE(w->FileXferAbort);
+    EXPECT_TRUE(w->fileTransfer().FileXferAbort());
 }
 
 TEST_F(TransferWindows, ChooserForASendLabelsItsButtonByProtocol)
@@ -123,7 +124,7 @@ TEST_F(TransferWindows, HeadlessChooserIsAQuestionWithItsDefault)
     w->core().settings().transfer.FileXferMode = 3;
     winFileXferConfig chooser(w, "SEND");
     chooser.showModalWithin();
-    EXPECT_FALSE(w->FileXferAbort);
+    EXPECT_FALSE(w->fileTransfer().FileXferAbort());
     EXPECT_EQ(w->core().settings().transfer.FileXferMode, 3);
     const auto lines = factory.dialogs().entries();
     ASSERT_EQ(lines.size(), 1);
@@ -136,7 +137,7 @@ TEST_F(TransferWindows, HeadlessChooserIsAQuestionWithItsDefault)
     winFileXferConfig cancelled(w, "SEND");
     cancelled.showModalWithin();
     Platform::setDialogResponder({});
-    EXPECT_TRUE(w->FileXferAbort);
+    EXPECT_TRUE(w->fileTransfer().FileXferAbort());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
+#include "transfer/FileTransferState.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/EnterKeyEmulation.h"
 
@@ -239,12 +240,12 @@ bool WindowFrontEnd::ReceiveFiles(const QString &target, int mode)
 
 void WindowFrontEnd::rememberSentFiles(const QStringList &files)
 {
-    w.files = files;
+    w.fileTransfer().setFiles(files);
 }
 
 void WindowFrontEnd::rememberReceiveTarget(const QString &target)
 {
-    w.ReceiveFolderitem = target;
+    w.fileTransfer().setReceiveFolderitem(target);
 }
 
 int WindowFrontEnd::FileXferStatus() const

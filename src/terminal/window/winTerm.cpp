@@ -1,5 +1,6 @@
 #include "terminal/window/winTerm.h"
 
+#include "capture/FindState.h"
 #include "common/WindowPlacement.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -12,6 +13,7 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowFrontEnd.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -36,6 +38,8 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mFind(std::make_unique<FindState>())
+    , mTransfer(std::make_unique<FileTransferState>())
 {
     mCore->setFrontEnd(std::make_unique<WindowFrontEnd>(*this));
     // Reads by automation leave less to show: one redraw on the next pass of the event loop.

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "charts/ChartZoomState.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/WindowSettings.h"
+#include "terminal/DialogMemory.h"
+#include "terminal/HexViewState.h"
 #include "terminal/IdleTick.h"
+#include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
+#include "terminal/TerminalWindowClients.h"
+#include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
 
 #include <QByteArray>
@@ -58,7 +64,6 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
-class WinFileXferProgress;
 class multiModem;
 class WinConnOptions;
 namespace Platform {
@@ -68,7 +73,7 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow, public MenuClient
+class winTerm : public QMainWindow, public MenuClient, public TerminalWindowClients
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
@@ -135,7 +140,7 @@ public:
 
     // The window's changed flag; every change of it runs Event_ContentsChanged.
     bool ContentsChanged() const { return mContentsChanged; }
-    void setContentsChanged(bool changed);
+    void setContentsChanged(bool changed) override;
 
     // --- Layout ---
     void SetTerminalMode(int mode);
@@ -147,8 +152,8 @@ public:
 
     // --- Services of other parts that this window calls (placeholders until they are built) ---
     void ApplySettings(const QString &text);
-    void ApplyPreferences();
-    QString WindowTitle() const;
+    void ApplyPreferences() override;
+    QString WindowTitle() const override;
     virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
     void DoSave();
     void StoreSession();
@@ -161,8 +166,10 @@ public:
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
-    void DoRefresh();
+    void DoRefresh() override;
     int GetMaxNumHexChars() const;
+    HexViewState &hexView() { return mHexView; }
+    const HexViewState &hexView() const { return mHexView; }
     bool KeyPressed(const QString &key);
     void ProcessFileDrop(const QMimeData *item, Qt::DropAction action);
     void PasteText();
@@ -216,17 +223,16 @@ public:
     bool _FindFind_Action();
     bool _FindFindNext_Action();
     // One search step in the view shown: selects the match, or beeps.
-    void DoFind();
-    QString SearchString;
-    int FindPos = 0;
-    int SearchFormat = 0; // hex view: 0 its text column, 1 hex digits
+    void DoFind() override;
+    FindState &findState() override { return *mFind; }
+    std::optional<QString> findTitle() const override;
 
     // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
     // Rebuilds the chart from the received text, or keeps its traces while paused.
     void DisplayChart(const QByteArray &text, bool paused);
     // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
     // 2 out Y, 3 in Y. Callers refresh afterwards.
-    void ZoomGraph(int kind, bool restore);
+    void ZoomGraph(int kind, bool restore) override;
     // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
     bool ChartZoomStep(bool xAxis, bool zoomIn);
     // The chart's points as a TAB-separated table; copied to the clipboard.
@@ -235,6 +241,9 @@ public:
     // Draws the chart over the whole page on a white background.
     void PrintGraph(QPainter *page);
     ChartSettings chartSettings() const;
+    ChartSettings &chartProperties() override;
+    ChartZoomState &chartZoom() { return mChartZoom; }
+    const ChartZoomState &chartZoom() const { return mChartZoom; }
     // The chart control as the chart class (figData is the same control).
     Figure *chartFigure() const;
     int chartTraceCount() const;
@@ -254,12 +263,9 @@ public:
     // one is running now.
     int FileXferStatus() const;
     bool FileXferRunning() const { return transferActive(); }
-    bool FileXferAbort = false;
-    QStringList files;         // the last send, for Send Again
-    QString ReceiveFolderitem; // the last receive's target, for Receive Again
-    QString LastReceiveFolder;
-    QPointer<multiModem> xm; // the running transfer, or the last one
-    QPointer<WinFileXferProgress> mWinFileXferProgress;
+    FileTransferState &fileTransfer() override { return *mTransfer; }
+    int transferMode() const override;
+    void setTransferMode(int mode) override;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
     // and apply their result when they close (src/options/winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
@@ -288,9 +294,9 @@ public:
     bool LineModeKeyPressed(const QString &key);
     // Queues a file's content as it stands; an empty path reports that nothing could be opened.
     void SendTextFile(const QString &path);
-    QString LastSendTextFolder;
     void UpdateLine();
     void mirrorHistory();
+    const LineEntryState &lineEntry() const { return mLineEntry; }
     KeyContext transmitKeyContext() const;
     KeyModifiers currentKeyModifiers() const;
     // Runs a macro on the macro thread; dropped while another one is active.
@@ -300,44 +306,26 @@ public:
 
     // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
     // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
-    QStringList TxMacros() const;
-    void setTxMacros(const QStringList &entries);
+    QStringList TxMacros() const override;
+    void setTxMacros(const QStringList &entries) override;
     // Opens the macro manager on this window's macros.
     void ShowMacroManager();
     // Runs one macro entry: its macro text under its label.
     void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
-    // The name the capture-file-name dialog proposes and returns.
-    QString CustomCaptureName;
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
     void askCaptureFilename();
-    bool mAskingCaptureName = false; // the dialog is up: no second automatic start meanwhile
-    // The page the options dialog opens on.
-    int LastPrefTab = 0;
+    DialogMemory &dialogMemory() { return mDialogs; }
+    const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Running state ---
     int mLEDTX = 1;
     QPointer<QWidget> mWinSendProgress;
-    QString winTitle;
-    int CurScrollPos = 0;
-    int LastScrollPos = -1;
-    int PreviousScrollPos = 0;
-    int GraphZoomLevelX = 1;
-    int GraphZoomLevelY = 1;
-    int TXHistoryIndex = -1;
-    int MaxTXHistorySize = 31;
-    QString CurrentLine;
-    int HexBytesPerLine = 16;
-    int numHexChars = 16;
     bool DisplayON = true;
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool isClosing = false;
-    std::array<double, 4> GraphLimits{};
-    std::array<double, 4> ZoomLimits{};
-    std::array<double, 2> HexColumnWidths{};
-    std::array<int, 2> HexCharClicked{};
     QList<QPointer<QWidget>> SendStringWindows;
 
     // --- Receive path and data views ---
@@ -366,6 +354,8 @@ public:
     void DoPauseDisplay(bool value);
     // Stores a byte selection and, in the plain view, selects those characters.
     void ApplySelection(int first, int last);
+    ViewScroll &viewScroll() { return mScroll; }
+    const ViewScroll &viewScroll() const { return mScroll; }
     // The plain-text area in use, chosen by WrapPlainText.
     NewEditField *txtData() const;
     // Whether received blocks are appended to the plain view instead of redrawing it.
@@ -444,7 +434,6 @@ public:
     // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
     // monotonic clock's milliseconds, not the wall clock's.
     static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
-    QString LastCaptureFolder;
     CaptureWriter &captureWriter();
     void setCaptureDevice(std::shared_ptr<QIODevice> device);
     void writeCapture(const QByteArray &data, const QString &label, bool immediate);
@@ -457,7 +446,6 @@ public:
     QByteArray GetHexSelection() const;
     void DoCopy();
     void SaveText(const QByteArray &text);
-    QString LastSaveFolder;
     bool ChangeFontSize(int view, int delta);
     // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
     // focused control selects its own text.
@@ -485,8 +473,6 @@ public:
     // however often they are asked for in this pass.
     void DoRefreshLater();
     void InitializeToolbarLater();
-    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
-    int DeferToolbarRebuild = 0;
 
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
     // Toolbar and menus
@@ -626,6 +612,16 @@ private:
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
     std::shared_ptr<ReceiveState> mReceive;
+    std::unique_ptr<FindState> mFind;
+    std::unique_ptr<FileTransferState> mTransfer;
+    ChartZoomState mChartZoom;
+    ViewScroll mScroll;
+    DialogMemory mDialogs;
+    HexViewState mHexView;
+    LineEntryState mLineEntry;
+    QString winTitle; // the title as the last tick saw it
+    // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
+    int DeferToolbarRebuild = 0;
     QHash<QString, QObject *> mControls;
     // The accessors' look-ups by the address of their name literal: the ticks ask for the same
     // few controls many times a second, and a look-up by name builds a string each time.

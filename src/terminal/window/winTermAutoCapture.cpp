@@ -47,7 +47,7 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
 {
     noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
     // Data that arrives while the name is asked for starts nothing more.
-    if (mAskingCaptureName)
+    if (mDialogs.askingCaptureName())
         return;
     const QString folder = autoCaptureFolder(*this);
     if (folder.isEmpty()) {
@@ -68,23 +68,23 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
         AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
                                    AutoCaptureName::dateTime(AppState::now(), captureCounterMs()));
     if (append && autoName.isEmpty() && !core().flags().ScriptIsRunning && askEnterFileName()) {
-        LastPrefTab = 4; // the File Capture page
+        mDialogs.setLastPrefTab(4); // the File Capture page
         DoOptions(false);
         return;
     }
     if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
-        CustomCaptureName = name;
+        mDialogs.setCustomCaptureName(name);
         // The window may close, and go, while the dialog waits for its answer.
         const QPointer<winTerm> self(this);
-        mAskingCaptureName = true;
+        mDialogs.setAskingCaptureName(true);
         askCaptureFilename();
         if (!self)
             return;
-        mAskingCaptureName = false;
+        mDialogs.setAskingCaptureName(false);
         if (isClosing)
             return;
-        if (!CustomCaptureName.isEmpty())
-            name = AutoCaptureName::plainName(CustomCaptureName);
+        if (!mDialogs.CustomCaptureName().isEmpty())
+            name = AutoCaptureName::plainName(mDialogs.CustomCaptureName());
     }
     StartCapture(QDir(folder).filePath(name), append);
 }

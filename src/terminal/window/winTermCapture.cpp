@@ -232,17 +232,17 @@ namespace {
 
 QString captureStartFolder(const winTerm &w)
 {
-    if (!w.LastCaptureFolder.isEmpty())
-        return w.LastCaptureFolder;
+    if (!w.dialogMemory().LastCaptureFolder().isEmpty())
+        return w.dialogMemory().LastCaptureFolder();
     const AppState *app = AppState::instance();
     return app ? app->LastCaptureFolder : QString();
 }
 
 void rememberCaptureFolder(winTerm &w, const QString &file)
 {
-    w.LastCaptureFolder = QFileInfo(file).absolutePath();
+    w.dialogMemory().setLastCaptureFolder(QFileInfo(file).absolutePath());
     if (AppState *app = AppState::instance())
-        app->LastCaptureFolder = w.LastCaptureFolder;
+        app->LastCaptureFolder = w.dialogMemory().LastCaptureFolder();
 }
 
 const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)");
@@ -290,7 +290,8 @@ void winTerm::ResumeCapture()
 
 int winTerm::GetMaxNumHexChars() const
 {
-    return HexView::bytesFitting(listData()->font(), HexColumnWidths[0], HexColumnWidths[1]);
+    return HexView::bytesFitting(listData()->font(), mHexView.HexColumnWidths()[0],
+                                 mHexView.HexColumnWidths()[1]);
 }
 
 bool winTerm::captureWatching()

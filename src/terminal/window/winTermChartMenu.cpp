@@ -85,7 +85,7 @@ void winTerm::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropActio
 bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
 {
     const bool traceSettings = !core().settings().chart.TraceProperties.isEmpty();
-    const bool limited = GraphZoomLevelX > 1 || GraphZoomLevelY > 1 ||
+    const bool limited = mChartZoom.zoomedX() || mChartZoom.zoomedY() ||
                          !core().settings().chart.ChartXAutoLimits ||
                          !core().settings().chart.ChartYAutoLimits;
     const bool data = chartTraceCount() > 0 && chartFirstTracePoints() > 0;

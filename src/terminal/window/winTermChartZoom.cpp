@@ -30,8 +30,7 @@ void winTerm::ZoomGraph(int kind, bool restore)
     noteHandler(QStringLiteral("ZoomGraph"), this, kind);
     if (kind < 0) {
         // Both axes whole again; the next update shows them so and hides the bars.
-        GraphZoomLevelX = 1;
-        GraphZoomLevelY = 1;
+        mChartZoom.resetLevels();
         if (restore) {
             core().settings().chart.ChartXAutoLimits = true;
             core().settings().chart.ChartYAutoLimits = true;
@@ -40,8 +39,8 @@ void winTerm::ZoomGraph(int kind, bool restore)
     }
     QScrollBar *xBar = figScrollX();
     QScrollBar *yBar = figScrollY();
-    const ChartZoom::Step step =
-        ChartZoom::zoom(kind, GraphLimits, ZoomLimits, barOf(xBar), barOf(yBar));
+    const ChartZoom::Step step = ChartZoom::zoom(kind, mChartZoom.GraphLimits(),
+                                                 mChartZoom.ZoomLimits(), barOf(xBar), barOf(yBar));
     {
         // Placing the bars is part of the step, no pan of its own.
         const QSignalBlocker blockX(xBar);
@@ -52,23 +51,19 @@ void winTerm::ZoomGraph(int kind, bool restore)
         xBar->setPageStep(step.xPageStep);
         yBar->setPageStep(step.yPageStep);
     }
-    ZoomLimits = step.window;
+    mChartZoom.setZoomLimits(step.window);
 }
 
 bool winTerm::ChartZoomStep(bool xAxis, bool zoomIn)
 {
-    int &level = xAxis ? GraphZoomLevelX : GraphZoomLevelY;
     if (zoomIn) {
-        const int next = ChartZoom::levelIn(level);
-        if (next == level)
+        if (!mChartZoom.levelIn(xAxis))
             return false; // as far in as it goes
-        level = next;
         ZoomGraph(xAxis ? 1 : 3, true);
         return true;
     }
-    level = ChartZoom::levelOut(level);
     // At level 1 the window is left alone: the next update shows the whole axis.
-    if (level > 1)
+    if (mChartZoom.levelOut(xAxis) > 1)
         ZoomGraph(xAxis ? 0 : 2, true);
     return true;
 }
@@ -76,14 +71,14 @@ bool winTerm::ChartZoomStep(bool xAxis, bool zoomIn)
 void winTerm::figScrollX_ValueChanged(QScrollBar *bar)
 {
     noteHandler(QStringLiteral("figScrollX_ValueChanged"), bar);
-    ZoomLimits = ChartZoom::panX(GraphLimits, ZoomLimits, bar->value());
+    mChartZoom.panX(bar->value());
     DoRefresh();
 }
 
 void winTerm::figScrollY_ValueChanged(QScrollBar *bar)
 {
     noteHandler(QStringLiteral("figScrollY_ValueChanged"), bar);
-    ZoomLimits = ChartZoom::panY(GraphLimits, ZoomLimits, bar->value());
+    mChartZoom.panY(bar->value());
     DoRefresh();
 }
 

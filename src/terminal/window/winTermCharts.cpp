@@ -69,8 +69,8 @@ TraceProperySet setOf(const Trace *trace)
 // The grid cell layout of the chart: each zoomed axis gives its scroll bar room.
 void layOutChart(winTerm &w)
 {
-    const bool zoomedX = w.GraphZoomLevelX > 1;
-    const bool zoomedY = w.GraphZoomLevelY > 1;
+    const bool zoomedX = w.chartZoom().zoomedX();
+    const bool zoomedY = w.chartZoom().zoomedY();
     w.figScrollX()->setVisible(zoomedX);
     w.figScrollY()->setVisible(zoomedY);
     for (auto *grid : w.centralWidget()->findChildren<QGridLayout *>()) {
@@ -168,8 +168,8 @@ void setXLimits(winTerm &w, Graph *graph)
         graph->AutoTickX();
         return;
     }
-    const bool zoomed = w.GraphZoomLevelX > 1;
-    const auto &z = w.ZoomLimits;
+    const bool zoomed = w.chartZoom().zoomedX();
+    const ChartZoom::Limits &z = w.chartZoom().ZoomLimits();
     if (zoomed) {
         graph->setMaxX(z[1]);
         graph->setMinX(graph->MaxX() - (z[1] - z[0]));
@@ -201,9 +201,9 @@ void setYLimits(winTerm &w, Graph *graph)
     if (!chart.ChartYAutoLimits) {
         graph->setMinY(chart.ChartYLimitMin);
         graph->setMaxY(chart.ChartYLimitMax);
-    } else if (w.GraphZoomLevelY > 1) {
-        graph->setMinY(w.ZoomLimits[2]);
-        graph->setMaxY(w.ZoomLimits[3]);
+    } else if (w.chartZoom().zoomedY()) {
+        graph->setMinY(w.chartZoom().ZoomLimits()[2]);
+        graph->setMaxY(w.chartZoom().ZoomLimits()[3]);
     }
     if (graph->TraceCount() > 0)
         graph->AutoTickY();
@@ -231,21 +231,18 @@ void finishChart(winTerm &w, Graph *graph, bool rebuilt)
 {
     if (rebuilt) {
         graph->AutoFit();
-        w.GraphLimits = {graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()};
-        if (w.GraphZoomLevelX > 1 && w.figScrollX()->value() == w.figScrollX()->maximum()) {
-            // Following the newest data: the window moves to the end of the new extent.
-            auto &z = w.ZoomLimits;
-            const auto &g = w.GraphLimits;
-            const double span = z[1] - z[0];
-            z[0] = g[0] + ((g[1] - g[0]) - span);
-            z[1] = z[0] + span;
-        }
+        const ChartZoom::Limits extent{graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()};
+        // Following the newest data: the window moves to the end of the new extent.
+        if (w.chartZoom().zoomedX() && w.figScrollX()->value() == w.figScrollX()->maximum())
+            w.chartZoom().followNewestX(extent);
+        else
+            w.chartZoom().setGraphLimits(extent);
     }
     setXLimits(w, graph);
     setYLimits(w, graph);
     traceColours(w, graph);
     w.chartFigure()->Redraw();
-    w.ZoomLimits = {graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()};
+    w.chartZoom().setZoomLimits({graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()});
 }
 
 // Unzoomed axes show their whole range: their bars go back to the newest data and the middle.
@@ -253,15 +250,15 @@ void resetZoom(winTerm &w)
 {
     const ChartSettings &chart = w.core().settings().chart;
     if (!chart.ChartXAutoLimits)
-        w.GraphZoomLevelX = 1;
+        w.chartZoom().setGraphZoomLevelX(1);
     if (!chart.ChartYAutoLimits)
-        w.GraphZoomLevelY = 1;
+        w.chartZoom().setGraphZoomLevelY(1);
     // The chart's own placing of the bars is no pan: their handlers stay out of it.
     const QSignalBlocker blockX(w.figScrollX());
     const QSignalBlocker blockY(w.figScrollY());
-    if (w.GraphZoomLevelX <= 1)
+    if (!w.chartZoom().zoomedX())
         w.figScrollX()->setValue(w.figScrollX()->maximum());
-    if (w.GraphZoomLevelY <= 1) {
+    if (!w.chartZoom().zoomedY()) {
         QScrollBar *bar = w.figScrollY();
         bar->setValue(int(bar->minimum() + (bar->maximum() - bar->minimum()) / 2.0));
     }
@@ -275,6 +272,11 @@ Figure *winTerm::chartFigure() const
 }
 
 ChartSettings winTerm::chartSettings() const
+{
+    return core().settings().chart;
+}
+
+ChartSettings &winTerm::chartProperties()
 {
     return core().settings().chart;
 }

@@ -89,18 +89,16 @@ bool winTerm::_EditSelectAll_Action()
 {
     if (core().settings().view.ViewerMode != 1)
         return false;
-    HexCharClicked = {0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1};
+    mHexView.setHexCharClicked({0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1});
     listData()->viewport()->update();
     return true;
 }
 
 QByteArray winTerm::GetHexSelection() const
 {
-    const auto [start, end] = HexCharClicked;
-    if (start < 0 || !core().RXBuffer())
+    const auto [first, last] = mHexView.selectedRange();
+    if (first < 0 || !core().RXBuffer())
         return {};
-    const int first = end < 0 ? start : qMin(start, end);
-    const int last = end < 0 ? start : qMax(start, end);
     return core().RXBuffer()->Data().mid(first, last - first + 1);
 }
 
@@ -109,7 +107,7 @@ void winTerm::DoCopy()
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (core().settings().view.ViewerMode) {
     case 1:
-        if (HexCharClicked[0] >= 0)
+        if (mHexView.hasSelection())
             clipboard->setText(AppState::hexadecimal(GetHexSelection()));
         break;
     case 2: {
@@ -128,7 +126,7 @@ void winTerm::SaveText(const QByteArray &text)
     const QString title = WindowTitle().remove(QLatin1Char('*')).trimmed();
     const QString name = QStringLiteral("Brenvale Data (") + title + QStringLiteral(").txt");
     const AppState *app = AppState::instance();
-    QString folder = LastSaveFolder;
+    QString folder = mDialogs.LastSaveFolder();
     if (folder.isEmpty() && app)
         folder = app->LastSaveFolder;
     const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
@@ -140,9 +138,9 @@ void winTerm::SaveText(const QByteArray &text)
         FileChooser::save(this, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
-    LastSaveFolder = QFileInfo(path).absolutePath();
+    mDialogs.setLastSaveFolder(QFileInfo(path).absolutePath());
     if (AppState *application = AppState::instance())
-        application->LastSaveFolder = LastSaveFolder;
+        application->LastSaveFolder = mDialogs.LastSaveFolder();
     // Saving adds to the file; what it held stays in front. Only a regular file is opened, so a
     // FIFO or a device chosen by mistake never holds the window.
     QFile file;
@@ -189,7 +187,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
 
 bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
 {
-    const bool selected = HexCharClicked[0] >= 0;
+    const bool selected = mHexView.hasSelection();
     addItem(menu, QStringLiteral("Copy (Hex)"), selected);
     addItem(menu, QStringLiteral("Paste"), clipboardHasText() && core().link().PortOpen);
     menu->addSeparator();
@@ -208,7 +206,7 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
         DoCopy();
     else if (caption == QLatin1String("Paste"))
         PasteText();
-    else if (caption == QLatin1String("Save Selection (Hex)...") && HexCharClicked[0] >= 0)
+    else if (caption == QLatin1String("Save Selection (Hex)...") && mHexView.hasSelection())
         SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && core().RXBuffer())
         SaveText(AppState::hexadecimal(core().RXBuffer()->Data()).toLatin1());

@@ -1,7 +1,7 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
 #include "terminal/window/winTerm.h"
 
-#include "capture/TextSearch.h"
+#include "capture/FindState.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
@@ -33,13 +33,12 @@ bool winTerm::_FindFindNext_Action()
     noteHandler(QStringLiteral("_FindFindNext_Action"), this);
     const bool empty = core().settings().view.ViewerMode == 0   ? txtData()->document()->isEmpty()
                        : core().settings().view.ViewerMode == 1 ? listData()->rowCount() == 0
-                                                                : false;
-    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) &&
-        (empty || SearchString.isEmpty())) {
+                                         : false;
+    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) && (empty || mFind->SearchString().isEmpty())) {
         findBeep();
         return true;
     }
-    ++FindPos;
+    mFind->next();
     DoFind();
     return true;
 }
@@ -52,6 +51,11 @@ void winTerm::DoFind()
         findInHexView();
 }
 
+std::optional<QString> winTerm::findTitle() const
+{
+    return WindowTitle();
+}
+
 void winTerm::findBeep()
 {
     noteHandler(QStringLiteral("Beep"), this);
@@ -62,8 +66,7 @@ void winTerm::findInPlainView()
 {
     NewEditField *area = txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
-    const TextSearch::Result found = TextSearch::plain(text, SearchString, FindPos);
-    FindPos = int(found.findPos);
+    const TextSearch::Result found = mFind->inPlain(text);
     if (!found.found) {
         findBeep();
         return;
@@ -77,16 +80,14 @@ void winTerm::findInPlainView()
     const QTextLine inBlock =
         block.layout()->lineForTextPosition(int(found.first) - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(qMax(0, qMin(line, LastScrollPos - 1)));
+    area->verticalScrollBar()->setValue(qMax(0, qMin(line, mScroll.LastScrollPos() - 1)));
 }
 
 void winTerm::findInHexView()
 {
     HexView *list = listData();
     const QChar placeholder = list->placeholder;
-    const TextSearch::Result found =
-        TextSearch::hex(list->data(), SearchString, SearchFormat, FindPos, placeholder);
-    FindPos = int(found.findPos);
+    const TextSearch::Result found = mFind->inHex(list->data(), placeholder);
     if (!found.found) {
         findBeep();
         return;

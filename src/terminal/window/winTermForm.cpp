@@ -214,7 +214,7 @@ void winTerm::createHexView()
 {
     auto *list = new HexView(centralWidget());
     registerControl(QStringLiteral("listData"), -1, list);
-    list->setSelectionStore(&HexCharClicked);
+    list->setSelectionStore(mHexView.selectionStore());
     list->setFrameShape(QFrame::StyledPanel);
     list->hide();
     list->setEnabled(false);

@@ -29,6 +29,8 @@ bool threadBusy(const Platform::CooperativeThread *thread)
 
 bool winTerm::tickIsQuiet()
 {
+    const int CurScrollPos = mScroll.CurScrollPos();
+    const int LastScrollPos = mScroll.LastScrollPos();
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
         qint64(core().counters().ByteCountRX),

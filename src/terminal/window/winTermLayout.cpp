@@ -62,7 +62,7 @@ void winTerm::Event_Resized()
 {
     if (AppState::instance()->Pref_SmartPause)
         setPauseDisplay(false);
-    if (core().settings().view.ViewerMode == 1 && GetMaxNumHexChars() != numHexChars)
+    if (core().settings().view.ViewerMode == 1 && GetMaxNumHexChars() != mHexView.numHexChars())
         DoRefresh();
 }
 

@@ -13,6 +13,7 @@
 #include "terminal/HexView.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include <QAction>
@@ -123,8 +124,7 @@ const QHash<QString, Command> &viewCommands()
         {"ZoomChartZoominY", run([](winTerm *w) { zoom(w, false, true); })},
         {"ZoomChartZoomoutY", run([](winTerm *w) { zoom(w, false, false); })},
         {"ZoomChartZoomAll", run([](winTerm *w) {
-             w->GraphZoomLevelX = 1;
-             w->GraphZoomLevelY = 1;
+             w->chartZoom().resetLevels();
              w->ZoomGraph(-1, true);
              w->DoRefresh();
          })},
@@ -167,7 +167,7 @@ TerminalMenuState winTerm::menuState() const
     TerminalMenuState s;
     s.hasDocument = !core().flags().Document.isEmpty();
     s.viewerMode = core().settings().view.ViewerMode;
-    s.hexSelectionStart = HexCharClicked[0];
+    s.hexSelectionStart = mHexView.HexCharClicked()[0];
     s.textSelected = txtData() && txtData()->textCursor().hasSelection();
     s.chartTraceCount = chartTraceCount();
     s.chartFirstTracePoints = chartFirstTracePoints();
@@ -177,8 +177,8 @@ TerminalMenuState winTerm::menuState() const
     s.flowControlCTS = core().settings().connection.FlowControlCTS;
     s.flowControlDTR = core().settings().connection.FlowControlDTR;
     s.breakIsSet = core().flow().BreakIsSet;
-    s.sentFiles = files;
-    s.receiveFolder = ReceiveFolderitem;
+    s.sentFiles = mTransfer->files();
+    s.receiveFolder = mTransfer->ReceiveFolderitem();
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = core().capture().CaptureStream != nullptr;
@@ -186,8 +186,8 @@ TerminalMenuState winTerm::menuState() const
     s.wrapPlainText = core().settings().view.WrapPlainText;
     s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
     s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
-    s.zoomLevelX = GraphZoomLevelX;
-    s.zoomLevelY = GraphZoomLevelY;
+    s.zoomLevelX = mChartZoom.GraphZoomLevelX();
+    s.zoomLevelY = mChartZoom.GraphZoomLevelY();
     s.pauseDisplay = PauseDisplay();
     s.timeStamps = core().settings().stamps.RXDataTimeStamp;
     s.rxLength = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;

@@ -392,8 +392,8 @@ void winTerm::DisplayData(const QByteArray &text)
     if (!PauseDisplay() && core().RXBuffer() && core().RXBuffer()->Overflow() > 0) {
         // The bytes under the selection moved to the front by as many as were dropped: so does
         // the selection, in the plain text too, before the redraw remembers it.
-        const auto moved = ReceiveRules::shiftSelection({HexCharClicked[0], HexCharClicked[1]},
-                                                        core().RXBuffer()->Overflow());
+        const auto moved = ReceiveRules::shiftSelection(
+            {mHexView.HexCharClicked()[0], mHexView.HexCharClicked()[1]}, core().RXBuffer()->Overflow());
         core().RXBuffer()->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }
@@ -423,8 +423,8 @@ void winTerm::DisplayHex(const QByteArray &text)
     if (const AppState *app = AppState::instance(); app && !app->NonPrintChar.isEmpty())
         list->placeholder = app->NonPrintChar.at(0);
     list->setData(text);
-    numHexChars = list->bytesPerRow();
-    LastScrollPos = list->verticalScrollBar()->value();
+    mHexView.setNumHexChars(list->bytesPerRow());
+    mScroll.setLastScrollPos(list->verticalScrollBar()->value());
 }
 
 void winTerm::DisplayPlain(const QByteArray &text)
@@ -472,9 +472,9 @@ void winTerm::DisplayPlain(const QByteArray &text)
     }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
-        LastScrollPos = PreviousScrollPos = area->verticalScrollBar()->value();
+        mScroll.setNewest(area->verticalScrollBar()->value());
     if (core().settings().receive.UseKeywordFormatting) {
-        CurScrollPos = LastScrollPos;
+        mScroll.setCurScrollPos(mScroll.LastScrollPos());
         ApplyKeywordFormatting();
         core().flags().RefreshDisplay = true;
         wakeTick();
@@ -532,7 +532,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
     w.ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
-        w.LastScrollPos = w.PreviousScrollPos = area->verticalScrollBar()->value();
+        w.viewScroll().setNewest(area->verticalScrollBar()->value());
     if (s1 > 0) {
         QTextCursor cursor(area->document());
         cursor.setPosition(s0);
@@ -631,15 +631,15 @@ void winTerm::DoClear()
     if (core().RXBuffer())
         core().RXBuffer()->Initialize();
     core().flow().LocalEchoIsActive = false;
-    HexCharClicked = {-1, -1};
+    mHexView.clearSelection();
     receiveState().reset();
     if (!DisplayON)
         return;
-    GraphZoomLevelX = GraphZoomLevelY = 1;
+    mChartZoom.resetLevels();
     DoRefresh();
     DoPauseDisplay(false);
     if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)
-        LastScrollPos = -1;
+        mScroll.setLastScrollPos(-1);
 }
 
 void winTerm::ApplyKeywordFormatting()

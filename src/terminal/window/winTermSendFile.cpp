@@ -53,7 +53,7 @@ void winTerm::SendTextFile(const QString &path)
         report();
         return;
     }
-    LastSendTextFolder = QFileInfo(path).absolutePath();
+    mDialogs.setLastSendTextFolder(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         report();

@@ -63,7 +63,7 @@ SettingsBinding &winTerm::settings()
         Id::TXHistory, [&held] { return QVariant(held.transmit.TXHistory); },
         [this, &held](const QVariant &v) {
             held.transmit.TXHistory = v.toStringList();
-            TXHistoryIndex = -1;
+            mLineEntry.resetIndex();
         });
     b.bind(
         Id::ShowToolbar,
@@ -105,7 +105,7 @@ void winTerm::ApplySettings(const QString &text)
     const SettingsReader::Result result = SettingsReader::apply(text, settings());
     const QPair<double, double> widths =
         SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
-    HexColumnWidths = {widths.first, widths.second};
+    mHexView.setHexColumnWidths({widths.first, widths.second});
     // Changing window flags re-creates the native window: only when the setting changed.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != core().settings().frame.KeepOnTop)
         Globals::TopMost(this, core().settings().frame.KeepOnTop);

@@ -25,41 +25,35 @@ void winTerm::ConnectionTimerAction()
     winTitle = WindowTitle();
     switch (core().settings().view.ViewerMode) {
     case 0:
-        CurScrollPos = txtData()->verticalScrollBar()->value();
+        mScroll.setCurScrollPos(txtData()->verticalScrollBar()->value());
         break;
     case 1:
-        CurScrollPos = listData()->verticalScrollBar()->value();
+        mScroll.setCurScrollPos(listData()->verticalScrollBar()->value());
         break;
     case 2:
-        if (GraphZoomLevelX > 1) {
-            CurScrollPos = figScrollX()->value();
-            LastScrollPos = figScrollX()->maximum();
+        if (mChartZoom.zoomedX()) {
+            mScroll.setCurScrollPos(figScrollX()->value());
+            mScroll.setLastScrollPos(figScrollX()->maximum());
         } else {
-            CurScrollPos = LastScrollPos;
+            mScroll.setCurScrollPos(mScroll.LastScrollPos());
         }
         break;
     default:
-        CurScrollPos = LastScrollPos;
+        mScroll.setCurScrollPos(mScroll.LastScrollPos());
         break;
     }
-    if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting &&
-        CurScrollPos != PreviousScrollPos) {
+    if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting && mScroll.movedSinceFormatting()) {
         NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
         core().flags().RefreshDisplay = true;
-        PreviousScrollPos = CurScrollPos;
+        mScroll.markFormatted();
         Globals::UnFreeze(view);
     }
     AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause) {
-        if (PauseDisplay()) {
-            if (CurScrollPos >= LastScrollPos && CurScrollPos > 0) {
-                setPauseDisplay(false);
-                UpdatePauseButtons();
-            }
-        } else if (CurScrollPos < LastScrollPos) {
-            setPauseDisplay(true);
+        if (const std::optional<bool> paused = mScroll.pauseWanted(PauseDisplay())) {
+            setPauseDisplay(*paused);
             UpdatePauseButtons();
         }
     }

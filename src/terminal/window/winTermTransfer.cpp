@@ -10,6 +10,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
 #include <QApplication>
@@ -77,12 +78,12 @@ void takeInWaitingData(winTerm &w)
 
 bool winTerm::transferActive() const
 {
-    return xm && xm->isRunning();
+    return mTransfer->running();
 }
 
 int winTerm::FileXferStatus() const
 {
-    return xm ? int(xm->Status) : 0;
+    return mTransfer->status();
 }
 
 void winTerm::DoSendFiles(bool again)
@@ -94,29 +95,29 @@ void winTerm::DoSendFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("SEND"));
-        if (FileXferAbort || isClosing)
+        if (mTransfer->FileXferAbort() || isClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =
-            startFolder(LastSendTextFolder, app ? app->LastSendTextFolder : QString());
+            startFolder(mDialogs.LastSendTextFolder(), app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
             core().settings().transfer.FileXferMode == ModemState::YMODEM
                 ? FileChooser::openMany(this, sendWords(true), start, AllFiles)
                 : QStringList{FileChooser::open(this, sendWords(false), start, AllFiles)};
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
             return;
-        files = chosen;
-        LastSendTextFolder = folderAround(chosen.constFirst());
+        mTransfer->setFiles(chosen);
+        mDialogs.setLastSendTextFolder(folderAround(chosen.constFirst()));
         if (app)
-            app->LastSendTextFolder = LastSendTextFolder;
-    } else if (!allExist(files)) {
+            app->LastSendTextFolder = mDialogs.LastSendTextFolder();
+    } else if (!allExist(mTransfer->files())) {
         QApplication::beep();
         return;
     }
     if (core().settings().transfer.FileXferMode == ModemState::Raw)
-        SendTextFile(files.constFirst());
+        SendTextFile(mTransfer->files().constFirst());
     else
-        SendFiles(files, core().settings().transfer.FileXferMode);
+        SendFiles(mTransfer->files(), core().settings().transfer.FileXferMode);
 }
 
 void winTerm::DoReceiveFiles(bool again)
@@ -128,26 +129,26 @@ void winTerm::DoReceiveFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("RECV"));
-        if (FileXferAbort || isClosing)
+        if (mTransfer->FileXferAbort() || isClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =
-            startFolder(LastReceiveFolder, app ? app->LastReceiveFolder : QString());
+            startFolder(mTransfer->LastReceiveFolder(), app ? app->LastReceiveFolder : QString());
         const QString target = core().settings().transfer.FileXferMode == ModemState::YMODEM
                                    ? FileChooser::folder(this, receiveWords(true), start)
                                    : FileChooser::save(this, receiveWords(false), start, QString());
         if (target.isEmpty())
             return;
-        LastReceiveFolder = folderAround(target);
+        mTransfer->setLastReceiveFolder(folderAround(target));
         if (app)
-            app->LastReceiveFolder = LastReceiveFolder;
-        ReceiveFolderitem = target;
-    } else if (!allExist({ReceiveFolderitem})) {
+            app->LastReceiveFolder = mTransfer->LastReceiveFolder();
+        mTransfer->setReceiveFolderitem(target);
+    } else if (!allExist({mTransfer->ReceiveFolderitem()})) {
         QApplication::beep();
         return;
     }
     if (core().settings().transfer.FileXferMode != ModemState::Raw)
-        ReceiveFiles(ReceiveFolderitem, core().settings().transfer.FileXferMode);
+        ReceiveFiles(mTransfer->ReceiveFolderitem(), core().settings().transfer.FileXferMode);
 }
 
 bool winTerm::SendFiles(const QStringList &sendFiles, int mode)
@@ -165,7 +166,7 @@ bool winTerm::ReceiveFiles(const QString &target, int mode)
 bool winTerm::startTransfer(int task, const QStringList &items, int mode)
 {
     // Two transfers never share one connection.
-    if (xm && xm->isRunning()) {
+    if (mTransfer->running()) {
         if (!core().flags().ScriptIsRunning) {
             Platform::DialogRequest request;
             request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
@@ -180,10 +181,8 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
         }
         return false;
     }
-    if (xm)
-        xm->deleteLater();
     auto *transfer = new multiModem(tPort(), mode, 16, 20, this);
-    xm = transfer;
+    mTransfer->replace(transfer);
     connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, this,
             [this, transfer](const QList<QVariantMap> &dictionaries) {
                 FileXferStatusUpdateHandler(transfer, dictionaries);
@@ -205,4 +204,14 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
         transfer->Receive(items.value(0));
     }
     return true;
+}
+
+int winTerm::transferMode() const
+{
+    return core().settings().transfer.FileXferMode;
+}
+
+void winTerm::setTransferMode(int mode)
+{
+    core().settings().transfer.FileXferMode = mode;
 }

@@ -9,6 +9,7 @@
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
+#include "transfer/FileTransferState.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferStatusText.h"
 #include "transfer/multiModem.h"
@@ -40,7 +41,7 @@ void countBytes(qint64 &lamp, quint64 &counter, qint64 count)
 void showRunning(winTerm &window, const QVariantMap &snapshot)
 {
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (window.mWinFileXferProgress.isNull() || !dialogs)
+    if (!window.fileTransfer().progressWindow() || !dialogs)
         return;
     if (snapshot.value(QStringLiteral("Status")).toLongLong() == ModemState::Starting)
         dialogs->updateTransferProgress(window, QStringLiteral("Connecting..."), QString(),
@@ -83,7 +84,7 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
     const bool goesOn = last == ModemState::Transferring || last == ModemState::Starting;
     // The lamps as the batch left them, also at a rate people can see.
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!goesOn || mWinFileXferProgress.isNull() || !dialogs || dialogs->transferLampsDue(*this)) {
+    if (!goesOn || !mTransfer->progressWindow() || !dialogs || dialogs->transferLampsDue(*this)) {
         if (lamps.tx >= 0)
             LEDTX()->Update(lamps.tx, false);
         if (lamps.rx >= 0)
@@ -91,7 +92,7 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
     }
     if (goesOn)
         return;
-    if (!mWinFileXferProgress.isNull() && dialogs)
+    if (mTransfer->progressWindow() && dialogs)
         dialogs->closeTransferProgress(*this);
     if (!sender || sender->isDone)
         return;

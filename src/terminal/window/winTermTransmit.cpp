@@ -176,8 +176,7 @@ void winTerm::UpdateLine()
 void winTerm::mirrorHistory()
 {
     core().settings().transmit.TXHistory = mTxSender->history.lines();
-    TXHistoryIndex = mTxSender->history.index();
-    CurrentLine = mTxSender->history.currentLine();
+    mLineEntry.follow(mTxSender->history.index(), mTxSender->history.currentLine());
 }
 
 KeyModifiers winTerm::currentKeyModifiers() const
@@ -188,8 +187,7 @@ KeyModifiers winTerm::currentKeyModifiers() const
 void winTerm::txtLine_TextChange(QLineEdit *field)
 {
     mTxSender->history.textChanged(field->text());
-    if (TXHistoryIndex == -1)
-        CurrentLine = field->text();
+    mLineEntry.typed(field->text());
     noteHandler(QStringLiteral("txtLine_TextChange"), field);
 }
 

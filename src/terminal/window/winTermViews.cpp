@@ -98,13 +98,13 @@ void winTerm::SwitchViewerMode(int mode)
     if (mode >= 2)
         views[mode]->setEnabled(true);
     // A chart bar shows only while its axis is zoomed.
-    figScrollX()->setVisible(mode == 2 && GraphZoomLevelX > 1);
-    figScrollY()->setVisible(mode == 2 && GraphZoomLevelY > 1);
+    figScrollX()->setVisible(mode == 2 && mChartZoom.zoomedX());
+    figScrollY()->setVisible(mode == 2 && mChartZoom.zoomedY());
     if (mode < 3)
         moveViewCycleShortcut(mode);
     views[mode]->setFocus();
     // The selection carries over only while the plain text is a one-to-one image of the buffer.
-    auto [start, end] = HexCharClicked;
+    auto [start, end] = mHexView.HexCharClicked();
     const qsizetype bytes = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;
     if (bytes != txtData()->document()->characterCount() - 1)
         start = end = -1;
@@ -137,7 +137,7 @@ void winTerm::ApplySelection(int first, int last)
     if (core().settings().view.ViewerMode == 0)
         selectPlainRange(txtData(), first, last);
     // After the text view, whose own selection change would record its range instead.
-    HexCharClicked = {first, last};
+    mHexView.setHexCharClicked({first, last});
 }
 
 void winTerm::SetRefreshInterval(int interval)
@@ -217,10 +217,9 @@ void winTerm::DoPauseDisplay(bool value)
     setPauseDisplay(value);
     const AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause && PauseDisplay()) {
-        QAbstractScrollArea *view = core().settings().view.ViewerMode == 0
-                                        ? static_cast<QAbstractScrollArea *>(txtData())
-                                        : listData();
-        view->verticalScrollBar()->setValue(LastScrollPos - 1);
+        QAbstractScrollArea *view =
+            core().settings().view.ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
+        view->verticalScrollBar()->setValue(mScroll.LastScrollPos() - 1);
     }
     UpdatePauseButtons();
 }
@@ -336,8 +335,8 @@ bool winTerm::listData_MouseDown(HexView *list, int, int)
 void winTerm::listData_Open(HexView *list)
 {
     noteHandler(QStringLiteral("listData_Open"), list);
-    list->setColumnWidthStore(&HexColumnWidths);
-    HexCharClicked = {-1, -1};
+    list->setColumnWidthStore(mHexView.columnWidthStore());
+    mHexView.clearSelection();
 }
 
 bool winTerm::listData_MouseWheel(HexView *, int, int, int, int deltaY)
@@ -388,8 +387,8 @@ void winTerm::recordTextSelection(NewEditField *area)
     // An area whose text was just replaced reports 0, 0: the recorded range must survive that.
     if (start == 0 && length == 0)
         return;
-    HexCharClicked =
-        length > 0 ? std::array<int, 2>{start, start + length - 1} : std::array<int, 2>{-1, -1};
+    mHexView.setHexCharClicked(length > 0 ? std::array<int, 2>{start, start + length - 1}
+                                          : std::array<int, 2>{-1, -1});
 }
 
 bool winTerm::InvisibleCanvas_MouseDown(QWidget *, int, int)

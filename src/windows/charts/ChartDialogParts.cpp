@@ -1,6 +1,6 @@
 #include "ChartDialogParts.h"
 
-#include "terminal/window/winTerm.h"
+#include "charts/ChartClient.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ QPushButton *button(QDialog *dialog, const char *name, const char *caption)
 
 } // namespace
 
-void ChartDialogParts::makeSheet(QDialog *dialog, winTerm *terminal, const QString &caption)
+void ChartDialogParts::makeSheet(QDialog *dialog, ChartClient *terminal, const QString &caption)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

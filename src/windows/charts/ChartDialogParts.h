@@ -5,14 +5,14 @@
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
-class winTerm;
+class ChartClient;
 
 // What the two chart dialogs share: the sheet they open as and the button row they end with.
 namespace ChartDialogParts {
 
 // A window-modal sheet of the terminal that deletes itself when closed, titled with the caption
 // and the terminal's title without its modified mark.
-void makeSheet(QDialog *dialog, winTerm *terminal, const QString &caption);
+void makeSheet(QDialog *dialog, ChartClient *terminal, const QString &caption);
 
 struct Buttons
 {

@@ -1,11 +1,11 @@
 #include "winChartProperties.h"
 
+#include "charts/ChartClient.h"
 #include "charts/ChartNumbers.h"
+#include "charts/ChartSettings.h"
 #include "common/Globals.h"
 #include "controls/NumberField.h"
-#include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 #include "windows/charts/ChartDialogParts.h"
 
 #include <QCheckBox>
@@ -29,11 +29,12 @@ qint64 integerOf(const QString &text)
 
 } // namespace
 
-winChartProperties::winChartProperties(winTerm *terminal)
+winChartProperties::winChartProperties(QWidget *terminal)
     : QDialog(terminal, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWinTerm(terminal)
+    , mClient(dynamic_cast<ChartClient *>(terminal))
 {
-    ChartDialogParts::makeSheet(this, terminal, QStringLiteral("Chart Properties"));
+    ChartDialogParts::makeSheet(this, mClient, QStringLiteral("Chart Properties"));
     buildForm();
     Event_Open();
 }
@@ -48,35 +49,34 @@ void winChartProperties::Event_Open()
 
 void winChartProperties::SetGUI()
 {
-    if (!mWinTerm)
+    if (!client())
         return;
-    const winTerm &w = *mWinTerm;
+    const ChartSettings &c = client()->chartProperties();
     GUISet = true;
-    mTitle->setText(w.core().settings().chart.ChartTitle);
-    mShowLegend->setChecked(w.core().settings().chart.ChartShowLegend);
-    mXLabel->setText(w.core().settings().chart.ChartXAxisLabel);
-    mXAuto.at(w.core().settings().chart.ChartXAutoLimits ? 0 : 1)->setChecked(true);
-    mMinX->setText(ChartNumbers::format(w.core().settings().chart.ChartXLimitMin));
-    mMaxX->setText(ChartNumbers::format(w.core().settings().chart.ChartXLimitMax));
-    if (QRadioButton *source = mDataSource.value(w.core().settings().chart.ChartXAxisDataSource))
+    mTitle->setText(c.ChartTitle);
+    mShowLegend->setChecked(c.ChartShowLegend);
+    mXLabel->setText(c.ChartXAxisLabel);
+    mXAuto.at(c.ChartXAutoLimits ? 0 : 1)->setChecked(true);
+    mMinX->setText(ChartNumbers::format(c.ChartXLimitMin));
+    mMaxX->setText(ChartNumbers::format(c.ChartXLimitMax));
+    if (QRadioButton *source = mDataSource.value(c.ChartXAxisDataSource))
         source->setChecked(true);
-    mColumn->setText(QString::number(w.core().settings().chart.ChartXDataColumn));
+    mColumn->setText(QString::number(c.ChartXDataColumn));
     int row = 0;
     for (int i = 0; i < 4; ++i) {
-        if (w.core().settings().chart.ChartXAxisScaleRatio == kScaleRatios[i])
+        if (c.ChartXAxisScaleRatio == kScaleRatios[i])
             row = i;
     }
     mTimeScale->setCurrentIndex(row);
-    if (QRadioButton *reference =
-            mTimeReference.value(w.core().settings().chart.ChartTimeReference))
+    if (QRadioButton *reference = mTimeReference.value(c.ChartTimeReference))
         reference->setChecked(true);
-    mSeparator->setText(w.core().settings().chart.ChartTimeStampSeparator);
-    mRestrict->setChecked(w.core().settings().chart.ChartRestrictNoOfDatapoints);
-    mNoOfDatapoints->setText(QString::number(w.core().settings().chart.ChartNoOfDatapoints));
-    mYLabel->setText(w.core().settings().chart.ChartYAxisLabel);
-    mYAuto.at(w.core().settings().chart.ChartYAutoLimits ? 0 : 1)->setChecked(true);
-    mMinY->setText(ChartNumbers::format(w.core().settings().chart.ChartYLimitMin));
-    mMaxY->setText(ChartNumbers::format(w.core().settings().chart.ChartYLimitMax));
+    mSeparator->setText(c.ChartTimeStampSeparator);
+    mRestrict->setChecked(c.ChartRestrictNoOfDatapoints);
+    mNoOfDatapoints->setText(QString::number(c.ChartNoOfDatapoints));
+    mYLabel->setText(c.ChartYAxisLabel);
+    mYAuto.at(c.ChartYAutoLimits ? 0 : 1)->setChecked(true);
+    mMinY->setText(ChartNumbers::format(c.ChartYLimitMin));
+    mMaxY->setText(ChartNumbers::format(c.ChartYLimitMax));
     GUISet = false;
 }
 
@@ -96,31 +96,31 @@ int winChartProperties::columnNumber() const
 
 void winChartProperties::GetGUI()
 {
-    if (!mWinTerm)
+    if (!client())
         return;
-    winTerm &w = *mWinTerm;
-    w.core().settings().chart.ChartTitle = mTitle->text();
-    w.core().settings().chart.ChartShowLegend = mShowLegend->isChecked();
-    w.core().settings().chart.ChartXAxisLabel = mXLabel->text();
-    w.core().settings().chart.ChartYAxisLabel = mYLabel->text();
-    w.core().settings().chart.ChartXAxisDataSource = selected(mDataSource);
-    w.core().settings().chart.ChartXDataColumn = columnNumber();
-    w.core().settings().chart.ChartXAxisScaleRatio =
-        kScaleRatios[std::clamp(mTimeScale->currentIndex(), 0, 3)];
-    w.core().settings().chart.ChartTimeReference = selected(mTimeReference);
-    w.core().settings().chart.ChartTimeStampSeparator = mSeparator->text();
-    w.core().settings().chart.ChartRestrictNoOfDatapoints = mRestrict->isChecked();
+    ChartClient &w = *client();
+    ChartSettings &c = w.chartProperties();
+    c.ChartTitle = mTitle->text();
+    c.ChartShowLegend = mShowLegend->isChecked();
+    c.ChartXAxisLabel = mXLabel->text();
+    c.ChartYAxisLabel = mYLabel->text();
+    c.ChartXAxisDataSource = selected(mDataSource);
+    c.ChartXDataColumn = columnNumber();
+    c.ChartXAxisScaleRatio = kScaleRatios[std::clamp(mTimeScale->currentIndex(), 0, 3)];
+    c.ChartTimeReference = selected(mTimeReference);
+    c.ChartTimeStampSeparator = mSeparator->text();
+    c.ChartRestrictNoOfDatapoints = mRestrict->isChecked();
     // The field takes only 1 to 1000; left empty it keeps the count it had.
     if (ChartNumbers::isNumeric(mNoOfDatapoints->text()))
-        w.core().settings().chart.ChartNoOfDatapoints =
+        c.ChartNoOfDatapoints =
             int(std::clamp<qint64>(integerOf(mNoOfDatapoints->text()), 1, 1000));
     w.ZoomGraph(-1, true);
-    w.core().settings().chart.ChartXAutoLimits = mXAuto.at(0)->isChecked();
-    w.core().settings().chart.ChartXLimitMin = ChartNumbers::numericValue(mMinX->text());
-    w.core().settings().chart.ChartXLimitMax = ChartNumbers::numericValue(mMaxX->text());
-    w.core().settings().chart.ChartYAutoLimits = mYAuto.at(0)->isChecked();
-    w.core().settings().chart.ChartYLimitMin = ChartNumbers::numericValue(mMinY->text());
-    w.core().settings().chart.ChartYLimitMax = ChartNumbers::numericValue(mMaxY->text());
+    c.ChartXAutoLimits = mXAuto.at(0)->isChecked();
+    c.ChartXLimitMin = ChartNumbers::numericValue(mMinX->text());
+    c.ChartXLimitMax = ChartNumbers::numericValue(mMaxX->text());
+    c.ChartYAutoLimits = mYAuto.at(0)->isChecked();
+    c.ChartYLimitMin = ChartNumbers::numericValue(mMinY->text());
+    c.ChartYLimitMax = ChartNumbers::numericValue(mMaxY->text());
     w.setContentsChanged(true);
 }
 
@@ -128,8 +128,8 @@ QString winChartProperties::sourceLabel(int source) const
 {
     if (source == 1) {
         const int n = columnNumber();
-        if (mWinTerm && n >= 1 && n <= mWinTerm->core().settings().chart.TraceProperties.size())
-            return mWinTerm->core().settings().chart.TraceProperties.at(n - 1).DisplayName;
+        if (client() && n >= 1 && n <= client()->chartProperties().TraceProperties.size())
+            return client()->chartProperties().TraceProperties.at(n - 1).DisplayName;
         return QString();
     }
     if (source == 2) {
@@ -201,8 +201,8 @@ bool winChartProperties::eventFilter(QObject *watched, QEvent *event)
 void winChartProperties::btnOK_Action()
 {
     GetGUI();
-    if (mWinTerm)
-        mWinTerm->DoRefresh();
+    if (client())
+        client()->DoRefresh();
     close();
 }
 

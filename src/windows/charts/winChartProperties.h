@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class UpDownArrows;
-class winTerm;
+class ChartClient;
 
 // The chart properties sheet: title, legend, the data-point filter, the X axis (label, limits,
 // data source, column, time scale, time reference, separator) and the Y axis (label, limits) of
@@ -24,7 +24,7 @@ class winChartProperties : public QDialog
     Q_OBJECT
 
 public:
-    explicit winChartProperties(winTerm *terminal);
+    explicit winChartProperties(QWidget *terminal); // a ChartClient
 
     QPushButton *btnCancel() const { return mCancel; }
     QPushButton *btnOK() const { return mOK; }
@@ -86,7 +86,9 @@ private:
     int selected(const QList<QRadioButton *> &members) const;
     int columnNumber() const;
 
-    QPointer<winTerm> mWinTerm;
+    QPointer<QWidget> mWinTerm;
+    ChartClient *mClient; // the same window, while it lives
+    ChartClient *client() const { return mWinTerm ? mClient : nullptr; }
     QPushButton *mCancel = nullptr;
     QPushButton *mOK = nullptr;
     QPushButton *mHelp = nullptr;

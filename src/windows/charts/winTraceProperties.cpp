@@ -1,13 +1,13 @@
 #include "winTraceProperties.h"
 
+#include "charts/ChartClient.h"
 #include "charts/ChartNumbers.h"
+#include "charts/ChartSettings.h"
 #include "charts/UpDownArrows.h"
 #include "common/Globals.h"
 #include "controls/SmartColorWell.h"
 #include "controls/ToolButtonCanvas.h"
-#include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 #include "windows/charts/ChartDialogParts.h"
 
 #include <QCheckBox>
@@ -75,11 +75,12 @@ QComboBox *popup(const char *name, const QStringList &items, int width, QWidget 
 
 } // namespace
 
-winTraceProperties::winTraceProperties(winTerm *terminal)
+winTraceProperties::winTraceProperties(QWidget *terminal)
     : QDialog(terminal, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWinTerm(terminal)
+    , mClient(dynamic_cast<ChartClient *>(terminal))
 {
-    ChartDialogParts::makeSheet(this, terminal, QStringLiteral("Trace Properties"));
+    ChartDialogParts::makeSheet(this, mClient, QStringLiteral("Trace Properties"));
     buildForm();
     Event_Open();
 }
@@ -199,9 +200,9 @@ void winTraceProperties::Event_Open()
 {
     AppState::AdjustControlHeights(this);
     mTraceProperties.clear();
-    if (mWinTerm) {
+    if (client()) {
         for (const TraceProperySet &set :
-             std::as_const(mWinTerm->core().settings().chart.TraceProperties)) {
+             std::as_const(client()->chartProperties().TraceProperties)) {
             mTraceProperties.append(set);
             mTraces->addItem(set.DisplayName);
         }
@@ -300,12 +301,12 @@ void winTraceProperties::btnOK_Action()
     if (pickerOpen())
         return;
     RetrieveGUI();
-    if (mWinTerm) {
-        mWinTerm->core().settings().chart.TraceProperties.clear();
+    if (ChartClient *terminal = client()) {
+        terminal->chartProperties().TraceProperties.clear();
         for (const TraceProperySet &set : std::as_const(mTraceProperties))
-            mWinTerm->core().settings().chart.TraceProperties.append(set);
-        mWinTerm->setContentsChanged(true);
-        mWinTerm->DoRefresh();
+            terminal->chartProperties().TraceProperties.append(set);
+        terminal->setContentsChanged(true);
+        terminal->DoRefresh();
     }
     close();
 }

@@ -14,7 +14,7 @@ class QListWidget;
 class QPushButton;
 class SmartColorWell;
 class UpDownArrows;
-class winTerm;
+class ChartClient;
 
 // The trace properties sheet: label, colour, line style and width, marker, scaling and
 // visibility of every trace of a terminal's chart. It edits copies; OK replaces the terminal's
@@ -24,7 +24,7 @@ class winTraceProperties : public QDialog
     Q_OBJECT
 
 public:
-    explicit winTraceProperties(winTerm *terminal);
+    explicit winTraceProperties(QWidget *terminal); // a ChartClient
 
     QPushButton *btnCancel() const { return mCancel; }
     QPushButton *btnOK() const { return mOK; }
@@ -62,7 +62,9 @@ private:
     qint64 shownExponent() const;
     void showExponent(qint64 exponent);
 
-    QPointer<winTerm> mWinTerm;
+    QPointer<QWidget> mWinTerm;
+    ChartClient *mClient; // the same window, while it lives
+    ChartClient *client() const { return mWinTerm ? mClient : nullptr; }
     QList<TraceProperySet> mTraceProperties;
     qsizetype mActiveRow = 0;
     QPushButton *mCancel = nullptr;

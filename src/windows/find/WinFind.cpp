@@ -1,8 +1,8 @@
 #include "windows/find/WinFind.h"
 
 #include "capture/FindClient.h"
+#include "capture/FindState.h"
 #include "common/Globals.h"
-#include "terminal/window/winTerm.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,9 +39,11 @@ WinFind::WinFind(QWidget *owner)
     setFixedSize(501, qMax(62, sizeHint().height()));
     connect(mCancel, &QPushButton::clicked, this, &WinFind::btnCancel_Action);
     connect(mFindButton, &QPushButton::clicked, this, &WinFind::btnFind_Action);
-    if (auto *term = qobject_cast<winTerm *>(owner))
-        setWindowTitle(QStringLiteral("Find... (") +
-                       term->WindowTitle().remove(QLatin1Char('*')).trimmed() + QLatin1Char(')'));
+    if (auto *client = dynamic_cast<FindClient *>(owner)) {
+        if (const std::optional<QString> title = client->findTitle())
+            setWindowTitle(QStringLiteral("Find... (") +
+                           QString(*title).remove(QLatin1Char('*')).trimmed() + QLatin1Char(')'));
+    }
 }
 
 void WinFind::showEvent(QShowEvent *event)
@@ -55,10 +57,8 @@ void WinFind::showEvent(QShowEvent *event)
 
 void WinFind::Event_Open()
 {
-    if (auto *term = qobject_cast<winTerm *>(mWin.data()))
-        mFind->setText(term->SearchString);
-    else if (auto *client = dynamic_cast<FindClient *>(mWin.data()))
-        mFind->setText(client->SearchString());
+    if (auto *client = dynamic_cast<FindClient *>(mWin.data()))
+        mFind->setText(client->findState().SearchString());
     mFind->selectAll();
     mFind->setFocus();
     if (Globals::TopMostWindowsExist())
@@ -67,12 +67,8 @@ void WinFind::Event_Open()
 
 void WinFind::btnFind_Action()
 {
-    if (auto *term = qobject_cast<winTerm *>(mWin.data())) {
-        term->SearchString = mFind->text();
-        term->FindPos = 0;
-        term->DoFind();
-    } else if (auto *client = dynamic_cast<FindClient *>(mWin.data())) {
-        client->setSearchString(mFind->text());
+    if (auto *client = dynamic_cast<FindClient *>(mWin.data())) {
+        client->findState().start(mFind->text());
         client->DoFind();
     }
     close();

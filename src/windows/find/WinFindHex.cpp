@@ -1,8 +1,9 @@
 #include "windows/find/WinFindHex.h"
 
+#include "capture/FindClient.h"
+#include "capture/FindState.h"
 #include "common/Globals.h"
 #include "controls/KeyText.h"
-#include "terminal/window/winTerm.h"
 #include "transmit/SendStringEntry.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-WinFindHex::WinFindHex(winTerm *owner)
+WinFindHex::WinFindHex(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWin(owner)
 {
@@ -21,8 +22,10 @@ WinFindHex::WinFindHex(winTerm *owner)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Find..."));
     buildForm();
-    if (owner)
-        setWindowTitle(QStringLiteral("Find... (") + owner->WindowTitle() + QLatin1Char(')'));
+    if (FindClient *client = findClient()) {
+        if (const std::optional<QString> title = client->findTitle())
+            setWindowTitle(QStringLiteral("Find... (") + *title + QLatin1Char(')'));
+    }
 }
 
 void WinFindHex::buildForm()
@@ -75,6 +78,11 @@ QRadioButton *WinFindHex::radioStringFormat(int index) const
     return index == 0 || index == 1 ? mRadio[index] : nullptr;
 }
 
+FindClient *WinFindHex::findClient() const
+{
+    return dynamic_cast<FindClient *>(mWin.data());
+}
+
 bool WinFindHex::hexFormat() const
 {
     return mRadio[1]->isChecked();
@@ -91,9 +99,9 @@ void WinFindHex::showEvent(QShowEvent *event)
 
 void WinFindHex::Event_Open()
 {
-    if (mWin) {
-        mRadio[mWin->SearchFormat == 1 ? 1 : 0]->setChecked(true);
-        mText->setPlainText(mWin->SearchString);
+    if (FindClient *client = findClient()) {
+        mRadio[client->findState().SearchFormat() == 1 ? 1 : 0]->setChecked(true);
+        mText->setPlainText(client->findState().SearchString());
     }
     mText->selectAll();
     mText->setFocus();
@@ -103,11 +111,10 @@ void WinFindHex::Event_Open()
 
 void WinFindHex::btnFind_Action()
 {
-    if (mWin) {
-        mWin->SearchString = mText->toPlainText();
-        mWin->FindPos = 0;
-        mWin->SearchFormat = hexFormat() ? 1 : 0;
-        mWin->DoFind();
+    if (FindClient *client = findClient()) {
+        client->findState().start(mText->toPlainText());
+        client->findState().setSearchFormat(hexFormat() ? 1 : 0);
+        client->DoFind();
     }
     close();
 }

@@ -9,7 +9,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class winTerm;
+class FindClient;
 
 // The find dialog of the hex view: the text to find as characters (Plain) or as hex digits
 // (Hex), which it keeps grouped in pairs and converts when the format changes.
@@ -18,7 +18,8 @@ class WinFindHex : public QDialog
     Q_OBJECT
 
 public:
-    explicit WinFindHex(winTerm *owner);
+    // The owner is a terminal window (a FindClient with a hex view).
+    explicit WinFindHex(QWidget *owner);
 
     QPushButton *btnCancel() const { return mCancel; }
     QPushButton *btnFind() const { return mFindButton; }
@@ -32,7 +33,7 @@ public:
     void txtFind_TextChange();
     void radioStringFormat_Action(int index);
 
-    QPointer<winTerm> mWin;
+    QPointer<QWidget> mWin;
     bool FormattingHex = false;
     const QStringList &UndoHistory() const { return mUndo.entries(); }
 
@@ -44,6 +45,7 @@ private:
     void buildForm();
     void Event_Open();
     bool hexFormat() const;
+    FindClient *findClient() const;
     void setEntry(const QString &text, int caret);
 
     QPushButton *mCancel = nullptr;

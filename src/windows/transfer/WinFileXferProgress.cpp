@@ -1,8 +1,8 @@
 #include "windows/transfer/WinFileXferProgress.h"
 
 #include "common/Globals.h"
-#include "terminal/window/winTerm.h"
-#include "transfer/multiModem.h"
+#include "transfer/FileTransferState.h"
+#include "transfer/TransferClient.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <limits>
 
-WinFileXferProgress::WinFileXferProgress(winTerm *term)
+WinFileXferProgress::WinFileXferProgress(QWidget *term)
     : QDialog(term, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , mWinTerm(term)
+    , mClient(dynamic_cast<TransferClient *>(term))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("WinFileXferProgress"));
@@ -61,7 +61,7 @@ WinFileXferProgress::WinFileXferProgress(winTerm *term)
     // Above a terminal that is kept on top, so that it is not hidden behind it.
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
-    mWinTerm->mWinFileXferProgress = this;
+    mClient->fileTransfer().setProgressWindow(this);
 }
 
 WinFileXferProgress::~WinFileXferProgress() = default;
@@ -123,8 +123,7 @@ bool WinFileXferProgress::lampsDue()
 
 void WinFileXferProgress::btnCancel_Action()
 {
-    if (mWinTerm->xm)
-        mWinTerm->xm->Cancel = true;
+    mClient->fileTransfer().cancel();
 }
 
 void WinFileXferProgress::reject()
@@ -142,6 +141,5 @@ void WinFileXferProgress::closeEvent(QCloseEvent *event)
 
 void WinFileXferProgress::Event_Close()
 {
-    if (mWinTerm->mWinFileXferProgress == this)
-        mWinTerm->mWinFileXferProgress = nullptr;
+    mClient->fileTransfer().forgetProgressWindow(this);
 }

@@ -9,7 +9,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class winTerm;
+class TransferClient;
 
 // The small window over a terminal window while one of its transfers runs. The window's status
 // handler pushes every change in through Update and closes it at the end; Cancel only raises the
@@ -19,7 +19,8 @@ class WinFileXferProgress : public QDialog
     Q_OBJECT
 
 public:
-    explicit WinFileXferProgress(winTerm *term);
+    // The window is a TransferClient.
+    explicit WinFileXferProgress(QWidget *term);
     ~WinFileXferProgress() override;
 
     void Update(const QString &desc, const QString &prog, const QString &info,
@@ -49,7 +50,7 @@ private:
     void Event_Close();
     void showPending();
 
-    winTerm *mWinTerm;
+    TransferClient *mClient;
     QPushButton *mCancel = nullptr;
     QProgressBar *mBar = nullptr;
     QLabel *mDesc = nullptr;

@@ -3,7 +3,8 @@
 #include "common/Globals.h"
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
-#include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
+#include "transfer/TransferClient.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -12,16 +13,17 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-winFileXferConfig::winFileXferConfig(winTerm *term, const QString &task)
+winFileXferConfig::winFileXferConfig(QWidget *term, const QString &task)
     : QDialog(term, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mWinTerm(term)
+    , mClient(dynamic_cast<TransferClient *>(term))
     , mTask(task)
 {
     setObjectName(QStringLiteral("winFileXferConfig"));
     setFixedSize(300, 238);
     CreateControls();
     Event_Open();
-    setWindowTitle(QStringLiteral("File Transfer (%1)").arg(term->WindowTitle()));
+    setWindowTitle(QStringLiteral("File Transfer (%1)").arg(mClient->WindowTitle()));
 }
 
 QStringList winFileXferConfig::entries()
@@ -107,9 +109,9 @@ void winFileXferConfig::CreateControls()
 
 void winFileXferConfig::Event_Open()
 {
-    const int mode = mWinTerm->core().settings().transfer.FileXferMode;
+    const int mode = mClient->transferMode();
     mButtons.value(mode >= 0 && mode < mButtons.size() ? mode : 0)->setChecked(true);
-    mWinTerm->FileXferAbort = true;
+    mClient->fileTransfer().setFileXferAbort(true);
     if (mTask == QLatin1String("RECV")) {
         if (selectedMode() == 0)
             mButtons.at(1)->setChecked(true);
@@ -147,14 +149,14 @@ void winFileXferConfig::rProtocol_SelectionChanged()
 
 void winFileXferConfig::btnOK_Action()
 {
-    mWinTerm->FileXferAbort = false;
-    mWinTerm->core().settings().transfer.FileXferMode = selectedMode();
+    mClient->fileTransfer().setFileXferAbort(false);
+    mClient->setTransferMode(selectedMode());
     accept();
 }
 
 void winFileXferConfig::btnCancel_Action()
 {
-    mWinTerm->FileXferAbort = true;
+    mClient->fileTransfer().setFileXferAbort(true);
     QDialog::reject();
 }
 

@@ -7,7 +7,7 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class winTerm;
+class TransferClient;
 
 // The protocol chooser shown before an interactive send ("SEND") or receive ("RECV"). It writes
 // the choice into the terminal window's FileXferMode and, through FileXferAbort, tells the caller
@@ -17,7 +17,8 @@ class winFileXferConfig : public QDialog
     Q_OBJECT
 
 public:
-    winFileXferConfig(winTerm *term, const QString &task);
+    // The window is a TransferClient.
+    winFileXferConfig(QWidget *term, const QString &task);
 
     // Modal within the terminal window; with dialogs answered headless, put as a question.
     void showModalWithin();
@@ -45,7 +46,8 @@ private:
     void CreateControls();
     void Event_Open();
 
-    winTerm *mWinTerm;
+    QWidget *mWinTerm;
+    TransferClient *mClient;
     QString mTask;
     QPushButton *mCancel = nullptr;
     QPushButton *mOK = nullptr;

@@ -4,7 +4,7 @@
 #include "controls/NewBevelButton.h"
 #include "settings/SettingsValue.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
+#include "transmit/MacroListClient.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -110,21 +110,22 @@ NewBevelButton *bevelButton(const QString &name, const QString &caption, QWidget
 
 } // namespace
 
-WinMacros::WinMacros(winTerm *terminal)
+WinMacros::WinMacros(QWidget *terminal)
     : WinMacros(terminal, terminal)
 {}
 
-WinMacros::WinMacros(QWidget *parent, winTerm *terminal)
+WinMacros::WinMacros(QWidget *parent, QWidget *terminal)
     : QDialog(parent,
               Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , mWin(parent)
     , mWinTerm(terminal)
+    , mClient(dynamic_cast<MacroListClient *>(terminal))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Transmit Macros"));
-    if (terminal && parent == terminal)
-        setWindowTitle(QStringLiteral("Transmit Macros (%1)").arg(terminal->WindowTitle()));
+    if (mClient && parent == terminal)
+        setWindowTitle(QStringLiteral("Transmit Macros (%1)").arg(mClient->WindowTitle()));
     buildForm();
     Event_Open();
 }
@@ -211,8 +212,8 @@ QTreeWidgetItem *WinMacros::makeRow(const MacroRow &row)
 
 void WinMacros::Event_Open()
 {
-    if (mWinTerm) {
-        for (const MacroRow &row : MacroManagerRows::fromEntries(mWinTerm->TxMacros()))
+    if (MacroListClient *terminal = client()) {
+        for (const MacroRow &row : MacroManagerRows::fromEntries(terminal->TxMacros()))
             mList->addTopLevelItem(makeRow(row));
     }
     // Above a terminal that is kept on top, so that it is not hidden behind it.
@@ -331,12 +332,12 @@ void WinMacros::commitOpenEditor()
 void WinMacros::btnOK_Action()
 {
     commitOpenEditor();
-    if (mWinTerm) {
+    if (MacroListClient *terminal = client()) {
         QList<MacroRow> entered = rows();
         for (MacroRow &row : entered)
             row = {storable(row.macro), storable(row.label)};
-        mWinTerm->setTxMacros(MacroManagerRows::toEntries(entered));
-        mWinTerm->setContentsChanged(true);
+        terminal->setTxMacros(MacroManagerRows::toEntries(entered));
+        terminal->setContentsChanged(true);
         emit macrosApplied();
     }
     accept();

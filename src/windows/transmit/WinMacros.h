@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class winTerm;
+class MacroListClient;
 
 // The macro manager: a terminal window's macros as rows of macro text and label, edited in place,
 // added, deleted and reordered by dragging. Nothing reaches the terminal before OK, which
@@ -21,9 +21,9 @@ class WinMacros : public QDialog
 
 public:
     // Opened from the terminal window itself.
-    explicit WinMacros(winTerm *terminal);
+    explicit WinMacros(QWidget *terminal);
     // Opened from another window (the connection options) for that window's terminal.
-    WinMacros(QWidget *parent, winTerm *terminal);
+    WinMacros(QWidget *parent, QWidget *terminal);
 
     QPushButton *btnOK() const { return mOK; }
     QPushButton *btnCancel() const { return mCancel; }
@@ -63,7 +63,9 @@ private:
     void commitOpenEditor();
 
     QPointer<QWidget> mWin;
-    QPointer<winTerm> mWinTerm;
+    QPointer<QWidget> mWinTerm;
+    MacroListClient *mClient; // the same window, while it lives
+    MacroListClient *client() const { return mWinTerm ? mClient : nullptr; }
     QPushButton *mOK = nullptr;
     QPushButton *mCancel = nullptr;
     QLabel *mLabel = nullptr;

@@ -9,6 +9,7 @@
 #include "menus/Menu.h"
 #include "stores/AppState.h"
 #include "terminal/ViewFont.h"
+// Goes when the terminal core owns the send path, the port state and the transmit settings.
 #include "terminal/window/winTerm.h"
 
 #include <QAction>

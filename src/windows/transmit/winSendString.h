@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QTimer;
+// Goes when the terminal core owns the send path, the port state and the transmit settings.
 class winTerm;
 
 // A small window that sends a typed string, plain or as hex byte values, through its terminal.

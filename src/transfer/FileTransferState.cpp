@@ -1,0 +1,37 @@
+#include "transfer/FileTransferState.h"
+
+#include "transfer/multiModem.h"
+
+multiModem *FileTransferState::xm() const
+{
+    return mTransfer;
+}
+
+void FileTransferState::replace(multiModem *transfer)
+{
+    if (mTransfer)
+        mTransfer->deleteLater();
+    mTransfer = transfer;
+}
+
+bool FileTransferState::running() const
+{
+    return mTransfer && mTransfer->isRunning();
+}
+
+int FileTransferState::status() const
+{
+    return mTransfer ? int(mTransfer->Status) : 0;
+}
+
+void FileTransferState::cancel()
+{
+    if (mTransfer)
+        mTransfer->Cancel = true;
+}
+
+void FileTransferState::forgetProgressWindow(QWidget *window)
+{
+    if (mProgress == window)
+        mProgress = nullptr;
+}
