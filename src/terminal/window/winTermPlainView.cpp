@@ -178,6 +178,7 @@ QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text
     cursor.movePosition(QTextCursor::End);
     NewEditField::insertGrouped(cursor, text, &formats(base));
     QList<NewEditField::Format> ranges;
+    ranges.reserve(spans.size());
     DocumentPositions position(text);
     for (const AnsiStyleSpan &span : spans) {
         if (span.style == base || span.length <= 0)
@@ -436,8 +437,11 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     // The same decoding as the direct display's, so both show the same text for the same bytes.
-    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
-    QList<AnsiStyleSpan> spans;
+    // Into the storage of the redraw before the last: a flood's redraws are all alike in size.
+    QString shown = std::move(state.redrawSpare.text);
+    ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes, shown);
+    QList<AnsiStyleSpan> spans = std::move(state.redrawSpare.spans);
+    spans.clear();
     if (core().settings().rules.HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
@@ -456,8 +460,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
             appendPlain(area, shown);
     }
     watchRedraw(this, mReceive, area);
-    state.redrawText = std::move(shown);
-    state.redrawSpans = std::move(spans);
+    state.redrawSpare.text = std::exchange(state.redrawText, std::move(shown));
+    state.redrawSpare.spans = std::exchange(state.redrawSpans, std::move(spans));
     state.redrawPlain = !core().settings().rules.HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
