@@ -54,7 +54,8 @@ public:
     bool redrawPlain = false;
     bool redrawValid = false;
     // The storage of the redraw before the last, which the next one fills: a redraw of a large
-    // buffer allocates and faults in nothing new.
+    // buffer allocates and faults in nothing new. Kept up to this many characters.
+    static constexpr qsizetype RedrawSpareLimit = 4 << 20;
     struct RedrawSpare
     {
         QString text;

@@ -462,6 +462,9 @@ void winTerm::DisplayPlain(const QByteArray &text)
     watchRedraw(this, mReceive, area);
     state.redrawSpare.text = std::exchange(state.redrawText, std::move(shown));
     state.redrawSpare.spans = std::exchange(state.redrawSpans, std::move(spans));
+    // Past a few megabytes the spare would hold more memory than it saves time.
+    if (state.redrawSpare.text.capacity() > ReceiveState::RedrawSpareLimit)
+        state.redrawSpare = {};
     state.redrawPlain = !core().settings().rules.HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
