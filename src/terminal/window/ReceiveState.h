@@ -53,14 +53,6 @@ public:
     QList<AnsiStyleSpan> redrawSpans;
     bool redrawPlain = false;
     bool redrawValid = false;
-    // The storage of the redraw before the last, which the next one fills: a redraw of a large
-    // buffer allocates and faults in nothing new. Kept up to this many characters.
-    static constexpr qsizetype RedrawSpareLimit = 4 << 20;
-    struct RedrawSpare
-    {
-        QString text;
-        QList<AnsiStyleSpan> spans;
-    } redrawSpare;
     const QTextDocument *redrawDocument = nullptr;
     QMetaObject::Connection redrawWatch;
     // Started again by every large batch: once the flood has ended, the memory its batches

@@ -437,11 +437,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     // The same decoding as the direct display's, so both show the same text for the same bytes.
-    // Into the storage of the redraw before the last: a flood's redraws are all alike in size.
-    QString shown = std::move(state.redrawSpare.text);
-    ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes, shown);
-    QList<AnsiStyleSpan> spans = std::move(state.redrawSpare.spans);
-    spans.clear();
+    QString shown = ReceiveDecoder(codecFor(PlainTextEncoding)).decode(state.shownBytes);
+    QList<AnsiStyleSpan> spans;
     if (core().settings().rules.HandleANSIFormatting) {
         AnsiStyler styler;
         prepareStyler(*this, styler);
@@ -460,11 +457,8 @@ void winTerm::DisplayPlain(const QByteArray &text)
             appendPlain(area, shown);
     }
     watchRedraw(this, mReceive, area);
-    state.redrawSpare.text = std::exchange(state.redrawText, std::move(shown));
-    state.redrawSpare.spans = std::exchange(state.redrawSpans, std::move(spans));
-    // Past a few megabytes the spare would hold more memory than it saves time.
-    if (state.redrawSpare.text.capacity() > ReceiveState::RedrawSpareLimit)
-        state.redrawSpare = {};
+    state.redrawText = std::move(shown);
+    state.redrawSpans = std::move(spans);
     state.redrawPlain = !core().settings().rules.HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
