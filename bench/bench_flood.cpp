@@ -1,6 +1,8 @@
 // Receiving a flood through a pseudo-terminal into a window, against `cat` draining the same kind
-// of pair, in alternating runs. A writer thread pushes the flood into the pty's master side as
-// fast as the reader takes it; the rate is the flood's size over the time until the reader has
+// of pair, in alternating runs. A writer process pushes the flood into the pty's master side as
+// fast as the reader takes it (a process of its own, as a device or another program would be:
+// a writer thread in the window's process shares its address space, and the window's freeing of
+// large buffers then stalls the writer, which cat, a process of its own, never sees); the rate is the flood's size over the time until the reader has
 // all of it: for the window, until it has counted every byte (which happens at its 100 ms tick);
 // for both alike, until the pty's queue towards the reader is empty ("drained"). During a window's
 // run another thread types a key into the window every 50 ms (a posted key event, as the desktop
@@ -36,6 +38,9 @@
 #include <cstring>
 #include <mutex>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -47,8 +52,8 @@ double secondsSince(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// Writes size bytes of text into fd as fast as it is taken; reads fd back meanwhile and notes
-// when each typed key's byte ('\x01') arrives.
+// Writes size bytes of text into fd as fast as it is taken, from a child process; reads fd back
+// meanwhile and notes when each typed key's byte ('\x01') arrives.
 class Flooder
 {
 public:
@@ -57,18 +62,28 @@ public:
         , mSize(size)
         , mText(std::move(text))
     {
+        // The child only writes and leaves: no allocation, no toolkit call after the fork.
+        mWriter = ::fork();
+        if (mWriter == 0)
+            writeAll();
         mThread = std::thread([this] { run(); });
     }
     ~Flooder()
     {
         mStop = true;
         mThread.join();
+        if (mWriter > 0 && !mDone) {
+            ::kill(mWriter, SIGKILL);
+            reap(0);
+        }
     }
     bool done() const { return mDone; }
     // Whether every byte written has left the pty towards its reader, and when that was first
     // seen.
     bool drained() const { return mDrained; }
     Clock::time_point drainedAt() const { return mDrainedAt; }
+    // Processor seconds the writer used, once it has ended.
+    double writerCpuSeconds() const { return mWriterCpu; }
     // Called when a key is typed: its byte's arrival is awaited.
     void typed(Clock::time_point at)
     {
@@ -87,12 +102,39 @@ public:
     int answered() const { return mAnswered; }
 
 private:
+    [[noreturn]] void writeAll()
+    {
+        const char *text = mText.constData();
+        const qint64 length = mText.size();
+        qint64 sent = 0;
+        while (sent < mSize) {
+            pollfd p{mFd, POLLOUT, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            // At most 64 KB a write: the pty's master blocks until a write is through, and the
+            // parent reads the echoed keys between writes.
+            const qint64 n = ::write(
+                mFd, text + sent % length,
+                size_t(std::min<qint64>({length - sent % length, mSize - sent, 65536})));
+            if (n > 0)
+                sent += n;
+        }
+        ::_exit(0);
+    }
+    void reap(int options)
+    {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(mWriter, &status, options, &usage) != mWriter)
+            return;
+        mWriterCpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        mDone = true;
+    }
     void run()
     {
-        const QByteArray &text = mText;
-        qint64 sent = 0;
         while (!mStop) {
-            pollfd p{mFd, short(POLLIN | (sent < mSize ? POLLOUT : 0)), 0};
+            pollfd p{mFd, POLLIN, 0};
             // Between the last write and the drain, look often.
             const bool draining = mDone && !mDrained;
             ::poll(&p, 1, draining ? 0 : 5);
@@ -100,17 +142,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (p.revents & POLLIN)
                 readBack();
-            if (sent < mSize && (p.revents & POLLOUT)) {
-                // At most 64 KB a write: the pty's master blocks until a write is through, and
-                // the echoed keys are read between writes.
-                const qint64 n = ::write(mFd, text.constData() + sent % text.size(),
-                                         size_t(std::min<qint64>({text.size() - sent % text.size(),
-                                                                  mSize - sent, 65536})));
-                if (n > 0)
-                    sent += n;
-            }
-            if (sent >= mSize)
-                mDone = true;
+            if (!mDone && mWriter > 0)
+                reap(WNOHANG);
             int queued = 1;
             if (mDone && !mDrained && ioctl(mFd, TIOCOUTQ, &queued) == 0 && queued == 0) {
                 mDrainedAt = Clock::now();
@@ -150,10 +183,12 @@ private:
     int mFd;
     qint64 mSize;
     QByteArray mText;
+    pid_t mWriter = -1;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mDrained{false};
     Clock::time_point mDrainedAt;
+    double mWriterCpu = 0;
     std::atomic<int> mAnswered{0};
     std::mutex mMutex;
     std::vector<Clock::time_point> mTyped;
@@ -219,14 +254,17 @@ Run viaCat(qint64 size, const QByteArray &payload)
     ::close(slave);
     const auto t0 = Clock::now();
     Clock::time_point drainedAt;
+    double writerCpu = 0;
     {
         Flooder flood(pty.master, size, payload);
         while (!flood.drained())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         drainedAt = flood.drainedAt();
+        writerCpu = flood.writerCpuSeconds();
     }
     cat.reset();
-    r.cpu = childrenCpuSeconds() - cpu0;
+    // The writer is a child too: its share is not cat's.
+    r.cpu = childrenCpuSeconds() - cpu0 - writerCpu;
     r.mbps = size / std::chrono::duration<double>(drainedAt - t0).count() / 1e6;
     r.drainedMbps = r.mbps;
     return r;

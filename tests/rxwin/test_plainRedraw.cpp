@@ -383,3 +383,39 @@ TEST(PlainRedraw, KeywordStylesAboveSurviveTheLaterStyles)
 }
 
 } // namespace
+
+namespace {
+
+// Redraws one after another reuse what earlier ones held: whatever came before (colours on or
+// off, a longer or shorter buffer, an empty one), each shows what a redraw into a new view does.
+TEST(PlainRedraw, EachRedrawAfterOthersOfOtherSizesAndSettingsMatchesAFreshOne)
+{
+    struct Step
+    {
+        bool colours;
+        int first;
+        int lines;
+    };
+    const Step steps[] = {{true, 0, 900}, {false, 900, 40},  {true, 5000, 3},   {true, 7000, 600},
+                          {false, 0, 0},  {true, 9000, 700}, {false, 100, 500}, {true, 300, 20}};
+    ReceiveWindowHarness h;
+    winTerm *w = floodWindow(h, 100'000);
+    NewEditField *view = w->txtData();
+    for (const Step &step : steps) {
+        w->core().settings().rules.HandleANSIFormatting = step.colours;
+        w->RXBuffer->Initialize();
+        w->RXBuffer->Append(colouredBatch(step.first, step.lines));
+        w->DoRefresh();
+        settle(view);
+        winTerm *fresh = h.factory().open();
+        showColoured(fresh);
+        fresh->core().settings().rules.HandleANSIFormatting = step.colours;
+        fresh->DisplayPlain(w->RXBuffer->Data());
+        EXPECT_EQ(view->toPlainText(), fresh->txtData()->toPlainText()) << step.first;
+        EXPECT_EQ(describe(view), describe(fresh->txtData())) << step.first;
+        fresh->close();
+        TerminalFactory::flushDeletes();
+    }
+}
+
+} // namespace

@@ -178,6 +178,7 @@ QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text
     cursor.movePosition(QTextCursor::End);
     NewEditField::insertGrouped(cursor, text, &formats(base));
     QList<NewEditField::Format> ranges;
+    ranges.reserve(spans.size());
     DocumentPositions position(text);
     for (const AnsiStyleSpan &span : spans) {
         if (span.style == base || span.length <= 0)
