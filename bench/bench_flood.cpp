@@ -2,12 +2,13 @@
 // of pair, in alternating runs. A writer process pushes the flood into the pty's master side as
 // fast as the reader takes it (a process of its own, as a device or another program would be:
 // a writer thread in the window's process shares its address space, and the window's freeing of
-// large buffers then stalls the writer, which cat, a process of its own, never sees); the rate is the flood's size over the time until the reader has
-// all of it: for the window, until it has counted every byte (which happens at its 100 ms tick);
-// for both alike, until the pty's queue towards the reader is empty ("drained"). During a window's
-// run another thread types a key into the window every 50 ms (a posted key event, as the desktop
-// delivers it) and times how long until its byte comes out of the pty: the longest of these is the
-// key's answer time. Bytes lost: flood bytes the window did not count as received.
+// large buffers then stalls the writer, which cat, a process of its own, never sees); the rate is
+// the flood's size over the time until the reader has all of it: for the window, until it has
+// counted every byte (which happens at its 100 ms tick); for both alike, until the pty's queue
+// towards the reader is empty ("drained"). During a window's run another thread types a key into
+// the window every 50 ms (a posted key event, as the desktop delivers it) and times how long until
+// its byte comes out of the pty: the longest of these is the key's answer time. Bytes lost: flood
+// bytes the window did not count as received.
 //
 // Modes: plain (default display), direct (direct display), hex; loopback and loopdirect (plain and
 // direct display with "LoopbackRXData": the flood comes back and the flooder reads it back, as
@@ -22,7 +23,6 @@
 // --set "Key = Value;..." (more lines of the window's settings file, as "RXBufferSize = 1000000"),
 // --memory
 #include "BenchSupport.h"
-#include "core/TerminalCore.h"
 
 #include <QApplication>
 #include <QInputDevice>
@@ -113,9 +113,9 @@ private:
                 continue;
             // At most 64 KB a write: the pty's master blocks until a write is through, and the
             // parent reads the echoed keys between writes.
-            const qint64 n = ::write(
-                mFd, text + sent % length,
-                size_t(std::min<qint64>({length - sent % length, mSize - sent, 65536})));
+            const qint64 n =
+                ::write(mFd, text + sent % length,
+                        size_t(std::min<qint64>({length - sent % length, mSize - sent, 65536})));
             if (n > 0)
                 sent += n;
         }

@@ -1,7 +1,6 @@
 // Documents and terminal windows: the one way a document is opened (menu, toolbar, Open Recent,
 // command line and desktop alike), the start-up window and the untouched first window.
 #include "app/App.h"
-#include "core/TerminalCore.h"
 
 #include "automation/ScriptNotifier.h"
 #include "common/FileChooser.h"

@@ -174,7 +174,8 @@ void SerialPortPage::fill(winTerm &w)
     if (row >= 0)
         ports->setCurrentIndex(row);
     UpdatePortBevelButton();
-    d.PopBaudrate()->setCurrentIndex(indexOf(w.core().link().BaudRates, d.edited().connection.BaudRate));
+    d.PopBaudrate()->setCurrentIndex(
+        indexOf(w.core().link().BaudRates, d.edited().connection.BaudRate));
     d.BaudRate = d.edited().connection.BaudRate;
     if (d.edited().connection.DataBits >= 0 &&
         d.edited().connection.DataBits < d.PopDataBits()->count())
@@ -246,7 +247,8 @@ void SerialPortPage::GetSerialPorts()
 void SerialPortPage::GetBaudRates()
 {
     d.mWinTerm->GetBaudRates();
-    OptionsForm::setRows(d.PopBaudrate(), OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
+    OptionsForm::setRows(d.PopBaudrate(),
+                         OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
 }
 
 void SerialPortPage::UpdatePortBevelButton()

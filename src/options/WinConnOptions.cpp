@@ -320,7 +320,8 @@ void WinConnOptions::Event_Close()
         return;
     mWinTerm->mWinConnOptions = nullptr;
     mWinTerm->dialogMemory().setLastPrefTab(CurrentCanvas);
-    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons, !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
+    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
+                                      !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
     mWinTerm->core().flags().ExpertMode = false;
 }
 

@@ -1,7 +1,6 @@
 #include "FifoGuard.h"
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
-#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "capture/CaptureWriter.h"
@@ -331,7 +330,8 @@ TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
     // Under the test hook the dialog confirms what it shows: the proposed name.
     w->StartAutoCapture(false);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
-    EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(), w->dialogMemory().CustomCaptureName());
+    EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(),
+              w->dialogMemory().CustomCaptureName());
     EXPECT_TRUE(QRegularExpression("^ask \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d-\\d{3}\\.txt$")
                     .match(w->dialogMemory().CustomCaptureName())
                     .hasMatch())

@@ -1,6 +1,5 @@
 #include "Gone.h"
 #include "OptionsFixture.h"
-#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "controls/HexField.h"

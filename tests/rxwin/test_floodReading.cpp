@@ -2,7 +2,6 @@
 // ahead, a full one is taken at once, and the full redraws it asks for come once per refresh
 // interval, counting the one the tick made meanwhile.
 #include "ReceiveWindowHarness.h"
-#include "core/TerminalCore.h"
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"

@@ -403,14 +403,14 @@ TEST(PlainRedraw, EachRedrawAfterOthersOfOtherSizesAndSettingsMatchesAFreshOne)
     NewEditField *view = w->txtData();
     for (const Step &step : steps) {
         w->core().settings().rules.HandleANSIFormatting = step.colours;
-        w->RXBuffer->Initialize();
-        w->RXBuffer->Append(colouredBatch(step.first, step.lines));
+        w->core().RXBuffer()->Initialize();
+        w->core().RXBuffer()->Append(colouredBatch(step.first, step.lines));
         w->DoRefresh();
         settle(view);
         winTerm *fresh = h.factory().open();
         showColoured(fresh);
         fresh->core().settings().rules.HandleANSIFormatting = step.colours;
-        fresh->DisplayPlain(w->RXBuffer->Data());
+        fresh->DisplayPlain(w->core().RXBuffer()->Data());
         EXPECT_EQ(view->toPlainText(), fresh->txtData()->toPlainText()) << step.first;
         EXPECT_EQ(describe(view), describe(fresh->txtData())) << step.first;
         fresh->close();

@@ -5,7 +5,6 @@
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
 #include "UrlCatcher.h"
-#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "common/FileChooser.h"

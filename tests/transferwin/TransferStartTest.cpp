@@ -5,7 +5,6 @@
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
-#include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"

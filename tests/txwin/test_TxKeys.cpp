@@ -1,5 +1,4 @@
 #include "TxWindowFixture.h"
-#include "core/TerminalCore.h"
 
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"

@@ -1,6 +1,5 @@
 #include "FakeSerialLines.h"
 #include "TxWindowFixture.h"
-#include "core/TerminalCore.h"
 
 #include "app/App.h"
 #include "connection/DataConnection.h"

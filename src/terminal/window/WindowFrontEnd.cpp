@@ -3,8 +3,8 @@
 
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
-#include "transfer/FileTransferState.h"
 #include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
 
 #include <QTimer>

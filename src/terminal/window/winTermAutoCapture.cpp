@@ -1,7 +1,6 @@
 // Captures that start by themselves: on loading settings that ask for it, and when the start
 // trigger arrives. The folder and the name come from the settings; the user is asked only where
 // the settings leave the name open.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/AutoCaptureName.h"

@@ -311,7 +311,9 @@ void winTerm::DisplayChart(const QByteArray &text, bool paused)
     }
     // Elapsed times count from the first connection, or from the opening of a window that never
     // connected.
-    const QDateTime reference = core().link().TerminalRunTime.isValid() ? core().link().TerminalRunTime : core().link().ChartOpenTime;
+    const QDateTime reference = core().link().TerminalRunTime.isValid()
+                                    ? core().link().TerminalRunTime
+                                    : core().link().ChartOpenTime;
     const ChartDataExtractor extractor(chartSettings(), core().settings().receive.RXBufferSize,
                                        reference, AppState::now());
     const std::optional<ChartData> data = extractor.extract(text);

@@ -173,7 +173,8 @@ void winTerm::DoConnect()
 
 void winTerm::reportConnectFailure(const QString &message, const QString &explanation)
 {
-    if (core().flags().ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
+    if (core().flags().ScriptIsRunning &&
+        !core().settings().connection.UseConnectionErrorNotifications)
         return;
     WindowErrorTarget target(this);
     AppState::instance()->ErrorMessage(warningTitle(this), message, explanation, &target,

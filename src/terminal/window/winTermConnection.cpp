@@ -47,7 +47,8 @@ void winTerm::Connected()
     } else if (core().link().DisconnectionTime.isValid()) {
         // The clock goes on from where it stood at the last disconnect.
         core().link().ConnectionTime =
-            fromSeconds(core().link().ConnectionTime.toSecsSinceEpoch() - core().link().DisconnectionTime.toSecsSinceEpoch());
+            fromSeconds(core().link().ConnectionTime.toSecsSinceEpoch() -
+                        core().link().DisconnectionTime.toSecsSinceEpoch());
     }
     core().flow().XOFFactive = false;
     core().flow().TxFlowHaltedCTS = false;
@@ -93,8 +94,8 @@ void winTerm::Disconnected(bool lost)
     setPauseDisplay(false);
     ConnectionTimerAction();
     if (core().link().ConnectionTime.isValid()) {
-        core().link().DisconnectionTime =
-            fromSeconds(QDateTime::currentSecsSinceEpoch() - core().link().ConnectionTime.toSecsSinceEpoch());
+        core().link().DisconnectionTime = fromSeconds(
+            QDateTime::currentSecsSinceEpoch() - core().link().ConnectionTime.toSecsSinceEpoch());
     } else {
         core().link().DisconnectionTime = QDateTime();
     }
@@ -126,7 +127,8 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
 {
     if (core().settings().receive.PlayRXsound) {
         const int count = int(connection->RXBytesAvailable());
-        const bool due = core().flow().RXDataAvailable ? core().counters().LastByteCount < count : count > 0;
+        const bool due =
+            core().flow().RXDataAvailable ? core().counters().LastByteCount < count : count > 0;
         core().counters().LastByteCount = count;
         if (due)
             DoPlayRXSound();
@@ -138,7 +140,8 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
         return;
     const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
                               core().settings().stamps.RXDataTimeStampFormat == 2;
-    const bool exactCapture = core().settings().capture.CaptureTimeStamp && core().capture().CaptureEnabled &&
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp &&
+                              core().capture().CaptureEnabled &&
                               core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
@@ -174,6 +177,7 @@ void winTerm::GetBaudRates()
     // The application reads "baudrates.ini" again, so a changed file reaches this window now.
     AppState *app = AppState::instance();
     app->GetBaudrates();
-    core().link().BaudRates = BaudRateList::windowRates(app->BaudRates, core().link().CustomBaudrate);
+    core().link().BaudRates =
+        BaudRateList::windowRates(app->BaudRates, core().link().CustomBaudrate);
     noteHandler(QStringLiteral("GetBaudRates"), this);
 }

@@ -89,7 +89,8 @@ bool winTerm::_EditSelectAll_Action()
 {
     if (core().settings().view.ViewerMode != 1)
         return false;
-    mHexView.setHexCharClicked({0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1});
+    mHexView.setHexCharClicked(
+        {0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1});
     listData()->viewport()->update();
     return true;
 }

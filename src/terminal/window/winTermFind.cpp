@@ -33,8 +33,9 @@ bool winTerm::_FindFindNext_Action()
     noteHandler(QStringLiteral("_FindFindNext_Action"), this);
     const bool empty = core().settings().view.ViewerMode == 0   ? txtData()->document()->isEmpty()
                        : core().settings().view.ViewerMode == 1 ? listData()->rowCount() == 0
-                                         : false;
-    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) && (empty || mFind->SearchString().isEmpty())) {
+                                                                : false;
+    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) &&
+        (empty || mFind->SearchString().isEmpty())) {
         findBeep();
         return true;
     }

@@ -52,14 +52,16 @@ bool winTerm::tickIsQuiet()
     DataConnection *port = tPort();
     if (core().flow().RXDataAvailable || (port && port->RXBytesAvailable() > 0))
         return false;
-    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 || core().flow().WaitingForRemoteEcho)
+    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 ||
+        core().flow().WaitingForRemoteEcho)
         return false;
     if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
     if (threadBusy(transmitThread()) || threadBusy(macroThread()) || macroRunning() ||
         transferActive())
         return false;
-    if (core().link().GotRXerrStamp > 0 && core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
+    if (core().link().GotRXerrStamp > 0 &&
+        core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
         return false;
     // Modem lines and error counts are polled where the device answers them.
     if (core().link().PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
@@ -97,7 +99,8 @@ void winTerm::settleDeviceMonitor()
     const DataConnection *port = tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
     // While a lost port is awaited, or the count still differs, the watch keeps looking.
-    if (core().link().LostPort || (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
+    if (core().link().LostPort ||
+        (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
         return;
     Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
 }

@@ -75,7 +75,8 @@ void winTerm::Event_Open()
     setContentsChanged(false);
     ApplyPreferences();
     ResetTXHistory();
-    core().setRXBuffer(std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
+    core().setRXBuffer(
+        std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
     clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();

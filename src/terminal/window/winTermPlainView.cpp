@@ -394,7 +394,8 @@ void winTerm::DisplayData(const QByteArray &text)
         // The bytes under the selection moved to the front by as many as were dropped: so does
         // the selection, in the plain text too, before the redraw remembers it.
         const auto moved = ReceiveRules::shiftSelection(
-            {mHexView.HexCharClicked()[0], mHexView.HexCharClicked()[1]}, core().RXBuffer()->Overflow());
+            {mHexView.HexCharClicked()[0], mHexView.HexCharClicked()[1]},
+            core().RXBuffer()->Overflow());
         core().RXBuffer()->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }

@@ -102,7 +102,8 @@ void winTerm::ProcessError()
     } else {
         Disconnected(true);
     }
-    if (core().flags().ScriptIsRunning && !core().settings().connection.UseConnectionErrorNotifications)
+    if (core().flags().ScriptIsRunning &&
+        !core().settings().connection.UseConnectionErrorNotifications)
         return;
     const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
                                                      : QStringLiteral("Serial Port");

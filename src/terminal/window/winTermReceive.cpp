@@ -138,8 +138,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable || core().flow().WaitingForRemoteEcho ||
-        ReceiveState::heldForEcho(*this))
+    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable ||
+        core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(*this))
         return;
     core().flow().RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
@@ -170,8 +170,8 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    currentStamper(*this).DoRXDataTimeStamp(block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0,
-                                            core().settings().stamps);
+    currentStamper(*this).DoRXDataTimeStamp(
+        block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0, core().settings().stamps);
     ForwardData(core().settings().forwarding.ForwardTimestamps ? block : unstamped,
                 QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
@@ -274,8 +274,8 @@ void winTerm::DoLocalEcho(const QByteArray &text)
         DoEscClear(data, FormFeed, false);
     if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
-    currentStamper(*this).DoRXDataTimeStamp(data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0,
-                                            core().settings().stamps);
+    currentStamper(*this).DoRXDataTimeStamp(
+        data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0, core().settings().stamps);
     const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
     const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
     if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&

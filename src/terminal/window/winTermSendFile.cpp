@@ -1,5 +1,4 @@
 // Paste, dropped items and text files: each ends in the window's send path.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"

@@ -78,7 +78,8 @@ bool portAvailable(const QString &name)
 
 bool winTerm::IsATempDocument() const
 {
-    return !core().flags().Document.isEmpty() && SettingsFile::isTempDocument(core().flags().Document, preferencesFolder());
+    return !core().flags().Document.isEmpty() &&
+           SettingsFile::isTempDocument(core().flags().Document, preferencesFolder());
 }
 
 bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
@@ -285,7 +286,7 @@ void winTerm::StoreSession()
     AppState *app = AppState::instance();
     if (!app || !app->mSessionStore || !app->Pref_RestoreLastSession)
         return;
-    app->mSessionStore->storeWindow(WindowTitle(), &core().flags().Document, [this](const QString &) {
-        return SaveSettings(QString(), false, false);
-    });
+    app->mSessionStore->storeWindow(
+        WindowTitle(), &core().flags().Document,
+        [this](const QString &) { return SaveSettings(QString(), false, false); });
 }

@@ -42,7 +42,8 @@ void winTerm::ConnectionTimerAction()
         mScroll.setCurScrollPos(mScroll.LastScrollPos());
         break;
     }
-    if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting && mScroll.movedSinceFormatting()) {
+    if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting &&
+        mScroll.movedSinceFormatting()) {
         NewEditField *view = txtData();
         Globals::Freeze(view);
         ApplyKeywordFormatting();
@@ -61,7 +62,8 @@ void winTerm::ConnectionTimerAction()
     SetRXTXLEDs();
     const bool exactDisplay = core().settings().stamps.RXDataTimeStamp &&
                               core().settings().stamps.RXDataTimeStampFormat == 2;
-    const bool exactCapture = core().settings().capture.CaptureTimeStamp && core().capture().CaptureEnabled &&
+    const bool exactCapture = core().settings().capture.CaptureTimeStamp &&
+                              core().capture().CaptureEnabled &&
                               core().settings().capture.CaptureTimeStampFormat == 2;
     if (!exactDisplay && !exactCapture) {
         if (tPort() && core().link().PortOpen)

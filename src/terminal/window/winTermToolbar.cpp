@@ -1,6 +1,5 @@
 // The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
 // and the clicks on the status bar.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"

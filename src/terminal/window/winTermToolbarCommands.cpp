@@ -1,5 +1,4 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"

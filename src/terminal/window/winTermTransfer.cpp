@@ -1,5 +1,4 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"

@@ -1,5 +1,4 @@
 // File transfer: what the terminal window does with the reports of its transfer thread.
-#include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"

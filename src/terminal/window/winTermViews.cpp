@@ -217,8 +217,9 @@ void winTerm::DoPauseDisplay(bool value)
     setPauseDisplay(value);
     const AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause && PauseDisplay()) {
-        QAbstractScrollArea *view =
-            core().settings().view.ViewerMode == 0 ? static_cast<QAbstractScrollArea *>(txtData()) : listData();
+        QAbstractScrollArea *view = core().settings().view.ViewerMode == 0
+                                        ? static_cast<QAbstractScrollArea *>(txtData())
+                                        : listData();
         view->verticalScrollBar()->setValue(mScroll.LastScrollPos() - 1);
     }
     UpdatePauseButtons();
