@@ -9,7 +9,6 @@
 #include "options/WinConnOptions.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,7 +227,7 @@ void DataHandlingPage::GetEncodings()
     OptionsForm::setRows(d.popTextEncoding(), OptionLists::encodingRows(names));
 }
 
-void DataHandlingPage::fill(winTerm &)
+void DataHandlingPage::fill(TerminalOptionsHost &)
 {
     d.chkFormatTABtext()->setChecked(d.edited().rules.FormatTABtext);
     d.txtFormatTABtextColumnWidth()->setText(
@@ -245,7 +244,7 @@ void DataHandlingPage::fill(winTerm &)
     d.popTextEncoding()->setCurrentIndex(OptionLists::encodingRow(index));
 }
 
-void DataHandlingPage::apply(winTerm &)
+void DataHandlingPage::apply(TerminalOptionsHost &)
 {
     d.edited().rules.FormatTABtext = d.chkFormatTABtext()->isChecked();
     d.edited().rules.FormatTABtextColumnWidth = int(OptionValues::clamped(

@@ -7,7 +7,6 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,7 +206,7 @@ void FileCapturePage::btnCapturePath_Action()
     d.txtCapturePath()->setText(QDir::toNativeSeparators(chosen));
 }
 
-void FileCapturePage::fill(winTerm &)
+void FileCapturePage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     fillSwitches(s, CaptureSwitches);
@@ -219,7 +218,7 @@ void FileCapturePage::fill(winTerm &)
     d.txtCapturePath()->setText(s.text(Id::CapturePath));
 }
 
-void FileCapturePage::apply(winTerm &)
+void FileCapturePage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     applyRow(s, Id::CaptureFormat, d.popCaptureFormat());
@@ -248,7 +247,7 @@ void AdvancedPage::build(OptionsForm &form)
     form.text(QStringLiteral("txtCaptureStopTrigger"), {g, {98, 98, 214, 22}, 5});
 }
 
-void AdvancedPage::fill(winTerm &)
+void AdvancedPage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     fillSwitches(s, TriggerSwitches);
@@ -256,7 +255,7 @@ void AdvancedPage::fill(winTerm &)
     d.txtCaptureStopTrigger()->setText(s.text(Id::CaptureStopTrigger));
 }
 
-void AdvancedPage::apply(winTerm &)
+void AdvancedPage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     applySwitches(s, TriggerSwitches);

@@ -10,8 +10,8 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 
     // The "..." button: a folder chooser that starts in the shown folder when it exists.
     void btnCapturePath_Action();
@@ -29,6 +29,6 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 };

@@ -9,8 +9,8 @@
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
 #include "stores/AppState.h"
+#include "terminal/TerminalOptionsHost.h"
 #include "terminal/ViewFont.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -389,7 +389,7 @@ void FontsPage::previewSize(SizeMenu menu)
 void FontsPage::chkCondenseLines_Action()
 {
     previewSize(TextSize);
-    const int stored = d.mWinTerm->core().settings().view.TextFontSize;
+    const int stored = d.host()->terminalCore().settings().view.TextFontSize;
     const int height = d.chkCondenseLines()->isChecked() ? (stored > 0 ? stored : 12) : 0;
     // A fixed line height in points; 0 gives the font's own spacing back.
     QTextDocument *document = d.lSource()->document();
@@ -405,7 +405,7 @@ void FontsPage::chkCondenseLines_Action()
     }
 }
 
-void FontsPage::fill(winTerm &)
+void FontsPage::fill(TerminalOptionsHost &)
 {
     const QString textFont = shownFontName(d.edited().view.TextFont);
     const QString hexFont = shownFontName(d.edited().view.HexFont);
@@ -425,7 +425,7 @@ void FontsPage::fill(winTerm &)
     d.cLocalEchoColor()->setColor(d.edited().view.LocalEchoColor);
 }
 
-void FontsPage::apply(winTerm &)
+void FontsPage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     // A font name is never stored empty: the views would not know what to draw with.

@@ -6,7 +6,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -123,10 +123,10 @@ bool ForwardingPage::btnAddTerm_MouseDown()
     if (QMenu *old = add->Menu())
         old->deleteLater();
     auto *menu = new QMenu(add);
-    const QString own = d.mWinTerm ? d.mWinTerm->WindowTitle() : QString();
+    const QString own = d.host() ? d.host()->WindowTitle() : QString();
     QTreeWidget *list = d.lTerminals();
-    for (winTerm *terminal : winTerm::TerminalWindows()) {
-        const QString title = terminal->WindowTitle();
+    const QStringList titles = d.host() ? d.host()->terminalTitles() : QStringList();
+    for (const QString &title : titles) {
         if (title.compare(own, Qt::CaseInsensitive) == 0 ||
             !list->findItems(title, Qt::MatchFixedString, Title).isEmpty())
             continue;
@@ -141,7 +141,7 @@ void ForwardingPage::btnAddTerm_MenuSelected(const QString &title)
     addRow(title, QString(), QString(), false);
 }
 
-void ForwardingPage::fill(winTerm &)
+void ForwardingPage::fill(TerminalOptionsHost &)
 {
     d.lTerminals()->clear();
     for (int i = 0; i < d.edited().forwarding.ForwardTerminals.size(); ++i)
@@ -151,7 +151,7 @@ void ForwardingPage::fill(winTerm &)
     d.chkOpenForwardPorts()->setChecked(d.edited().forwarding.OpenForwardPorts);
 }
 
-void ForwardingPage::apply(winTerm &)
+void ForwardingPage::apply(TerminalOptionsHost &)
 {
     d.edited().forwarding.ForwardTerminals.clear();
     d.edited().forwarding.ForwardSources.clear();

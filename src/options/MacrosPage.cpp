@@ -6,7 +6,7 @@
 #include "options/OptionLists.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 #include "transmit/MacroModule.h"
 #include "windows/transmit/WinMacros.h"
 
@@ -96,9 +96,9 @@ void MacrosPage::fillChoice(QComboBox *popup, const QStringList &labels, const Q
 
 void MacrosPage::UpdateMacrosList()
 {
-    if (!d.mWinTerm)
+    if (!d.host())
         return;
-    winTerm &w = *d.mWinTerm;
+    TerminalOptionsHost &w = *d.host();
     QStringList labels;
     for (const QString &entry : w.TxMacros())
         labels << MacroModule::GetMacroLabel(entry);
@@ -113,19 +113,19 @@ void MacrosPage::UpdateMacrosList()
 
 void MacrosPage::btnManageMacros_Action()
 {
-    if (!d.mWinTerm)
+    if (!d.host())
         return;
-    auto *manager = new WinMacros(&d, d.mWinTerm);
+    auto *manager = new WinMacros(&d, d.host()->optionsWindow());
     QObject::connect(manager, &WinMacros::macrosApplied, &d, [this] { UpdateMacrosList(); });
     manager->open();
 }
 
-void MacrosPage::fill(winTerm &)
+void MacrosPage::fill(TerminalOptionsHost &)
 {
     UpdateMacrosList();
 }
 
-void MacrosPage::apply(winTerm &)
+void MacrosPage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     for (const Choice &c : Choices) {

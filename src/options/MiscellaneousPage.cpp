@@ -7,7 +7,7 @@
 #include "options/OptionValues.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -165,7 +165,7 @@ void MiscellaneousPage::buildStatusBar(OptionsForm &form, QWidget *canvas)
                               "displayed Brenvale status bar when a capture is running."));
 }
 
-void MiscellaneousPage::fill(winTerm &)
+void MiscellaneousPage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     fillSwitches(s, Connecting);
@@ -178,7 +178,7 @@ void MiscellaneousPage::fill(winTerm &)
     fillSwitches(s, StatusBar);
 }
 
-void MiscellaneousPage::apply(winTerm &w)
+void MiscellaneousPage::apply(TerminalOptionsHost &w)
 {
     SettingsAccess &s = d.editedAccess();
     applySwitches(s, Connecting);
@@ -191,7 +191,7 @@ void MiscellaneousPage::apply(winTerm &w)
     s.setSettingValue(Id::UnpauseOnSend, d.chkUnpauseOnSend()->isChecked());
     const bool onTop = d.chkKeepOnTop()->isChecked();
     if (onTop != d.edited().frame.KeepOnTop)
-        Globals::TopMost(&w, onTop);
+        Globals::TopMost(w.optionsWindow(), onTop);
     d.edited().frame.KeepOnTop = onTop;
     d.edited().frame.PreventWindowClosure = d.chkPreventWindowClosure()->isChecked();
     applySwitches(s, StatusBar);

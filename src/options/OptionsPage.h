@@ -8,7 +8,7 @@ class OptionsForm;
 class SettingsAccess;
 class QWidget;
 class WinConnOptions;
-class winTerm;
+class TerminalOptionsHost;
 
 // One page of the connection-options dialog: it builds its controls, fills them from the
 // terminal window and writes them back on OK. Its handlers act on the dialog's controls only.
@@ -23,8 +23,8 @@ public:
     OptionsPage &operator=(const OptionsPage &) = delete;
 
     virtual void build(OptionsForm &form) = 0;
-    virtual void fill(winTerm &terminal) = 0;
-    virtual void apply(winTerm &terminal) = 0;
+    virtual void fill(TerminalOptionsHost &terminal) = 0;
+    virtual void apply(TerminalOptionsHost &terminal) = 0;
 
     // A check box and the Boolean setting it shows.
     struct Switch

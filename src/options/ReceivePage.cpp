@@ -10,7 +10,7 @@
 #include "options/WinConnOptions.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +168,7 @@ void ReceivePage::chkRXDataTimeStampWaitForTerminationString_Action()
         d.chkRXDataTimeStampWaitForEOL()->setChecked(false);
 }
 
-void ReceivePage::fill(winTerm &)
+void ReceivePage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     d.chkLoopbackRXData()->setChecked(d.edited().receive.LoopbackRXData);
@@ -199,16 +199,16 @@ qint64 ReceivePage::bufferSize(const QString &text, double maximum)
             "The size of the receive buffer must not exceed the maximum of 2,147,483,647."));
 }
 
-void ReceivePage::apply(winTerm &w)
+void ReceivePage::apply(TerminalOptionsHost &w)
 {
     SettingsAccess &s = d.editedAccess();
     d.edited().receive.LoopbackRXData = d.chkLoopbackRXData()->isChecked();
     d.edited().connection.IgnoreFramingErrors = d.chkIgnoreFramingErrors()->isChecked();
     d.edited().connection.IgnoreBreakCondition = d.chkIgnoreBreakCondition()->isChecked();
     const qint64 size = bufferSize(d.txtRXBuffer()->text(), d.txtRXBuffer()->MaxVal);
-    if (w.core().RXBuffer()) {
-        w.core().RXBuffer()->SetSize(size);
-        d.edited().receive.RXBufferSize = int(w.core().RXBuffer()->Size());
+    if (w.terminalCore().RXBuffer()) {
+        w.terminalCore().RXBuffer()->SetSize(size);
+        d.edited().receive.RXBufferSize = int(w.terminalCore().RXBuffer()->Size());
     } else {
         d.edited().receive.RXBufferSize = int(size);
     }

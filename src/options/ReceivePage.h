@@ -12,8 +12,8 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 
     void chkRXDataTimeStampWaitForEOL_Action();
     void chkRXDataTimeStampWaitForTerminationString_Action();

@@ -13,7 +13,7 @@
 #include "options/winTCPconfig.h"
 #include "settings/SettingsConversions.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,7 +166,7 @@ void SerialPortPage::connectHandlers()
                      [this](QAction *item) { BevelPortInfo_MenuSelected(item); });
 }
 
-void SerialPortPage::fill(winTerm &w)
+void SerialPortPage::fill(TerminalOptionsHost &w)
 {
     QComboBox *ports = d.PopPort();
     const int row =
@@ -175,7 +175,7 @@ void SerialPortPage::fill(winTerm &w)
         ports->setCurrentIndex(row);
     UpdatePortBevelButton();
     d.PopBaudrate()->setCurrentIndex(
-        indexOf(w.core().link().BaudRates, d.edited().connection.BaudRate));
+        indexOf(w.terminalCore().link().BaudRates, d.edited().connection.BaudRate));
     d.BaudRate = d.edited().connection.BaudRate;
     if (d.edited().connection.DataBits >= 0 &&
         d.edited().connection.DataBits < d.PopDataBits()->count())
@@ -201,17 +201,17 @@ void SerialPortPage::fill(winTerm &w)
 }
 
 // A window whose port matches no row keeps its port: nothing chosen is no new port.
-void SerialPortPage::apply(winTerm &w)
+void SerialPortPage::apply(TerminalOptionsHost &w)
 {
     if (d.PopPort()->currentIndex() >= 0) {
         const QString port = OptionLists::firstWord(d.PopPort()->currentText());
         if (port.compare(d.edited().connection.PortName, Qt::CaseInsensitive) != 0)
-            w.core().link().LostPort = false;
+            w.terminalCore().link().LostPort = false;
         d.edited().connection.PortName = port;
     }
     const int rate = d.PopBaudrate()->currentIndex();
-    if (rate >= 0 && rate < w.core().link().BaudRates.size())
-        d.edited().connection.BaudRate = w.core().link().BaudRates.at(rate);
+    if (rate >= 0 && rate < w.terminalCore().link().BaudRates.size())
+        d.edited().connection.BaudRate = w.terminalCore().link().BaudRates.at(rate);
     if (d.PopDataBits()->currentIndex() >= 0)
         d.edited().connection.DataBits = d.PopDataBits()->currentIndex();
     d.edited().connection.Parity =
@@ -246,9 +246,9 @@ void SerialPortPage::GetSerialPorts()
 
 void SerialPortPage::GetBaudRates()
 {
-    d.mWinTerm->GetBaudRates();
+    d.host()->readBaudRates();
     OptionsForm::setRows(d.PopBaudrate(),
-                         OptionLists::baudRateRows(d.mWinTerm->core().link().BaudRates));
+                         OptionLists::baudRateRows(d.host()->terminalCore().link().BaudRates));
 }
 
 void SerialPortPage::UpdatePortBevelButton()
@@ -313,7 +313,7 @@ void SerialPortPage::afterPortDialog(bool tcp)
 {
     if (d.isClosing)
         return;
-    const QString windowPort = d.mWinTerm->core().settings().connection.PortName;
+    const QString windowPort = d.host()->terminalCore().settings().connection.PortName;
     if (tcp && d.mTCPconfigStr.isEmpty() && TCPconfig::GetTCPconfig(windowPort))
         d.mTCPconfigStr = windowPort;
     if (!tcp && d.mCustomPortName.isEmpty())
@@ -356,11 +356,11 @@ void SerialPortPage::afterCustomRate()
 {
     if (d.isClosing)
         return;
-    winTerm &w = *d.mWinTerm;
+    TerminalOptionsHost &w = *d.host();
     if (d.CustomBaudRate >= 1) {
-        w.core().link().CustomBaudrate = d.CustomBaudRate;
+        w.terminalCore().link().CustomBaudrate = d.CustomBaudRate;
         GetBaudRates();
-        selectRate(w.core().link().CustomBaudrate);
+        selectRate(w.terminalCore().link().CustomBaudrate);
     } else {
         selectRate(d.BaudRate);
     }
@@ -373,7 +373,7 @@ void SerialPortPage::afterCustomRate()
 void SerialPortPage::selectRate(int rate)
 {
     QComboBox *rates = d.PopBaudrate();
-    const int row = indexOf(d.mWinTerm->core().link().BaudRates, rate);
+    const int row = indexOf(d.host()->terminalCore().link().BaudRates, rate);
     if (rates->currentIndex() == row)
         PopBaudrate_Change();
     else
@@ -448,7 +448,7 @@ void SerialPortPage::BevelPortInfo_MenuSelected(QAction *item)
     else if (text.contains(QLatin1String("Maximum Speed: ")))
         speed = port.MaximumSpeed;
     // A speed the system does not tell (0) chooses nothing, nor does one the list lacks.
-    const int rate = speed > 0 ? indexOf(d.mWinTerm->core().link().BaudRates, speed) : -1;
+    const int rate = speed > 0 ? indexOf(d.host()->terminalCore().link().BaudRates, speed) : -1;
     if (rate >= 0)
         d.PopBaudrate()->setCurrentIndex(rate);
 }

@@ -1,51 +1,55 @@
 #include "options/TerminalDialogOwner.h"
 
 #include "core/TerminalCore.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/DialogMemory.h"
+#include "terminal/TerminalOptionsHost.h"
 
-TerminalDialogOwner::TerminalDialogOwner(winTerm *terminal)
-    : mTerminal(terminal)
+#include <QWidget>
+
+TerminalDialogOwner::TerminalDialogOwner(TerminalOptionsHost *terminal)
+    : mWindow(terminal ? terminal->optionsWindow() : nullptr)
+    , mTerminal(terminal)
 {}
 
 QWidget *TerminalDialogOwner::ownerWindow() const
 {
-    return mTerminal;
+    return mWindow;
 }
 
 QString TerminalDialogOwner::terminalTitle() const
 {
-    return mTerminal ? mTerminal->WindowTitle() : QString();
+    return terminal() ? mTerminal->WindowTitle() : QString();
 }
 
 QString TerminalDialogOwner::TCPconfigStr() const
 {
-    return mTerminal ? mTerminal->core().settings().connection.PortName : QString();
+    return terminal() ? mTerminal->terminalCore().settings().connection.PortName : QString();
 }
 
 void TerminalDialogOwner::setTCPconfigStr(const QString &text)
 {
-    if (mTerminal)
-        mTerminal->core().settings().connection.PortName = text;
+    if (terminal())
+        mTerminal->terminalCore().settings().connection.PortName = text;
 }
 
 QString TerminalDialogOwner::CustomPortName() const
 {
-    return mTerminal ? mTerminal->core().link().CustomPortName : QString();
+    return terminal() ? mTerminal->terminalCore().link().CustomPortName : QString();
 }
 
 void TerminalDialogOwner::setCustomPortName(const QString &path)
 {
-    if (mTerminal)
-        mTerminal->core().link().CustomPortName = path;
+    if (terminal())
+        mTerminal->terminalCore().link().CustomPortName = path;
 }
 
 QString TerminalDialogOwner::CustomCaptureName() const
 {
-    return mTerminal ? mTerminal->dialogMemory().CustomCaptureName() : QString();
+    return terminal() ? mTerminal->terminalDialogMemory().CustomCaptureName() : QString();
 }
 
 void TerminalDialogOwner::setCustomCaptureName(const QString &name)
 {
-    if (mTerminal)
-        mTerminal->dialogMemory().setCustomCaptureName(name);
+    if (terminal())
+        mTerminal->terminalDialogMemory().setCustomCaptureName(name);
 }

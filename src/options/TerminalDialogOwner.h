@@ -4,14 +4,14 @@
 
 #include <QPointer>
 
-class winTerm;
+class TerminalOptionsHost;
 
 // A terminal window as the owner of a value dialog: the TCP endpoint is its PortName, the custom
 // port and the capture name its fields of the same name.
 class TerminalDialogOwner : public DialogOwner
 {
 public:
-    explicit TerminalDialogOwner(winTerm *terminal);
+    explicit TerminalDialogOwner(TerminalOptionsHost *terminal);
 
     Kind ownerKind() const override { return Kind::Terminal; }
     QWidget *ownerWindow() const override;
@@ -24,5 +24,9 @@ public:
     void setCustomCaptureName(const QString &name) override;
 
 private:
-    QPointer<winTerm> mTerminal;
+    // The window, or nothing once it is gone.
+    TerminalOptionsHost *terminal() const { return mWindow ? mTerminal : nullptr; }
+
+    QPointer<QWidget> mWindow;
+    TerminalOptionsHost *mTerminal;
 };

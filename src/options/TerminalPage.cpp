@@ -15,7 +15,7 @@
 #include "options/winKeywordFormats.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/TerminalOptionsHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,7 +187,7 @@ void TerminalPage::connectKeywordList()
     });
 }
 
-void TerminalPage::fill(winTerm &)
+void TerminalPage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     if (QRadioButton *mode = d.radioMode(d.edited().view.TerminalMode))
@@ -213,7 +213,7 @@ void TerminalPage::fill(winTerm &)
     UpdateKeywordsList();
 }
 
-void TerminalPage::apply(winTerm &)
+void TerminalPage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     for (int mode : {0, 1}) {
@@ -248,15 +248,15 @@ void TerminalPage::apply(winTerm &)
 
 // A window rule that something else replaced meanwhile (a settings file, automation) is left
 // alone.
-void TerminalPage::keepEditedRules(winTerm &w)
+void TerminalPage::keepEditedRules(TerminalOptionsHost &w)
 {
     bool changed = false;
     for (auto &[kept, origin] : mOrigins) {
         if (*kept == origin.held)
             continue;
-        if (origin.index < w.core().settings().receive.KeywordFormats.size() &&
-            w.core().settings().receive.KeywordFormats.at(origin.index) == origin.held) {
-            w.core().settings().receive.KeywordFormats[origin.index] = *kept;
+        if (origin.index < w.terminalCore().settings().receive.KeywordFormats.size() &&
+            w.terminalCore().settings().receive.KeywordFormats.at(origin.index) == origin.held) {
+            w.terminalCore().settings().receive.KeywordFormats[origin.index] = *kept;
             changed = true;
         }
         origin.held = *kept;

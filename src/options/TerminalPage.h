@@ -21,12 +21,12 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 
     void UpdateKeywordsList();
     // Writes each rule the editor changed into the window's rule that its row stands for.
-    void keepEditedRules(winTerm &terminal);
+    void keepEditedRules(TerminalOptionsHost &terminal);
     void btnAddKeyword_Action();
     void btnDeleteKeyword_Action();
     void lKeywords_DoubleClick();

@@ -6,9 +6,9 @@
 #include "options/ListRows.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "terminal/TerminalOptionsHost.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -107,7 +107,7 @@ bool ToolbarPage::btnAdd_MouseDown()
     if (QMenu *old = add->Menu())
         old->deleteLater();
     auto *menu = new QMenu(add);
-    for (BetterToolbarButton *button : d.mWinTerm->ToolBarButtons) {
+    for (BetterToolbarButton *button : d.host()->toolbarButtons()) {
         if (listed(button))
             continue;
         QAction *item = menu->addAction(button->objectName());
@@ -122,7 +122,7 @@ bool ToolbarPage::btnAdd_MouseDown()
 
 void ToolbarPage::btnAdd_MenuSelected(QAction *item)
 {
-    if (!item || !d.mWinTerm)
+    if (!item || !d.host())
         return;
     const QString text = item->text();
     BetterToolbarButton *tag = nullptr;
@@ -133,7 +133,7 @@ void ToolbarPage::btnAdd_MenuSelected(QAction *item)
             tag = new BetterToolbarButton(SpacerNames.at(n), styles[n], &d);
     }
     if (!tag)
-        tag = BetterToolBarModule::GetToolButton(text, d.mWinTerm->ToolBarButtons);
+        tag = BetterToolBarModule::GetToolButton(text, d.host()->toolbarButtons());
     if (!tag)
         return;
     ListRows::insertAboveSelection(d.lToolbarButtons(), row(rowText(tag), tag));
@@ -148,20 +148,20 @@ QString ToolbarPage::configuration() const
     return names.join(QLatin1Char(','));
 }
 
-void ToolbarPage::fill(winTerm &w)
+void ToolbarPage::fill(TerminalOptionsHost &w)
 {
-    BetterToolBarModule::ShowToolTips(w.ToolBarButtons, false);
+    BetterToolBarModule::ShowToolTips(w.toolbarButtons(), false);
     d.chkShowToolbar()->setChecked(d.editedAccess().flag(SettingId::ShowToolbar));
     d.chkShowToolbarButtonLabels()->setChecked(d.edited().toolbar.ShowToolbarButtonLabels);
     QTreeWidget *list = d.lToolbarButtons();
     list->clear();
-    for (QAction *action : w.mWinTermToolBar()->actions()) {
+    for (QAction *action : w.terminalToolBar()->actions()) {
         if (auto *item = qobject_cast<BetterToolbarButton *>(action))
             ListRows::insertAboveSelection(list, row(rowText(item), item));
     }
 }
 
-void ToolbarPage::apply(winTerm &)
+void ToolbarPage::apply(TerminalOptionsHost &)
 {
     d.editedAccess().setSettingValue(SettingId::ShowToolbar, d.chkShowToolbar()->isChecked());
     d.edited().toolbar.ShowToolbarButtonLabels = d.chkShowToolbarButtonLabels()->isChecked();

@@ -15,8 +15,8 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 
     // Builds the menu of "Add...": the buttons not listed, in their fixed order, then the three
     // spacers.

@@ -9,7 +9,6 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "stores/AppState.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -209,7 +208,7 @@ qint64 TransmitPage::packetSize(const QString &text, double maximum)
         QStringLiteral("The transmit packet size must not exceed the maximum of 1,048,576."));
 }
 
-void TransmitPage::fill(winTerm &)
+void TransmitPage::fill(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     fillSwitches(s, Switches);
@@ -221,7 +220,7 @@ void TransmitPage::fill(winTerm &)
     d.txtTerminationString()->setText(AppState::hexadecimal(s.bytes(Id::TerminationString)));
 }
 
-void TransmitPage::apply(winTerm &)
+void TransmitPage::apply(TerminalOptionsHost &)
 {
     SettingsAccess &s = d.editedAccess();
     applySwitches(s, Switches);

@@ -13,8 +13,8 @@ public:
     using OptionsPage::OptionsPage;
 
     void build(OptionsForm &form) override;
-    void fill(winTerm &terminal) override;
-    void apply(winTerm &terminal) override;
+    void fill(TerminalOptionsHost &terminal) override;
+    void apply(TerminalOptionsHost &terminal) override;
 
     // A time setting in microseconds as the page shows it: milliseconds, no trailing zeros.
     static QString milliseconds(qint64 microseconds);

@@ -36,7 +36,7 @@ ValueDialog::ValueDialog(DialogOwner *owner, const QString &title)
     : ValueDialog(nullptr, owner, title)
 {}
 
-ValueDialog::ValueDialog(winTerm *terminal, const QString &title)
+ValueDialog::ValueDialog(TerminalOptionsHost *terminal, const QString &title)
     : ValueDialog(std::make_unique<TerminalDialogOwner>(terminal), nullptr, title)
 {}
 

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPushButton;
-class winTerm;
+class TerminalOptionsHost;
 
 // The frame shared by the small value dialogs: a window-modal sheet over its owner, deleted when
 // closed, with no close or resize of its own, lifted above kept-on-top terminals when it opens.
@@ -24,7 +24,7 @@ protected:
     // A dialog on an owner that outlives it (the options dialog, a test stand-in).
     ValueDialog(DialogOwner *owner, const QString &title);
     // A dialog on a terminal window, reached through an owner the dialog keeps.
-    ValueDialog(winTerm *terminal, const QString &title);
+    ValueDialog(TerminalOptionsHost *terminal, const QString &title);
     ~ValueDialog() override;
 
     // The form title with " (terminal title)" when a terminal window owns the dialog.

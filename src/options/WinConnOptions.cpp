@@ -23,8 +23,9 @@
 #include "options/ToolbarPage.h"
 #include "options/TransmitPage.h"
 #include "stores/AppState.h"
+#include "terminal/DialogMemory.h"
+#include "terminal/TerminalOptionsHost.h"
 #include "terminal/toolbar/BetterToolBar.h"
-#include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,9 +67,10 @@ QString registryKey(const QString &name, qint64 index)
 
 } // namespace
 
-WinConnOptions::WinConnOptions(winTerm *terminal)
-    : QDialog(terminal, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , mWinTerm(terminal)
+WinConnOptions::WinConnOptions(TerminalOptionsHost *terminal)
+    : QDialog(terminal->optionsWindow(), Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , mWindow(terminal->optionsWindow())
+    , mHost(terminal)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
@@ -190,21 +192,21 @@ void WinConnOptions::Event_Open()
     layout()->activate();
     setFixedSize(QSize(510, 540).expandedTo(minimumSizeHint()));
     AppState::AdjustControlHeights(this);
-    mWinTerm->mWinConnOptions = this;
+    mHost->optionsDialog() = this;
     InitializeCanvases();
     AppState *app = AppState::instance();
     if (app && app->Pref_AutoRefreshSerialPorts)
         btnRescan()->click();
-    mTCPconfigStr = TCPconfig::GetTCPconfig(mWinTerm->core().settings().connection.PortName)
-                        ? mWinTerm->core().settings().connection.PortName
+    mTCPconfigStr = TCPconfig::GetTCPconfig(mHost->terminalCore().settings().connection.PortName)
+                        ? mHost->terminalCore().settings().connection.PortName
                         : QString();
-    mCustomPortName = mWinTerm->core().link().CustomPortName;
+    mCustomPortName = mHost->terminalCore().link().CustomPortName;
     GetSerialPorts();
     GetBaudRates();
     GetEncodings();
     PopParity()->removeItem(PopParity()->count() - 1);
     PopParity()->removeItem(PopParity()->count() - 1);
-    if (mWinTerm->core().settings().frame.KeepOnTop)
+    if (mHost->terminalCore().settings().frame.KeepOnTop)
         Globals::TopMost(this, true);
     SetGUI();
 }
@@ -216,9 +218,9 @@ void WinConnOptions::InitializeCanvases()
     cvSettings(0)->show();
     CurrentCanvas = 0;
     const int last = lbPages()->topLevelItemCount() - 1;
-    const int first = mWinTerm->dialogMemory().LastPrefTab() > last
+    const int first = mHost->terminalDialogMemory().LastPrefTab() > last
                           ? 0
-                          : std::max(0, mWinTerm->dialogMemory().LastPrefTab());
+                          : std::max(0, mHost->terminalDialogMemory().LastPrefTab());
     lbPages()->setCurrentItem(lbPages()->topLevelItem(first));
 }
 
@@ -316,28 +318,28 @@ void WinConnOptions::done(int result)
 void WinConnOptions::Event_Close()
 {
     isClosing = true;
-    if (!mWinTerm)
+    if (!host())
         return;
-    mWinTerm->mWinConnOptions = nullptr;
-    mWinTerm->dialogMemory().setLastPrefTab(CurrentCanvas);
-    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
-                                      !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
-    mWinTerm->core().flags().ExpertMode = false;
+    mHost->optionsDialog() = nullptr;
+    mHost->terminalDialogMemory().setLastPrefTab(CurrentCanvas);
+    BetterToolBarModule::ShowToolTips(
+        mHost->toolbarButtons(), !mHost->terminalCore().settings().toolbar.ShowToolbarButtonLabels);
+    mHost->terminalCore().flags().ExpertMode = false;
 }
 
 void WinConnOptions::SetGUI()
 {
     GUISet = true;
     const int rows = lbPages()->topLevelItemCount();
-    if (mWinTerm->core().flags().ExpertMode &&
+    if (mHost->terminalCore().flags().ExpertMode &&
         lbPages()->topLevelItem(rows - 1)->text(0) != QLatin1String("Advanced"))
         lbPages()->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Advanced")}));
     takeCopy();
     for (int n : pageOrder()) {
-        page(n)->fill(*mWinTerm);
+        page(n)->fill(*mHost);
         emit pageFilled(n);
     }
-    if (mWinTerm->core().link().PortOpen) {
+    if (mHost->terminalCore().link().PortOpen) {
         LabPort()->setEnabled(false);
         PopPort()->setEnabled(false);
     }
@@ -347,7 +349,7 @@ void WinConnOptions::SetGUI()
 void WinConnOptions::GetGUI()
 {
     for (int n : pageOrder()) {
-        page(n)->apply(*mWinTerm);
+        page(n)->apply(*mHost);
         emit pageApplied(n);
     }
     commitEdited();
@@ -357,8 +359,8 @@ void WinConnOptions::GetGUI()
 void WinConnOptions::takeCopy()
 {
     // Reading ShowToolbar brings its field in line with the toolbar as it stands.
-    mWinTerm->settings().settingValue(SettingId::ShowToolbar);
-    mShown = mWinTerm->core().settings();
+    mHost->terminalSettings().settingValue(SettingId::ShowToolbar);
+    mShown = mHost->terminalCore().settings();
     mEdited = mShown;
     mEditedAccess.keepFieldsIn(&mEdited);
 }
@@ -368,7 +370,7 @@ void WinConnOptions::takeCopy()
 // macros from the manager, the keyword editor's rules) stays as it is.
 void WinConnOptions::commitEdited()
 {
-    SettingsBinding &target = mWinTerm->settings();
+    SettingsBinding &target = mHost->terminalSettings();
     for (const SettingKey &key : SettingsKeyTable::keys()) {
         const QVariant value = key.field.get(mEdited);
         if (value != key.field.get(mShown))
@@ -381,21 +383,21 @@ void WinConnOptions::commitEdited()
 // pages wrote; an open serial port takes changed line settings at once.
 void WinConnOptions::applyFinalActions()
 {
-    winTerm &w = *mWinTerm;
-    w.ApplyFontSettings();
-    w.SetStatusLabels();
-    w.InitializeToolbar();
+    TerminalOptionsHost &w = *mHost;
+    w.applyFontSettings();
+    w.refreshStatusLabels();
+    w.rebuildToolbar();
     if (DisplayRefreshRequired)
-        w.setPauseDisplay(false);
-    w.SetTerminalMode(w.core().settings().view.TerminalMode);
-    DataConnection *port = w.tPort();
-    if (TCPconfig::GetTCPconfig(w.core().settings().connection.PortName)) {
+        w.pauseDisplay(false);
+    w.applyTerminalMode(w.terminalCore().settings().view.TerminalMode);
+    DataConnection *port = w.terminalPort();
+    if (TCPconfig::GetTCPconfig(w.terminalCore().settings().connection.PortName)) {
         port->setConnectionType(DataConnection::TCP);
-    } else if (w.core().settings().connection.PortName.compare(QLatin1String("NULL"),
-                                                               Qt::CaseInsensitive) != 0) {
+    } else if (w.terminalCore().settings().connection.PortName.compare(QLatin1String("NULL"),
+                                                                       Qt::CaseInsensitive) != 0) {
         port->setConnectionType(DataConnection::Serial);
-        if (w.core().link().PortOpen && PortSettingsChanged) {
-            w.SetPortOptions();
+        if (w.terminalCore().link().PortOpen && PortSettingsChanged) {
+            w.applyPortOptions();
             port->Reset();
         }
     } else {
@@ -431,8 +433,8 @@ void WinConnOptions::AdjustPopMenuTextSize()
 void WinConnOptions::UpdateKeywordsList()
 {
     auto *terminalPage = static_cast<TerminalPage *>(page(1));
-    if (mWinTerm)
-        terminalPage->keepEditedRules(*mWinTerm);
+    if (host())
+        terminalPage->keepEditedRules(*host());
     terminalPage->UpdateKeywordsList();
 }
 
@@ -448,5 +450,5 @@ QWidget *WinConnOptions::ownerWindow() const
 
 QString WinConnOptions::terminalTitle() const
 {
-    return mWinTerm ? mWinTerm->WindowTitle() : QString();
+    return host() ? host()->WindowTitle() : QString();
 }

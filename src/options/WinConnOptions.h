@@ -33,7 +33,7 @@ class SmartColorWell;
 class SerialPortPage;
 class TerminalPage;
 class DataHandlingPage;
-class winTerm;
+class TerminalOptionsHost;
 
 // The per-window "Connection Options" dialog: a page list, twelve page canvases of which one is
 // shown, and Help, Cancel and OK. Its pages fill their controls from a copy of the terminal's
@@ -44,7 +44,7 @@ class WinConnOptions : public QDialog, public DialogOwner
     Q_OBJECT
 
 public:
-    explicit WinConnOptions(winTerm *terminal);
+    explicit WinConnOptions(TerminalOptionsHost *terminal);
     ~WinConnOptions() override;
 
     // --- Control access: one accessor per control, named as the control; an array takes the
@@ -68,7 +68,11 @@ public:
     QStringList controlNames() const;
 
     // --- State ---
-    QPointer<winTerm> mWinTerm;
+    // The window the dialog was opened for; nothing once that window is gone.
+    TerminalOptionsHost *host() const
+    {
+        return mWindow ? mHost : nullptr;
+    }
     int CurrentCanvas = 0;
     bool GUISet = false;
     bool DisplayRefreshRequired = false;
@@ -197,4 +201,6 @@ private:
     TerminalSettings mShown; // the terminal's settings as the pages were filled from them
     TerminalSettings mEdited;
     SettingsMap mEditedAccess;
+    QPointer<QWidget> mWindow;
+    TerminalOptionsHost *mHost = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-winCaptureFilename::winCaptureFilename(winTerm *terminal)
+winCaptureFilename::winCaptureFilename(TerminalOptionsHost *terminal)
     : ValueDialog(terminal, QStringLiteral("Autocapture Filename"))
 {
     buildForm();

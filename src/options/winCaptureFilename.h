@@ -13,7 +13,7 @@ class winCaptureFilename : public ValueDialog
     Q_OBJECT
 
 public:
-    explicit winCaptureFilename(winTerm *terminal);
+    explicit winCaptureFilename(TerminalOptionsHost *terminal);
     explicit winCaptureFilename(DialogOwner *owner);
 
     QLabel *labFilename() const { return mLabel; }

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-winCustomPort::winCustomPort(winTerm *terminal)
+winCustomPort::winCustomPort(TerminalOptionsHost *terminal)
     : ValueDialog(terminal, QStringLiteral("Custom Serial Port"))
 {
     buildForm();

@@ -13,7 +13,7 @@ class winCustomPort : public ValueDialog
     Q_OBJECT
 
 public:
-    explicit winCustomPort(winTerm *terminal);
+    explicit winCustomPort(TerminalOptionsHost *terminal);
     explicit winCustomPort(DialogOwner *owner);
 
     QLabel *labPort() const { return mLabel; }

@@ -26,7 +26,7 @@ const QString PortHelp = QStringLiteral(
 
 } // namespace
 
-winTCPconfig::winTCPconfig(winTerm *terminal)
+winTCPconfig::winTCPconfig(TerminalOptionsHost *terminal)
     : ValueDialog(terminal, QStringLiteral("TCP Configuration"))
 {
     buildForm();

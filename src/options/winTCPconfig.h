@@ -16,7 +16,7 @@ class winTCPconfig : public ValueDialog
     Q_OBJECT
 
 public:
-    explicit winTCPconfig(winTerm *terminal);
+    explicit winTCPconfig(TerminalOptionsHost *terminal);
     explicit winTCPconfig(DialogOwner *owner);
 
     QLabel *labIP1() const { return mLabMode; }

@@ -10,6 +10,7 @@
 #include "terminal/IdleTick.h"
 #include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
+#include "terminal/TerminalOptionsHost.h"
 #include "terminal/TerminalWindowClients.h"
 #include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
@@ -73,7 +74,10 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow, public MenuClient, public TerminalWindowClients
+class winTerm : public QMainWindow,
+                public MenuClient,
+                public TerminalWindowClients,
+                public TerminalOptionsHost
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
@@ -96,6 +100,24 @@ public:
     static QList<winTerm *> TerminalWindows();
     // What the window shows and drives: its connection, data and settings.
     TerminalCore &core() const { return *mCore; }
+
+    // --- What the options dialog sees of the window (winTermOptionsHost.cpp) ---
+    QWidget *optionsWindow() override;
+    TerminalCore &terminalCore() override;
+    SettingsBinding &terminalSettings() override;
+    DialogMemory &terminalDialogMemory() override;
+    QStringList terminalTitles() const override;
+    QPointer<WinConnOptions> &optionsDialog() override;
+    QList<BetterToolbarButton *> toolbarButtons() const override;
+    QToolBar *terminalToolBar() const override;
+    DataConnection *terminalPort() const override;
+    void readBaudRates() override;
+    void applyFontSettings() override;
+    void refreshStatusLabels() override;
+    void rebuildToolbar() override;
+    void pauseDisplay(bool paused) override;
+    void applyTerminalMode(int mode) override;
+    void applyPortOptions() override;
 
     // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
     QToolBar *mWinTermToolBar() const;
