@@ -107,7 +107,7 @@ bool ToolbarPage::btnAdd_MouseDown()
     if (QMenu *old = add->Menu())
         old->deleteLater();
     auto *menu = new QMenu(add);
-    for (BetterToolbarButton *button : d.mWinTerm->ToolBarButtons) {
+    for (BetterToolbarButton *button : d.mWinTerm->toolBarButtons()) {
         if (listed(button))
             continue;
         QAction *item = menu->addAction(button->objectName());
@@ -133,7 +133,7 @@ void ToolbarPage::btnAdd_MenuSelected(QAction *item)
             tag = new BetterToolbarButton(SpacerNames.at(n), styles[n], &d);
     }
     if (!tag)
-        tag = BetterToolBarModule::GetToolButton(text, d.mWinTerm->ToolBarButtons);
+        tag = BetterToolBarModule::GetToolButton(text, d.mWinTerm->toolBarButtons());
     if (!tag)
         return;
     ListRows::insertAboveSelection(d.lToolbarButtons(), row(rowText(tag), tag));
@@ -150,7 +150,7 @@ QString ToolbarPage::configuration() const
 
 void ToolbarPage::fill(winTerm &w)
 {
-    BetterToolBarModule::ShowToolTips(w.ToolBarButtons, false);
+    BetterToolBarModule::ShowToolTips(w.toolBarButtons(), false);
     d.chkShowToolbar()->setChecked(d.editedAccess().flag(SettingId::ShowToolbar));
     d.chkShowToolbarButtonLabels()->setChecked(d.edited().toolbar.ShowToolbarButtonLabels);
     QTreeWidget *list = d.lToolbarButtons();

@@ -320,7 +320,7 @@ void WinConnOptions::Event_Close()
         return;
     mWinTerm->mWinConnOptions = nullptr;
     mWinTerm->dialogMemory().setLastPrefTab(CurrentCanvas);
-    BetterToolBarModule::ShowToolTips(mWinTerm->ToolBarButtons,
+    BetterToolBarModule::ShowToolTips(mWinTerm->toolBarButtons(),
                                       !mWinTerm->core().settings().toolbar.ShowToolbarButtonLabels);
     mWinTerm->core().flags().ExpertMode = false;
 }

@@ -211,9 +211,9 @@ TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
 
 TEST_F(OptionsFrame, ClosingResetsTheToolbarTips)
 {
-    ASSERT_FALSE(window->ToolBarButtons.isEmpty());
+    ASSERT_FALSE(window->toolBarButtons().isEmpty());
     window->core().settings().toolbar.ShowToolbarButtonLabels = false;
-    BetterToolbarButton *button = window->ToolBarButtons.first();
+    BetterToolbarButton *button = window->toolBarButtons().first();
     button->setToolTip(QStringLiteral("something else"));
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);

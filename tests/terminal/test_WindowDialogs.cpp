@@ -81,6 +81,6 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     EXPECT_EQ(topLevels(), before);
     EXPECT_TRUE(window->mWinConnOptions.isNull());
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
-    EXPECT_TRUE(window->SendStringWindows.isEmpty());
+    EXPECT_TRUE(window->sendStringWindows().isEmpty());
     EXPECT_FALSE(window->transferActive());
 }

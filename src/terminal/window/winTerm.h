@@ -207,7 +207,7 @@ public:
     void BuildMacrosMenu(QMenu *menu, bool shortcuts);
     void DoTimestamps(bool on);
     void ShowSendString();
-    QList<BetterToolbarButton *> ToolBarButtons;
+    const QList<BetterToolbarButton *> &toolBarButtons() const { return mToolBarButtons; }
 
     // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
     // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
@@ -320,13 +320,18 @@ public:
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Running state ---
-    int mLEDTX = 1;
-    QPointer<QWidget> mWinSendProgress;
-    bool DisplayON = true;
-    bool mPauseDisplay = false;
-    bool mAppQuitting = false;
-    bool isClosing = false;
-    QList<QPointer<QWidget>> SendStringWindows;
+    // The transmit lamp's state as its lamp codes (0 sent since the last tick).
+    int ledTX() const { return mLEDTX; }
+    void setLedTX(int state) { mLEDTX = state; }
+    QWidget *winSendProgress() const { return mWinSendProgress; }
+    void setWinSendProgress(QWidget *window) { mWinSendProgress = window; }
+    bool displayOn() const { return mDisplayOn; }
+    void setDisplayOn(bool on) { mDisplayOn = on; }
+    bool appQuitting() const { return mAppQuitting; }
+    bool isClosing() const { return mClosing; }
+    // The open send-string windows register and unregister themselves here.
+    QList<QPointer<QWidget>> &sendStringWindows() { return mSendStringWindows; }
+    const QList<QPointer<QWidget>> &sendStringWindows() const { return mSendStringWindows; }
 
     // --- Receive path and data views ---
     // Takes injected bytes plus everything the connection holds through the receive chain.
@@ -414,8 +419,8 @@ public:
     // controls unless a test plugged its own in here.
     Platform::CooperativeThread *transmitThread() const;
     Platform::CooperativeThread *macroThread() const;
-    QPointer<Platform::CooperativeThread> txThreadHook;
-    QPointer<Platform::CooperativeThread> txMacroThreadHook;
+    void setTxThreadHook(Platform::CooperativeThread *thread);
+    void setTxMacroThreadHook(Platform::CooperativeThread *thread);
 
     // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
     // winTermViews.cpp) ---
@@ -646,4 +651,15 @@ private:
     void connectTickWakers();
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
+
+    QList<BetterToolbarButton *> mToolBarButtons;
+    int mLEDTX = 1;
+    QPointer<QWidget> mWinSendProgress;
+    bool mDisplayOn = true;
+    bool mPauseDisplay = false;
+    bool mAppQuitting = false;
+    bool mClosing = false;
+    QList<QPointer<QWidget>> mSendStringWindows;
+    QPointer<Platform::CooperativeThread> mTxThreadHook;
+    QPointer<Platform::CooperativeThread> mTxMacroThreadHook;
 };
