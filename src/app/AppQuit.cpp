@@ -32,7 +32,7 @@ bool App::CloseAllWindows(bool appQuitting)
         if (!widget->isVisible())
             continue;
         if (auto *window = qobject_cast<winTerm *>(widget)) {
-            if (!window->isClosing && !window->Close(appQuitting))
+            if (!window->isClosing() && !window->Close(appQuitting))
                 return false;
         } else if (!widget->close()) {
             return false;

@@ -56,15 +56,15 @@ void TerminalWindowDialogs::openOptions(winTerm &window, bool modal)
 
 void TerminalWindowDialogs::raiseOptions(winTerm &window)
 {
-    if (!window.mWinConnOptions)
+    if (!window.optionsDialog())
         return;
-    window.mWinConnOptions->raise();
-    window.mWinConnOptions->activateWindow();
+    window.optionsDialog()->raise();
+    window.optionsDialog()->activateWindow();
 }
 
 void TerminalWindowDialogs::showOptionsPage(winTerm &window, const QString &pageName)
 {
-    WinConnOptions *options = window.mWinConnOptions;
+    WinConnOptions *options = window.optionsDialog();
     if (!options)
         return;
     const int row = options->GetPageIndex(pageName);

@@ -99,7 +99,7 @@ TEST_F(AutomationTest, AnIdentifierOfNoWindowGivesTheNeutralResultAndChangesNoth
     EXPECT_EQ(engine().WindowCount(), 1);
     EXPECT_EQ(window->core().RXBuffer()->Data(), "held");
     EXPECT_EQ(window->core().counters().ByteCountTX, 0u);
-    EXPECT_TRUE(window->DisplayON);
+    EXPECT_TRUE(window->displayOn());
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }

@@ -55,7 +55,7 @@ QString loopbackPort(const LoopbackServer &server)
 // press OK in both dialogs.
 void chooseTcpPort(winTerm *window, const LoopbackServer &server)
 {
-    WinConnOptions *dialog = window->mWinConnOptions;
+    WinConnOptions *dialog = window->optionsDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->PopPort()->setCurrentIndex(dialog->PopPort()->findText("TCP Connection..."));
     auto *tcp = dialog->findChild<winTCPconfig *>();
@@ -74,8 +74,8 @@ void cancelOptions(winTerm *window)
                          if (name != QLatin1String("DoOptions") || modal != 1)
                              return;
                          QTimer::singleShot(0, window, [window] {
-                             if (window->mWinConnOptions)
-                                 window->mWinConnOptions->btnCancel()->click();
+                             if (window->optionsDialog())
+                                 window->optionsDialog()->btnCancel()->click();
                          });
                      });
 }

@@ -159,7 +159,7 @@ TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)
         QObject::connect(window, &winTerm::handlerCalled, &listening,
                          [&quitting, window](const QString &name) {
                              if (name == QLatin1String("Disconnected"))
-                                 quitting << window->mAppQuitting;
+                                 quitting << window->appQuitting();
                          });
     }
     Menu::instance()->runApplicationItem(QStringLiteral("FileQuit"));

@@ -298,9 +298,9 @@ TEST_F(TerminalCommands, SendStringOpensOneMoreWindowEachTime)
 {
     choose("ConnectionSendString");
     choose("ConnectionSendString");
-    ASSERT_EQ(w->SendStringWindows.size(), 2);
-    EXPECT_NE(w->SendStringWindows.at(0), w->SendStringWindows.at(1));
-    EXPECT_TRUE(w->SendStringWindows.at(1)->isVisible());
+    ASSERT_EQ(w->sendStringWindows().size(), 2);
+    EXPECT_NE(w->sendStringWindows().at(0), w->sendStringWindows().at(1));
+    EXPECT_TRUE(w->sendStringWindows().at(1)->isVisible());
 }
 
 class MenuLineToggles : public ConnectTest
@@ -342,9 +342,9 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     choose("ViewScroll");
     EXPECT_TRUE(w->PauseDisplay());
     EXPECT_EQ(w->toolButton("PauseToggle")->Label, "Unpause");
-    w->DisplayON = false;
+    w->setDisplayOn(false);
     choose("EditClearData");
-    EXPECT_TRUE(w->DisplayON);
+    EXPECT_TRUE(w->displayOn());
     EXPECT_FALSE(w->PauseDisplay());
     choose("ViewPlainText");
     const bool wrap = w->core().settings().view.WrapPlainText;

@@ -180,12 +180,12 @@ TEST_F(FontsOptions, HexPreviewRowsAndColourPickersKeepApart)
     ASSERT_EQ(factory.dialogs().entries().size(), 1);
     EXPECT_EQ(factory.dialogs().entries().first()["message"].toString(),
               "Please close ColorPicker window first");
-    EXPECT_EQ(window->mWinConnOptions, d);
+    EXPECT_EQ(window->optionsDialog(), d);
     d->cTextColor()->pickingColor = false;
     d->cBackGroundColor()->pickingColor = true;
     click(d->btnCancel());
-    EXPECT_EQ(window->mWinConnOptions, d);
+    EXPECT_EQ(window->optionsDialog(), d);
     d->cBackGroundColor()->pickingColor = false;
     click(d->btnCancel());
-    EXPECT_EQ(window->mWinConnOptions, nullptr);
+    EXPECT_EQ(window->optionsDialog(), nullptr);
 }

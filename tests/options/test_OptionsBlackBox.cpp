@@ -62,7 +62,7 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    WinConnOptions *dialog = window->mWinConnOptions;
+    WinConnOptions *dialog = window->optionsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     choose(dialog->PopPort(), pty.slavePath());
@@ -95,7 +95,7 @@ TEST_F(OptionsBlackBox, ToolbarAndFontReachTheFileAndTheNextWindow)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    WinConnOptions *dialog = window->mWinConnOptions;
+    WinConnOptions *dialog = window->optionsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QTreeWidget *rows = dialog->lToolbarButtons();

@@ -71,7 +71,7 @@ TEST_F(OptionsFrame, TitleSizeAndPageList)
     EXPECT_EQ(dialog->maximumSize(), dialog->size());
     EXPECT_EQ(pageRows(dialog), Pages);
     EXPECT_EQ(visiblePages(dialog), QList<int>{0});
-    EXPECT_EQ(window->mWinConnOptions, dialog);
+    EXPECT_EQ(window->optionsDialog(), dialog);
     EXPECT_TRUE(dialog->btnOK()->isDefault());
 }
 
@@ -138,7 +138,7 @@ TEST_F(OptionsFrame, PageShownIsRememberedPerWindow)
     EXPECT_EQ(visiblePages(dialog), QList<int>{7});
     EXPECT_EQ(dialog->CurrentCanvas, 7);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_EQ(window->mWinConnOptions, nullptr);
+    EXPECT_EQ(window->optionsDialog(), nullptr);
     EXPECT_EQ(window->dialogMemory().LastPrefTab(), 7);
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
@@ -187,7 +187,7 @@ TEST_F(OptionsFrame, CancelWritesNothingBack)
     dialog->radioMode(1)->setChecked(true);
     click(dialog->btnCancel());
     EXPECT_EQ(window->RetrieveSettings(true, false), before);
-    EXPECT_EQ(window->mWinConnOptions, nullptr);
+    EXPECT_EQ(window->optionsDialog(), nullptr);
 }
 
 TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
@@ -211,9 +211,9 @@ TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
 
 TEST_F(OptionsFrame, ClosingResetsTheToolbarTips)
 {
-    ASSERT_FALSE(window->ToolBarButtons.isEmpty());
+    ASSERT_FALSE(window->toolBarButtons().isEmpty());
     window->core().settings().toolbar.ShowToolbarButtonLabels = false;
-    BetterToolbarButton *button = window->ToolBarButtons.first();
+    BetterToolbarButton *button = window->toolBarButtons().first();
     button->setToolTip(QStringLiteral("something else"));
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);

@@ -95,7 +95,7 @@ TEST_F(ToolbarOptions, AddOffersUnlistedButtonsAndInsertsAboveTheSelection)
     EXPECT_EQ(offered.mid(offered.size() - 3), QStringList({"Separator", "Space", "FlexSpace"}));
     // The buttons come in their fixed order.
     QStringList fixed;
-    for (BetterToolbarButton *button : window->ToolBarButtons) {
+    for (BetterToolbarButton *button : window->toolBarButtons()) {
         if (!QStringList({"New", "Open", "Save", "Connect", "Help"}).contains(button->objectName()))
             fixed << button->objectName();
     }

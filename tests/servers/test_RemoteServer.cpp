@@ -162,7 +162,7 @@ TEST_F(RemoteServerTest, LineStateBreakAndDisplayRequests)
     EXPECT_EQ(ok(81, 0, "yes"), "");
     EXPECT_EQ(ok(82, 0), "False");
     EXPECT_EQ(ok(121, 0), "");
-    EXPECT_FALSE(window->DisplayON);
+    EXPECT_FALSE(window->displayOn());
     EXPECT_EQ(ok(120, 0), "");
     EXPECT_EQ(ok(123, 0, "shown"), "");
     EXPECT_EQ(ok(110, 0, "BaudRate"), "9600");

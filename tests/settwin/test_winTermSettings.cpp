@@ -460,7 +460,7 @@ TEST_F(WindowSettings, WindowsOpenAtQuitComeBackAsTheLastSession)
     ASSERT_TRUE(app.mSessionStore->LoadLastSession());
     QMap<QString, winTerm *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing)
+        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing())
             windows.insert(window->windowTitle(), window);
     }
     ASSERT_TRUE(windows.contains("Saved.BrenvaleSettings"));

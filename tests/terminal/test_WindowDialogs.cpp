@@ -79,8 +79,8 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
 
     QApplication::processEvents();
     EXPECT_EQ(topLevels(), before);
-    EXPECT_TRUE(window->mWinConnOptions.isNull());
+    EXPECT_TRUE(window->optionsDialog().isNull());
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
-    EXPECT_TRUE(window->SendStringWindows.isEmpty());
+    EXPECT_TRUE(window->sendStringWindows().isEmpty());
     EXPECT_FALSE(window->transferActive());
 }

@@ -25,9 +25,10 @@ struct Default
     QVariant expected;
 };
 
+// A value read through the window's own accessor.
 #define FIELD(name, value)                                                                         \
     {                                                                                              \
-#name, [](const winTerm &w) { return QVariant::fromValue(w.name); }, value                 \
+#name, [](const winTerm &w) { return QVariant::fromValue(w.name()); }, value               \
     }
 
 // Running state held in one part of the window's core.
@@ -110,17 +111,17 @@ const std::vector<Default> &defaults()
         PART(lineEntry, MaxTXHistorySize, 31),
         PART(hexView, HexBytesPerLine, 16),
         PART(hexView, numHexChars, 16),
-        FIELD(mLEDTX, 1),
+        FIELD(ledTX, 1),
         RUNNING(link, ErrLEDduration, 1000),
         RUNNING(link, CustomBaudrate, -1),
         PART(viewScroll, LastScrollPos, -1),
         PART(viewScroll, CurScrollPos, 0),
         PART(chartZoom, GraphZoomLevelX, 1),
         PART(chartZoom, GraphZoomLevelY, 1),
-        FIELD(DisplayON, true),
+        FIELD(displayOn, true),
         RUNNING(link, PortOpen, false),
         RUNNING(flags, ScriptIsRunning, false),
-        FIELD(mPauseDisplay, false),
+        FIELD(PauseDisplay, false),
         RUNNING(counters, ByteCountRX, quint64(0)),
         RUNNING(counters, ByteCountTX, quint64(0)),
         RUNNING(counters, LastByteCount, 0),
@@ -160,7 +161,7 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".
     EXPECT_EQ(window->core().link().BaudRates, BaudRateList::builtInRates());
     EXPECT_EQ(window->core().link().BaudRates, factory.app().BaudRates);
-    EXPECT_TRUE(window->SendStringWindows.isEmpty());
+    EXPECT_TRUE(window->sendStringWindows().isEmpty());
     EXPECT_TRUE(window->core().settings().forwarding.ForwardTerminals.isEmpty());
     EXPECT_FALSE(window->core().link().ConnectionTime.isValid());
 }

@@ -221,7 +221,7 @@ TEST(winTermLayoutResize, SmartPausingAndRasterRedraw)
     };
 
     factory.app().Pref_SmartPause = false;
-    window->mPauseDisplay = true;
+    window->setPauseDisplay(true);
     window->resize(window->size() + QSize(10, 10));
     EXPECT_TRUE(window->PauseDisplay());
     EXPECT_EQ(count("DoRefresh"), 0) << "the plain view is not redrawn on resize";

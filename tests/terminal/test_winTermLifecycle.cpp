@@ -96,7 +96,7 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     EXPECT_GE(window->core().link().PortCount, 0);
     ASSERT_NE(window->core().RXBuffer(), nullptr);
     EXPECT_EQ(window->core().RXBuffer()->Size(), window->core().settings().receive.RXBufferSize);
-    EXPECT_FALSE(window->isClosing);
+    EXPECT_FALSE(window->isClosing());
 }
 
 namespace {
@@ -303,9 +303,9 @@ TEST(winTermLifecycle, TearDownLeavesTheRegistryAndStoresTheSessionOnlyWhenQuitt
         QSignalSpy calls(window, &winTerm::handlerCalled);
         QSignalSpy monitorGone(monitor, &QObject::destroyed);
         ASSERT_TRUE(window->Close(quitting));
-        EXPECT_TRUE(window->isClosing);
+        EXPECT_TRUE(window->isClosing());
         EXPECT_FALSE(monitor->isActive());
-        EXPECT_EQ(window->mAppQuitting, quitting);
+        EXPECT_EQ(window->appQuitting(), quitting);
         EXPECT_EQ(factory.app().mTerminalStore->Count(), 0);
         const QStringList names = handlerNames(calls);
         EXPECT_EQ(names.contains("StoreSession"), quitting);
@@ -326,7 +326,7 @@ TEST(winTermLifecycle, SendStringWindowsCloseWithTheWindow)
         QObject::connect(sendString, &QObject::destroyed,
                          [&closed, name] { closed << QString::fromLatin1(name); });
         sendString->show();
-        window->SendStringWindows.append(sendString);
+        window->sendStringWindows().append(sendString);
     }
     ASSERT_TRUE(window->Close());
     TerminalFactory::flushDeletes();

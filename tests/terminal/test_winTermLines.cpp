@@ -145,7 +145,7 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
 TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
 {
     auto sender = loopingThread();
-    window->txThreadHook = sender.get();
+    window->setTxThreadHook(sender.get());
     connectSerial();
     window->DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
@@ -165,7 +165,7 @@ TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
 TEST_F(ConnectTest, BreakOnAClosedPortOnlyMarksIt)
 {
     auto sender = loopingThread();
-    window->txThreadHook = sender.get();
+    window->setTxThreadHook(sender.get());
     window->DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
     QTest::qWait(20);

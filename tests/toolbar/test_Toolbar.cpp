@@ -43,11 +43,11 @@ protected:
 
 TEST_F(Toolbar, CatalogueHoldsThirtySixButtonsWithTheDocumentedStartStates)
 {
-    ASSERT_EQ(w->ToolBarButtons.size(), 36);
-    EXPECT_EQ(w->ToolBarButtons.first()->objectName(), "New");
-    EXPECT_EQ(w->ToolBarButtons.last()->objectName(), "Help");
+    ASSERT_EQ(w->toolBarButtons().size(), 36);
+    EXPECT_EQ(w->toolBarButtons().first()->objectName(), "New");
+    EXPECT_EQ(w->toolBarButtons().last()->objectName(), "Help");
     QSet<QString> names;
-    for (const BetterToolbarButton *b : std::as_const(w->ToolBarButtons)) {
+    for (const BetterToolbarButton *b : std::as_const(w->toolBarButtons())) {
         names.insert(b->objectName());
         EXPECT_TRUE(b->LightIcon && b->DarkIcon) << b->objectName().toStdString();
         EXPECT_NE(b->LightIcon, b->DarkIcon);
@@ -90,7 +90,7 @@ TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
         w->InitializeToolbar();
         EXPECT_EQ(shown(), c.items) << c.config;
     }
-    EXPECT_EQ(w->ToolBarButtons.size(), 36); // the catalogue never shrinks
+    EXPECT_EQ(w->toolBarButtons().size(), 36); // the catalogue never shrinks
 }
 
 TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
@@ -208,7 +208,7 @@ TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
     EXPECT_EQ(button("Save")->shownIcon(), button("Save")->DarkIcon);
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->DarkIcon);
     QApplication::setPalette(light);
-    BetterToolBarModule::UpdateToolButtons(w->ToolBarButtons, true);
+    BetterToolBarModule::UpdateToolButtons(w->toolBarButtons(), true);
     EXPECT_EQ(button("Save")->shownIcon(), button("Save")->LightIcon);
 }
 

@@ -78,7 +78,7 @@ void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
         mWindow.wakeTick();
         mWindow.core().tx().BytesLeftToSend = int(mWindow.core().tx().TxBuffer.size());
         mThread.LocalEchoAllowed = allowLocalEcho;
-        mWindow.mLEDTX = 0;
+        mWindow.setLedTX(0);
         if (startNow)
             StartTXthread();
         else
@@ -97,7 +97,7 @@ void TxSender::StartTXthread()
 {
     if (mThread.isRunning())
         return;
-    mWindow.mLEDTX = 0;
+    mWindow.setLedTX(0);
     if (mWindow.core().flow().BreakIsSet)
         return;
     mThread.Data = mWindow.core().tx().TxBuffer;
@@ -129,7 +129,7 @@ void TxSender::openProgress()
     };
     auto *window = new WinSendProgress(&mWindow, mWindow.windowTitle(), hooks);
     mThread.mWinSendProgress = window;
-    mWindow.mWinSendProgress = window;
+    mWindow.setWinSendProgress(window);
     window->show();
     emit progressOpened(window);
 }
@@ -386,7 +386,7 @@ QCoro::Task<> TxSender::waitForRoom(Platform::CooperativeThread &thread)
 void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsizetype first,
                               qsizetype n)
 {
-    mWindow.mLEDTX = flowHalted() ? 20 : 0;
+    mWindow.setLedTX(flowHalted() ? 20 : 0);
     if (flowHalted())
         mWindow.core().flow().TxDataWaiting = true;
     const qsizetype from = first * pacer.packetSize();
@@ -424,7 +424,7 @@ QCoro::Task<bool> TxSender::finalDrain(Platform::CooperativeThread &thread)
         if (!portUsable())
             co_return false;
         poll();
-        mWindow.mLEDTX = flowHalted() ? 20 : 0;
+        mWindow.setLedTX(flowHalted() ? 20 : 0);
         if (mWindow.tPort()->TXBytesLeftToSend() <= 0)
             co_return true;
         if (mThread.Cancel) {
@@ -440,10 +440,10 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
     if (!portUsable())
         co_return false;
     if (flowHalted()) {
-        mWindow.mLEDTX = 20;
+        mWindow.setLedTX(20);
         mWindow.core().flow().TxDataWaiting = true;
     } else {
-        mWindow.mLEDTX = 0;
+        mWindow.setLedTX(0);
     }
     if (mThread.Cancel)
         co_return false;
@@ -514,7 +514,7 @@ QCoro::Task<bool> TxSender::drainWait(Platform::CooperativeThread &thread, qsize
         if (!portUsable())
             co_return false;
         poll();
-        mWindow.mLEDTX = flowHalted() ? 20 : 0;
+        mWindow.setLedTX(flowHalted() ? 20 : 0);
         if (mWindow.tPort()->TXBytesLeftToSend() <= 0 || mThread.Cancel)
             co_return true;
         co_await thread.yield();

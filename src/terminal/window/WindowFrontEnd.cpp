@@ -68,7 +68,7 @@ void WindowFrontEnd::DisplayClear()
 
 void WindowFrontEnd::setDisplayOn(bool on)
 {
-    w.DisplayON = on;
+    w.setDisplayOn(on);
 }
 
 DataConnection *WindowFrontEnd::connection() const

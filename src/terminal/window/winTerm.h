@@ -229,7 +229,7 @@ public:
     void BuildMacrosMenu(QMenu *menu, bool shortcuts);
     void DoTimestamps(bool on);
     void ShowSendString();
-    QList<BetterToolbarButton *> ToolBarButtons;
+    const QList<BetterToolbarButton *> &toolBarButtons() const { return mToolBarButtons; }
 
     // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
     // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
@@ -342,13 +342,18 @@ public:
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Running state ---
-    int mLEDTX = 1;
-    QPointer<QWidget> mWinSendProgress;
-    bool DisplayON = true;
-    bool mPauseDisplay = false;
-    bool mAppQuitting = false;
-    bool isClosing = false;
-    QList<QPointer<QWidget>> SendStringWindows;
+    // The transmit lamp's state as its lamp codes (0 sent since the last tick).
+    int ledTX() const { return mLEDTX; }
+    void setLedTX(int state) { mLEDTX = state; }
+    QWidget *winSendProgress() const { return mWinSendProgress; }
+    void setWinSendProgress(QWidget *window) { mWinSendProgress = window; }
+    bool displayOn() const { return mDisplayOn; }
+    void setDisplayOn(bool on) { mDisplayOn = on; }
+    bool appQuitting() const { return mAppQuitting; }
+    bool isClosing() const { return mClosing; }
+    // The open send-string windows register and unregister themselves here.
+    QList<QPointer<QWidget>> &sendStringWindows() { return mSendStringWindows; }
+    const QList<QPointer<QWidget>> &sendStringWindows() const { return mSendStringWindows; }
 
     // --- Receive path and data views ---
     // Takes injected bytes plus everything the connection holds through the receive chain.
@@ -392,7 +397,6 @@ public:
     // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
     // while a settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
-    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     void Connected();
     void DoDisconnect();
     void EnableConnectButton();
@@ -436,8 +440,8 @@ public:
     // controls unless a test plugged its own in here.
     Platform::CooperativeThread *transmitThread() const;
     Platform::CooperativeThread *macroThread() const;
-    QPointer<Platform::CooperativeThread> txThreadHook;
-    QPointer<Platform::CooperativeThread> txMacroThreadHook;
+    void setTxThreadHook(Platform::CooperativeThread *thread);
+    void setTxMacroThreadHook(Platform::CooperativeThread *thread);
 
     // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
     // winTermViews.cpp) ---
@@ -631,6 +635,7 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
     std::shared_ptr<ReceiveState> mReceive;
@@ -668,4 +673,15 @@ private:
     void connectTickWakers();
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
+
+    QList<BetterToolbarButton *> mToolBarButtons;
+    int mLEDTX = 1;
+    QPointer<QWidget> mWinSendProgress;
+    bool mDisplayOn = true;
+    bool mPauseDisplay = false;
+    bool mAppQuitting = false;
+    bool mClosing = false;
+    QList<QPointer<QWidget>> mSendStringWindows;
+    QPointer<Platform::CooperativeThread> mTxThreadHook;
+    QPointer<Platform::CooperativeThread> mTxMacroThreadHook;
 };

@@ -80,7 +80,7 @@ void winTerm::StartAutoCapture(bool defaultsOnly)
         if (!self)
             return;
         mDialogs.setAskingCaptureName(false);
-        if (isClosing)
+        if (mClosing)
             return;
         if (!mDialogs.CustomCaptureName().isEmpty())
             name = AutoCaptureName::plainName(mDialogs.CustomCaptureName());

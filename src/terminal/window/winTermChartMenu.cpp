@@ -121,7 +121,7 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
             else if (!core().settings().chart.TraceProperties.isEmpty())
                 dialogs->showTraceProperties(*this);
         }
-        if (isClosing)
+        if (mClosing)
             return false;
         DoRefresh();
         return true;

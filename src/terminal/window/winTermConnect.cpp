@@ -134,7 +134,7 @@ void winTerm::DoConnect()
     const bool ok = port->Connect();
     if (!self)
         return; // closed and deleted while connecting
-    if (isClosing) {
+    if (mClosing) {
         port->Close();
         return;
     }
@@ -188,7 +188,7 @@ void winTerm::scheduleReconnect(int delayMs)
         mReconnectTimer = new QTimer(this);
         mReconnectTimer->setSingleShot(true);
         connect(mReconnectTimer, &QTimer::timeout, this, [this] {
-            if (!isClosing && core().link().IsReconnect)
+            if (!mClosing && core().link().IsReconnect)
                 DoConnect();
         });
     }

@@ -22,7 +22,7 @@ QList<winTerm *> windowsFrontToBack()
 {
     QList<winTerm *> windows;
     for (QWidget *widget : Menu::instance()->windowsFrontToBack()) {
-        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing)
+        if (auto *window = qobject_cast<winTerm *>(widget); window && !window->isClosing())
             windows.append(window);
     }
     return windows;

@@ -5,16 +5,26 @@
 
 Platform::CooperativeThread *winTerm::transmitThread() const
 {
-    if (txThreadHook)
-        return txThreadHook.data();
+    if (mTxThreadHook)
+        return mTxThreadHook.data();
     return qobject_cast<Platform::CooperativeThread *>(
         registeredControl(QStringLiteral("txThread")));
 }
 
 Platform::CooperativeThread *winTerm::macroThread() const
 {
-    if (txMacroThreadHook)
-        return txMacroThreadHook.data();
+    if (mTxMacroThreadHook)
+        return mTxMacroThreadHook.data();
     return qobject_cast<Platform::CooperativeThread *>(
         registeredControl(QStringLiteral("txMacroThread")));
+}
+
+void winTerm::setTxThreadHook(Platform::CooperativeThread *thread)
+{
+    mTxThreadHook = thread;
+}
+
+void winTerm::setTxMacroThreadHook(Platform::CooperativeThread *thread)
+{
+    mTxMacroThreadHook = thread;
 }

@@ -65,7 +65,7 @@ CloseAnswer askUnsavedSettings(winTerm *window)
 void winTerm::Event_Open()
 {
     InitializeToolButtons();
-    BetterToolBarModule::UpdateToolButtons(ToolBarButtons, true);
+    BetterToolBarModule::UpdateToolButtons(mToolBarButtons, true);
     const int id = AppState::instance()->mTerminalStore->AddWindow(this, &core());
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.
@@ -125,7 +125,7 @@ bool winTerm::Event_CancelClose(bool appQuitting)
 
 void winTerm::Event_Close()
 {
-    isClosing = true;
+    mClosing = true;
     DeviceMonitor()->stop();
     // A running macro would go on sending into a window that is gone.
     if (Platform::CooperativeThread *macros = macroThread(); macros && macros->isRunning()) {
@@ -136,8 +136,8 @@ void winTerm::Event_Close()
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
         StopCapture();
-    for (qsizetype i = SendStringWindows.size() - 1; i >= 0; --i) {
-        if (QWidget *sendString = SendStringWindows.at(i))
+    for (qsizetype i = mSendStringWindows.size() - 1; i >= 0; --i) {
+        if (QWidget *sendString = mSendStringWindows.at(i))
             sendString->close();
     }
     AppState::instance()->mTerminalStore->RemoveWindow(this);
@@ -181,8 +181,8 @@ bool winTerm::Close(bool appQuitting)
 
 void winTerm::closeEvent(QCloseEvent *event)
 {
-    if (isClosing || Event_CancelClose(mQuitRequest)) {
-        event->setAccepted(isClosing);
+    if (mClosing || Event_CancelClose(mQuitRequest)) {
+        event->setAccepted(mClosing);
         return;
     }
     Event_Close();
@@ -199,7 +199,7 @@ QList<winTerm *> winTerm::TerminalWindows()
     QList<winTerm *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<winTerm *>(widget);
-        if (window && !window->isClosing)
+        if (window && !window->isClosing())
             windows.append(window);
     }
     return windows;

@@ -132,7 +132,7 @@ const QHash<QString, Command> &viewCommands()
         {"ViewTimeStamps",
          run([](winTerm *w) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); })},
         {"EditClearData", run([](winTerm *w) {
-             w->DisplayON = true;
+             w->setDisplayOn(true);
              w->DoClear();
          })},
     };

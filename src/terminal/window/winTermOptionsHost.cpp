@@ -39,7 +39,7 @@ QPointer<WinConnOptions> &winTerm::optionsDialog()
 
 QList<BetterToolbarButton *> winTerm::toolbarButtons() const
 {
-    return ToolBarButtons;
+    return mToolBarButtons;
 }
 
 QToolBar *winTerm::terminalToolBar() const

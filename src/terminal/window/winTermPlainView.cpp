@@ -388,7 +388,7 @@ static QTextCodec *codecFor(const QString &name)
 
 void winTerm::DisplayData(const QByteArray &text)
 {
-    if (!DisplayON)
+    if (!mDisplayOn)
         return;
     if (!PauseDisplay() && core().RXBuffer() && core().RXBuffer()->Overflow() > 0) {
         // The bytes under the selection moved to the front by as many as were dropped: so does
@@ -635,7 +635,7 @@ void winTerm::DoClear()
     core().flow().LocalEchoIsActive = false;
     mHexView.clearSelection();
     receiveState().reset();
-    if (!DisplayON)
+    if (!mDisplayOn)
         return;
     mChartZoom.resetLevels();
     DoRefresh();

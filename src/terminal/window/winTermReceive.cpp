@@ -197,7 +197,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
         }
     } else if (PauseDisplay()) {
         holdWhilePaused(*this, block);
-    } else if (update && DisplayON) {
+    } else if (update && mDisplayOn) {
         appendReceivedText(*this, block);
     }
     if (core().settings().view.ViewerMode == 0 && update && home)
@@ -285,7 +285,7 @@ void winTerm::DoLocalEcho(const QByteArray &text)
     }
     if (core().RXBuffer())
         core().RXBuffer()->Append(data);
-    if (usesDirectDisplay() && !PauseDisplay() && DisplayON) {
+    if (usesDirectDisplay() && !PauseDisplay() && mDisplayOn) {
         QTimer::singleShot(0, this, [this, data] { AppendTextData(data); });
     } else {
         const QByteArray all = core().RXBuffer() ? core().RXBuffer()->Data() : QByteArray();

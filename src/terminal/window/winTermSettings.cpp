@@ -143,7 +143,7 @@ void winTerm::ApplyPreferences()
 {
     // The send-string windows show their text in this window's font and colours.
     if (WindowDialogs *dialogs = WindowDialogs::installed()) {
-        for (const QPointer<QWidget> &window : std::as_const(SendStringWindows))
+        for (const QPointer<QWidget> &window : std::as_const(mSendStringWindows))
             dialogs->applySendStringPreferences(window.data());
     }
     // The macro button's menu shows function-key shortcuts as the preferences say.

@@ -114,7 +114,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
         if (portReady) {
             CheckLineStates(false);
             QTimer::singleShot(0, this, [this] {
-                if (!isClosing)
+                if (!mClosing)
                     DoConnect();
             });
         } else {
@@ -128,7 +128,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
     if (entry.isEmpty())
         return;
     QTimer::singleShot(1000, this, [this, entry] {
-        if (!isClosing)
+        if (!mClosing)
             DoTxMacroFromStr(entry);
     });
 }

@@ -55,7 +55,7 @@ void enableMenuItem(BetterToolbarButton *button, int index, bool enabled)
 
 void connectDropDowns(winTerm *w)
 {
-    for (BetterToolbarButton *button : std::as_const(w->ToolBarButtons)) {
+    for (BetterToolbarButton *button : std::as_const(w->toolBarButtons())) {
         if (QMenu *menu = button->menu()) {
             QObject::connect(menu, &QMenu::triggered, w, [w, button](QAction *chosen) {
                 w->mWinTermToolBar_DropDownMenuAction(w->mWinTermToolBar(), button, chosen);
@@ -103,13 +103,13 @@ private:
 
 BetterToolbarButton *winTerm::toolButton(const QString &name) const
 {
-    return BetterToolBarModule::GetToolButton(name, ToolBarButtons);
+    return BetterToolBarModule::GetToolButton(name, mToolBarButtons);
 }
 
 void winTerm::InitializeToolButtons()
 {
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    ToolBarButtons += ToolbarCatalogue::build(this, shift);
+    mToolBarButtons += ToolbarCatalogue::build(this, shift);
     connectDropDowns(this);
     connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
     // The macro thread never touches the toolbar: its start and end are taken up afterwards.
@@ -129,7 +129,7 @@ void winTerm::InitializeToolbar()
     QToolBar *toolBar = mWinTermToolBar();
     const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
     BetterToolBar::InitializeButtons(toolBar, core().settings().toolbar.ToolbarConfig,
-                                     ToolBarButtons);
+                                     mToolBarButtons);
     BetterToolBar::UpdateButtons(toolBar, core().settings().toolbar.ShowToolbarButtonLabels);
     // The window grows or shrinks with its toolbar, so the data area keeps its size.
     const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
@@ -144,7 +144,7 @@ void winTerm::InitializeToolbar()
 
 void winTerm::UpdateAppearance()
 {
-    BetterToolBarModule::UpdateToolButtons(ToolBarButtons,
+    BetterToolBarModule::UpdateToolButtons(mToolBarButtons,
                                            core().settings().toolbar.ShowToolbarButtonLabels);
     // The toggles show the icon of the button they stand for.
     UpdateConnButtons();
@@ -160,7 +160,7 @@ void winTerm::UpdateAppearance()
 
 void winTerm::UpdateConnButtons()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", core().link().PortOpen);
     const bool serial = core().link().PortOpen && connectionType() == 0;
@@ -178,7 +178,7 @@ void winTerm::UpdateConnButtons()
 
 void winTerm::UpdateCaptureButtons()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     const bool open = core().capture().CaptureStream != nullptr;
     const bool writing = open && core().capture().CaptureEnabled;
@@ -200,7 +200,7 @@ void winTerm::UpdateCaptureButtons()
 
 void winTerm::UpdateMacroButton()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
@@ -210,14 +210,14 @@ void winTerm::UpdateMacroButton()
 
 void winTerm::UpdatePauseButtons()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", PauseDisplay());
 }
 
 void winTerm::UpdateTimeStampButtons()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle",
                     core().settings().stamps.RXDataTimeStamp);
@@ -225,7 +225,7 @@ void winTerm::UpdateTimeStampButtons()
 
 void winTerm::UpdateViewButtons()
 {
-    if (ToolBarButtons.isEmpty())
+    if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
     static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};

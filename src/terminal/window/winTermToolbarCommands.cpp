@@ -74,7 +74,7 @@ const QHash<QString, Click> &buttonClicks()
          [](winTerm *w, bool) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); }},
         {"Clear",
          [](winTerm *w, bool) {
-             w->DisplayON = true;
+             w->setDisplayOn(true);
              w->DoClear();
          }},
         {"MacrosMenu", [](winTerm *w, bool) { w->UpdateMacroButton(); }},

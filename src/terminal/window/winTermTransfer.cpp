@@ -94,7 +94,7 @@ void winTerm::DoSendFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("SEND"));
-        if (mTransfer->FileXferAbort() || isClosing)
+        if (mTransfer->FileXferAbort() || mClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =
@@ -128,7 +128,7 @@ void winTerm::DoReceiveFiles(bool again)
         if (!dialogs)
             return;
         dialogs->chooseTransfer(*this, QStringLiteral("RECV"));
-        if (mTransfer->FileXferAbort() || isClosing)
+        if (mTransfer->FileXferAbort() || mClosing)
             return;
         AppState *app = AppState::instance();
         const QString start =

@@ -16,7 +16,7 @@ void winTerm::ShowCustomPortDialog()
     if (!dialog)
         return;
     connect(dialog, &QDialog::finished, this, [this] {
-        if (isClosing)
+        if (mClosing)
             return;
         if (core().link().CustomPortName.isEmpty())
             core().link().CustomPortName = core().settings().connection.PortName;
@@ -39,7 +39,7 @@ void winTerm::ShowTCPconfigDialog()
     if (!dialog)
         return;
     connect(dialog, &QDialog::accepted, this, [this] {
-        if (isClosing)
+        if (mClosing)
             return;
         tPort()->setConnectionType(DataConnection::TCP);
         setContentsChanged(true);

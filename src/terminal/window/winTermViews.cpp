@@ -201,7 +201,7 @@ void winTerm::setPauseDisplay(bool paused)
             DoRefresh();
             return;
         }
-        if (!core().rx().tempRXdataStorage.isEmpty() && DisplayON)
+        if (!core().rx().tempRXdataStorage.isEmpty() && mDisplayOn)
             appendReceivedText(*this, core().rx().tempRXdataStorage);
         core().rx().tempRXdataStorage.clear();
         return;
@@ -380,7 +380,7 @@ void winTerm::recordTextSelection(NewEditField *area)
 {
     const AppState *app = AppState::instance();
     if ((app && app->Pref_AvoidUIFlicker) || core().settings().receive.DirectRXtoTextDisplay ||
-        !DisplayON)
+        !mDisplayOn)
         return;
     const QTextCursor cursor = area->textCursor();
     const int start = cursor.selectionStart();

@@ -41,7 +41,7 @@ winSendString::winSendString(winTerm *term)
     setWindowTitle(QStringLiteral("Send String"));
     buildForm();
     if (mTerm)
-        mTerm->SendStringWindows.append(this);
+        mTerm->sendStringWindows().append(this);
     UpdateWindow();
     WindowPlacement::centreOver(this, mTerm);
     // Above a terminal that is kept on top, so that it is not hidden behind it.
@@ -241,7 +241,7 @@ void winSendString::EnableMenuItems(Menu &bar)
 void winSendString::closeEvent(QCloseEvent *event)
 {
     if (mTerm)
-        mTerm->SendStringWindows.removeAll(QPointer<QWidget>(this));
+        mTerm->sendStringWindows().removeAll(QPointer<QWidget>(this));
     QWidget::closeEvent(event);
 }
 
