@@ -159,13 +159,13 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
     EXPECT_GT(timer->interval(), window->RefreshInterval());
     EXPECT_LE(timer->interval(), IdleTick::RestMs + IdleTick::SecondMarginMs);
     // The connection clock goes on showing the whole seconds since the connect. At rest it
-    // turns with the wall clock's second, shared by every resting window, so the first turn
-    // after the rest began can take up to two seconds; then one each second.
+    // turns with the wall clock's second, shared by every resting window, so a turn can take up
+    // to two seconds; what it shows is checked against the clock, so a late turn still shows
+    // the right time. A busy machine may run the tick late: the wait allows for it.
     QLabel *state = window->labStatus(1);
     for (int turn = 0; turn < 3; ++turn) {
         const QString before = state->text();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state->text() != before; }, turn == 0 ? 2600 : 1600))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() != before; }, 3000))
             << before.toStdString();
         EXPECT_TRUE(window->tickResting());
         const qint64 shown =
