@@ -1,10 +1,9 @@
+#include "SettingsLines.h"
 #include "TestFiles.h"
-#include "charts/TraceProperySet.h"
 #include "core/SettingsKeyTable.h"
 #include "core/SettingsMap.h"
 #include "core/SettingsReader.h"
 #include "core/SettingsWriter.h"
-#include "receive/KeywordFormatSet.h"
 #include "settings/SettingsText.h"
 
 #include <QFile>
@@ -12,22 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using SettingsLines::keywordText;
+using SettingsLines::traceText;
+
 namespace {
-
-// A keyword rule as the settings hold it: read from its text, written in its full form.
-QString keywordText(const QString &text)
-{
-    return KeywordFormatSet::create(text)->ToString();
-}
-
-// The trace set at index with the label a line gave it, written in its full form.
-QString traceText(int index, const QString &label)
-{
-    TraceProperySet set(index);
-    if (!label.isNull())
-        set.DisplayName = label;
-    return set.ToString();
-}
 
 // Settings of a fresh window with its machine-dependent defaults fixed.
 SettingsMap freshSettings()
