@@ -7,6 +7,7 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ void BM_ToolbarRebuildOnce(benchmark::State &state)
 {
     winTerm *w = windowHolding(10000);
     for (auto _ : state)
-        w->InitializeToolbar();
+        w->toolbar().InitializeToolbar();
     delete w;
 }
 BENCHMARK(BM_ToolbarRebuildOnce)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,6 +10,7 @@
 #include "menus/Menu.h"
 #include "stores/RecentFiles.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
@@ -98,7 +99,8 @@ TEST_F(ApplicationMenus, FileOpenAndTheToolbarsOpenButtonOpenTheChosenSettingsFi
     // The toolbar's Open asks again, starting in the folder of the last file.
     const QString second = settingsFile("Second.stc");
     answerChoosers(second);
-    opened->mWinTermToolBar_Action(opened->mWinTermToolBar(), opened->toolButton("Open"));
+    opened->toolbar().mWinTermToolBar_Action(opened->mWinTermToolBar(),
+                                             opened->toolbar().toolButton("Open"));
     EXPECT_NE(windowTitled("Second.stc"), nullptr);
     EXPECT_EQ(asked.last(), QStringLiteral("%1|Open Connection Options|%2")
                                 .arg(int(FileChooser::Kind::Open))

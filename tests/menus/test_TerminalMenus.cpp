@@ -13,6 +13,7 @@
 #include "terminal/window/TxSender.h"
 
 #include "terminal/HexView.h"
+#include "terminal/window/WindowToolbar.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -338,10 +339,10 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     choose("ViewTimeStamps");
     EXPECT_TRUE(w->core().settings().stamps.RXDataTimeStamp);
     EXPECT_TRUE(w->ContentsChanged());
-    EXPECT_EQ(w->toolButton("TimestampsToggle")->Label, "Disable TS");
+    EXPECT_EQ(w->toolbar().toolButton("TimestampsToggle")->Label, "Disable TS");
     choose("ViewScroll");
     EXPECT_TRUE(w->PauseDisplay());
-    EXPECT_EQ(w->toolButton("PauseToggle")->Label, "Unpause");
+    EXPECT_EQ(w->toolbar().toolButton("PauseToggle")->Label, "Unpause");
     w->setDisplayOn(false);
     choose("EditClearData");
     EXPECT_TRUE(w->displayOn());

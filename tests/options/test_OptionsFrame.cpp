@@ -7,6 +7,7 @@
 #include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/HexField.h"
@@ -211,9 +212,9 @@ TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)
 
 TEST_F(OptionsFrame, ClosingResetsTheToolbarTips)
 {
-    ASSERT_FALSE(window->toolBarButtons().isEmpty());
+    ASSERT_FALSE(window->toolbar().toolBarButtons().isEmpty());
     window->core().settings().toolbar.ShowToolbarButtonLabels = false;
-    BetterToolbarButton *button = window->toolBarButtons().first();
+    BetterToolbarButton *button = window->toolbar().toolBarButtons().first();
     button->setToolTip(QStringLiteral("something else"));
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);

@@ -7,6 +7,7 @@
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ protected:
     {
         window->core().settings().toolbar.ToolbarConfig = config;
         window->core().settings().toolbar.ShowToolbarButtonLabels = false;
-        window->InitializeToolbar();
+        window->toolbar().InitializeToolbar();
     }
     static QStringList rows(const QTreeWidget *list)
     {
@@ -95,7 +96,7 @@ TEST_F(ToolbarOptions, AddOffersUnlistedButtonsAndInsertsAboveTheSelection)
     EXPECT_EQ(offered.mid(offered.size() - 3), QStringList({"Separator", "Space", "FlexSpace"}));
     // The buttons come in their fixed order.
     QStringList fixed;
-    for (BetterToolbarButton *button : window->toolBarButtons()) {
+    for (BetterToolbarButton *button : window->toolbar().toolBarButtons()) {
         if (!QStringList({"New", "Open", "Save", "Connect", "Help"}).contains(button->objectName()))
             fixed << button->objectName();
     }
@@ -133,7 +134,7 @@ TEST_F(ToolbarOptions, EmptyListHiddenToolbarAndCancel)
     click(d->btnDelete());
     EXPECT_TRUE(rows(list).isEmpty());
     click(d->btnCancel());
-    EXPECT_FALSE(window->toolButton("New")->toolTip().isEmpty()); // help texts are back
+    EXPECT_FALSE(window->toolbar().toolButton("New")->toolTip().isEmpty()); // help texts are back
     EXPECT_EQ(window->core().settings().toolbar.ToolbarConfig, "New,Open");
     EXPECT_EQ(itemKinds(), QStringList({"New", "Open"}));
 

@@ -5,6 +5,7 @@
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -189,7 +190,7 @@ TEST(winTermDefaults, HighBitAndButtonLabelsHaveOneDefault)
     for (winTerm *w : {window, opened.data()}) {
         EXPECT_FALSE(w->core().settings().rules.RemoveHighBit);
         EXPECT_TRUE(w->core().settings().toolbar.ShowToolbarButtonLabels);
-        const BetterToolbarButton *connect = w->toolButton(QStringLiteral("Connect"));
+        const BetterToolbarButton *connect = w->toolbar().toolButton(QStringLiteral("Connect"));
         ASSERT_NE(connect, nullptr);
         EXPECT_FALSE(connect->Label.isEmpty());
         EXPECT_EQ(connect->text(), connect->Label);

@@ -8,6 +8,7 @@
 #include "terminal/toolbar/ToolbarCatalogue.h"
 
 #include "terminal/HexView.h"
+#include "terminal/window/WindowToolbar.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -30,9 +31,12 @@ protected:
         w = factory.open();
         log = std::make_unique<HandlerLog>(w);
     }
-    BetterToolbarButton *button(const char *name) const { return w->toolButton(name); }
+    BetterToolbarButton *button(const char *name) const { return w->toolbar().toolButton(name); }
     QStringList shown() const { return BetterToolBar::itemNames(w->mWinTermToolBar()); }
-    void click(const char *name) { w->mWinTermToolBar_Action(w->mWinTermToolBar(), button(name)); }
+    void click(const char *name)
+    {
+        w->toolbar().mWinTermToolBar_Action(w->mWinTermToolBar(), button(name));
+    }
 
     TerminalFactory factory;
     winTerm *w = nullptr;
@@ -43,11 +47,11 @@ protected:
 
 TEST_F(Toolbar, CatalogueHoldsThirtySixButtonsWithTheDocumentedStartStates)
 {
-    ASSERT_EQ(w->toolBarButtons().size(), 36);
-    EXPECT_EQ(w->toolBarButtons().first()->objectName(), "New");
-    EXPECT_EQ(w->toolBarButtons().last()->objectName(), "Help");
+    ASSERT_EQ(w->toolbar().toolBarButtons().size(), 36);
+    EXPECT_EQ(w->toolbar().toolBarButtons().first()->objectName(), "New");
+    EXPECT_EQ(w->toolbar().toolBarButtons().last()->objectName(), "Help");
     QSet<QString> names;
-    for (const BetterToolbarButton *b : std::as_const(w->toolBarButtons())) {
+    for (const BetterToolbarButton *b : std::as_const(w->toolbar().toolBarButtons())) {
         names.insert(b->objectName());
         EXPECT_TRUE(b->LightIcon && b->DarkIcon) << b->objectName().toStdString();
         EXPECT_NE(b->LightIcon, b->DarkIcon);
@@ -87,17 +91,17 @@ TEST_F(Toolbar, ConfigurationStringDecidesWhatShowsAndInWhichOrder)
     };
     for (const auto &c : cases) {
         w->core().settings().toolbar.ToolbarConfig = QLatin1String(c.config);
-        w->InitializeToolbar();
+        w->toolbar().InitializeToolbar();
         EXPECT_EQ(shown(), c.items) << c.config;
     }
-    EXPECT_EQ(w->toolBarButtons().size(), 36); // the catalogue never shrinks
+    EXPECT_EQ(w->toolbar().toolBarButtons().size(), 36); // the catalogue never shrinks
 }
 
 TEST_F(Toolbar, LabelsOnShowCaptionsLabelsOffShowTooltips)
 {
     for (bool labels : {true, false}) {
         w->core().settings().toolbar.ShowToolbarButtonLabels = labels;
-        w->InitializeToolbar();
+        w->toolbar().InitializeToolbar();
         EXPECT_EQ(button("Save")->text(), labels ? "Save" : "");
         if (!labels) { // Qt shows the caption as tooltip when none is set
             EXPECT_EQ(button("Save")->toolTip(), "Save");
@@ -112,27 +116,27 @@ TEST_F(Toolbar, ToggleButtonsNameWhatTheyDoNext)
 {
     w->core().settings().toolbar.ShowToolbarButtonLabels = true;
     w->core().link().PortOpen = true;
-    w->InitializeToolbar();
+    w->toolbar().InitializeToolbar();
     EXPECT_EQ(button("ConnectionToggle")->text(), "Disconnect");
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Disconnect")->LightIcon);
     EXPECT_FALSE(button("Connect")->isEnabled());
     EXPECT_TRUE(button("Disconnect")->isEnabled());
     EXPECT_TRUE(button("Reset")->isEnabled());
     w->core().link().PortOpen = false;
-    w->UpdateConnButtons();
+    w->toolbar().UpdateConnButtons();
     EXPECT_EQ(button("ConnectionToggle")->text(), "Connect");
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->LightIcon);
     EXPECT_FALSE(button("Reset")->isEnabled());
     EXPECT_FALSE(button("Flush")->isEnabled());
 
     w->core().settings().view.ViewerMode = 3;
-    w->UpdateViewButtons();
+    w->toolbar().UpdateViewButtons();
     EXPECT_FALSE(button("ViewPlain")->isEnabled());
     EXPECT_TRUE(button("ViewHex")->isEnabled());
     EXPECT_EQ(button("ViewToggle")->Label, "View Hex");
     EXPECT_FALSE(button("WrapToggle")->isEnabled());
     w->core().settings().view.ViewerMode = 1;
-    w->UpdateViewButtons();
+    w->toolbar().UpdateViewButtons();
     EXPECT_EQ(button("ViewToggle")->Label, "View Chart");
     EXPECT_EQ(button("ViewToggle")->shownIcon(), button("ViewChart")->LightIcon);
 }
@@ -141,7 +145,7 @@ TEST_F(Toolbar, OpenTcpConnectionKeepsSerialOnlyButtonsOff)
 {
     w->tPort()->setConnectionType(DataConnection::TCP);
     w->core().link().PortOpen = true;
-    w->UpdateConnButtons();
+    w->toolbar().UpdateConnButtons();
     const QList<QAction *> port = button("PortMenu")->menu()->actions();
     EXPECT_FALSE(button("Reset")->isEnabled());
     EXPECT_FALSE(button("Break")->isEnabled());
@@ -157,7 +161,7 @@ TEST_F(Toolbar, CaptureButtonsFollowTheCaptureNotTheirWords)
     capture.open(QIODevice::WriteOnly);
     w->core().capture().CaptureStream = &capture;
     w->core().capture().CaptureEnabled = false;
-    w->UpdateCaptureButtons();
+    w->toolbar().UpdateCaptureButtons();
     EXPECT_EQ(button("CaptureStart")->Label, "Resume Capture");
     EXPECT_TRUE(button("CaptureStart")->isEnabled());
     EXPECT_FALSE(button("CapturePause")->isEnabled());
@@ -204,11 +208,11 @@ TEST_F(Toolbar, DarkPaletteSwitchesEveryIconToItsDarkVariant)
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
     QApplication::setPalette(dark);
-    w->InitializeToolbar();
+    w->toolbar().InitializeToolbar();
     EXPECT_EQ(button("Save")->shownIcon(), button("Save")->DarkIcon);
     EXPECT_EQ(button("ConnectionToggle")->shownIcon(), button("Connect")->DarkIcon);
     QApplication::setPalette(light);
-    BetterToolBarModule::UpdateToolButtons(w->toolBarButtons(), true);
+    BetterToolBarModule::UpdateToolButtons(w->toolbar().toolBarButtons(), true);
     EXPECT_EQ(button("Save")->shownIcon(), button("Save")->LightIcon);
 }
 

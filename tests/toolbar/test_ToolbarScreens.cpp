@@ -6,6 +6,7 @@
 #include "menus/Menu.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,7 +105,7 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
                          "New,Open,Save,Separator,ConnectionToggle,Options,Separator,"
                          "CaptureStart,PauseToggle,Clear,ViewMenu,MacrosMenu,FlexSpace,Help");
     window->core().settings().toolbar.ShowToolbarButtonLabels = true;
-    window->InitializeToolbar();
+    window->toolbar().InitializeToolbar();
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->DoConnect();
@@ -134,12 +135,13 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
         // Toggles show the icon of the button they stand for; the others their own.
         for (const char *name : {"New", "Save", "Options", "CaptureStart", "Clear", "ViewMenu",
                                  "MacrosMenu", "Help"}) {
-            BetterToolbarButton *button = window->toolButton(QLatin1String(name));
+            BetterToolbarButton *button = window->toolbar().toolButton(QLatin1String(name));
             EXPECT_EQ(button->shownIcon(), look.dark ? button->DarkIcon : button->LightIcon)
                 << name;
         }
-        BetterToolbarButton *disconnect = window->toolButton(QStringLiteral("Disconnect"));
-        EXPECT_EQ(window->toolButton(QStringLiteral("ConnectionToggle"))->shownIcon(),
+        BetterToolbarButton *disconnect =
+            window->toolbar().toolButton(QStringLiteral("Disconnect"));
+        EXPECT_EQ(window->toolbar().toolButton(QStringLiteral("ConnectionToggle"))->shownIcon(),
                   look.dark ? disconnect->DarkIcon : disconnect->LightIcon);
         EXPECT_TRUE(window->labStatus(1)->text().startsWith("Connected"));
         EXPECT_EQ(window->labStatus(1)->palette().color(QPalette::WindowText),

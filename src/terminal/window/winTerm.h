@@ -67,6 +67,7 @@ class TxMacroSession;
 class TxSender;
 class multiModem;
 class WinConnOptions;
+class WindowToolbar;
 namespace Platform {
 class CooperativeThread;
 }
@@ -100,6 +101,8 @@ public:
     static QList<winTerm *> TerminalWindows();
     // What the window shows and drives: its connection, data and settings.
     TerminalCore &core() const { return *mCore; }
+    // The parts of the window, each with its own state.
+    WindowToolbar &toolbar() const { return *mToolbar; }
 
     // --- What the options dialog sees of the window (winTermOptionsHost.cpp) ---
     QWidget *optionsWindow() override;
@@ -149,6 +152,8 @@ public:
 
     // The object registered under a control's name (and set index), or nothing.
     QObject *registeredControl(const QString &name, int index = -1) const;
+    // Every handler of the form reports its call here (handlerCalled).
+    void noteHandler(const QString &name, QObject *sender, int index = -1);
 
     // --- Lifecycle ---
     void Event_Open();
@@ -183,7 +188,6 @@ public:
     void StopCapture();
     void GetBaudRates();
     void ConnectionTimerAction();
-    void InitializeToolButtons();
     void ResetTXHistory();
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
@@ -208,14 +212,6 @@ public:
     void EnableMenuItems(Menu &bar) override;
     TerminalMenuState menuState() const;
     void installMenuBar();
-    void InitializeToolbar();
-    // Light or dark icons and status colours for the palette now in force.
-    void UpdateAppearance();
-    void UpdateCaptureButtons();
-    void UpdateMacroButton();
-    void UpdateTimeStampButtons();
-    void UpdateViewButtons();
-    BetterToolbarButton *toolButton(const QString &name) const;
     StatusInputs statusInputs() const;
     // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
     bool ShowQuickMenu(const QPoint &position);
@@ -229,7 +225,6 @@ public:
     void BuildMacrosMenu(QMenu *menu, bool shortcuts);
     void DoTimestamps(bool on);
     void ShowSendString();
-    const QList<BetterToolbarButton *> &toolBarButtons() const { return mToolBarButtons; }
 
     // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
     // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
@@ -433,8 +428,6 @@ public:
     // Work for the tick has come: a resting tick goes back to its period.
     void wakeTick();
     bool tickResting() const { return mIdleTick.resting(); }
-    void UpdateConnButtons();
-    void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);
     // The transmit threads as this code drives them (suspend, resume, state); the registered
     // controls unless a test plugged its own in here.
@@ -495,16 +488,11 @@ public:
     void recordTextSelection(NewEditField *area);
 
     // --- Automation (automation/winTermAutomation.cpp) ---
-    // Redraw the current view, or rebuild the toolbar, once on the next pass of the event loop
-    // however often they are asked for in this pass.
+    // Redraws the current view once on the next pass of the event loop however often it is asked
+    // for in this pass.
     void DoRefreshLater();
-    void InitializeToolbarLater();
 
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
-    // Toolbar and menus
-    void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
-    void mWinTermToolBar_DropDownMenuAction(QToolBar *toolBar, QAction *item, QAction *chosen);
-    void mWinTermToolBar_Open(QToolBar *toolBar);
     // Connection and timers
     void ConnectionTimer_Action(QTimer *timer);
     void DeviceMonitor_Action(QTimer *timer);
@@ -617,7 +605,6 @@ private:
     QWidget *formWidget(const QString &name, int index = -1) const;
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
-    void noteHandler(const QString &name, QObject *sender, int index = -1);
     void findBeep();
     void findInPlainView();
     void findInHexView();
@@ -635,6 +622,7 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    std::unique_ptr<WindowToolbar> mToolbar;
     QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
@@ -664,7 +652,6 @@ private:
     void reportConnectFailure(const QString &message, const QString &explanation);
     std::shared_ptr<SettingsBinding> mSettings; // made on first use
     bool mRefreshPending = false;
-    bool mToolbarRebuildPending = false;
 
     // The idle rest of the two timers (winTermIdle.cpp).
     bool tickIsQuiet();
@@ -673,8 +660,6 @@ private:
     void connectTickWakers();
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
-
-    QList<BetterToolbarButton *> mToolBarButtons;
     int mLEDTX = 1;
     QPointer<QWidget> mWinSendProgress;
     bool mDisplayOn = true;

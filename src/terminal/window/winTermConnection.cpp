@@ -2,6 +2,7 @@
 // handlers of the connection's events. The events only record what happened; the tick acts,
 // except for a loop-back, whose peer waits for its echo, and a connection that has read as far
 // ahead as it goes.
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
@@ -113,13 +114,13 @@ void winTerm::DoDisconnect()
 // menu is open for, never that of whichever window connected last.
 void winTerm::EnableConnectButton()
 {
-    UpdateConnButtons();
+    toolbar().UpdateConnButtons();
     Menu::instance()->windowChanged(this);
 }
 
 void winTerm::DisableConnectButton()
 {
-    UpdateConnButtons();
+    toolbar().UpdateConnButtons();
     Menu::instance()->windowChanged(this);
 }
 

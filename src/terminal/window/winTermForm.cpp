@@ -1,5 +1,6 @@
 // The terminal window's form: window settings, the controls in creation order, their settings,
 // their event bindings and the layouts that keep them in place as the window is resized.
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "charts/Figure.h"
@@ -134,7 +135,7 @@ void winTerm::_CreateControls0()
     toolBar->setIconSize(QSize(24, 24));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(toolBar, &QToolBar::actionTriggered, this,
-            [this, toolBar](QAction *item) { mWinTermToolBar_Action(toolBar, item); });
+            [this, toolBar](QAction *item) { toolbar().mWinTermToolBar_Action(toolBar, item); });
 
     auto *connectionTimer = new _wrapper_ConnectionTimer(this);
     connectionTimer->setOwnerWindow(this);
@@ -658,7 +659,7 @@ void winTerm::createHistoryButton()
 
 void winTerm::runControlOpenHandlers()
 {
-    mWinTermToolBar_Open(mWinTermToolBar());
+    toolbar().mWinTermToolBar_Open(mWinTermToolBar());
     txtDataWrap_Open(txtDataWrap());
     txtLine_Open(txtLine());
     listData_Open(listData());

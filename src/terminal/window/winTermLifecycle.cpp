@@ -1,4 +1,5 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -64,8 +65,8 @@ CloseAnswer askUnsavedSettings(winTerm *window)
 
 void winTerm::Event_Open()
 {
-    InitializeToolButtons();
-    BetterToolBarModule::UpdateToolButtons(mToolBarButtons, true);
+    toolbar().InitializeToolButtons();
+    BetterToolBarModule::UpdateToolButtons(toolbar().toolBarButtons(), true);
     const int id = AppState::instance()->mTerminalStore->AddWindow(this, &core());
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.

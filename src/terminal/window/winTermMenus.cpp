@@ -1,4 +1,5 @@
 // The terminal window's menu commands and its part of the menu enabling.
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -253,7 +254,7 @@ void winTerm::DoTimestamps(bool on)
 {
     core().settings().stamps.RXDataTimeStamp = on;
     setContentsChanged(true);
-    UpdateTimeStampButtons();
+    toolbar().UpdateTimeStampButtons();
 }
 
 // Every choice opens one more send-string window; the window closes them when it closes.

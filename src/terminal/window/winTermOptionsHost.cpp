@@ -1,3 +1,4 @@
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "core/TerminalCore.h"
@@ -39,7 +40,7 @@ QPointer<WinConnOptions> &winTerm::optionsDialog()
 
 QList<BetterToolbarButton *> winTerm::toolbarButtons() const
 {
-    return mToolBarButtons;
+    return toolbar().toolBarButtons();
 }
 
 QToolBar *winTerm::terminalToolBar() const
@@ -69,7 +70,7 @@ void winTerm::refreshStatusLabels()
 
 void winTerm::rebuildToolbar()
 {
-    InitializeToolbar();
+    toolbar().InitializeToolbar();
 }
 
 void winTerm::pauseDisplay(bool paused)

@@ -2,6 +2,7 @@
 // settings value (or by the binding when neither has it yet), applying settings text and the
 // text the window's files are made of.
 #include "terminal/HexView.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -115,9 +116,9 @@ void winTerm::ApplySettings(const QString &text)
     SetRefreshInterval(RefreshInterval());
     ConnectionTimerAction();
     if (DeferToolbarRebuild > 0)
-        InitializeToolbarLater();
+        toolbar().InitializeToolbarLater();
     else
-        InitializeToolbar();
+        toolbar().InitializeToolbar();
     const QRect &frame = core().settings().frame.WindowPosition;
     if (result.windowPositionMarked && frame.width() >= 1 && frame.height() >= 1) {
         PreferencesNew::ApplyWindowSettings(Prefs::WindowSettings::ofFrame(frame), this, true);
@@ -147,7 +148,7 @@ void winTerm::ApplyPreferences()
             dialogs->applySendStringPreferences(window.data());
     }
     // The macro button's menu shows function-key shortcuts as the preferences say.
-    UpdateMacroButton();
+    toolbar().UpdateMacroButton();
     noteHandler(QStringLiteral("ApplyPreferences"), this);
 }
 
@@ -175,7 +176,7 @@ bool winTerm::SetParameter(const QString &name, const QString &value)
     ApplySettings(SettingsText::parameterLine(name, value));
     // Automation may call in the middle of other work, and many times in a row: the toolbar is
     // rebuilt once, on the next pass of the event loop.
-    InitializeToolbarLater();
+    toolbar().InitializeToolbarLater();
     return true;
 }
 

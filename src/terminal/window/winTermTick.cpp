@@ -2,6 +2,7 @@
 // connection in a fixed order. The connection's events only flag work; it happens here (a
 // loop-back's receive step excepted, which its data event queues at once).
 #include "terminal/HexView.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -55,7 +56,7 @@ void winTerm::ConnectionTimerAction()
     if (app && app->Pref_SmartPause) {
         if (const std::optional<bool> paused = mScroll.pauseWanted(PauseDisplay())) {
             setPauseDisplay(*paused);
-            UpdatePauseButtons();
+            toolbar().UpdatePauseButtons();
         }
     }
     ProcessError();

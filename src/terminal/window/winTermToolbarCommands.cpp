@@ -1,6 +1,8 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
 #include "terminal/window/winTerm.h"
 
+#include "terminal/window/WindowToolbar.h"
+
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/ToolButtonCanvas.h"
@@ -26,7 +28,7 @@ void setWrap(winTerm *w, bool wrap)
         w->SwitchViewerMode(0);
         w->DoRefresh();
     }
-    w->UpdateViewButtons();
+    w->toolbar().UpdateViewButtons();
 }
 
 const QHash<QString, Click> &buttonClicks()
@@ -77,7 +79,7 @@ const QHash<QString, Click> &buttonClicks()
              w->setDisplayOn(true);
              w->DoClear();
          }},
-        {"MacrosMenu", [](winTerm *w, bool) { w->UpdateMacroButton(); }},
+        {"MacrosMenu", [](winTerm *w, bool) { w->toolbar().UpdateMacroButton(); }},
         {"Help", [](winTerm *, bool) { AppState::instance()->DoHelp(QString()); }},
     };
     return clicks;
@@ -134,20 +136,20 @@ void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
 
 } // namespace
 
-void winTerm::mWinTermToolBar_Action(QToolBar *, QAction *item)
+void WindowToolbar::mWinTermToolBar_Action(QToolBar *, QAction *item)
 {
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     const auto it = buttonClicks().constFind(item->objectName());
     if (it != buttonClicks().cend())
-        it.value()(this, shift);
+        it.value()(&w, shift);
 }
 
-void winTerm::mWinTermToolBar_DropDownMenuAction(QToolBar *, QAction *item, QAction *chosen)
+void WindowToolbar::mWinTermToolBar_DropDownMenuAction(QToolBar *, QAction *item, QAction *chosen)
 {
-    dropDownChosen(this, item->objectName(), chosen->text());
+    dropDownChosen(&w, item->objectName(), chosen->text());
 }
 
-void winTerm::mWinTermToolBar_Open(QToolBar *) {}
+void WindowToolbar::mWinTermToolBar_Open(QToolBar *) {}
 
 bool winTerm::labTX_MouseDown(QLabel *c, int, int)
 {

@@ -1,5 +1,6 @@
 // The data views' side of the window: viewer-mode switch, pause, fonts and the views' events.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -117,8 +118,8 @@ void winTerm::SwitchViewerMode(int mode)
     // Re-applying the mode a window already shows (as applying settings does) changes nothing.
     if (changed)
         setContentsChanged(true);
-    UpdateViewButtons();
-    UpdatePauseButtons();
+    toolbar().UpdateViewButtons();
+    toolbar().UpdatePauseButtons();
 }
 
 // The cycling shortcut sits on the item of the view that follows: plain, hex, chart, plain.
@@ -222,7 +223,7 @@ void winTerm::DoPauseDisplay(bool value)
                                         : listData();
         view->verticalScrollBar()->setValue(mScroll.LastScrollPos() - 1);
     }
-    UpdatePauseButtons();
+    toolbar().UpdatePauseButtons();
 }
 
 bool winTerm::txtDataWrap_KeyDown(NewEditField *field, const QString &key)

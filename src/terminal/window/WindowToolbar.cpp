@@ -1,5 +1,6 @@
-// The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
-// and the clicks on the status bar.
+// The toolbar: its catalogue of buttons, the buttons it shows and their states.
+#include "terminal/window/WindowToolbar.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -28,19 +29,20 @@ void setCaptionByLabels(BetterToolbarButton *button, bool showLabels)
 }
 
 // On, off and toggle buttons of one switch: the toggle names what a click on it does next.
-void applyToggleRule(winTerm *w, const char *on, const char *off, const char *toggle, bool state,
-                     bool enableGroup = true)
+void applyToggleRule(WindowToolbar *bar, const char *on, const char *off, const char *toggle,
+                     bool state, bool enableGroup = true)
 {
-    BetterToolbarButton *onButton = w->toolButton(QLatin1String(on));
-    BetterToolbarButton *offButton = w->toolButton(QLatin1String(off));
-    BetterToolbarButton *toggleButton = w->toolButton(QLatin1String(toggle));
+    BetterToolbarButton *onButton = bar->toolButton(QLatin1String(on));
+    BetterToolbarButton *offButton = bar->toolButton(QLatin1String(off));
+    BetterToolbarButton *toggleButton = bar->toolButton(QLatin1String(toggle));
     if (enableGroup) {
         onButton->setEnabled(!state);
         offButton->setEnabled(state);
         toggleButton->setEnabled(true);
     }
     toggleButton->Label = state ? offButton->Label : onButton->Label;
-    setCaptionByLabels(toggleButton, w->core().settings().toolbar.ShowToolbarButtonLabels);
+    setCaptionByLabels(toggleButton,
+                       bar->window().core().settings().toolbar.ShowToolbarButtonLabels);
     const bool dark = ToolButtonCanvas::darkAppearance();
     offButton->showIconFor(dark);
     onButton->showIconFor(dark);
@@ -53,12 +55,13 @@ void enableMenuItem(BetterToolbarButton *button, int index, bool enabled)
         button->menu()->actions().at(index)->setEnabled(enabled);
 }
 
-void connectDropDowns(winTerm *w)
+void connectDropDowns(WindowToolbar *bar)
 {
-    for (BetterToolbarButton *button : std::as_const(w->toolBarButtons())) {
+    winTerm *w = &bar->window();
+    for (BetterToolbarButton *button : std::as_const(bar->toolBarButtons())) {
         if (QMenu *menu = button->menu()) {
-            QObject::connect(menu, &QMenu::triggered, w, [w, button](QAction *chosen) {
-                w->mWinTermToolBar_DropDownMenuAction(w->mWinTermToolBar(), button, chosen);
+            QObject::connect(menu, &QMenu::triggered, w, [bar, w, button](QAction *chosen) {
+                bar->mWinTermToolBar_DropDownMenuAction(w->mWinTermToolBar(), button, chosen);
             });
         }
     }
@@ -88,7 +91,7 @@ protected:
             const bool dark = ToolButtonCanvas::darkAppearance();
             if (dark != mDark) {
                 mDark = dark;
-                mWindow->UpdateAppearance();
+                mWindow->toolbar().UpdateAppearance();
             }
         }
         return QObject::eventFilter(watched, event);
@@ -101,40 +104,44 @@ private:
 
 } // namespace
 
-BetterToolbarButton *winTerm::toolButton(const QString &name) const
+WindowToolbar::WindowToolbar(winTerm &window)
+    : w(window)
+{}
+
+BetterToolbarButton *WindowToolbar::toolButton(const QString &name) const
 {
     return BetterToolBarModule::GetToolButton(name, mToolBarButtons);
 }
 
-void winTerm::InitializeToolButtons()
+void WindowToolbar::InitializeToolButtons()
 {
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    mToolBarButtons += ToolbarCatalogue::build(this, shift);
+    mToolBarButtons += ToolbarCatalogue::build(&w, shift);
     connectDropDowns(this);
-    connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
+    QObject::connect(&w, &winTerm::captureStateChanged, &w, [this] { UpdateCaptureButtons(); });
     // The macro thread never touches the toolbar: its start and end are taken up afterwards.
-    if (TxMacroSession *macros = txMacros()) {
-        connect(macros, &TxMacroSession::macroStateChanged, this,
-                [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
+    if (TxMacroSession *macros = w.txMacros()) {
+        QObject::connect(macros, &TxMacroSession::macroStateChanged, &w,
+                         [this] { QTimer::singleShot(0, &w, [this] { UpdateMacroButton(); }); });
     }
-    new AppearanceWatch(this);
+    new AppearanceWatch(&w);
     // Applying the settings fills the toolbar again from the window's configuration; until then
     // it shows the built-in one.
     InitializeToolbar();
 }
 
-void winTerm::InitializeToolbar()
+void WindowToolbar::InitializeToolbar()
 {
-    noteHandler(QStringLiteral("InitializeToolbar"), this);
-    QToolBar *toolBar = mWinTermToolBar();
+    w.noteHandler(QStringLiteral("InitializeToolbar"), &w);
+    QToolBar *toolBar = w.mWinTermToolBar();
     const int before = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
-    BetterToolBar::InitializeButtons(toolBar, core().settings().toolbar.ToolbarConfig,
+    BetterToolBar::InitializeButtons(toolBar, w.core().settings().toolbar.ToolbarConfig,
                                      mToolBarButtons);
-    BetterToolBar::UpdateButtons(toolBar, core().settings().toolbar.ShowToolbarButtonLabels);
+    BetterToolBar::UpdateButtons(toolBar, w.core().settings().toolbar.ShowToolbarButtonLabels);
     // The window grows or shrinks with its toolbar, so the data area keeps its size.
     const int after = toolBar->isHidden() ? 0 : toolBar->sizeHint().height();
-    if (after != before && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        resize(width(), height() + after - before);
+    if (after != before && !(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        w.resize(w.width(), w.height() + after - before);
     UpdateConnButtons();
     UpdateCaptureButtons();
     UpdateViewButtons();
@@ -142,49 +149,49 @@ void winTerm::InitializeToolbar()
     UpdatePauseButtons();
 }
 
-void winTerm::UpdateAppearance()
+void WindowToolbar::UpdateAppearance()
 {
     BetterToolBarModule::UpdateToolButtons(mToolBarButtons,
-                                           core().settings().toolbar.ShowToolbarButtonLabels);
+                                           w.core().settings().toolbar.ShowToolbarButtonLabels);
     // The toggles show the icon of the button they stand for.
     UpdateConnButtons();
     UpdateCaptureButtons();
     UpdateViewButtons();
     UpdateTimeStampButtons();
     UpdatePauseButtons();
-    SetStatusLabels();
+    w.SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
-    if (core().settings().view.ViewerMode == 2)
-        DisplayChart(QByteArray(), true);
+    if (w.core().settings().view.ViewerMode == 2)
+        w.DisplayChart(QByteArray(), true);
 }
 
-void winTerm::UpdateConnButtons()
+void WindowToolbar::UpdateConnButtons()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", core().link().PortOpen);
-    const bool serial = core().link().PortOpen && connectionType() == 0;
+    applyToggleRule(this, "Connect", "Disconnect", "ConnectionToggle", w.core().link().PortOpen);
+    const bool serial = w.core().link().PortOpen && w.connectionType() == 0;
     toolButton(QStringLiteral("Reset"))->setEnabled(serial);
     toolButton(QStringLiteral("Break"))->setEnabled(serial);
-    toolButton(QStringLiteral("Flush"))->setEnabled(core().link().PortOpen);
+    toolButton(QStringLiteral("Flush"))->setEnabled(w.core().link().PortOpen);
     BetterToolbarButton *portMenu = toolButton(QStringLiteral("PortMenu"));
     enableMenuItem(portMenu, 0, serial);
     enableMenuItem(portMenu, 1, serial);
-    enableMenuItem(portMenu, 2, core().link().PortOpen);
-    toolButton(QStringLiteral("SendFiles"))->setEnabled(core().link().PortOpen);
-    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(core().link().PortOpen);
+    enableMenuItem(portMenu, 2, w.core().link().PortOpen);
+    toolButton(QStringLiteral("SendFiles"))->setEnabled(w.core().link().PortOpen);
+    toolButton(QStringLiteral("ReceiveFiles"))->setEnabled(w.core().link().PortOpen);
     UpdateMacroButton();
 }
 
-void winTerm::UpdateCaptureButtons()
+void WindowToolbar::UpdateCaptureButtons()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    const bool open = core().capture().CaptureStream != nullptr;
-    const bool writing = open && core().capture().CaptureEnabled;
+    const bool open = w.core().capture().CaptureStream != nullptr;
+    const bool writing = open && w.core().capture().CaptureEnabled;
     BetterToolbarButton *start = toolButton(QStringLiteral("CaptureStart"));
     start->Label = open ? QStringLiteral("Resume Capture") : QStringLiteral("Start Capture");
-    setCaptionByLabels(start, core().settings().toolbar.ShowToolbarButtonLabels);
+    setCaptionByLabels(start, w.core().settings().toolbar.ShowToolbarButtonLabels);
     start->setEnabled(!writing);
     toolButton(QStringLiteral("CapturePause"))->setEnabled(writing);
     toolButton(QStringLiteral("CaptureStop"))->setEnabled(open);
@@ -198,53 +205,64 @@ void winTerm::UpdateCaptureButtons()
     enableMenuItem(menu, 2, open);
 }
 
-void winTerm::UpdateMacroButton()
+void WindowToolbar::UpdateMacroButton()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
-        BuildMacrosMenu(menu, shortcuts);
+        w.BuildMacrosMenu(menu, shortcuts);
 }
 
-void winTerm::UpdatePauseButtons()
+void WindowToolbar::UpdatePauseButtons()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
-    applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", PauseDisplay());
+    applyToggleRule(this, "PauseOn", "PauseOff", "PauseToggle", w.PauseDisplay());
 }
 
-void winTerm::UpdateTimeStampButtons()
+void WindowToolbar::UpdateTimeStampButtons()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     applyToggleRule(this, "TimestampsOn", "TimestampsOff", "TimestampsToggle",
-                    core().settings().stamps.RXDataTimeStamp);
+                    w.core().settings().stamps.RXDataTimeStamp);
 }
 
-void winTerm::UpdateViewButtons()
+void WindowToolbar::UpdateViewButtons()
 {
     if (mToolBarButtons.isEmpty())
         return; // not built yet: the window is still being made
     static const char *current[] = {"ViewPlain", "ViewHex", "ViewChart", "ViewPlain"};
     static const char *next[] = {"ViewHex", "ViewChart", "ViewPlain", "ViewHex"};
     const int mode =
-        core().settings().view.ViewerMode >= 0 && core().settings().view.ViewerMode <= 3
-            ? core().settings().view.ViewerMode
+        w.core().settings().view.ViewerMode >= 0 && w.core().settings().view.ViewerMode <= 3
+            ? w.core().settings().view.ViewerMode
             : 0;
     BetterToolbarButton *nextButton = toolButton(QLatin1String(next[mode]));
     BetterToolbarButton *toggle = toolButton(QStringLiteral("ViewToggle"));
     toggle->Label = nextButton->Label;
-    setCaptionByLabels(toggle, core().settings().toolbar.ShowToolbarButtonLabels);
+    setCaptionByLabels(toggle, w.core().settings().toolbar.ShowToolbarButtonLabels);
     toggle->setToolTip(nextButton->toolTip());
     toggle->setShownIcon(ToolButtonCanvas::darkAppearance() ? nextButton->DarkIcon
                                                             : nextButton->LightIcon);
     for (const char *name : {"ViewPlain", "ViewHex", "ViewChart"})
         toolButton(QLatin1String(name))->setEnabled(qstrcmp(name, current[mode]) != 0);
-    const bool wrap = core().settings().view.WrapPlainText;
+    const bool wrap = w.core().settings().view.WrapPlainText;
     toolButton(QStringLiteral("WrapTextOn"))->setEnabled(mode == 0 && !wrap);
     toolButton(QStringLiteral("WrapTextOff"))->setEnabled(mode == 0 && wrap);
     toolButton(QStringLiteral("WrapToggle"))->setEnabled(mode == 0);
     applyToggleRule(this, "WrapTextOn", "WrapTextOff", "WrapToggle", wrap, false);
+}
+
+void WindowToolbar::InitializeToolbarLater()
+{
+    if (mRebuildPending)
+        return;
+    mRebuildPending = true;
+    QTimer::singleShot(0, &w, [this] {
+        mRebuildPending = false;
+        InitializeToolbar();
+    });
 }
