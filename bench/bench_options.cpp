@@ -6,6 +6,7 @@
 #include "options/WinConnOptions.h"
 #include "receive/KeywordFormatSet.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ void settle()
 
 WinConnOptions *open(winTerm *window)
 {
-    auto *dialog = new WinConnOptions(window);
+    auto *dialog = new WinConnOptions(&window->optionsHost());
     dialog->show();
     settle();
     return dialog;

@@ -5,6 +5,7 @@
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 #include "windows/charts/winChartProperties.h"
 #include "windows/charts/winTraceProperties.h"
@@ -42,7 +43,7 @@ void TerminalWindowDialogs::installFor(QObject *owner)
 
 void TerminalWindowDialogs::openOptions(winTerm &window, bool modal)
 {
-    auto *dialog = new WinConnOptions(&window);
+    auto *dialog = new WinConnOptions(&window.optionsHost());
     if (!modal) {
         dialog->open();
         return;
@@ -56,15 +57,15 @@ void TerminalWindowDialogs::openOptions(winTerm &window, bool modal)
 
 void TerminalWindowDialogs::raiseOptions(winTerm &window)
 {
-    if (!window.optionsDialog())
+    if (!window.optionsHost().optionsDialog())
         return;
-    window.optionsDialog()->raise();
-    window.optionsDialog()->activateWindow();
+    window.optionsHost().optionsDialog()->raise();
+    window.optionsHost().optionsDialog()->activateWindow();
 }
 
 void TerminalWindowDialogs::showOptionsPage(winTerm &window, const QString &pageName)
 {
-    WinConnOptions *options = window.optionsDialog();
+    WinConnOptions *options = window.optionsHost().optionsDialog();
     if (!options)
         return;
     const int row = options->GetPageIndex(pageName);
@@ -74,17 +75,17 @@ void TerminalWindowDialogs::showOptionsPage(winTerm &window, const QString &page
 
 QDialog *TerminalWindowDialogs::newCustomPortDialog(winTerm &window)
 {
-    return new winCustomPort(&window);
+    return new winCustomPort(&window.optionsHost());
 }
 
 QDialog *TerminalWindowDialogs::newTCPconfigDialog(winTerm &window)
 {
-    return new winTCPconfig(&window);
+    return new winTCPconfig(&window.optionsHost());
 }
 
 QDialog *TerminalWindowDialogs::newCaptureFilenameDialog(winTerm &window)
 {
-    return new winCaptureFilename(&window);
+    return new winCaptureFilename(&window.optionsHost());
 }
 
 void TerminalWindowDialogs::showChartProperties(winTerm &window)

@@ -13,6 +13,7 @@
 #include "platform/MessageDialog.h"
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -55,7 +56,7 @@ QString loopbackPort(const LoopbackServer &server)
 // press OK in both dialogs.
 void chooseTcpPort(winTerm *window, const LoopbackServer &server)
 {
-    WinConnOptions *dialog = window->optionsDialog();
+    WinConnOptions *dialog = window->optionsHost().optionsDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->PopPort()->setCurrentIndex(dialog->PopPort()->findText("TCP Connection..."));
     auto *tcp = dialog->findChild<winTCPconfig *>();
@@ -74,8 +75,8 @@ void cancelOptions(winTerm *window)
                          if (name != QLatin1String("DoOptions") || modal != 1)
                              return;
                          QTimer::singleShot(0, window, [window] {
-                             if (window->optionsDialog())
-                                 window->optionsDialog()->btnCancel()->click();
+                             if (window->optionsHost().optionsDialog())
+                                 window->optionsHost().optionsDialog()->btnCancel()->click();
                          });
                      });
 }

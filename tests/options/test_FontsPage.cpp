@@ -9,6 +9,7 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -180,12 +181,12 @@ TEST_F(FontsOptions, HexPreviewRowsAndColourPickersKeepApart)
     ASSERT_EQ(factory.dialogs().entries().size(), 1);
     EXPECT_EQ(factory.dialogs().entries().first()["message"].toString(),
               "Please close ColorPicker window first");
-    EXPECT_EQ(window->optionsDialog(), d);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), d);
     d->cTextColor()->pickingColor = false;
     d->cBackGroundColor()->pickingColor = true;
     click(d->btnCancel());
-    EXPECT_EQ(window->optionsDialog(), d);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), d);
     d->cBackGroundColor()->pickingColor = false;
     click(d->btnCancel());
-    EXPECT_EQ(window->optionsDialog(), nullptr);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), nullptr);
 }

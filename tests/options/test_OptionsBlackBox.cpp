@@ -8,6 +8,7 @@
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    WinConnOptions *dialog = window->optionsDialog();
+    WinConnOptions *dialog = window->optionsHost().optionsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     choose(dialog->PopPort(), pty.slavePath());
@@ -95,7 +96,7 @@ TEST_F(OptionsBlackBox, ToolbarAndFontReachTheFileAndTheNextWindow)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    WinConnOptions *dialog = window->optionsDialog();
+    WinConnOptions *dialog = window->optionsHost().optionsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QTreeWidget *rows = dialog->lToolbarButtons();

@@ -7,6 +7,7 @@
 #include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
@@ -72,7 +73,7 @@ TEST_F(OptionsFrame, TitleSizeAndPageList)
     EXPECT_EQ(dialog->maximumSize(), dialog->size());
     EXPECT_EQ(pageRows(dialog), Pages);
     EXPECT_EQ(visiblePages(dialog), QList<int>{0});
-    EXPECT_EQ(window->optionsDialog(), dialog);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), dialog);
     EXPECT_TRUE(dialog->btnOK()->isDefault());
 }
 
@@ -139,7 +140,7 @@ TEST_F(OptionsFrame, PageShownIsRememberedPerWindow)
     EXPECT_EQ(visiblePages(dialog), QList<int>{7});
     EXPECT_EQ(dialog->CurrentCanvas, 7);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_EQ(window->optionsDialog(), nullptr);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), nullptr);
     EXPECT_EQ(window->dialogMemory().LastPrefTab(), 7);
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
@@ -188,7 +189,7 @@ TEST_F(OptionsFrame, CancelWritesNothingBack)
     dialog->radioMode(1)->setChecked(true);
     click(dialog->btnCancel());
     EXPECT_EQ(window->RetrieveSettings(true, false), before);
-    EXPECT_EQ(window->optionsDialog(), nullptr);
+    EXPECT_EQ(window->optionsHost().optionsDialog(), nullptr);
 }
 
 TEST_F(OptionsFrame, ReturnPressesOkAndEscapeCancelInTheFields)

@@ -4,6 +4,7 @@
 #include "TerminalFactory.h"
 
 #include "options/winCaptureFilename.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ protected:
 
     winCaptureFilename *open()
     {
-        auto *dialog = new winCaptureFilename(window);
+        auto *dialog = new winCaptureFilename(&window->optionsHost());
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         return dialog;

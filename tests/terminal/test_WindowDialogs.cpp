@@ -2,6 +2,7 @@
 
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 
@@ -79,7 +80,7 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
 
     QApplication::processEvents();
     EXPECT_EQ(topLevels(), before);
-    EXPECT_TRUE(window->optionsDialog().isNull());
+    EXPECT_TRUE(window->optionsHost().optionsDialog().isNull());
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_TRUE(window->sendStringWindows().isEmpty());
     EXPECT_FALSE(window->transferActive());

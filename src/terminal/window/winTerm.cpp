@@ -13,6 +13,7 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowFrontEnd.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowToolbar.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
@@ -40,6 +41,7 @@ winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
     , mToolbar(std::make_unique<WindowToolbar>(*this))
+    , mOptionsHost(std::make_unique<WindowOptionsHost>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {

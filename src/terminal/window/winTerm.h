@@ -10,7 +10,6 @@
 #include "terminal/IdleTick.h"
 #include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
-#include "terminal/TerminalOptionsHost.h"
 #include "terminal/TerminalWindowClients.h"
 #include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
@@ -67,6 +66,7 @@ class TxMacroSession;
 class TxSender;
 class multiModem;
 class WinConnOptions;
+class WindowOptionsHost;
 class WindowToolbar;
 namespace Platform {
 class CooperativeThread;
@@ -75,10 +75,7 @@ class CooperativeThread;
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
 // its controls only through the accessors named after them.
-class winTerm : public QMainWindow,
-                public MenuClient,
-                public TerminalWindowClients,
-                public TerminalOptionsHost
+class winTerm : public QMainWindow, public MenuClient, public TerminalWindowClients
 {
     Q_OBJECT
     // Read by windows that open over terminals and must not open behind a floating one.
@@ -103,24 +100,7 @@ public:
     TerminalCore &core() const { return *mCore; }
     // The parts of the window, each with its own state.
     WindowToolbar &toolbar() const { return *mToolbar; }
-
-    // --- What the options dialog sees of the window (winTermOptionsHost.cpp) ---
-    QWidget *optionsWindow() override;
-    TerminalCore &terminalCore() override;
-    SettingsBinding &terminalSettings() override;
-    DialogMemory &terminalDialogMemory() override;
-    QStringList terminalTitles() const override;
-    QPointer<WinConnOptions> &optionsDialog() override;
-    QList<BetterToolbarButton *> toolbarButtons() const override;
-    QToolBar *terminalToolBar() const override;
-    DataConnection *terminalPort() const override;
-    void readBaudRates() override;
-    void applyFontSettings() override;
-    void refreshStatusLabels() override;
-    void rebuildToolbar() override;
-    void pauseDisplay(bool paused) override;
-    void applyTerminalMode(int mode) override;
-    void applyPortOptions() override;
+    WindowOptionsHost &optionsHost() const { return *mOptionsHost; }
 
     // --- Control accessors (a control of another class than expected throws std::bad_cast) ---
     QToolBar *mWinTermToolBar() const;
@@ -623,7 +603,7 @@ private:
 
     std::unique_ptr<TerminalCore> mCore;
     std::unique_ptr<WindowToolbar> mToolbar;
-    QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
+    std::unique_ptr<WindowOptionsHost> mOptionsHost;
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
     std::shared_ptr<ReceiveState> mReceive;

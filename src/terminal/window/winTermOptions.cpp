@@ -4,13 +4,14 @@
 
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowOptionsHost.h"
 
 void winTerm::DoOptions(bool modal)
 {
     const Qt::KeyboardModifiers keys = AppState::keyboardModifiers();
     noteHandler(QStringLiteral("DoOptions"), this, modal ? 1 : 0);
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!mWinConnOptions.isNull()) {
+    if (!optionsHost().optionsDialog().isNull()) {
         if (dialogs)
             dialogs->raiseOptions(*this);
         return;
