@@ -13,6 +13,8 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowFrontEnd.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -38,6 +40,8 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mTransmit(std::make_unique<WindowTransmit>(*this))
+    , mMacros(std::make_unique<WindowMacros>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {
@@ -61,6 +65,16 @@ winTerm::~winTerm()
 {
     if (AppState *app = AppState::instance(); app && app->mTerminalStore)
         app->mTerminalStore->RemoveWindow(this);
+}
+
+QStringList winTerm::TxMacros() const
+{
+    return macros().TxMacros();
+}
+
+void winTerm::setTxMacros(const QStringList &entries)
+{
+    macros().setTxMacros(entries);
 }
 
 namespace {

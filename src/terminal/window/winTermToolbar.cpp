@@ -11,6 +11,7 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QAction>
 #include <QEvent>
@@ -113,8 +114,8 @@ void winTerm::InitializeToolButtons()
     connectDropDowns(this);
     connect(this, &winTerm::captureStateChanged, this, &winTerm::UpdateCaptureButtons);
     // The macro thread never touches the toolbar: its start and end are taken up afterwards.
-    if (TxMacroSession *macros = txMacros()) {
-        connect(macros, &TxMacroSession::macroStateChanged, this,
+    if (TxMacroSession *session = macros().txMacros()) {
+        connect(session, &TxMacroSession::macroStateChanged, this,
                 [this] { QTimer::singleShot(0, this, &winTerm::UpdateMacroButton); });
     }
     new AppearanceWatch(this);
@@ -205,7 +206,7 @@ void winTerm::UpdateMacroButton()
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
-        BuildMacrosMenu(menu, shortcuts);
+        macros().BuildMacrosMenu(menu, shortcuts);
 }
 
 void winTerm::UpdatePauseButtons()
