@@ -10,6 +10,7 @@
 // Options: --runs N (pairs, 5), --mb N (10), --baud N (115200), --packet N (256), --tcp
 #include "BenchSupport.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include "terminal/window/TxSender.h"
 
@@ -215,7 +216,7 @@ Run viaWindow(const Options &o, const QString &file, const QByteArray &data, con
     Run r;
     if (!w)
         return r;
-    w->txSender()->settings.TXPacketSize = o.packet;
+    w->transmit().txSender()->settings.TXPacketSize = o.packet;
     w->DoConnect();
     if (!w->core().link().PortOpen) {
         Bench::AppSetup::closeWindow(w);
@@ -224,7 +225,7 @@ Run viaWindow(const Options &o, const QString &file, const QByteArray &data, con
     const auto t0 = Clock::now();
     Arrival arrival(out.toStdString(), data.size());
     const double cpu0 = Bench::threadCpuSeconds();
-    w->SendTextFile(file);
+    w->transmit().SendTextFile(file);
     Bench::runUntil([&] { return arrival.done(); }, 120000, 20);
     r.cpu = Bench::threadCpuSeconds() - cpu0;
     r.ok = arrival.done() && sameContent(out, data);

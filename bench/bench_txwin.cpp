@@ -5,6 +5,7 @@
 #include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -139,11 +140,11 @@ double sendThroughWindow(const QByteArray &data, int packetSize, int rate, doubl
 {
     Peer peer;
     winTerm *window = openWindow(peer.path, rate);
-    window->txSender()->settings.TXPacketSize = packetSize;
+    window->transmit().txSender()->settings.TXPacketSize = packetSize;
     peer.start(data.size());
     const qint64 t0 = peer.clock.nsecsElapsed();
     const double cpu0 = threadCpuMs();
-    window->Send(data, true, true, true);
+    window->transmit().Send(data, true, true, true);
     runUntil([&] { return peer.received >= data.size(); }, 120000);
     *cpuMs = threadCpuMs() - cpu0;
     peer.reader.join();
@@ -209,7 +210,7 @@ void BM_DelayJitter(benchmark::State &state)
     for (auto _ : state) {
         Peer peer;
         winTerm *window = openWindow(peer.path);
-        TxSendSettings &settings = window->txSender()->settings;
+        TxSendSettings &settings = window->transmit().txSender()->settings;
         if (packets) {
             settings.TXPacketSize = 16;
             settings.pacing.packetDelayEnabled = true;
@@ -220,7 +221,7 @@ void BM_DelayJitter(benchmark::State &state)
         }
         const QByteArray data(packets ? Chunks * 16 : Chunks, 'x');
         peer.start(data.size());
-        window->Send(data, true, true, true);
+        window->transmit().Send(data, true, true, true);
         runUntil([&] { return peer.received >= data.size(); }, 30000);
         peer.reader.join();
         for (size_t i = 1; i < peer.readTimesNs.size(); ++i)

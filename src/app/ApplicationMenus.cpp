@@ -6,6 +6,7 @@
 #include "platform/WebPage.h"
 #include "stores/RecentFiles.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
 #include "windows/AboutModule.h"
 #include "windows/AboutWindow.h"
@@ -83,7 +84,7 @@ void refreshMacroMenus(bool shortcuts)
     Menu *bar = Menu::instance();
     for (QWidget *window : bar->windowsFrontToBack()) {
         if (auto *terminal = qobject_cast<winTerm *>(window)) {
-            terminal->BuildMacrosMenu(bar->menu(QStringLiteral("MacrosMenu")), shortcuts);
+            terminal->macros().BuildMacrosMenu(bar->menu(QStringLiteral("MacrosMenu")), shortcuts);
             terminal->toolbar().UpdateMacroButton();
         }
     }

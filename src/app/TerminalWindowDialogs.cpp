@@ -6,6 +6,7 @@
 #include "options/winTCPconfig.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowOptionsHost.h"
+#include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
 #include "windows/charts/winChartProperties.h"
 #include "windows/charts/winTraceProperties.h"
@@ -109,7 +110,7 @@ void TerminalWindowDialogs::showMacroManager(winTerm &window)
 {
     auto *manager = new WinMacros(&window);
     // The macro drop-down and the menus rebuild from the new list.
-    if (TxMacroSession *macros = window.txMacros())
+    if (TxMacroSession *macros = window.macros().txMacros())
         QObject::connect(manager, &WinMacros::macrosApplied, macros,
                          &TxMacroSession::macroStateChanged);
     manager->show();

@@ -14,6 +14,7 @@
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowOptionsHost.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -197,7 +198,7 @@ TEST_F(OpenActions, ALabelThatNamesNoMacroRunsNothing)
         ASSERT_TRUE(server.waitForClient(5000));
         pump(1500);
         EXPECT_TRUE(server.received().isEmpty());
-        EXPECT_FALSE(window->macroThread()->isRunning());
+        EXPECT_FALSE(window->transmit().macroThread()->isRunning());
         closeQuietly(window);
     }
 }
@@ -213,7 +214,8 @@ TEST_F(OpenActions, WithoutAutomaticConnectTheMacroWaitsForTheConnection)
     ASSERT_TRUE(window->LoadSettings(file, false));
     pump(1300);
     EXPECT_EQ(server.clientCount(), 0);
-    EXPECT_EQ(window->macroThread()->state(), Platform::CooperativeThread::ThreadState::Suspended);
+    EXPECT_EQ(window->transmit().macroThread()->state(),
+              Platform::CooperativeThread::ThreadState::Suspended);
     window->DoConnect();
     ASSERT_TRUE(server.waitForBytes(5, 5000));
     EXPECT_EQ(server.received(), "LATER");

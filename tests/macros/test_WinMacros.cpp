@@ -5,6 +5,7 @@
 #include "controls/NewBevelButton.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
 #include "windows/transmit/WinMacros.h"
 
@@ -54,7 +55,7 @@ protected:
         TerminalFactory::flushDeletes(); // managers closed before are gone
         window->setTxMacros(entries);
         window->setContentsChanged(false);
-        window->ShowMacroManager();
+        window->macros().ShowMacroManager();
         auto *manager = window->findChild<WinMacros *>();
         EXPECT_NE(manager, nullptr);
         if (manager) {
@@ -225,7 +226,7 @@ TEST_F(MacroManager, OkRewritesTheListByTheRowRulesAndMarksTheWindowChanged)
         ASSERT_NE(manager, nullptr);
         QPointer<WinMacros> alive(manager);
         QSignalSpy applied(manager, &WinMacros::macrosApplied);
-        QSignalSpy rebuilt(window->txMacros(), &TxMacroSession::macroStateChanged);
+        QSignalSpy rebuilt(window->macros().txMacros(), &TxMacroSession::macroStateChanged);
         c.edit(manager);
         manager->btnOK()->click();
         EXPECT_EQ(window->TxMacros(), c.after);

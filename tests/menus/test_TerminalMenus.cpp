@@ -11,6 +11,8 @@
 #include "platform/SerialLines.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
@@ -299,9 +301,9 @@ TEST_F(TerminalCommands, SendStringOpensOneMoreWindowEachTime)
 {
     choose("ConnectionSendString");
     choose("ConnectionSendString");
-    ASSERT_EQ(w->sendStringWindows().size(), 2);
-    EXPECT_NE(w->sendStringWindows().at(0), w->sendStringWindows().at(1));
-    EXPECT_TRUE(w->sendStringWindows().at(1)->isVisible());
+    ASSERT_EQ(w->transmit().sendStringWindows().size(), 2);
+    EXPECT_NE(w->transmit().sendStringWindows().at(0), w->transmit().sendStringWindows().at(1));
+    EXPECT_TRUE(w->transmit().sendStringWindows().at(1)->isVisible());
 }
 
 class MenuLineToggles : public ConnectTest
@@ -445,7 +447,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     greet->trigger();
     ASSERT_TRUE(server.waitForBytes(5));
     EXPECT_EQ(server.received(), "hello");
-    EXPECT_TRUE(window->macroRunning());
+    EXPECT_TRUE(window->macros().macroRunning());
     window->EnableMenuItems(*Menu::instance());
     // Under the two fixed items: the abort item, then the macros, which wait meanwhile.
     ASSERT_GE(macros->actions().size(), 4);
@@ -453,7 +455,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     EXPECT_EQ(abort->text(), "Abort current macro");
     EXPECT_FALSE(macros->actions().at(3)->isEnabled());
     abort->trigger();
-    EXPECT_TRUE(waitFor([&] { return !window->macroRunning(); }));
+    EXPECT_TRUE(waitFor([&] { return !window->macros().macroRunning(); }));
     window->DoDisconnect();
 }
 

@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ struct PathCase
 
 TxSendSettings &sent(winTerm &w)
 {
-    return w.txSender()->settings;
+    return w.transmit().txSender()->settings;
 }
 
 const PathCase kCases[] = {
@@ -77,7 +78,7 @@ TEST(SettingsReachThePaths, EachLoadedKeyChangesTheFieldItsPathReads)
     TerminalFactory factory;
     for (const PathCase &c : kCases) {
         winTerm *window = factory.open();
-        ASSERT_NE(window->txSender(), nullptr);
+        ASSERT_NE(window->transmit().txSender(), nullptr);
         EXPECT_FALSE(c.inEffect(*window)) << c.line << " already in effect on a fresh window";
         window->ApplySettings(QString::fromLatin1(c.line) + QLatin1Char('\n'));
         EXPECT_TRUE(c.inEffect(*window)) << c.line;
@@ -96,7 +97,7 @@ TEST(SettingsReachThePaths, EnterKeyModesAndABadKeywordRule)
                                          "KeywordFormat = Text=OK\n"
                                          "KeywordFormat = Text=BAD\tColor=red\n"
                                          "KeywordFormat = Text=WARN\n"));
-    const EnterKeySettings &enter = window->txSender()->settings.enter;
+    const EnterKeySettings &enter = window->transmit().txSender()->settings.enter;
     EXPECT_EQ(enter.EnterKeyEmulation, int(EnterKeyEmulation::LF));
     EXPECT_EQ(enter.NumPadEnterKeyEmulation, int(EnterKeyEmulation::CR));
     // A rule with a bad colour is left out; the others stay.
@@ -106,5 +107,6 @@ TEST(SettingsReachThePaths, EnterKeyModesAndABadKeywordRule)
     // Factory text puts every path back to its defaults.
     window->ApplySettings(QString());
     EXPECT_TRUE(window->core().settings().receive.KeywordFormats.isEmpty());
-    EXPECT_EQ(window->txSender()->settings.enter.EnterKeyEmulation, int(EnterKeyEmulation::CRLF));
+    EXPECT_EQ(window->transmit().txSender()->settings.enter.EnterKeyEmulation,
+              int(EnterKeyEmulation::CRLF));
 }

@@ -3,6 +3,8 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowOptionsHost.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 
@@ -68,8 +70,8 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
         EXPECT_TRUE(window->_FindFind_Action());
     }
     window->core().settings().view.ViewerMode = 0;
-    window->ShowMacroManager();
-    window->ShowSendString();
+    window->macros().ShowMacroManager();
+    window->transmit().ShowSendString();
     window->ApplyPreferences();
     for (const char *caption : {"Chart Properties...", "Trace Properties..."}) {
         QAction chosen(QString::fromLatin1(caption));
@@ -82,6 +84,6 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     EXPECT_EQ(topLevels(), before);
     EXPECT_TRUE(window->optionsHost().optionsDialog().isNull());
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
-    EXPECT_TRUE(window->sendStringWindows().isEmpty());
+    EXPECT_TRUE(window->transmit().sendStringWindows().isEmpty());
     EXPECT_FALSE(window->transferActive());
 }

@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -108,8 +109,8 @@ const std::vector<Default> &defaults()
         SETTING(connection, AutoDisconnect, false),
         SETTING(frame, KeepOnTop, false),
         // Running state.
-        PART(lineEntry, TXHistoryIndex, -1),
-        PART(lineEntry, MaxTXHistorySize, 31),
+        PART(transmit().lineEntry, TXHistoryIndex, -1),
+        PART(transmit().lineEntry, MaxTXHistorySize, 31),
         PART(hexView, HexBytesPerLine, 16),
         PART(hexView, numHexChars, 16),
         FIELD(ledTX, 1),
@@ -162,7 +163,7 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".
     EXPECT_EQ(window->core().link().BaudRates, BaudRateList::builtInRates());
     EXPECT_EQ(window->core().link().BaudRates, factory.app().BaudRates);
-    EXPECT_TRUE(window->sendStringWindows().isEmpty());
+    EXPECT_TRUE(window->transmit().sendStringWindows().isEmpty());
     EXPECT_TRUE(window->core().settings().forwarding.ForwardTerminals.isEmpty());
     EXPECT_FALSE(window->core().link().ConnectionTime.isValid());
 }

@@ -8,6 +8,7 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -383,7 +384,7 @@ TEST_F(winTermForm, ControlEventsReachTheirHandlers)
     window->txtLine()->show();
     window->txtLine()->setText(QStringLiteral("AT"));
     EXPECT_TRUE(called("txtLine_TextChange"));
-    EXPECT_EQ(window->lineEntry().CurrentLine(), "AT");
+    EXPECT_EQ(window->transmit().lineEntry().CurrentLine(), "AT");
     QTest::keyClick(window->txtDataWrap(), Qt::Key_Return);
     EXPECT_TRUE(called("txtDataWrap_KeyDown"));
     window->figScrollX()->setValue(10);

@@ -15,6 +15,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "terminal/IdleTick.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -187,7 +188,8 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
     const Case cases[] = {
         {"data from the peer",
          [](IdleWindow &t) { ASSERT_EQ(::write(t.pty.masterFd(), "ping\n", 5), 5); }},
-        {"a send", [](IdleWindow &t) { t.window->Send("out\r", true, false, false, false); }},
+        {"a send",
+         [](IdleWindow &t) { t.window->transmit().Send("out\r", true, false, false, false); }},
         {"a key typed into the window",
          [](IdleWindow &t) { QTest::keyClick(t.window->txtData(), Qt::Key_Shift); }},
         {"a scroll of the view",

@@ -5,6 +5,7 @@
 #include "platform/MessageDialog.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <QGuiApplication>
@@ -85,7 +86,7 @@ TEST(winTermLifecycle, OpeningLeavesTheWindowReady)
     TerminalFactory factory;
     winTerm *window = factory.open();
     EXPECT_FALSE(window->ContentsChanged());
-    EXPECT_EQ(window->lineEntry().TXHistoryIndex(), -1);
+    EXPECT_EQ(window->transmit().lineEntry().TXHistoryIndex(), -1);
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // The labels are emptied and the first tick fills them at once.
     EXPECT_FALSE(window->labStatus(0)->text().isEmpty());
@@ -326,7 +327,7 @@ TEST(winTermLifecycle, SendStringWindowsCloseWithTheWindow)
         QObject::connect(sendString, &QObject::destroyed,
                          [&closed, name] { closed << QString::fromLatin1(name); });
         sendString->show();
-        window->sendStringWindows().append(sendString);
+        window->transmit().sendStringWindows().append(sendString);
     }
     ASSERT_TRUE(window->Close());
     TerminalFactory::flushDeletes();

@@ -4,6 +4,7 @@
 #include "controls/LED.h"
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -145,7 +146,7 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
 TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
 {
     auto sender = loopingThread();
-    window->setTxThreadHook(sender.get());
+    window->transmit().setTxThreadHook(sender.get());
     connectSerial();
     window->DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
@@ -165,7 +166,7 @@ TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
 TEST_F(ConnectTest, BreakOnAClosedPortOnlyMarksIt)
 {
     auto sender = loopingThread();
-    window->setTxThreadHook(sender.get());
+    window->transmit().setTxThreadHook(sender.get());
     window->DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
     QTest::qWait(20);

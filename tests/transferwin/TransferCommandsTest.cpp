@@ -12,6 +12,7 @@
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 #include "windows/transfer/WinFileXferProgress.h"
@@ -188,7 +189,7 @@ TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
     window->core().settings().transfer.FileXferMode = 0;
     window->DoSendFiles(true);
     EXPECT_EQ(window->fileTransfer().xm(), nullptr);
-    EXPECT_EQ(window->txSender()->CurrentSendFile, "a.txt");
+    EXPECT_EQ(window->transmit().txSender()->CurrentSendFile, "a.txt");
 
     window->fileTransfer().setReceiveFolderitem(dir.filePath("gone.bin"));
     window->core().settings().transfer.FileXferMode = 1;

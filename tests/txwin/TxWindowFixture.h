@@ -6,6 +6,7 @@
 
 #include "core/TerminalCore.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -24,7 +25,7 @@ class TxWindowFixture : public ::testing::Test
 protected:
     void SetUp() override;
 
-    TxSender &sender() { return *window->txSender(); }
+    TxSender &sender() { return *window->transmit().txSender(); }
     TransmitThread &thread() { return *window->txThread(); }
     bool idle() { return !thread().isRunning() && window->core().tx().TxBuffer.isEmpty(); }
 

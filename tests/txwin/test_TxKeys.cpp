@@ -3,6 +3,8 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -57,7 +59,7 @@ TEST_F(TxKeys, RawKeysReachTheWireAsTheirBytes)
         settings.enter.NumPadEnterKeyEmulation = c.numPadMode;
         settings.EmulateSpecialKeys = c.specialKeys;
         settings.ReplaceTab = c.replaceTab;
-        EXPECT_TRUE(window->KeyPressed(c.key));
+        EXPECT_TRUE(window->transmit().KeyPressed(c.key));
         if (c.wire.isEmpty())
             EXPECT_TRUE(peer.read(1, 50).isEmpty());
         else
@@ -88,15 +90,15 @@ TEST_F(TxKeys, RefusedKeysSendNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(*window);
-        EXPECT_TRUE(window->KeyPressed(QStringLiteral("q"))); // consumed with a beep
+        EXPECT_TRUE(window->transmit().KeyPressed(QStringLiteral("q"))); // consumed with a beep
         EXPECT_TRUE(peer.read(1, 50).isEmpty());
         window->core().link().PortOpen = true;
         window->core().flow().TxFlowHaltedXOFF = false;
     }
-    window->DoTxMacro(QStringLiteral("<delay 60>"), QStringLiteral("busy"));
-    EXPECT_TRUE(window->KeyPressed(QStringLiteral("q")));
+    window->macros().DoTxMacro(QStringLiteral("<delay 60>"), QStringLiteral("busy"));
+    EXPECT_TRUE(window->transmit().KeyPressed(QStringLiteral("q")));
     EXPECT_TRUE(peer.read(1, 50).isEmpty());
-    window->AbortMacro();
+    window->macros().AbortMacro();
 }
 
 TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
@@ -104,7 +106,7 @@ TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
     window->core().settings().view.TerminalMode = 1;
     QLineEdit *line = window->txtLine();
     line->setText(QStringLiteral("abc"));
-    EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
+    EXPECT_TRUE(window->transmit().txtLine_KeyDown(line, returnKey));
     EXPECT_EQ(peer.read(5, 3000), "abc\r\n");
     EXPECT_TRUE(line->text().isEmpty());
     EXPECT_EQ(window->core().settings().transmit.TXHistory, QStringList{QStringLiteral("abc")});
@@ -112,7 +114,7 @@ TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
     sender().settings.enter.EnterKeyEmulation = 1;
     for (const char *text : {"ABC", "two", "three"}) {
         line->setText(QString::fromLatin1(text));
-        window->txtLine_KeyDown(line, returnKey);
+        window->transmit().txtLine_KeyDown(line, returnKey);
     }
     EXPECT_EQ(peer.read(13, 3000), "ABC\rtwo\rthree\r");
     // The same line in another case is recorded once.
@@ -121,15 +123,15 @@ TEST_F(TxKeys, LineModeSendsTheLineWithItsEndAndKeepsHistory)
 
     line->setText(QStringLiteral("typing"));
     const QString up(QChar(30)), down(QChar(31));
-    window->txtLine_KeyDown(line, up);
+    window->transmit().txtLine_KeyDown(line, up);
     EXPECT_EQ(line->text(), QStringLiteral("three"));
-    window->txtLine_KeyDown(line, up);
-    window->txtLine_KeyDown(line, up);
-    window->txtLine_KeyDown(line, up); // stops at the oldest
+    window->transmit().txtLine_KeyDown(line, up);
+    window->transmit().txtLine_KeyDown(line, up);
+    window->transmit().txtLine_KeyDown(line, up); // stops at the oldest
     EXPECT_EQ(line->text(), QStringLiteral("abc"));
-    window->txtLine_KeyDown(line, down);
-    window->txtLine_KeyDown(line, down);
-    window->txtLine_KeyDown(line, down);
+    window->transmit().txtLine_KeyDown(line, down);
+    window->transmit().txtLine_KeyDown(line, down);
+    window->transmit().txtLine_KeyDown(line, down);
     EXPECT_EQ(line->text(), QStringLiteral("typing"));
     EXPECT_TRUE(peer.read(1, 50).isEmpty()); // walking sends nothing
 }
@@ -140,7 +142,7 @@ TEST_F(TxKeys, HistoryHoldsTheNewestThirtyTwoLines)
     QLineEdit *line = window->txtLine();
     for (int i = 0; i < 40; ++i) {
         line->setText(QStringLiteral("line %1").arg(i));
-        window->txtLine_KeyDown(line, returnKey);
+        window->transmit().txtLine_KeyDown(line, returnKey);
     }
     ASSERT_EQ(window->core().settings().transmit.TXHistory.size(), 32);
     EXPECT_EQ(window->core().settings().transmit.TXHistory.first(), QStringLiteral("line 39"));
@@ -152,13 +154,13 @@ TEST_F(TxKeys, LineModeSendsEscapeAndControlKeysAtOnceAndBeepsWhenClosed)
     window->core().settings().view.TerminalMode = 1;
     QLineEdit *line = window->txtLine();
     line->setText(QStringLiteral("keep"));
-    EXPECT_TRUE(window->txtLine_KeyDown(line, QString(QChar(27))));
+    EXPECT_TRUE(window->transmit().txtLine_KeyDown(line, QString(QChar(27))));
     EXPECT_EQ(peer.read(1, 3000), "\x1b");
-    EXPECT_FALSE(window->txtLine_KeyDown(line, QStringLiteral("k"))); // the field edits
+    EXPECT_FALSE(window->transmit().txtLine_KeyDown(line, QStringLiteral("k"))); // the field edits
     EXPECT_EQ(line->text(), QStringLiteral("keep"));
     window->core().link().PortOpen = false;
-    EXPECT_TRUE(window->txtLine_KeyDown(line, QStringLiteral("k")));
-    EXPECT_TRUE(window->txtLine_KeyDown(line, returnKey));
+    EXPECT_TRUE(window->transmit().txtLine_KeyDown(line, QStringLiteral("k")));
+    EXPECT_TRUE(window->transmit().txtLine_KeyDown(line, returnKey));
     EXPECT_TRUE(peer.read(1, 50).isEmpty());
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
 }

@@ -5,6 +5,8 @@
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -32,7 +34,7 @@ protected:
         window->core().link().PortOpen = true;
     }
 
-    TxMacroSession &macros() { return *window->txMacros(); }
+    TxMacroSession &macros() { return *window->macros().txMacros(); }
     bool macroIdle() { return !window->txMacroThread()->isRunning(); }
 
     std::shared_ptr<FakeSerialLines> lines;
@@ -40,7 +42,7 @@ protected:
 
 TEST_F(TxMacros, DelayTagWaitsBetweenPieces)
 {
-    window->DoTxMacro(QStringLiteral("AT\\r<delay 0.3>ATZ\\r"), QStringLiteral("m"));
+    window->macros().DoTxMacro(QStringLiteral("AT\\r<delay 0.3>ATZ\\r"), QStringLiteral("m"));
     const QList<TimedRead> reads = peer.readTimed(7, 5000);
     ASSERT_EQ(TxTestPeer::joined(reads), QByteArray("AT\rATZ\r"));
     qint64 before = 0, after = 0;
@@ -71,7 +73,7 @@ TEST_F(TxMacros, RepeatAndEscapedBracketsAndUnknownTags)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.macro);
-        window->DoTxMacro(QString::fromLatin1(c.macro), QStringLiteral("t"));
+        window->macros().DoTxMacro(QString::fromLatin1(c.macro), QStringLiteral("t"));
         EXPECT_EQ(peer.read(c.wire.size(), 5000), c.wire);
         ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 3000));
         EXPECT_TRUE(peer.read(1, 30).isEmpty());
@@ -80,8 +82,8 @@ TEST_F(TxMacros, RepeatAndEscapedBracketsAndUnknownTags)
 
 TEST_F(TxMacros, LineAndBreakTagsReachTheDriver)
 {
-    window->DoTxMacro(QStringLiteral("<rts off><dtr off><break 0.05><rts on>"),
-                      QStringLiteral("lines"));
+    window->macros().DoTxMacro(QStringLiteral("<rts off><dtr off><break 0.05><rts on>"),
+                               QStringLiteral("lines"));
     ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 3000));
     const QString all = lines->calls.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines->calls.contains(QStringLiteral("setBreak on"))) << all.toStdString();
@@ -94,11 +96,11 @@ TEST_F(TxMacros, LineAndBreakTagsReachTheDriver)
 
 TEST_F(TxMacros, AbortEndsADelayAtOnce)
 {
-    window->DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
+    window->macros().DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
     EXPECT_EQ(peer.read(1, 3000), "a");
     QElapsedTimer clock;
     clock.start();
-    window->AbortMacro();
+    window->macros().AbortMacro();
     ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(peer.read(1, 100).isEmpty());
@@ -108,7 +110,7 @@ TEST_F(TxMacros, AbortEndsADelayAtOnce)
 // nor sends anything more.
 TEST_F(TxMacros, ClosingTheWindowStopsItsMacro)
 {
-    window->DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
+    window->macros().DoTxMacro(QStringLiteral("a<delay 60>b"), QStringLiteral("long"));
     EXPECT_EQ(peer.read(1, 3000), "a");
     factory.app().SuppressDialogs = true; // no question about the open connection
     ASSERT_TRUE(window->Close());
@@ -119,12 +121,12 @@ TEST_F(TxMacros, ClosingTheWindowStopsItsMacro)
 TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
 {
     window->core().link().PortOpen = false;
-    window->DoTxMacro(QStringLiteral("hi"), QStringLiteral("w"));
+    window->macros().DoTxMacro(QStringLiteral("hi"), QStringLiteral("w"));
     EXPECT_EQ(window->txMacroThread()->state(),
               Platform::CooperativeThread::ThreadState::Suspended);
     EXPECT_TRUE(peer.read(1, 100).isEmpty());
     // A second macro is dropped while the first waits.
-    window->DoTxMacro(QStringLiteral("other"), QStringLiteral("x"));
+    window->macros().DoTxMacro(QStringLiteral("other"), QStringLiteral("x"));
     EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("w"));
     window->core().link().PortOpen = true;
     macros().connected();
@@ -132,8 +134,8 @@ TEST_F(TxMacros, AMacroStartedWhileClosedWaitsForTheConnection)
     ASSERT_TRUE(waitUntil([&] { return macroIdle(); }, 2000));
 
     window->core().link().PortOpen = false;
-    window->DoTxMacro(QStringLiteral("never"), QStringLiteral("n"));
-    window->AbortMacro(); // a waiting macro ends at once
+    window->macros().DoTxMacro(QStringLiteral("never"), QStringLiteral("n"));
+    window->macros().AbortMacro(); // a waiting macro ends at once
     EXPECT_TRUE(macroIdle());
 }
 
@@ -143,8 +145,8 @@ TEST_F(TxMacros, AutomaticMacrosWrapDataAndQueueWhileAMacroRuns)
                                                  QStringLiteral("]\tPost")};
     window->core().settings().macros.AutoPrefixMacro = QStringLiteral("Pre");
     window->core().settings().macros.AutoPostfixMacro = QStringLiteral("Post");
-    window->Send("<delay 5>one");
-    window->Send("two"); // arrives while the first wrap runs: waits its turn
+    window->transmit().Send("<delay 5>one");
+    window->transmit().Send("two"); // arrives while the first wrap runs: waits its turn
     EXPECT_EQ(window->txMacroThread()->Label, QStringLiteral("Pre|<TXData>|Post"));
     EXPECT_EQ(peer.read(19, 5000), "[<delay 5>one][two]");
     EXPECT_TRUE(waitUntil([&] { return macroIdle() && macros().pendingRequests() == 0; }, 3000));
@@ -219,8 +221,8 @@ TEST_F(TxMacros, SettingsWithManyMacrosBuildTheMenuWithoutHanging)
     QMenu menu;
     menu.addAction(QStringLiteral("Manage Macros..."));
     menu.addSeparator();
-    window->BuildMacrosMenu(&menu, true);
-    window->BuildMacrosMenu(&menu, true); // rebuilt as the menus are enabled again
+    window->macros().BuildMacrosMenu(&menu, true);
+    window->macros().BuildMacrosMenu(&menu, true); // rebuilt as the menus are enabled again
     EXPECT_EQ(menu.actions().size(), 2 + 1000 + 299);
     EXPECT_LT(clock.elapsed(), 60000); // generous: only a hang fails it
 }

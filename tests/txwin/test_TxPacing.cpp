@@ -2,6 +2,7 @@
 
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 
@@ -29,7 +30,7 @@ TEST_F(TxPacing, CharacterDelaySpacesEveryByte)
     sender().settings.pacing.charDelayEnabled = true;
     sender().settings.pacing.charDelay = 20000;
     const QByteArray data = "abcdefghij";
-    window->Send(data);
+    window->transmit().Send(data);
     const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
     EXPECT_EQ(TxTestPeer::joined(reads), data);
     ASSERT_EQ(reads.size(), data.size()); // each byte left alone
@@ -48,7 +49,7 @@ TEST_F(TxPacing, LineDelayCutsChunksAtLineCharacters)
     sender().settings.pacing.lineDelay = 60000;
     sender().settings.pacing.lineDelayChars = "\n";
     const QByteArray data = "one\ntwo\nthree\n";
-    window->Send(data);
+    window->transmit().Send(data);
     const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
     ASSERT_EQ(TxTestPeer::joined(reads), data);
     ASSERT_EQ(reads.size(), 3);
@@ -64,7 +65,7 @@ TEST_F(TxPacing, PacketDelaySeparatesWholePacketsInOrder)
     sender().settings.pacing.packetDelayEnabled = true;
     sender().settings.pacing.packetDelay = 50000;
     const QByteArray data = "0123456789";
-    window->Send(data, true, false, true);
+    window->transmit().Send(data, true, false, true);
     const QList<TimedRead> reads = peer.readTimed(data.size(), 5000);
     ASSERT_EQ(TxTestPeer::joined(reads), data);
     ASSERT_EQ(reads.size(), 3);
@@ -90,7 +91,7 @@ TEST_F(TxPacing, XoffHaltsAndXonResumesWithNothingLostOrDoubled)
     sender().settings.pacing.charDelayEnabled = true;
     sender().settings.pacing.charDelay = 2000;
     const QByteArray data = textOfSize(300);
-    window->Send(data, true, false, true);
+    window->transmit().Send(data, true, false, true);
     QByteArray received = peer.read(20, 5000);
     ASSERT_TRUE(pty.writeMaster("\x13"));
     ASSERT_TRUE(waitUntil([&] { return window->core().flow().TxFlowHaltedXOFF; }, 2000));
@@ -108,7 +109,7 @@ TEST_F(TxPacing, RemoteEchoWaitHoldsEachByteUntilItsEchoCame)
     sender().settings.pacing.waitForRemoteEcho = true;
     window->core().settings().transmit.RemoteEchoTimeout = 0; // wait for ever
     const QByteArray data = "hello";
-    window->Send(data);
+    window->transmit().Send(data);
     QByteArray received;
     for (char c : data) {
         const QByteArray got = peer.read(1, 3000);
@@ -129,7 +130,7 @@ TEST_F(TxPacing, RemoteEchoWaitTimesOutOnASilentPeer)
     const QByteArray data = "abcd";
     QElapsedTimer clock;
     clock.start();
-    window->Send(data);
+    window->transmit().Send(data);
     EXPECT_EQ(peer.read(data.size(), 5000), data);
     ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
     EXPECT_GE(clock.elapsed(), 4 * 45);

@@ -4,6 +4,7 @@
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "terminal/WinSendProgress.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,7 +46,7 @@ TEST_F(TxPasteAndFiles, PasteSendsTextOrHexBytesAndRefusesGarbage)
     }
     window->core().link().PortOpen = false;
     window->core().settings().view.ViewerMode = 0;
-    window->PasteText();
+    window->transmit().PasteText();
     window->core().link().PortOpen = true;
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
 }
@@ -68,7 +69,7 @@ TEST_F(TxPasteAndFiles, AMegabyteTextFileArrivesWholeAndIsAnnounced)
 
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(path)});
-    window->ProcessFileDrop(&drop, Qt::CopyAction);
+    window->transmit().ProcessFileDrop(&drop, Qt::CopyAction);
     const QByteArray received = peer.read(data.size(), 60000);
     ASSERT_EQ(received.size(), data.size());
     EXPECT_EQ(QCryptographicHash::hash(received, QCryptographicHash::Sha256),
@@ -119,19 +120,19 @@ TEST_F(TxPasteAndFiles, DropsOfSeveralFilesOrWhileClosedSendNothing)
     QMimeData two;
     two.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a"))),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("b")))});
-    window->ProcessFileDrop(&two, Qt::CopyAction);
+    window->transmit().ProcessFileDrop(&two, Qt::CopyAction);
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
 
     QMimeData text;
     text.setText(QStringLiteral("dropped"));
     window->core().link().PortOpen = false;
-    window->ProcessFileDrop(&text, Qt::CopyAction);
+    window->transmit().ProcessFileDrop(&text, Qt::CopyAction);
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
     window->core().link().PortOpen = true;
-    window->ProcessFileDrop(&text, Qt::CopyAction);
+    window->transmit().ProcessFileDrop(&text, Qt::CopyAction);
     EXPECT_EQ(peer.read(7, 3000), "dropped");
 
-    window->SendTextFile(dir.filePath(QStringLiteral("missing")));
+    window->transmit().SendTextFile(dir.filePath(QStringLiteral("missing")));
     EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
     EXPECT_TRUE(peer.read(1, 60).isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "connection/DataConnection.h"
 #include "terminal/WinSendProgress.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transmit/TransmitThread.h"
 
 #include <QCryptographicHash>
@@ -20,7 +21,7 @@ TEST_F(TxSend, AMegabyteArrivesByteForByteWithTheProgressWindowOpenThenClosed)
     QList<QPointer<WinSendProgress>> opened;
     QObject::connect(&sender(), &TxSender::progressOpened,
                      [&](WinSendProgress *w) { opened.append(w); });
-    window->Send(data);
+    window->transmit().Send(data);
     EXPECT_EQ(window->core().tx().BytesLeftToSend, data.size());
 
     const QByteArray received = peer.read(data.size(), 60000);
@@ -54,7 +55,7 @@ TEST_F(TxSend, ProgressWindowOpensOnlyAboveThePacketSizeUnlessSuppressed)
         auto link = QObject::connect(&sender(), &TxSender::progressOpened, [&] { ++opened; });
         sender().settings.TXPacketSize = c.packetSize;
         const QByteArray data = textOfSize(c.bytes);
-        window->Send(data, true, false, c.suppress);
+        window->transmit().Send(data, true, false, c.suppress);
         EXPECT_EQ(peer.read(data.size(), 5000), data);
         ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
         EXPECT_EQ(opened, c.opens ? 1 : 0);
@@ -69,16 +70,16 @@ TEST_F(TxSend, SendsQueuedDuringARunLeaveInALaterRunInOrder)
     for (int i = 0; i < 40; ++i) {
         const QByteArray piece = QByteArray::number(i) + ',';
         all += piece;
-        window->Send(piece, true, false, true);
+        window->transmit().Send(piece, true, false, true);
         TxTestPeer::pump(1);
         // The connection tick starts the next run while data waits.
         if (!window->core().tx().TxBuffer.isEmpty())
-            window->StartTXthread();
+            window->transmit().StartTXthread();
     }
     ASSERT_TRUE(waitUntil(
         [&] {
             if (!window->core().tx().TxBuffer.isEmpty())
-                window->StartTXthread();
+                window->transmit().StartTXthread();
             return idle();
         },
         5000));
@@ -87,7 +88,7 @@ TEST_F(TxSend, SendsQueuedDuringARunLeaveInALaterRunInOrder)
 
 TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
 {
-    window->Send(QByteArray());
+    window->transmit().Send(QByteArray());
     EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
     EXPECT_FALSE(thread().isRunning());
     EXPECT_EQ(window->core().counters().ByteCountTX, 0u);
@@ -98,8 +99,8 @@ TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
     sender().settings.LocalEcho = true;
     sender().localEcho = [&](const QByteArray &b) { echoed += b; };
     sender().forward = [&](const QByteArray &b) { forwarded += b; };
-    window->Send("abc");
-    window->Send("de", false);
+    window->transmit().Send("abc");
+    window->transmit().Send("de", false);
     EXPECT_EQ(window->core().counters().ByteCountTX, 5u);
     EXPECT_EQ(window->core().tx().BytesLeftToSend, 0);
     EXPECT_TRUE(window->core().tx().TxBuffer.isEmpty());
@@ -112,12 +113,12 @@ TEST_F(TxSend, EmptyDataChangesNothingAndNullConnectionOnlyCountsAndEchoes)
 TEST_F(TxSend, HeldBreakKeepsDataQueuedUntilCleared)
 {
     window->core().flow().BreakIsSet = true;
-    window->Send("held");
+    window->transmit().Send("held");
     TxTestPeer::pump(30);
     EXPECT_EQ(window->core().tx().TxBuffer, "held");
     EXPECT_TRUE(peer.read(1, 50).isEmpty());
     window->core().flow().BreakIsSet = false;
-    window->StartTXthread();
+    window->transmit().StartTXthread();
     EXPECT_EQ(peer.read(4, 5000), "held");
 }
 
@@ -127,12 +128,12 @@ TEST_F(TxSend, CancelStopsTheRunAndEmptiesTheQueue)
     QPointer<WinSendProgress> progress;
     QObject::connect(&sender(), &TxSender::progressOpened,
                      [&](WinSendProgress *w) { progress = w; });
-    window->Send(data);
+    window->transmit().Send(data);
     // The peer takes a little and then stops reading: the pty fills and the run waits.
     const QByteArray first = peer.read(4096, 5000);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(progress);
-    window->Send("queued meanwhile");
+    window->transmit().Send("queued meanwhile");
     progress->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     EXPECT_TRUE(thread().Cancel);
     ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));
@@ -149,10 +150,10 @@ TEST_F(TxSend, KillClosesTheProgressWindowAndForgetsIt)
     QPointer<WinSendProgress> progress;
     QObject::connect(&sender(), &TxSender::progressOpened,
                      [&](WinSendProgress *w) { progress = w; });
-    window->Send(textOfSize(1 << 20));
+    window->transmit().Send(textOfSize(1 << 20));
     ASSERT_FALSE(peer.read(1024, 5000).isEmpty());
     ASSERT_TRUE(progress);
-    window->KillTXthread();
+    window->transmit().KillTXthread();
     EXPECT_FALSE(thread().isRunning());
     EXPECT_TRUE(thread().mWinSendProgress.isNull());
     EXPECT_TRUE(progress.isNull() || !progress->isVisible());
@@ -162,7 +163,7 @@ TEST_F(TxSend, ClosedConnectionEndsTheRun)
 {
     sender().settings.pacing.charDelayEnabled = true;
     sender().settings.pacing.charDelay = 2000;
-    window->Send(textOfSize(200), true, false, true);
+    window->transmit().Send(textOfSize(200), true, false, true);
     ASSERT_EQ(peer.read(5, 5000).size(), 5);
     window->core().link().PortOpen = false;
     ASSERT_TRUE(waitUntil([&] { return !thread().isRunning(); }, 5000));

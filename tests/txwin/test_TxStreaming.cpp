@@ -4,6 +4,7 @@
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
 #include "terminal/WinSendProgress.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -40,7 +41,7 @@ TEST_F(TxStreaming, CaptureKeepsOneLabelPerPacketAndEchoShowsEveryByte)
         captured.clear();
         echoed.clear();
         window->core().counters().ByteCountTX = 0;
-        window->Send(data, true, false, true);
+        window->transmit().Send(data, true, false, true);
         EXPECT_TRUE(peer.read(data.size(), 10000) == data);
         ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
 
@@ -64,7 +65,7 @@ TEST_F(TxStreaming, FlowHaltStopsTheStreamAndReleaseResumesItWithNothingLostOrDo
     window->core().settings().connection.FlowControlXON = true;
     window->tPort()->setFlowControlXON(true);
     const QByteArray data = textOfSize(4 << 20);
-    window->Send(data, true, false, true);
+    window->transmit().Send(data, true, false, true);
     QByteArray received = peer.read(64 * 1024, 5000);
     ASSERT_FALSE(received.isEmpty());
     window->core().flow().TxFlowHaltedXOFF = true;
@@ -101,7 +102,7 @@ TEST_F(TxStreaming, ProgressReachesTheEndAndBytesLeftFallsAsSlicesLeave)
         }
     });
     const QByteArray data = textOfSize(1 << 20);
-    window->Send(data);
+    window->transmit().Send(data);
     QList<int> left;
     QByteArray received;
     QElapsedTimer clock;
@@ -125,7 +126,7 @@ TEST_F(TxStreaming, PacketDelayTurnedOnMidwayPacesTheRestPacketByPacket)
 {
     sender().settings.TXPacketSize = 1000;
     const QByteArray data = textOfSize(2 << 20);
-    window->Send(data, true, false, true);
+    window->transmit().Send(data, true, false, true);
     QByteArray received = peer.read(100 * 1000, 5000);
     ASSERT_FALSE(received.isEmpty());
     sender().settings.pacing.packetDelayEnabled = true;
@@ -140,7 +141,7 @@ TEST_F(TxStreaming, PacketDelayTurnedOnMidwayPacesTheRestPacketByPacket)
     EXPECT_LT(before + pacedBytes, data.size());
     received += TxTestPeer::joined(paced);
     EXPECT_TRUE(data.startsWith(received));
-    window->KillTXthread();
+    window->transmit().KillTXthread();
 }
 
 TEST_F(TxStreaming, ClosedConnectionOrCancelEndsAStream)
@@ -148,7 +149,7 @@ TEST_F(TxStreaming, ClosedConnectionOrCancelEndsAStream)
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "closed");
         window->core().link().PortOpen = true;
-        window->Send(textOfSize(8 << 20), true, false, true);
+        window->transmit().Send(textOfSize(8 << 20), true, false, true);
         ASSERT_FALSE(peer.read(8192, 5000).isEmpty()); // then the peer stops reading
         if (cancel)
             thread().Cancel = true;
@@ -178,7 +179,7 @@ TEST_F(TxStreaming, AStreamOverTcpArrivesWholeWithTheSocketQueueBounded)
                      [&] { mostQueued = qMax(mostQueued, port->TXBytesLeftToSend()); });
     watch.start(1);
     const QByteArray data = textOfSize(6 << 20);
-    window->Send(data, true, false, true);
+    window->transmit().Send(data, true, false, true);
     ASSERT_TRUE(server.waitForBytes(data.size(), 30000));
     EXPECT_TRUE(server.received() == data);
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));

@@ -3,6 +3,7 @@
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "terminal/WinSendProgress.h"
+#include "terminal/window/WindowTransmit.h"
 #include "windows/transmit/winSendString.h"
 
 #include <QAction>
@@ -49,10 +50,10 @@ TEST_F(SendString, TitleFollowsTheTerminalAndSendFollowsTheConnection)
     EXPECT_FALSE(form->cmdSend()->isEnabled());
     window->core().link().PortOpen = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->cmdSend()->isEnabled(); }, 3000));
-    EXPECT_TRUE(window->sendStringWindows().contains(QPointer<QWidget>(form.data())));
+    EXPECT_TRUE(window->transmit().sendStringWindows().contains(QPointer<QWidget>(form.data())));
     form->close();
     TxTestPeer::pump(10);
-    EXPECT_FALSE(window->sendStringWindows().contains(QPointer<QWidget>(form.data())));
+    EXPECT_FALSE(window->transmit().sendStringWindows().contains(QPointer<QWidget>(form.data())));
 }
 
 TEST_F(SendString, HexTypingRegroupsIntoPairs)
@@ -179,5 +180,5 @@ TEST_F(SendString, MenuUndoAndCloseWindowReachTheWindow)
     EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("FileCloseWindow")));
     TxTestPeer::pump(10);
     EXPECT_TRUE(form.isNull() || !form->isVisible());
-    EXPECT_FALSE(window->sendStringWindows().contains(QPointer<QWidget>(form.data())));
+    EXPECT_FALSE(window->transmit().sendStringWindows().contains(QPointer<QWidget>(form.data())));
 }

@@ -2,6 +2,7 @@
 #include "core/TerminalCore.h"
 
 #include "TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transmit/MacroMenuModel.h"
 #include "transmit/MacroRunner.h"
 #include "transmit/TransmitThread.h"
@@ -141,7 +142,7 @@ void TxMacroSession::addMenuItem(QMenu *menu, const MacroMenuItem &item)
 
 void TxMacroSession::sendMacroText(const QByteArray &bytes)
 {
-    mWindow.Send(bytes, true, true, true, true);
+    mWindow.transmit().Send(bytes, true, true, true, true);
 }
 
 bool TxMacroSession::dataThreadIdle() const

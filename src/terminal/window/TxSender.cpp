@@ -2,6 +2,7 @@
 
 #include "core/TerminalCore.h"
 #include "terminal/WinSendProgress.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transmit/TransmitThread.h"
 #include "transmit/TxWakeTimer.h"
 #include "transmit/XmitRules.h"
@@ -129,7 +130,7 @@ void TxSender::openProgress()
     };
     auto *window = new WinSendProgress(&mWindow, mWindow.windowTitle(), hooks);
     mThread.mWinSendProgress = window;
-    mWindow.setWinSendProgress(window);
+    mWindow.transmit().setWinSendProgress(window);
     window->show();
     emit progressOpened(window);
 }

@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -169,23 +170,24 @@ void WindowFrontEnd::Receive(const QByteArray &text)
 void WindowFrontEnd::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
                           bool suppressProgress, bool skipAutoMacros)
 {
-    w.Send(data, allowLocalEcho, startNow, suppressProgress, skipAutoMacros);
+    w.transmit().Send(data, allowLocalEcho, startNow, suppressProgress, skipAutoMacros);
 }
 
 QByteArray WindowFrontEnd::lineEnd() const
 {
-    return EnterKeyEmulation::EmulateEnterKey(QByteArray("\n"), w.txSender()->settings.enter,
-                                              w.currentKeyModifiers());
+    return EnterKeyEmulation::EmulateEnterKey(QByteArray("\n"),
+                                              w.transmit().txSender()->settings.enter,
+                                              w.transmit().currentKeyModifiers());
 }
 
 qint64 WindowFrontEnd::queuedBytes() const
 {
-    return w.txSender() ? w.txSender()->queuedBytes() : 0;
+    return w.transmit().txSender() ? w.transmit().txSender()->queuedBytes() : 0;
 }
 
 void WindowFrontEnd::SendTextFile(const QString &path)
 {
-    w.SendTextFile(path);
+    w.transmit().SendTextFile(path);
 }
 
 bool WindowFrontEnd::StartCapture(const QString &file, bool append)

@@ -12,6 +12,7 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QAction>
 #include <QEvent>
@@ -120,7 +121,7 @@ void WindowToolbar::InitializeToolButtons()
     connectDropDowns(this);
     QObject::connect(&w, &winTerm::captureStateChanged, &w, [this] { UpdateCaptureButtons(); });
     // The macro thread never touches the toolbar: its start and end are taken up afterwards.
-    if (TxMacroSession *macros = w.txMacros()) {
+    if (TxMacroSession *macros = w.macros().txMacros()) {
         QObject::connect(macros, &TxMacroSession::macroStateChanged, &w,
                          [this] { QTimer::singleShot(0, &w, [this] { UpdateMacroButton(); }); });
     }
@@ -212,7 +213,7 @@ void WindowToolbar::UpdateMacroButton()
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
     if (QMenu *menu = toolButton(QStringLiteral("MacrosMenu"))->menu())
-        w.BuildMacrosMenu(menu, shortcuts);
+        w.macros().BuildMacrosMenu(menu, shortcuts);
 }
 
 void WindowToolbar::UpdatePauseButtons()

@@ -15,6 +15,8 @@
 #include "terminal/window/WindowFrontEnd.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -42,6 +44,8 @@ winTerm::winTerm(QWidget *parent)
     , mCore(std::make_unique<TerminalCore>())
     , mToolbar(std::make_unique<WindowToolbar>(*this))
     , mOptionsHost(std::make_unique<WindowOptionsHost>(*this))
+    , mTransmit(std::make_unique<WindowTransmit>(*this))
+    , mMacros(std::make_unique<WindowMacros>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {
@@ -65,6 +69,16 @@ winTerm::~winTerm()
 {
     if (AppState *app = AppState::instance(); app && app->mTerminalStore)
         app->mTerminalStore->RemoveWindow(this);
+}
+
+QStringList winTerm::TxMacros() const
+{
+    return macros().TxMacros();
+}
+
+void winTerm::setTxMacros(const QStringList &entries)
+{
+    macros().setTxMacros(entries);
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include "terminal/DialogMemory.h"
 #include "terminal/HexViewState.h"
 #include "terminal/IdleTick.h"
-#include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
 #include "terminal/TerminalWindowClients.h"
 #include "terminal/ViewScroll.h"
@@ -31,8 +30,6 @@
 #include <memory>
 
 class CaptureWriter;
-struct KeyContext;
-struct KeyModifiers;
 class DataConnection;
 class Figure;
 struct ChartSettings;
@@ -62,15 +59,12 @@ class BetterToolbarButton;
 struct TerminalMenuState;
 struct StatusInputs;
 class QPoint;
-class TxMacroSession;
-class TxSender;
 class multiModem;
 class WinConnOptions;
+class WindowMacros;
 class WindowOptionsHost;
 class WindowToolbar;
-namespace Platform {
-class CooperativeThread;
-}
+class WindowTransmit;
 
 // One terminal window: one connection, its data views, the line-entry row and the status bar.
 // The window's public fields are its settings and running state; other parts of the program reach
@@ -135,6 +129,10 @@ public:
     // Every handler of the form reports its call here (handlerCalled).
     void noteHandler(const QString &name, QObject *sender, int index = -1);
 
+    // The transmit side and the macros of the window.
+    WindowTransmit &transmit() const { return *mTransmit; }
+    WindowMacros &macros() const { return *mMacros; }
+
     // --- Lifecycle ---
     void Event_Open();
     bool Event_CancelClose(bool appQuitting);
@@ -168,7 +166,6 @@ public:
     void StopCapture();
     void GetBaudRates();
     void ConnectionTimerAction();
-    void ResetTXHistory();
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
@@ -176,9 +173,6 @@ public:
     int GetMaxNumHexChars() const;
     HexViewState &hexView() { return mHexView; }
     const HexViewState &hexView() const { return mHexView; }
-    bool KeyPressed(const QString &key);
-    void ProcessFileDrop(const QMimeData *item, Qt::DropAction action);
-    void PasteText();
     bool PauseDisplay() const { return mPauseDisplay; }
     void setPauseDisplay(bool paused);
     int RefreshInterval() const;
@@ -198,13 +192,7 @@ public:
     QMenu *buildQuickMenu();
     void quickMenuChosen(QAction *chosen);
     int connectionType() const; // 0 serial, 1 TCP, 2 null device
-    bool macroRunning() const;
-    QString macroLabel() const;
-    // Keeps the menu's first two items ("Manage Macros..." and its separator) and lists the
-    // window's macros under them.
-    void BuildMacrosMenu(QMenu *menu, bool shortcuts);
     void DoTimestamps(bool on);
-    void ShowSendString();
 
     // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
     // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
@@ -280,35 +268,9 @@ public:
     // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
     qint64 ResizeRXBuffer(qint64 size);
     bool IsATempDocument() const;
-    // --- Transmit: the queue, the data thread and its progress window ---
-    void Send(const QByteArray &data, bool allowLocalEcho = true, bool startNow = false,
-              bool suppressProgress = false, bool skipAutoMacros = false);
-    void StartTXthread();
-    void KillTXthread();
-    // Microseconds per character on the current connection (0 for the null device).
-    TxSender *txSender() const { return mTxSender; }
-    void createTransmitThread(const QString &name);
-    bool LineModeKeyPressed(const QString &key);
-    // Queues a file's content as it stands; an empty path reports that nothing could be opened.
-    void SendTextFile(const QString &path);
-    void UpdateLine();
-    void mirrorHistory();
-    const LineEntryState &lineEntry() const { return mLineEntry; }
-    KeyContext transmitKeyContext() const;
-    KeyModifiers currentKeyModifiers() const;
-    // Runs a macro on the macro thread; dropped while another one is active.
-    void DoTxMacro(const QString &macroText, const QString &label);
-    void AbortMacro();
-    TxMacroSession *txMacros() const { return mTxMacros; }
-
-    // --- Macro list, macro manager and the actions on open (winTermMacros.cpp) ---
-    // The window's macro entries (macro text, optionally a TAB and a label), in menu order.
+    // --- The macro list as the macro manager sees it (kept by macros()), the actions on open ---
     QStringList TxMacros() const override;
     void setTxMacros(const QStringList &entries) override;
-    // Opens the macro manager on this window's macros.
-    void ShowMacroManager();
-    // Runs one macro entry: its macro text under its label.
-    void DoTxMacroFromStr(const QString &entry);
     // Starts a capture without asking for a file, named after the settings file or "(Default)".
     void StartAutoCapture(bool defaultsOnly);
     // Shows the capture-file-name dialog as a sheet of the window, modal within it.
@@ -320,15 +282,10 @@ public:
     // The transmit lamp's state as its lamp codes (0 sent since the last tick).
     int ledTX() const { return mLEDTX; }
     void setLedTX(int state) { mLEDTX = state; }
-    QWidget *winSendProgress() const { return mWinSendProgress; }
-    void setWinSendProgress(QWidget *window) { mWinSendProgress = window; }
     bool displayOn() const { return mDisplayOn; }
     void setDisplayOn(bool on) { mDisplayOn = on; }
     bool appQuitting() const { return mAppQuitting; }
     bool isClosing() const { return mClosing; }
-    // The open send-string windows register and unregister themselves here.
-    QList<QPointer<QWidget>> &sendStringWindows() { return mSendStringWindows; }
-    const QList<QPointer<QWidget>> &sendStringWindows() const { return mSendStringWindows; }
 
     // --- Receive path and data views ---
     // Takes injected bytes plus everything the connection holds through the receive chain.
@@ -409,12 +366,6 @@ public:
     void wakeTick();
     bool tickResting() const { return mIdleTick.resting(); }
     void Capture(const QString &text, const QString &label, bool now);
-    // The transmit threads as this code drives them (suspend, resume, state); the registered
-    // controls unless a test plugged its own in here.
-    Platform::CooperativeThread *transmitThread() const;
-    Platform::CooperativeThread *macroThread() const;
-    void setTxThreadHook(Platform::CooperativeThread *thread);
-    void setTxMacroThreadHook(Platform::CooperativeThread *thread);
 
     // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
     // winTermViews.cpp) ---
@@ -496,14 +447,6 @@ public:
     bool txtDataNoWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int x, int y);
     bool txtDataNoWrap_MouseWheel(NewEditField *field, int x, int y, int deltaX, int deltaY);
     void txtDataNoWrap_SelChange(NewEditField *field);
-    // Line entry and transmit
-    void txtLine_TextChange(QLineEdit *field);
-    void txtLine_Open(QLineEdit *field);
-    bool txtLine_KeyDown(QLineEdit *field, const QString &key);
-    void txThread_Run(TransmitThread *thread);
-    void txMacroThread_Run(TransmitThread *thread);
-    void btnHistory_MenuSelected(NewBevelButton *button, QAction *chosen);
-    bool btnHistory_MouseDown(NewBevelButton *button, int x, int y);
     // Hex view
     bool listData_CellTextPaint(HexView *list, QPainter &g, int row, int column, int x, int y);
     bool listData_CellBackgroundPaint(HexView *list, QPainter &g, int row, int column);
@@ -604,8 +547,8 @@ private:
     std::unique_ptr<TerminalCore> mCore;
     std::unique_ptr<WindowToolbar> mToolbar;
     std::unique_ptr<WindowOptionsHost> mOptionsHost;
-    TxSender *mTxSender = nullptr;
-    TxMacroSession *mTxMacros = nullptr;
+    std::unique_ptr<WindowTransmit> mTransmit;
+    std::unique_ptr<WindowMacros> mMacros;
     std::shared_ptr<ReceiveState> mReceive;
     std::unique_ptr<FindState> mFind;
     std::unique_ptr<FileTransferState> mTransfer;
@@ -613,7 +556,6 @@ private:
     ViewScroll mScroll;
     DialogMemory mDialogs;
     HexViewState mHexView;
-    LineEntryState mLineEntry;
     QString winTitle; // the title as the last tick saw it
     // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
     int DeferToolbarRebuild = 0;
@@ -641,12 +583,8 @@ private:
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
     int mLEDTX = 1;
-    QPointer<QWidget> mWinSendProgress;
     bool mDisplayOn = true;
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool mClosing = false;
-    QList<QPointer<QWidget>> mSendStringWindows;
-    QPointer<Platform::CooperativeThread> mTxThreadHook;
-    QPointer<Platform::CooperativeThread> mTxMacroThreadHook;
 };

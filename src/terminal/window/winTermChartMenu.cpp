@@ -12,6 +12,7 @@
 #include "menus/MenuShortcut.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -74,12 +75,12 @@ bool winTerm::figData_MouseDown(QWidget *figure, int, int)
 
 bool winTerm::figData_KeyDown(QWidget *, const QString &key)
 {
-    return KeyPressed(key);
+    return transmit().KeyPressed(key);
 }
 
 void winTerm::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropAction action)
 {
-    ProcessFileDrop(item, action);
+    transmit().ProcessFileDrop(item, action);
 }
 
 bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)

@@ -12,6 +12,7 @@
 #include "platform/CooperativeThread.h"
 #include "stores/AppState.h"
 #include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transmit/TransmitThread.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ void winTerm::Connected()
     core().flow().TxFlowHaltedXOFF = false;
     setPauseDisplay(false);
     ConnectionTimerAction();
-    if (Platform::CooperativeThread *macro = macroThread();
+    if (Platform::CooperativeThread *macro = transmit().macroThread();
         macro && macro->state() == ThreadState::Suspended)
         macro->resume();
     noteHandler(QStringLiteral("Connected"), this);
@@ -73,21 +74,21 @@ void winTerm::Disconnected(bool lost)
     core().tx().TxCancel = true;
     if (TransmitThread *sender = txThread())
         sender->Cancel = true;
-    if (Platform::CooperativeThread *macro = macroThread();
+    if (Platform::CooperativeThread *macro = transmit().macroThread();
         macro && macro->state() != ThreadState::NotRunning)
         macro->pause();
     if (DataConnection *port = tPort())
         port->Reset();
     core().tx().TxBuffer.clear();
     if (lost)
-        KillTXthread();
+        transmit().KillTXthread();
     else
         DoClearBreak();
     core().link().PortOpen = false;
     if (DataConnection *port = tPort())
         port->Close();
-    if (mWinSendProgress)
-        mWinSendProgress->close();
+    if (transmit().winSendProgress())
+        transmit().winSendProgress()->close();
     if (lost)
         QTimer::singleShot(1000, this, &winTerm::EnableConnectButton);
     else

@@ -11,6 +11,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -177,7 +178,7 @@ void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
     if (caption == QLatin1String("Copy"))
         DoCopy();
     else if (caption == QLatin1String("Paste"))
-        PasteText();
+        transmit().PasteText();
     else if (caption == QLatin1String("Save Selection..."))
         SaveText(area->selectedPlainText().toUtf8());
     else if (caption == QLatin1String("Save Receive Buffer Contents...") && core().RXBuffer())
@@ -206,7 +207,7 @@ void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
     if (caption == QLatin1String("Copy (Hex)"))
         DoCopy();
     else if (caption == QLatin1String("Paste"))
-        PasteText();
+        transmit().PasteText();
     else if (caption == QLatin1String("Save Selection (Hex)...") && mHexView.hasSelection())
         SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
     else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && core().RXBuffer())

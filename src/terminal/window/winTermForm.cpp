@@ -14,6 +14,8 @@
 #include "terminal/EventRelay.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusRowLayout.h"
+#include "terminal/window/WindowTransmit.h"
+#include "transmit/TransmitThread.h"
 
 #include <QApplication>
 
@@ -146,7 +148,8 @@ void winTerm::_CreateControls0()
 
     createDataView(QStringLiteral("txtDataWrap"), true);
     createLineEntry();
-    createTransmitThread(QStringLiteral("txThread"));
+    registerControl(QStringLiteral("txThread"), -1,
+                    transmit().createTransmitThread(QStringLiteral("txThread")));
     createHexView();
     createDataView(QStringLiteral("txtDataNoWrap"), false);
     createHiddenControls();
@@ -161,7 +164,8 @@ void winTerm::_CreateControls0()
 
     createRasterView();
     createChart();
-    createTransmitThread(QStringLiteral("txMacroThread"));
+    registerControl(QStringLiteral("txMacroThread"), -1,
+                    transmit().createTransmitThread(QStringLiteral("txMacroThread")));
     createChartScrollBars();
     createActivityPair(QStringLiteral("labTX"), QStringLiteral("LEDTX"), true);
     for (int index : {4, 2, 0}) {
@@ -205,9 +209,10 @@ void winTerm::createLineEntry()
     line->setMinimumWidth(0);
     line->setFixedHeight(22);
     line->hide();
-    connect(line, &QLineEdit::textChanged, this, [this, line] { txtLine_TextChange(line); });
+    connect(line, &QLineEdit::textChanged, this,
+            [this, line] { transmit().txtLine_TextChange(line); });
     EventRelay::of(line)->keyDown = [this, line](const QString &key) {
-        return txtLine_KeyDown(line, key);
+        return transmit().txtLine_KeyDown(line, key);
     };
 }
 
@@ -479,7 +484,7 @@ void winTerm::createDataView(const QString &name, bool wrap)
     field->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     field->setReadOnly(false);
     // The Edit menu's Paste, Cut and Clear reach the field's own handlers; Paste sends.
-    connect(field, &NewEditField::PasteText, this, &winTerm::PasteText);
+    connect(field, &NewEditField::PasteText, this, [this] { transmit().PasteText(); });
 
     using Key = bool (winTerm::*)(NewEditField *, const QString &);
     using Drop = void (winTerm::*)(NewEditField *, const QMimeData *, Qt::DropAction);
@@ -651,17 +656,18 @@ void winTerm::createHistoryButton()
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(22, 22);
     button->hide();
-    connect(button, &NewBevelButton::MenuSelected, this,
-            [this, button](QAction *chosen) { btnHistory_MenuSelected(button, chosen); });
+    connect(button, &NewBevelButton::MenuSelected, this, [this, button](QAction *chosen) {
+        transmit().btnHistory_MenuSelected(button, chosen);
+    });
     button->setMouseDownHandler(
-        [this, button](int x, int y) { return btnHistory_MouseDown(button, x, y); });
+        [this, button](int x, int y) { return transmit().btnHistory_MouseDown(button, x, y); });
 }
 
 void winTerm::runControlOpenHandlers()
 {
     toolbar().mWinTermToolBar_Open(mWinTermToolBar());
     txtDataWrap_Open(txtDataWrap());
-    txtLine_Open(txtLine());
+    transmit().txtLine_Open(txtLine());
     listData_Open(listData());
     txtDataNoWrap_Open(txtDataNoWrap());
     cvData_Open(cvData());

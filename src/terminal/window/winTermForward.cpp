@@ -4,6 +4,7 @@
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QSet>
 
@@ -82,7 +83,7 @@ void winTerm::ForwardData(const QByteArray &data, const QString &kind)
             if (asReceived)
                 target->Receive(data);
             if (asSent && target->core().link().PortOpen)
-                target->Send(data, true, false, false, false);
+                target->transmit().Send(data, true, false, false, false);
         }
     }
 }

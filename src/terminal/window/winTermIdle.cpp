@@ -12,6 +12,8 @@
 #include "platform/SerialDeviceList.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QScrollBar>
 
@@ -57,8 +59,8 @@ bool winTerm::tickIsQuiet()
         return false;
     if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
-    if (threadBusy(transmitThread()) || threadBusy(macroThread()) || macroRunning() ||
-        transferActive())
+    if (threadBusy(transmit().transmitThread()) || threadBusy(transmit().macroThread()) ||
+        macros().macroRunning() || transferActive())
         return false;
     if (core().link().GotRXerrStamp > 0 &&
         core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())

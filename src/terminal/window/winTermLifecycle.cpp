@@ -10,6 +10,8 @@
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,7 +77,7 @@ void winTerm::Event_Open()
     ApplySettings(QString());
     setContentsChanged(false);
     ApplyPreferences();
-    ResetTXHistory();
+    transmit().ResetTXHistory();
     core().setRXBuffer(
         std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
     clearStatusLabels();
@@ -129,16 +131,17 @@ void winTerm::Event_Close()
     mClosing = true;
     DeviceMonitor()->stop();
     // A running macro would go on sending into a window that is gone.
-    if (Platform::CooperativeThread *macros = macroThread(); macros && macros->isRunning()) {
-        AbortMacro();
-        macros->kill();
+    if (Platform::CooperativeThread *macro = transmit().macroThread();
+        macro && macro->isRunning()) {
+        macros().AbortMacro();
+        macro->kill();
     }
     Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
         StopCapture();
-    for (qsizetype i = mSendStringWindows.size() - 1; i >= 0; --i) {
-        if (QWidget *sendString = mSendStringWindows.at(i))
+    for (qsizetype i = transmit().sendStringWindows().size() - 1; i >= 0; --i) {
+        if (QWidget *sendString = transmit().sendStringWindows().at(i))
             sendString->close();
     }
     AppState::instance()->mTerminalStore->RemoveWindow(this);

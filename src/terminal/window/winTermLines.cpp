@@ -7,6 +7,7 @@
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "terminal/MonotonicClock.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -142,7 +143,7 @@ void winTerm::DoSetBreak()
 {
     core().flow().BreakIsSet = true;
     if (core().link().PortOpen) {
-        if (Platform::CooperativeThread *sender = transmitThread())
+        if (Platform::CooperativeThread *sender = transmit().transmitThread())
             sender->suspend();
     }
     if (DataConnection *port = tPort())
@@ -156,7 +157,7 @@ void winTerm::DoClearBreak()
         if (DataConnection *port = tPort())
             port->ClearBreak();
     }
-    Platform::CooperativeThread *sender = transmitThread();
+    Platform::CooperativeThread *sender = transmit().transmitThread();
     if (sender && sender->state() == Platform::CooperativeThread::ThreadState::Suspended)
         sender->resume();
 }

@@ -14,6 +14,8 @@
 #include "terminal/HexView.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -66,7 +68,7 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
-        {"EditPaste", run([](winTerm *w) { w->PasteText(); })},
+        {"EditPaste", run([](winTerm *w) { w->transmit().PasteText(); })},
         {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
         {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
         {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
@@ -96,7 +98,7 @@ const QHash<QString, Command> &connectionCommands()
              if (w->core().link().PortOpen)
                  w->DoToggleBreak();
          })},
-        {"ConnectionSendString", run([](winTerm *w) { w->ShowSendString(); })},
+        {"ConnectionSendString", run([](winTerm *w) { w->transmit().ShowSendString(); })},
         {"ConnectionSendFiles", run([](winTerm *w) { w->DoSendFiles(false); })},
         {"ConnectionSendAgain", run([](winTerm *w) { w->DoSendFiles(true); })},
         {"ConnectionReceiveFiles", run([](winTerm *w) { w->DoReceiveFiles(false); })},
@@ -108,7 +110,7 @@ const QHash<QString, Command> &connectionCommands()
         {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
         {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
         {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
-        {"MacrosManageMacros", run([](winTerm *w) { w->ShowMacroManager(); })},
+        {"MacrosManageMacros", run([](winTerm *w) { w->macros().ShowMacroManager(); })},
     };
     return commands;
 }
@@ -204,7 +206,7 @@ void winTerm::EnableMenuItems(Menu &bar)
         moveViewCycleShortcut(core().settings().view.ViewerMode);
     const AppState *app = AppState::instance();
     const bool shortcuts = app->Pref_TxMacroUseFkeys || !app->Pref_DisableShortCuts;
-    BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
+    macros().BuildMacrosMenu(bar.menu(QStringLiteral("MacrosMenu")), shortcuts);
 }
 
 void winTerm::installMenuBar()
@@ -219,47 +221,10 @@ int winTerm::connectionType() const
     return port ? int(port->ConnectionType()) : 0;
 }
 
-bool winTerm::macroRunning() const
-{
-    return txMacros() && txMacros()->active();
-}
-
-QString winTerm::macroLabel() const
-{
-    return txMacroThread() ? txMacroThread()->Label : QString();
-}
-
-void winTerm::BuildMacrosMenu(QMenu *menu, bool shortcuts)
-{
-    if (!menu)
-        return;
-    const QList<QAction *> items = menu->actions();
-    for (qsizetype i = items.size() - 1; i >= 2; --i) {
-        QAction *item = items.at(i);
-        menu->removeAction(item);
-        // A submenu of a long macro list belongs to this menu and goes with its entry.
-        if (QMenu *part = item->menu(); part && part->parent() == menu)
-            part->deleteLater();
-        else if (item->parent() == menu)
-            item->deleteLater();
-    }
-    const AppState *app = AppState::instance();
-    if (txMacros())
-        txMacros()->fillMacrosMenu(menu, shortcuts, app->Pref_TxMacroUseFkeys,
-                                   app->Pref_DisableShortCuts);
-}
-
 // Time stamps on received data: a saved setting, so the window counts as changed.
 void winTerm::DoTimestamps(bool on)
 {
     core().settings().stamps.RXDataTimeStamp = on;
     setContentsChanged(true);
     toolbar().UpdateTimeStampButtons();
-}
-
-// Every choice opens one more send-string window; the window closes them when it closes.
-void winTerm::ShowSendString()
-{
-    if (WindowDialogs *dialogs = WindowDialogs::installed())
-        dialogs->showSendString(*this);
 }

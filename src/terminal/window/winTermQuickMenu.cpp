@@ -7,6 +7,7 @@
 #include "connection/TCPconfig.h"
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,7 +34,7 @@ void addCaptureAndMacro(winTerm *w, QMenu *root)
         capture->addAction(QStringLiteral("Stop"));
         capture->addAction(QStringLiteral("Open capture file location"));
     }
-    if (w->macroRunning()) {
+    if (w->macros().macroRunning()) {
         root->addSeparator();
         root->addAction(QStringLiteral("Abort current Macro"));
     }
@@ -116,7 +117,7 @@ bool runCommand(winTerm *w, const QString &text)
         if (!w->core().capture().CaptureFile.isEmpty())
             Globals::Reveal(w->core().capture().CaptureFile);
     } else if (is("Abort current Macro"))
-        w->AbortMacro();
+        w->macros().AbortMacro();
     else if (is("Re-scan Serial Ports"))
         AppState::instance()->GetSerialPorts(false, false);
     else if (is("Custom..."))

@@ -14,6 +14,7 @@
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -155,7 +156,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
     DoXonXoff(block);
     DoBell(block);
     if (core().settings().receive.LoopbackRXData)
-        Send(block, false, false, true, false);
+        transmit().Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
     if (captureWatching()) {
         Capture(block,

@@ -15,6 +15,7 @@
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QTableWidget>
 
@@ -64,7 +65,7 @@ SettingsBinding &winTerm::settings()
         Id::TXHistory, [&held] { return QVariant(held.transmit.TXHistory); },
         [this, &held](const QVariant &v) {
             held.transmit.TXHistory = v.toStringList();
-            mLineEntry.resetIndex();
+            transmit().lineEntry().resetIndex();
         });
     b.bind(
         Id::ShowToolbar,
@@ -144,7 +145,7 @@ void winTerm::ApplyPreferences()
 {
     // The send-string windows show their text in this window's font and colours.
     if (WindowDialogs *dialogs = WindowDialogs::installed()) {
-        for (const QPointer<QWidget> &window : std::as_const(mSendStringWindows))
+        for (const QPointer<QWidget> &window : std::as_const(transmit().sendStringWindows()))
             dialogs->applySendStringPreferences(window.data());
     }
     // The macro button's menu shows function-key shortcuts as the preferences say.

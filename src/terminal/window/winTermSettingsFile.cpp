@@ -16,6 +16,7 @@
 #include "stores/AppState.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
+#include "terminal/window/WindowMacros.h"
 #include "transmit/MacroModule.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
         return;
     QTimer::singleShot(1000, this, [this, entry] {
         if (!mClosing)
-            DoTxMacroFromStr(entry);
+            macros().DoTxMacroFromStr(entry);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QLabel>
 
@@ -97,8 +98,8 @@ StatusInputs winTerm::statusInputs() const
     in.captureFile = core().capture().CaptureFile;
     in.captureBytes = core().capture().ByteCount;
     in.pauseDisplay = PauseDisplay();
-    in.macroRunning = macroRunning();
-    in.macroLabel = macroLabel();
+    in.macroRunning = macros().macroRunning();
+    in.macroLabel = macros().macroLabel();
     in.breakIsSet = core().flow().BreakIsSet;
     return in;
 }

@@ -12,6 +12,7 @@
 #include "platform/CooperativeThread.h"
 #include "stores/AppState.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QScrollBar>
 
@@ -73,7 +74,7 @@ void winTerm::ConnectionTimerAction()
     }
     SetStatusLabels();
     CheckLineStates(false);
-    const Platform::CooperativeThread *sender = transmitThread();
+    const Platform::CooperativeThread *sender = transmit().transmitThread();
     const bool busy =
         sender && sender->state() == Platform::CooperativeThread::ThreadState::Running;
     if (wheelStatus()->isHidden() == busy) {
@@ -90,7 +91,7 @@ void winTerm::ConnectionTimerAction()
     }
     core().flags().RefreshDisplay = false;
     if (!core().tx().TxBuffer.isEmpty())
-        QTimer::singleShot(1, this, &winTerm::StartTXthread);
+        QTimer::singleShot(1, this, [this] { transmit().StartTXthread(); });
     settleTick();
     noteHandler(QStringLiteral("ConnectionTimerAction"), this);
 }

@@ -9,6 +9,8 @@
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -46,7 +48,7 @@ const QHash<QString, Click> &buttonClicks()
         {"Break", [](winTerm *w, bool) { w->SendBreak(0); }},
         {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
         {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
-        {"SendString", [](winTerm *w, bool) { w->ShowSendString(); }},
+        {"SendString", [](winTerm *w, bool) { w->transmit().ShowSendString(); }},
         {"SendFiles", [](winTerm *w, bool shift) { w->DoSendFiles(shift); }},
         {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
@@ -108,7 +110,7 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
         else if (text == QLatin1String("Stop"))
             w->StopCapture();
     } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
-        w->ShowMacroManager();
+        w->macros().ShowMacroManager();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
@@ -114,7 +115,7 @@ void winTerm::DoSendFiles(bool again)
         return;
     }
     if (core().settings().transfer.FileXferMode == ModemState::Raw)
-        SendTextFile(mTransfer->files().constFirst());
+        transmit().SendTextFile(mTransfer->files().constFirst());
     else
         SendFiles(mTransfer->files(), core().settings().transfer.FileXferMode);
 }

@@ -11,6 +11,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include "terminal/HexView.h"
 #include "terminal/ViewFont.h"
@@ -229,12 +230,12 @@ void winTerm::DoPauseDisplay(bool value)
 bool winTerm::txtDataWrap_KeyDown(NewEditField *field, const QString &key)
 {
     noteHandler(QStringLiteral("txtDataWrap_KeyDown"), field);
-    return KeyPressed(key);
+    return transmit().KeyPressed(key);
 }
 
 void winTerm::txtDataWrap_DropObject(NewEditField *, const QMimeData *item, Qt::DropAction action)
 {
-    ProcessFileDrop(item, action);
+    transmit().ProcessFileDrop(item, action);
 }
 
 void winTerm::txtDataWrap_Open(NewEditField *field)
@@ -267,12 +268,12 @@ void winTerm::txtDataWrap_SelChange(NewEditField *field)
 bool winTerm::txtDataNoWrap_KeyDown(NewEditField *field, const QString &key)
 {
     noteHandler(QStringLiteral("txtDataNoWrap_KeyDown"), field);
-    return KeyPressed(key);
+    return transmit().KeyPressed(key);
 }
 
 void winTerm::txtDataNoWrap_DropObject(NewEditField *, const QMimeData *item, Qt::DropAction action)
 {
-    ProcessFileDrop(item, action);
+    transmit().ProcessFileDrop(item, action);
 }
 
 void winTerm::txtDataNoWrap_Open(NewEditField *field)
@@ -319,13 +320,13 @@ bool winTerm::listData_CellClick(HexView *, int, int, int, int)
 
 void winTerm::listData_DropObject(HexView *, const QMimeData *item, Qt::DropAction action)
 {
-    ProcessFileDrop(item, action);
+    transmit().ProcessFileDrop(item, action);
 }
 
 bool winTerm::listData_KeyDown(HexView *list, const QString &key)
 {
     noteHandler(QStringLiteral("listData_KeyDown"), list);
-    return KeyPressed(key);
+    return transmit().KeyPressed(key);
 }
 
 bool winTerm::listData_MouseDown(HexView *list, int, int)
@@ -419,10 +420,10 @@ void winTerm::cvData_ScaleFactorChanged(QWidget *)
 bool winTerm::cvData_KeyDown(QWidget *canvas, const QString &key)
 {
     noteHandler(QStringLiteral("cvData_KeyDown"), canvas);
-    return KeyPressed(key);
+    return transmit().KeyPressed(key);
 }
 
 void winTerm::cvData_DropObject(QWidget *, const QMimeData *item, Qt::DropAction action)
 {
-    ProcessFileDrop(item, action);
+    transmit().ProcessFileDrop(item, action);
 }

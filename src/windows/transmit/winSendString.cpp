@@ -9,6 +9,7 @@
 #include "menus/Menu.h"
 #include "stores/AppState.h"
 #include "terminal/ViewFont.h"
+#include "terminal/window/WindowTransmit.h"
 // Goes when the terminal core owns the send path, the port state and the transmit settings.
 #include "terminal/window/winTerm.h"
 
@@ -41,7 +42,7 @@ winSendString::winSendString(winTerm *term)
     setWindowTitle(QStringLiteral("Send String"));
     buildForm();
     if (mTerm)
-        mTerm->sendStringWindows().append(this);
+        mTerm->transmit().sendStringWindows().append(this);
     UpdateWindow();
     WindowPlacement::centreOver(this, mTerm);
     // Above a terminal that is kept on top, so that it is not hidden behind it.
@@ -134,7 +135,8 @@ void winSendString::showEvent(QShowEvent *event)
 
 QByteArray winSendString::GetSendData() const
 {
-    const EnterKeySettings enter = mTerm ? mTerm->txSender()->settings.enter : EnterKeySettings();
+    const EnterKeySettings enter =
+        mTerm ? mTerm->transmit().txSender()->settings.enter : EnterKeySettings();
     return SendStringEntry::GetSendData(mText->toPlainText(), enter, heldModifiers());
 }
 
@@ -142,10 +144,10 @@ void winSendString::cmdSend_Action()
 {
     if (!mTerm)
         return;
-    const TxSendSettings &settings = mTerm->txSender()->settings;
-    mTerm->Send(SendStringEntry::sendBytes(mText->toPlainText(), hexFormat(), settings.enter,
-                                           heldModifiers(), settings.TerminateSendString,
-                                           settings.TerminationString));
+    const TxSendSettings &settings = mTerm->transmit().txSender()->settings;
+    mTerm->transmit().Send(SendStringEntry::sendBytes(
+        mText->toPlainText(), hexFormat(), settings.enter, heldModifiers(),
+        settings.TerminateSendString, settings.TerminationString));
 }
 
 void winSendString::radioStringFormat_Action(int index)
@@ -241,7 +243,7 @@ void winSendString::EnableMenuItems(Menu &bar)
 void winSendString::closeEvent(QCloseEvent *event)
 {
     if (mTerm)
-        mTerm->sendStringWindows().removeAll(QPointer<QWidget>(this));
+        mTerm->transmit().sendStringWindows().removeAll(QPointer<QWidget>(this));
     QWidget::closeEvent(event);
 }
 
