@@ -12,7 +12,9 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowFrontEnd.h"
+#include "terminal/window/WindowReceive.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -38,6 +40,8 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mReceivePath(std::make_unique<WindowReceive>(*this))
+    , mDataViews(std::make_unique<WindowDataViews>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {

@@ -1,5 +1,6 @@
 // The line-entry row and the transmit side of the window: the send path, its two threads and
 // the handlers of the line-entry field.
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/AppSounds.h"
@@ -28,12 +29,12 @@ void winTerm::createTransmitThread(const QString &name)
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(*this, *thread);
         mTxSender->symbolTime = [this] { return SymbolTime(); };
-        mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
+        mTxSender->localEcho = [this](const QByteArray &data) { receive().DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
             CaptureSent(data, label, now);
         };
         mTxSender->forward = [this](const QByteArray &data) {
-            ForwardData(data, QStringLiteral("T"));
+            receive().ForwardData(data, QStringLiteral("T"));
         };
         mTxSender->sendDone = [](const QString &fileName) {
             AppState *app = AppState::instance();
