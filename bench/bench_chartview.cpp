@@ -18,6 +18,8 @@
 #include "core/TerminalSettings.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -197,9 +199,9 @@ void BM_ReferencePlainRedrawFullBuffer(benchmark::State &state)
     w->SwitchViewerMode(0);
     for (auto _ : state) {
         state.PauseTiming();
-        w->txtData()->clear();
+        w->dataViews().txtData()->clear();
         state.ResumeTiming();
-        w->DisplayPlain(text);
+        w->dataViews().DisplayPlain(text);
     }
     delete w;
 }
@@ -242,7 +244,7 @@ void BM_ChartPtyFeed(benchmark::State &state)
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
             w->core().flow().RXDataAvailable = true;
-            w->GetReceivedData();
+            w->receive().GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
         // The window's first show (layout, fonts, the empty chart) is timed on its own: the
@@ -323,7 +325,7 @@ void BM_ChartWorstShapeFlood(benchmark::State &state)
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
             w->core().flow().RXDataAvailable = true;
-            w->GetReceivedData();
+            w->receive().GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
         QElapsedTimer settle;

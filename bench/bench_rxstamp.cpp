@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void receive50MB(benchmark::State &state, bool stamps)
         for (qsizetype at = 0; at < total; at += blockSize) {
             if (at % megabyte == 0)
                 clock.start();
-            w->Receive(data);
+            w->receive().Receive(data);
             if ((at + blockSize) % megabyte == 0) {
                 const double ms = double(clock.nsecsElapsed()) / 1e6;
                 if (at < megabyte)

@@ -8,6 +8,8 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -75,9 +77,9 @@ void BM_FullRedrawPlainCold(benchmark::State &state)
     winTerm *w = windowWithFullBuffer(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
-        w->txtData()->clear();
+        w->dataViews().txtData()->clear();
         state.ResumeTiming();
-        w->DisplayPlain(w->core().RXBuffer()->Data());
+        w->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
     }
     delete w;
 }
@@ -88,7 +90,7 @@ double settle(winTerm *w)
 {
     double longest = 0;
     QElapsedTimer turn;
-    while (w->txtData()->deferredFormatsEnd() > 0) {
+    while (w->dataViews().txtData()->deferredFormatsEnd() > 0) {
         turn.start();
         QCoreApplication::processEvents();
         longest = qMax(longest, turn.nsecsElapsed() / 1e6);
@@ -109,10 +111,10 @@ void BM_FullRedrawColourCold(benchmark::State &state)
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w->txtData()->clear();
+        w->dataViews().txtData()->clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        w->DisplayPlain(w->core().RXBuffer()->Data());
+        w->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
         if (state.range(1) != 0)
             longest = qMax(longest, settle(w));
     }
@@ -133,13 +135,13 @@ void BM_FullRedrawPlainStream(benchmark::State &state)
 {
     winTerm *w = windowWithFullBuffer(state.range(0) != 0);
     const QByteArray more = mixedAnsiText(1'000'000 + 10'000).last(10'000);
-    w->DisplayPlain(w->core().RXBuffer()->Data());
+    w->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
     settle(w);
     for (auto _ : state) {
         state.PauseTiming();
         w->core().RXBuffer()->Append(more);
         state.ResumeTiming();
-        w->DisplayPlain(w->core().RXBuffer()->Data());
+        w->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
     }
     delete w;
 }
@@ -184,7 +186,7 @@ void BM_PtyFeed(benchmark::State &state)
         QObject::connect(w->ConnectionTimer(), &QTimer::timeout, w, [w] {
             w->tPort()->Poll();
             w->core().flow().RXDataAvailable = true;
-            w->GetReceivedData();
+            w->receive().GetReceivedData();
         });
         w->ConnectionTimer()->start(100);
         const QByteArray chunk = mixedAnsiText(10'000);

@@ -5,6 +5,7 @@
 
 #include "automation/ScriptNotifier.h"
 #include "automation/ScriptOperation.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QMap>
@@ -99,7 +100,7 @@ TEST_F(AutomationTest, AnIdentifierOfNoWindowGivesTheNeutralResultAndChangesNoth
     EXPECT_EQ(engine().WindowCount(), 1);
     EXPECT_EQ(window->core().RXBuffer()->Data(), "held");
     EXPECT_EQ(window->core().counters().ByteCountTX, 0u);
-    EXPECT_TRUE(window->displayOn());
+    EXPECT_TRUE(window->dataViews().displayOn());
     EXPECT_FALSE(window->ContentsChanged());
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 
@@ -273,20 +274,20 @@ TEST_F(AutomationTest, DisplayOperationsLeaveTheBufferAlone)
     const qint64 id = connectedTo(peer);
     winTerm *window = windowOf(id);
     engine().Receive(id, "first ");
-    ASSERT_EQ(window->txtData()->toPlainText(), "first ");
+    ASSERT_EQ(window->dataViews().txtData()->toPlainText(), "first ");
 
     engine().DisplayOff(id);
     engine().Receive(id, "second ");
     EXPECT_EQ(engine().LookAhead(id), "first second ");
-    EXPECT_EQ(window->txtData()->toPlainText(), "first ");
+    EXPECT_EQ(window->dataViews().txtData()->toPlainText(), "first ");
     engine().DisplayAppend(id, "note");
-    EXPECT_EQ(window->txtData()->toPlainText(), "first note");
+    EXPECT_EQ(window->dataViews().txtData()->toPlainText(), "first note");
     engine().DisplayOn(id);
     engine().DisplayClear(id);
-    EXPECT_EQ(window->txtData()->toPlainText(), "");
+    EXPECT_EQ(window->dataViews().txtData()->toPlainText(), "");
     EXPECT_EQ(engine().BytesAvailable(id), 13);
     window->DoRefresh();
-    EXPECT_EQ(window->txtData()->toPlainText(), "first second ");
+    EXPECT_EQ(window->dataViews().txtData()->toPlainText(), "first second ");
 
     engine().PauseDisplay(id, true);
     EXPECT_TRUE(window->PauseDisplay());
@@ -296,7 +297,7 @@ TEST_F(AutomationTest, DisplayOperationsLeaveTheBufferAlone)
     ASSERT_TRUE(engine().SetParameter(id, "ViewerMode", "Hex"));
     engine().DisplayAppend(id, "ignored"); // only the plain view takes appended text
     window->SwitchViewerMode(0);
-    EXPECT_EQ(window->txtData()->toPlainText(), "first second ");
+    EXPECT_EQ(window->dataViews().txtData()->toPlainText(), "first second ");
 }
 
 TEST_F(AutomationTest, ReceiveNeedsAnOpenPort)

@@ -1,5 +1,6 @@
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
@@ -29,9 +30,9 @@ TEST(CopyAndZoom, TheChartCopiesWithTimeStampsWhileTheMenuSaysSo)
                              flags << i;
                      });
     copy->setText(QStringLiteral("&Copy with Time Stamps"));
-    w->DoCopy();
+    w->dataViews().DoCopy();
     copy->setText(QStringLiteral("&Copy"));
-    w->DoCopy();
+    w->dataViews().DoCopy();
     EXPECT_EQ(flags, (QList<int>{1, 0}));
 }
 
@@ -40,9 +41,9 @@ TEST(CopyAndZoom, RasterViewCopiesThePlainSelection)
     RxMoreWindow t;
     winTerm *w = t.window();
     t.receive("hello world");
-    w->ApplySelection(6, 10);
+    w->dataViews().ApplySelection(6, 10);
     w->core().settings().view.ViewerMode = 3;
-    w->DoCopy();
+    w->dataViews().DoCopy();
     EXPECT_EQ(QApplication::clipboard()->text(), "world");
 }
 
@@ -65,7 +66,7 @@ TEST(CopyAndZoom, RasterViewCopyThroughTheEditMenu)
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
 
     w->SwitchViewerMode(0);
-    w->ApplySelection(6, 10);
+    w->dataViews().ApplySelection(6, 10);
     w->SwitchViewerMode(3);
     Menu::instance()->updateItems(); // as before the menu shows
     ASSERT_TRUE(copy->isEnabled());
@@ -86,8 +87,8 @@ TEST(CopyAndZoom, FontSettingsOpenTheOptionsWithoutWaiting)
                          calls.append({name, i});
                      });
     QMenu menu;
-    w->PlainTextConstructContextMenu(w->txtData(), &menu);
-    w->PlainTextContextMenuAction(w->txtData(), menu.actions().last());
+    w->dataViews().PlainTextConstructContextMenu(w->dataViews().txtData(), &menu);
+    w->dataViews().PlainTextContextMenuAction(w->dataViews().txtData(), menu.actions().last());
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.first(), std::make_pair(QStringLiteral("DoOptions"), 0));
 }
@@ -97,20 +98,20 @@ TEST(CopyAndZoom, ZoomedSizesAreTheWindowsSettings)
     RxMoreWindow t;
     winTerm *w = t.window();
     w->setContentsChanged(false);
-    ASSERT_TRUE(w->ChangeFontSize(0, 120));
-    ASSERT_TRUE(w->ChangeFontSize(1, -120));
+    ASSERT_TRUE(w->dataViews().ChangeFontSize(0, 120));
+    ASSERT_TRUE(w->dataViews().ChangeFontSize(1, -120));
     const QString text = w->RetrieveSettings(true, true);
     EXPECT_TRUE(text.contains("TextFontSize = 13")) << text.toStdString();
     EXPECT_TRUE(text.contains("HexFontSize = 11")) << text.toStdString();
     // Up to the last rung and down to the first: the ends hold.
     for (int i = 0; i < 30; ++i)
-        w->ChangeFontSize(0, 1);
+        w->dataViews().ChangeFontSize(0, 1);
     EXPECT_EQ(w->core().settings().view.TextFontSize, 144);
-    EXPECT_FALSE(w->ChangeFontSize(0, 1));
+    EXPECT_FALSE(w->dataViews().ChangeFontSize(0, 1));
     for (int i = 0; i < 30; ++i)
-        w->ChangeFontSize(0, -1);
+        w->dataViews().ChangeFontSize(0, -1);
     EXPECT_EQ(w->core().settings().view.TextFontSize, 8);
-    EXPECT_FALSE(w->ChangeFontSize(0, -1));
+    EXPECT_FALSE(w->dataViews().ChangeFontSize(0, -1));
 }
 
 } // namespace

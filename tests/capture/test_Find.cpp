@@ -1,5 +1,6 @@
 #include "HandlerLog.h"
 #include "RxMoreWindow.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "capture/FindState.h"
 #include "controls/NewEditField.h"
@@ -30,7 +31,7 @@ protected:
     }
     std::pair<int, int> plainSelection() const
     {
-        const QTextCursor c = w->txtData()->textCursor();
+        const QTextCursor c = w->dataViews().txtData()->textCursor();
         return {c.selectionStart(), c.selectionEnd()};
     }
     int beeps() const { return int(log->names.count("Beep")); }
@@ -120,7 +121,7 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     EXPECT_EQ(dialog->txtFind()->toPlainText(), "42 43");
     QTest::keyClick(dialog->txtFind(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(w->findState().SearchFormat(), 1);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
     EXPECT_EQ(w->findState().FindPos(), 66);
     const int perRow = w->listData()->bytesPerRow();
     ASSERT_GT(perRow, 0);
@@ -129,7 +130,7 @@ TEST_F(Find, HexDialogFindsBytesAndSelectsThem)
     // Find Next starts after the match: nothing more, a beep; the selection stays.
     findNext();
     EXPECT_EQ(beeps(), 1);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{65, 66}));
 }
 
 TEST_F(Find, HexEntryRegroupsAsItIsTyped)
@@ -231,7 +232,7 @@ TEST_F(Find, HexTextColumnSearchIgnoresCase)
     w->findState().setSearchFormat(0);
     w->findState().setFindPos(0);
     w->DoFind();
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{6, 8}));
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{6, 8}));
     EXPECT_EQ(w->findState().FindPos(), 8);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
@@ -57,11 +58,13 @@ TEST(HexLayout, ClicksInTheListGiveDataIndices)
     const int rowY = list->rowHeight() + list->rowHeight() / 2; // in row 1
     const int blank = 5 + int(8 * cell) + 1;                    // after the third pair
     list->verticalScrollBar()->setValue(0);
-    EXPECT_EQ(w->ConvertListBoxPosToDataIndex(list, blank, rowY, false), -1);
-    EXPECT_EQ(w->ConvertListBoxPosToDataIndex(list, blank, rowY, true), n + 2);
+    EXPECT_EQ(w->dataViews().ConvertListBoxPosToDataIndex(list, blank, rowY, false), -1);
+    EXPECT_EQ(w->dataViews().ConvertListBoxPosToDataIndex(list, blank, rowY, true), n + 2);
     const int charX = list->hexColumnWidth() + 5 + int(4 * cell) + 1;
-    EXPECT_EQ(w->ConvertListBoxPosToDataIndex(list, charX, list->rowHeight() / 2, false), 4);
-    EXPECT_EQ(w->ConvertListBoxPosToDataIndex(list, 10, 50 * list->rowHeight(), true), -1);
+    EXPECT_EQ(
+        w->dataViews().ConvertListBoxPosToDataIndex(list, charX, list->rowHeight() / 2, false), 4);
+    EXPECT_EQ(w->dataViews().ConvertListBoxPosToDataIndex(list, 10, 50 * list->rowHeight(), true),
+              -1);
 }
 
 TEST(HexLayout, SelectionsAndTheBytesTheyHold)
@@ -69,21 +72,21 @@ TEST(HexLayout, SelectionsAndTheBytesTheyHold)
     RxMoreWindow t;
     winTerm *w = t.window();
     t.receive("0123456789abcdef");
-    w->ApplySelection(9, 5);
-    EXPECT_EQ(w->GetHexSelection(), "56789");
-    w->ApplySelection(3, -1);
-    EXPECT_EQ(w->GetHexSelection(), "3");
-    w->ApplySelection(14, 40);
-    EXPECT_EQ(w->GetHexSelection(), "ef");
+    w->dataViews().ApplySelection(9, 5);
+    EXPECT_EQ(w->dataViews().GetHexSelection(), "56789");
+    w->dataViews().ApplySelection(3, -1);
+    EXPECT_EQ(w->dataViews().GetHexSelection(), "3");
+    w->dataViews().ApplySelection(14, 40);
+    EXPECT_EQ(w->dataViews().GetHexSelection(), "ef");
     // In the plain view the same numbers are character positions.
-    w->ApplySelection(5, 9);
-    QTextCursor c = w->txtData()->textCursor();
+    w->dataViews().ApplySelection(5, 9);
+    QTextCursor c = w->dataViews().txtData()->textCursor();
     EXPECT_EQ(c.selectionStart(), 5);
     EXPECT_EQ(c.selectionEnd(), 10);
-    w->ApplySelection(-1, -1);
-    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
-    EXPECT_EQ(w->txtData()->textCursor().position(), 10);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
+    w->dataViews().ApplySelection(-1, -1);
+    EXPECT_FALSE(w->dataViews().txtData()->textCursor().hasSelection());
+    EXPECT_EQ(w->dataViews().txtData()->textCursor().position(), 10);
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HandlerLog.h"
 #include "PdfText.h"
 #include "RxMoreWindow.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "app/App.h"
 #include "capture/PlainPageLayout.h"
@@ -222,7 +223,7 @@ TEST_F(Printing, HexViewWhoseLastRowEndsAPageGetsATrailingPage)
     } cases[] = {{perPage, 2}, {perPage - 1, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
-        w->DoClear();
+        w->dataViews().DoClear();
         t.receive(bytes.left(c.rows * perRow));
         ASSERT_EQ(w->listData()->rowCount(), c.rows);
         PdfPrinting printing(pdf);
@@ -248,7 +249,7 @@ TEST_F(Printing, TrailingBlankLinesArePrinted)
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         t.factory().app().Pref_PrintMode = mode;
-        w->DoClear();
+        w->dataViews().DoClear();
         t.receive(numberedLines(300));
         int perPage = 0;
         {
@@ -264,7 +265,7 @@ TEST_F(Printing, TrailingBlankLinesArePrinted)
         } cases[] = {{"", 1}, {"\r\n", 2}, {"\r\n\r\n\r\n", 2}, {"  \r\n", 2}};
         for (const auto &c : cases) {
             SCOPED_TRACE(c.tail.toStdString());
-            w->DoClear();
+            w->dataViews().DoClear();
             t.receive(numberedLines(perPage) + c.tail);
             PdfPrinting printing(pdf);
             ASSERT_TRUE(w->MenuItemAction("FilePrint"));

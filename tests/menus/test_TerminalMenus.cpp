@@ -3,6 +3,7 @@
 #include "LoopbackServer.h"
 #include "TerminalFactory.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "controls/NewEditField.h"
 #include "menus/Menu.h"
@@ -345,15 +346,15 @@ TEST_F(TerminalCommands, ViewCommandsSwitchAndToggle)
     choose("ViewScroll");
     EXPECT_TRUE(w->PauseDisplay());
     EXPECT_EQ(w->toolbar().toolButton("PauseToggle")->Label, "Unpause");
-    w->setDisplayOn(false);
+    w->dataViews().setDisplayOn(false);
     choose("EditClearData");
-    EXPECT_TRUE(w->displayOn());
+    EXPECT_TRUE(w->dataViews().displayOn());
     EXPECT_FALSE(w->PauseDisplay());
     choose("ViewPlainText");
     const bool wrap = w->core().settings().view.WrapPlainText;
     choose("ViewWrapText");
     EXPECT_NE(w->core().settings().view.WrapPlainText, wrap);
-    EXPECT_FALSE(w->txtData()->isHidden()); // the other text area is the one shown now
+    EXPECT_FALSE(w->dataViews().txtData()->isHidden()); // the other text area is the one shown now
 }
 
 TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
@@ -374,7 +375,7 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
     EXPECT_FALSE(choose("EditSelectAll"));
     w->core().settings().view.ViewerMode = 1;
     EXPECT_TRUE(choose("EditSelectAll"));
-    EXPECT_EQ(w->hexView().HexCharClicked()[0], 0);
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked()[0], 0);
 }
 
 // Outside the hex view Select All is left to the focused text control: the plain-text area or
@@ -382,13 +383,13 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
 TEST_F(TerminalCommands, SelectAllOutsideTheHexViewSelectsTheFocusedText)
 {
     w->SwitchViewerMode(0);
-    w->txtData()->setPlainText(QStringLiteral("first line\nsecond line"));
+    w->dataViews().txtData()->setPlainText(QStringLiteral("first line\nsecond line"));
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    w->txtData()->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), w->txtData());
+    w->dataViews().txtData()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->dataViews().txtData());
     EXPECT_TRUE(Menu::instance()->dispatch(QStringLiteral("EditSelectAll")));
-    EXPECT_EQ(w->txtData()->textCursor().selectedText(),
+    EXPECT_EQ(w->dataViews().txtData()->textCursor().selectedText(),
               QStringLiteral("first line") + QChar::ParagraphSeparator + "second line");
 
     w->SetTerminalMode(1); // line mode: the line-entry field takes the keys

@@ -4,6 +4,7 @@
 #include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -48,6 +49,6 @@ TEST_F(CustomFontSize, SizesUpToNineHundredNinetyNine)
     EXPECT_EQ(d->pSizeLineMode()->currentText(), "100");
     click(d->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFontSize, 200);
-    EXPECT_EQ(window->HexFontSize(), 999);
+    EXPECT_EQ(window->dataViews().HexFontSize(), 999);
     EXPECT_EQ(window->core().settings().view.InputFontSize, 100);
 }

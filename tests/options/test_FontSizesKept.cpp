@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NumberField.h"
@@ -81,7 +82,7 @@ TEST_F(OptionsFixture, OkKeepsSizesTheUserDidNotTouch)
         click(dialog->btnOK());
         EXPECT_EQ(window->core().settings().view.TextFontSize, c.text);
         EXPECT_EQ(window->core().settings().view.InputFontSize, c.input);
-        EXPECT_EQ(window->HexFontSize(), c.hex);
+        EXPECT_EQ(window->dataViews().HexFontSize(), c.hex);
         EXPECT_EQ(settingLine(window, "TextFontSize"),
                   QStringLiteral("TextFontSize = %1").arg(c.text));
         EXPECT_EQ(settingLine(window, "HexFontSize"),
@@ -101,5 +102,5 @@ TEST_F(OptionsFixture, OkKeepsStoredSizesBesideTheSystemSize)
     click(dialog->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFontSize, 15);
     EXPECT_EQ(window->core().settings().view.InputFontSize, 0);
-    EXPECT_EQ(window->HexFontSize(), 9);
+    EXPECT_EQ(window->dataViews().HexFontSize(), 9);
 }

@@ -10,6 +10,7 @@
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
 #include "terminal/window/WindowOptionsHost.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -104,7 +105,7 @@ TEST_F(FontsOptions, OtherAddsACustomSizeToItsOwnMenu)
     click(d->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFontSize, 26);
     EXPECT_EQ(window->core().settings().view.InputFontSize, 19);
-    EXPECT_EQ(window->HexFontSize(), 22);
+    EXPECT_EQ(window->dataViews().HexFontSize(), 22);
 }
 
 TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
@@ -150,8 +151,9 @@ TEST_F(FontsOptions, FontsColoursAndPreviewRoundTripAndApplyOncePerOk)
                      [&applied](const QString &name) { applied += name == "ApplyFontSettings"; });
     click(d->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFont, "System");
-    EXPECT_EQ(window->HexFont(), "No Such Font Anywhere"); // the missing font keeps its name
-    EXPECT_TRUE(window->CondenseLines());
+    EXPECT_EQ(window->dataViews().HexFont(),
+              "No Such Font Anywhere"); // the missing font keeps its name
+    EXPECT_TRUE(window->dataViews().CondenseLines());
     EXPECT_EQ(window->core().settings().view.TextBackgroundColor, QColor(0, 0, 0));
     EXPECT_EQ(window->core().settings().view.LocalEchoColor, QColor(255, 0, 0));
     EXPECT_EQ(applied, 1);

@@ -5,6 +5,7 @@
 #include "options/FontsPage.h"
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -69,11 +70,11 @@ TEST_F(OptionsFixture, MissingFontsKeepTheirNamesAndShowRealSizes)
 
     click(d->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFont, "Monaco");
-    EXPECT_EQ(window->HexFont(), "Monaco");
+    EXPECT_EQ(window->dataViews().HexFont(), "Monaco");
     // The sizes shown were not touched: the system's size stays stored.
     EXPECT_EQ(window->core().settings().view.TextFontSize, 0);
     EXPECT_EQ(window->core().settings().view.InputFontSize, 0);
-    EXPECT_EQ(window->HexFontSize(), 0);
+    EXPECT_EQ(window->dataViews().HexFontSize(), 0);
 }
 
 // An empty stored name (from an older file) is the fixed-width font, and is stored as its name.
@@ -87,6 +88,6 @@ TEST_F(OptionsFixture, AnEmptyFontNameIsNeverStored)
     EXPECT_EQ(d->popHexFont()->currentText(), fixedFontFamily());
     click(d->btnOK());
     EXPECT_EQ(window->core().settings().view.TextFont, fixedFontFamily());
-    EXPECT_EQ(window->HexFont(), fixedFontFamily());
+    EXPECT_EQ(window->dataViews().HexFont(), fixedFontFamily());
     EXPECT_FALSE(fixedFontFamily().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/WindowOptionsHost.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -80,8 +81,9 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
         ADD_FAILURE() << QJsonDocument(line).toJson().toStdString();
     ASSERT_TRUE(opened);
     ASSERT_TRUE(pty.writeMaster("hello from the device\r\n"));
-    EXPECT_TRUE(waitFor(
-        [this] { return window->txtData()->toPlainText().contains("hello from the device"); }));
+    EXPECT_TRUE(waitFor([this] {
+        return window->dataViews().txtData()->toPlainText().contains("hello from the device");
+    }));
     window->DoDisconnect();
 }
 
@@ -119,5 +121,5 @@ TEST_F(OptionsBlackBox, ToolbarAndFontReachTheFileAndTheNextWindow)
     ASSERT_TRUE(next->LoadSettings(settings, false));
     EXPECT_EQ(BetterToolBar::itemNames(next->mWinTermToolBar()),
               QStringList({"New", "Save", "Help", "Print"}));
-    EXPECT_EQ(next->txtData()->font().pointSize(), 18);
+    EXPECT_EQ(next->dataViews().txtData()->font().pointSize(), 18);
 }

@@ -8,6 +8,7 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -60,9 +61,9 @@ TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         w->tPort()->Poll();
         w->core().flow().RXDataAvailable = true;
-        w->GetReceivedData();
+        w->receive().GetReceivedData();
     }
-    w->Receive("!");
+    w->receive().Receive("!");
     w->StopCapture();
     w->tPort()->Close();
     const QByteArray file = t.fileBytes("labels.txt");

@@ -3,6 +3,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "stores/EncodingsStore.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QTextCodec>
@@ -65,13 +66,15 @@ TEST(EncodingsStore, PlainViewReadsInTheWindowsEncoding)
         w->core().settings().rules.RemoveHighBit = false;
         w->core().settings().receive.PlainTextEncoding = QStringLiteral("ISOLatin1");
         t.receive("caf\xe9");
-        EXPECT_EQ(w->txtData()->toPlainText(), QString::fromUtf8("caf\xc3\xa9")) << direct;
+        EXPECT_EQ(w->dataViews().txtData()->toPlainText(), QString::fromUtf8("caf\xc3\xa9"))
+            << direct;
         w->core().settings().receive.PlainTextEncoding = QStringLiteral("UTF8");
-        w->DoClear();
+        w->dataViews().DoClear();
         // A character split over two blocks is shown whole.
         t.receive("\xc3");
         t.receive("\xa9!");
-        EXPECT_EQ(w->txtData()->toPlainText(), QString::fromUtf8("\xc3\xa9!")) << direct;
+        EXPECT_EQ(w->dataViews().txtData()->toPlainText(), QString::fromUtf8("\xc3\xa9!"))
+            << direct;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/NewEditField.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ TEST(Pictures, HexViewWithASelection)
     QCoreApplication::processEvents();
     w->SwitchViewerMode(1);
     t.receive(sample());
-    w->hexView().setHexCharClicked({20, 45});
+    w->dataViews().hexView().setHexCharClicked({20, 45});
     w->listData()->viewport()->update();
     QCoreApplication::processEvents();
     const QImage shot = w->grab().toImage();
@@ -65,13 +66,14 @@ TEST(Pictures, PlainViewWithItsContextMenu)
     w->show();
     QCoreApplication::processEvents();
     t.receive(sample());
-    QTextCursor cursor(w->txtData()->document());
+    QTextCursor cursor(w->dataViews().txtData()->document());
     cursor.setPosition(6);
     cursor.setPosition(30, QTextCursor::KeepAnchor);
-    w->txtData()->setTextCursor(cursor);
-    QMenu menu(w->txtData());
-    ASSERT_TRUE(w->txtDataWrap_ConstructContextualMenu(w->txtData(), &menu, 200, 120));
-    const QPoint at = w->txtData()->viewport()->mapToGlobal(QPoint(200, 120));
+    w->dataViews().txtData()->setTextCursor(cursor);
+    QMenu menu(w->dataViews().txtData());
+    ASSERT_TRUE(w->dataViews().txtDataWrap_ConstructContextualMenu(w->dataViews().txtData(), &menu,
+                                                                   200, 120));
+    const QPoint at = w->dataViews().txtData()->viewport()->mapToGlobal(QPoint(200, 120));
     menu.popup(at);
     QTest::qWait(200);
     ASSERT_TRUE(menu.isVisible());
@@ -85,7 +87,7 @@ TEST(Pictures, PlainViewWithItsContextMenu)
         screen->grabWindow(0).save(QDir::temp().filePath("brenvale-plain-menu-screen.png"));
     menu.close();
     EXPECT_EQ(menu.actions().size(), 7);
-    const QPalette colours = w->txtData()->palette();
+    const QPalette colours = w->dataViews().txtData()->palette();
     EXPECT_TRUE(holdsColour(shot, colours.color(QPalette::Active, QPalette::Highlight)) ||
                 holdsColour(shot, colours.color(QPalette::Inactive, QPalette::Highlight)));
 }

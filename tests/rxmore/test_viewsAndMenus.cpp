@@ -8,6 +8,7 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
@@ -87,12 +88,13 @@ TEST(FontZoom, StepsAlongTheSizeLadder)
     for (const Case &c : cases) {
         w->core().settings().view.TextFontSize = c.size;
         w->settings().setSettingValue(SettingId::HexFontSize, qint64(c.size));
-        EXPECT_EQ(w->ChangeFontSize(0, c.delta * 120), c.changed) << c.size << " " << c.delta;
+        EXPECT_EQ(w->dataViews().ChangeFontSize(0, c.delta * 120), c.changed)
+            << c.size << " " << c.delta;
         EXPECT_EQ(w->core().settings().view.TextFontSize, c.result) << c.size << " " << c.delta;
-        EXPECT_EQ(w->ChangeFontSize(1, c.delta), c.changed);
-        EXPECT_EQ(w->HexFontSize(), c.result);
+        EXPECT_EQ(w->dataViews().ChangeFontSize(1, c.delta), c.changed);
+        EXPECT_EQ(w->dataViews().HexFontSize(), c.result);
     }
-    EXPECT_TRUE(w->ChangeFontSize(5, 1)); // another view: nothing to change
+    EXPECT_TRUE(w->dataViews().ChangeFontSize(5, 1)); // another view: nothing to change
 }
 
 // Condensed lines are as far apart as the text size (12 points for size 0), in both areas.
@@ -109,7 +111,7 @@ TEST(FontZoom, CondensedLinesAreAsHighAsTheTextSize)
     for (const auto &c : cases) {
         w->settings().setSettingValue(SettingId::CondenseLines, c.condense);
         w->core().settings().view.TextFontSize = c.size;
-        w->ApplyTextSize();
+        w->dataViews().ApplyTextSize();
         for (NewEditField *area : {w->txtDataWrap(), w->txtDataNoWrap()})
             EXPECT_DOUBLE_EQ(area->fixedLineHeight(), c.points * area->logicalDpiY() / 72.0)
                 << c.condense << " " << c.size;
@@ -124,13 +126,13 @@ TEST(FontZoom, ControlWheelZoomsAndMarksTheWindow)
     w->setContentsChanged(false);
     {
         ModifiersHeld none({});
-        EXPECT_FALSE(w->txtDataWrap_MouseWheel(w->txtDataWrap(), 5, 5, 0, 1));
-        EXPECT_FALSE(w->listData_MouseWheel(w->listData(), 5, 5, 0, 1));
+        EXPECT_FALSE(w->dataViews().txtDataWrap_MouseWheel(w->txtDataWrap(), 5, 5, 0, 1));
+        EXPECT_FALSE(w->dataViews().listData_MouseWheel(w->listData(), 5, 5, 0, 1));
     }
     EXPECT_EQ(w->core().settings().view.TextFontSize, 0);
     EXPECT_FALSE(w->ContentsChanged());
     ModifiersHeld control(Qt::ControlModifier);
-    EXPECT_TRUE(w->txtDataNoWrap_MouseWheel(w->txtDataNoWrap(), 5, 5, 0, 1));
+    EXPECT_TRUE(w->dataViews().txtDataNoWrap_MouseWheel(w->txtDataNoWrap(), 5, 5, 0, 1));
     EXPECT_EQ(w->core().settings().view.TextFontSize, 13);
     EXPECT_EQ(w->txtDataWrap()->font().pointSize(), 13);
     EXPECT_EQ(w->txtDataNoWrap()->font().pointSize(), 13);
@@ -138,7 +140,7 @@ TEST(FontZoom, ControlWheelZoomsAndMarksTheWindow)
     // At the end of the ladder the wheel is still taken, and the mark stays as it was.
     w->settings().setSettingValue(SettingId::HexFontSize, qint64(144));
     w->setContentsChanged(false);
-    EXPECT_TRUE(w->listData_MouseWheel(w->listData(), 5, 5, 0, 1));
+    EXPECT_TRUE(w->dataViews().listData_MouseWheel(w->listData(), 5, 5, 0, 1));
     EXPECT_FALSE(w->ContentsChanged());
 }
 
@@ -152,18 +154,19 @@ TEST(HexFont, SizeDecidesTheBytesPerRow)
     QCoreApplication::processEvents();
     t.receive(QByteArray(300, 'x'));
     EXPECT_EQ(w->listData()->font().pointSize(), 9);
-    const int small = w->hexView().numHexChars();
+    const int small = w->dataViews().hexView().numHexChars();
     EXPECT_GT(small, 0);
-    EXPECT_EQ(w->GetMaxNumHexChars(), small);
-    ASSERT_TRUE(w->ChangeFontSize(1, 1));
-    ASSERT_TRUE(w->ChangeFontSize(1, 1));
+    EXPECT_EQ(w->dataViews().GetMaxNumHexChars(), small);
+    ASSERT_TRUE(w->dataViews().ChangeFontSize(1, 1));
+    ASSERT_TRUE(w->dataViews().ChangeFontSize(1, 1));
     EXPECT_EQ(w->listData()->font().pointSize(), 11);
-    EXPECT_LT(w->hexView().numHexChars(), small);
-    EXPECT_EQ(w->GetMaxNumHexChars(), w->hexView().numHexChars());
+    EXPECT_LT(w->dataViews().hexView().numHexChars(), small);
+    EXPECT_EQ(w->dataViews().GetMaxNumHexChars(), w->dataViews().hexView().numHexChars());
     // The recorded column widths are the columns' widths less 10.
     const int width = w->listData()->viewport()->width();
-    EXPECT_NEAR(w->hexView().HexColumnWidths()[0] + w->hexView().HexColumnWidths()[1], width - 20,
-                1.0);
+    EXPECT_NEAR(w->dataViews().hexView().HexColumnWidths()[0] +
+                    w->dataViews().hexView().HexColumnWidths()[1],
+                width - 20, 1.0);
 }
 
 TEST(HexFont, MeasuredRowLengthFollowsTheColumnWidths)
@@ -192,15 +195,16 @@ TEST(ContextMenus, PlainItemsAndTheirEnabling)
         if (c.data)
             t.receive("some text");
         else
-            w->txtData()->setPlainText("abc");
+            w->dataViews().txtData()->setPlainText("abc");
         w->core().link().PortOpen = c.open;
         if (c.clipboard)
             QGuiApplication::clipboard()->setText("x");
         else
             QGuiApplication::clipboard()->clear();
-        select(w->txtData(), 0, c.selection ? 3 : 0);
+        select(w->dataViews().txtData(), 0, c.selection ? 3 : 0);
         QMenu menu;
-        EXPECT_TRUE(w->txtDataWrap_ConstructContextualMenu(w->txtData(), &menu, 1, 1));
+        EXPECT_TRUE(w->dataViews().txtDataWrap_ConstructContextualMenu(w->dataViews().txtData(),
+                                                                       &menu, 1, 1));
         const QList<QPair<QString, bool>> expected = {{"Copy", c.selection},
                                                       {"Paste", c.clipboard && c.open},
                                                       {"-", true},
@@ -210,8 +214,8 @@ TEST(ContextMenus, PlainItemsAndTheirEnabling)
                                                       {"Font Settings...", true}};
         EXPECT_EQ(items(menu), expected);
         QMenu hex;
-        w->hexView().setHexCharClicked({c.selection ? 1 : -1, -1});
-        EXPECT_TRUE(w->listData_ConstructContextualMenu(w->listData(), &hex, 1, 1));
+        w->dataViews().hexView().setHexCharClicked({c.selection ? 1 : -1, -1});
+        EXPECT_TRUE(w->dataViews().listData_ConstructContextualMenu(w->listData(), &hex, 1, 1));
         const QList<QPair<QString, bool>> hexExpected = {
             {"Copy (Hex)", c.selection},
             {"Paste", c.clipboard && c.open},
@@ -234,28 +238,28 @@ TEST(ContextMenus, CopyTakesTheViewsSelection)
     QClipboard *clipboard = QGuiApplication::clipboard();
     w->SwitchViewerMode(1);
     clipboard->setText("before");
-    w->hexView().setHexCharClicked({-1, -1});
-    w->DoCopy();
+    w->dataViews().hexView().setHexCharClicked({-1, -1});
+    w->dataViews().DoCopy();
     EXPECT_EQ(clipboard->text(), "before"); // nothing selected: the clipboard keeps its text
-    w->hexView().setHexCharClicked({2, 0});
-    EXPECT_EQ(w->GetHexSelection(), "A\r\xff");
+    w->dataViews().hexView().setHexCharClicked({2, 0});
+    EXPECT_EQ(w->dataViews().GetHexSelection(), "A\r\xff");
     QMenu menu;
-    w->listData_ConstructContextualMenu(w->listData(), &menu, 1, 1);
-    w->listData_ContextualMenuAction(w->listData(), menu.actions().first());
+    w->dataViews().listData_ConstructContextualMenu(w->listData(), &menu, 1, 1);
+    w->dataViews().listData_ContextualMenuAction(w->listData(), menu.actions().first());
     EXPECT_EQ(clipboard->text(), "41 0D FF");
-    w->hexView().setHexCharClicked({4, -1});
-    EXPECT_EQ(w->GetHexSelection(), "C");
-    EXPECT_TRUE(w->_EditSelectAll_Action());
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{0, 4}));
-    EXPECT_EQ(w->GetHexSelection(), QByteArray("A\r\xff"
-                                               "BC",
-                                               5));
+    w->dataViews().hexView().setHexCharClicked({4, -1});
+    EXPECT_EQ(w->dataViews().GetHexSelection(), "C");
+    EXPECT_TRUE(w->dataViews()._EditSelectAll_Action());
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{0, 4}));
+    EXPECT_EQ(w->dataViews().GetHexSelection(), QByteArray("A\r\xff"
+                                                           "BC",
+                                                           5));
     w->SwitchViewerMode(0);
-    EXPECT_FALSE(w->_EditSelectAll_Action());
-    w->DoClear();
+    EXPECT_FALSE(w->dataViews()._EditSelectAll_Action());
+    w->dataViews().DoClear();
     t.receive("hello world");
-    select(w->txtData(), 3, 2);
-    w->DoCopy();
+    select(w->dataViews().txtData(), 3, 2);
+    w->dataViews().DoCopy();
     EXPECT_EQ(clipboard->text(), "lo");
 }
 
@@ -268,11 +272,11 @@ TEST(ContextMenus, SavingAddsToTheChosenFile)
     ChooserAnswer chooser(path);
     w->SwitchViewerMode(1);
     QMenu menu;
-    w->listData_ConstructContextualMenu(w->listData(), &menu, 1, 1);
+    w->dataViews().listData_ConstructContextualMenu(w->listData(), &menu, 1, 1);
     QAction *whole = menu.actions().at(4);
     ASSERT_EQ(whole->text(), "Save Receive Buffer Contents (Hex)...");
-    w->listData_ContextualMenuAction(w->listData(), whole);
-    w->listData_ContextualMenuAction(w->listData(), whole);
+    w->dataViews().listData_ContextualMenuAction(w->listData(), whole);
+    w->dataViews().listData_ContextualMenuAction(w->listData(), whole);
     EXPECT_EQ(t.fileBytes("saved.txt"), "01 0201 02");
     ASSERT_EQ(chooser.titles.size(), 2);
     EXPECT_EQ(chooser.titles[0], "Capture to Text File");
@@ -283,7 +287,7 @@ TEST(ContextMenus, SavingAddsToTheChosenFile)
     // A cancelled dialog writes nothing.
     FileChooser::setResponder(
         [](FileChooser::Kind, const QString &, const QString &) { return QString(); });
-    w->SaveText("more");
+    w->dataViews().SaveText("more");
     EXPECT_EQ(t.fileBytes("saved.txt"), "01 0201 02");
 }
 
@@ -296,7 +300,7 @@ TEST(ContextMenus, SavingOntoAFifoIsRefusedWithoutWaiting)
     const QString fifo = t.path("pipe.txt");
     FifoGuard guard(fifo, 5000);
     ChooserAnswer chooser(fifo);
-    w->SaveText("data");
+    w->dataViews().SaveText("data");
     EXPECT_FALSE(guard.released());
     const auto dialogs = t.factory().dialogs().entries();
     ASSERT_EQ(dialogs.size(), 1);
@@ -308,16 +312,16 @@ TEST(PlainSelection, RecordedAsAByteRange)
     RxMoreWindow t;
     winTerm *w = t.window();
     t.receive("0123456789abcdef");
-    select(w->txtData(), 5, 5);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
+    select(w->dataViews().txtData(), 5, 5);
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
     // A redraw that replaces the text keeps the range.
     w->DoRefresh();
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
-    select(w->txtData(), 7, 0);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{5, 9}));
+    select(w->dataViews().txtData(), 7, 0);
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     w->core().settings().receive.DirectRXtoTextDisplay = true;
-    select(w->txtData(), 1, 2);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
+    select(w->dataViews().txtData(), 1, 2);
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
 }
 
 TEST(Bell, RingsOncePerBlockWhenSwitchedOn)
@@ -355,7 +359,7 @@ TEST(ContextMenus, RightClickOpensTheViewsMenu)
         QWidget *surface;
         const char *first;
     };
-    for (const View &v : {View{0, w->txtData()->viewport(), "Copy"},
+    for (const View &v : {View{0, w->dataViews().txtData()->viewport(), "Copy"},
                           View{1, w->listData()->viewport(), "Copy (Hex)"}}) {
         w->SwitchViewerMode(v.mode);
         QStringList shown;

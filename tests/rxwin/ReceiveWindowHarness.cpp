@@ -3,6 +3,8 @@
 
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -23,7 +25,7 @@ void ReceiveWindowHarness::tick()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     mWindow->tPort()->Poll();
     mWindow->core().flow().RXDataAvailable = true;
-    mWindow->GetReceivedData();
+    mWindow->receive().GetReceivedData();
 }
 
 bool ReceiveWindowHarness::tickUntil(const std::function<bool()> &done, int timeoutMs)
@@ -45,5 +47,5 @@ bool ReceiveWindowHarness::feed(const QByteArray &bytes)
 
 QString ReceiveWindowHarness::shownText() const
 {
-    return mWindow->txtData()->toPlainText();
+    return mWindow->dataViews().txtData()->toPlainText();
 }

@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -45,13 +47,13 @@ TEST(AnsiRendering, ColoursReachTheScreen)
     winTerm *w = h.window();
     w->resize(900, 500);
     w->core().settings().rules.HandleANSIFormatting = true;
-    QFont font = w->txtData()->font();
+    QFont font = w->dataViews().txtData()->font();
     font.setPointSize(16);
     font.setBold(true);
-    w->txtData()->setFont(font);
-    w->Receive(colouredSample());
+    w->dataViews().txtData()->setFont(font);
+    w->receive().Receive(colouredSample());
     EXPECT_TRUE(h.shownText().contains("bad index"));
-    w->txtData()->verticalScrollBar()->setValue(0);
+    w->dataViews().txtData()->verticalScrollBar()->setValue(0);
     const QImage shot = w->grab().toImage();
     shot.save(QDir::temp().filePath("brenvale-ansi.png"));
     const QList<QColor> &palette = h.factory().app().ANSIcolors;

@@ -8,6 +8,8 @@
 #include "receive/ReceiveRules.h"
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
@@ -81,24 +83,24 @@ TEST_P(DirectBatch, EndsAsTheSameBytesBlockByBlock)
         w->core().settings().receive.RXBufferSize = 5000;
         GetParam().setUp(*w);
         if (!before.isEmpty())
-            w->AppendTextData(before);
-        if (w->txtData()->document()->characterCount() < 3100)
+            w->dataViews().AppendTextData(before);
+        if (w->dataViews().txtData()->document()->characterCount() < 3100)
             continue;
-        QTextCursor selection(w->txtData()->document());
+        QTextCursor selection(w->dataViews().txtData()->document());
         selection.setPosition(3000);
         selection.setPosition(3010, QTextCursor::KeepAnchor);
-        w->txtData()->setTextCursor(selection);
+        w->dataViews().txtData()->setTextCursor(selection);
     }
     appendReceivedText(*batched, data);
     const qsizetype slice =
         ReceiveRules::directDisplaySlice(slow->core().settings().receive.RXBufferSize);
     for (qsizetype at = 0; at < data.size(); at += slice)
-        slow->AppendTextData(data.mid(at, slice));
+        slow->dataViews().AppendTextData(data.mid(at, slice));
     // The state carried on (a split character, a split sequence, the colour) is the same too.
     for (winTerm *w : {batched, slow})
-        w->AppendTextData("\x82\xac\x1b[4mend");
-    const NewEditField *a = batched->txtData();
-    const NewEditField *b = slow->txtData();
+        w->dataViews().AppendTextData("\x82\xac\x1b[4mend");
+    const NewEditField *a = batched->dataViews().txtData();
+    const NewEditField *b = slow->dataViews().txtData();
     EXPECT_LT(a->document()->characterCount(), 2 * 5000 + slice);
     EXPECT_EQ(a->toPlainText().toStdString(), b->toPlainText().toStdString());
     EXPECT_EQ(describe(a->document()).toStdString(), describe(b->document()).toStdString());
@@ -108,12 +110,13 @@ TEST_P(DirectBatch, EndsAsTheSameBytesBlockByBlock)
     // Both end scrolled alike: to the end, or to a selection kept (the bar counts the lines the
     // layout has not reached roughly, so its values may differ).
     const auto atEnd = [](const winTerm *w) {
-        const QScrollBar *bar = w->txtData()->verticalScrollBar();
+        const QScrollBar *bar = w->dataViews().txtData()->verticalScrollBar();
         return bar->value() == bar->maximum();
     };
     EXPECT_EQ(atEnd(batched), atEnd(slow));
     for (winTerm *w : {batched, slow})
-        EXPECT_EQ(w->viewScroll().LastScrollPos(), w->txtData()->verticalScrollBar()->maximum());
+        EXPECT_EQ(w->dataViews().viewScroll().LastScrollPos(),
+                  w->dataViews().txtData()->verticalScrollBar()->maximum());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,11 +165,11 @@ TEST(DirectBatch, ReceivedFloodReachesCountersAndBufferWhole)
     QByteArray data;
     for (int i = 0; data.size() < (1 << 20); ++i)
         data += QByteArray::number(i).rightJustified(6, '0') + " received line\n";
-    w->Receive("a small batch\n");
-    EXPECT_FALSE(w->receiveState().releaseAfterFlood.isActive());
-    w->Receive(data);
+    w->receive().Receive("a small batch\n");
+    EXPECT_FALSE(w->receive().receiveState().releaseAfterFlood.isActive());
+    w->receive().Receive(data);
     // The memory the flood's batches leave free goes back after the flood.
-    EXPECT_TRUE(w->receiveState().releaseAfterFlood.isActive());
+    EXPECT_TRUE(w->receive().receiveState().releaseAfterFlood.isActive());
     EXPECT_EQ(w->core().counters().ByteCountRX, quint64(data.size() + 14));
     EXPECT_EQ(w->core().RXBuffer()->Data(), data.right(10000));
     // The view holds what the trim leaves, the newest text, not the whole megabyte.

@@ -6,6 +6,7 @@
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ TEST(FloodReading, NoFullRedrawFollowsTheTicksOwnSoonerThanTheRefreshInterval)
     QList<qint64> redraws;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(w->txtData()->document(), &QTextDocument::contentsChange,
+    QObject::connect(w->dataViews().txtData()->document(), &QTextDocument::contentsChange,
                      [&] { redraws.append(clock.elapsed()); });
     // A block read as it comes (a loop-back's): its redraw is due at the refresh interval.
     w->core().settings().receive.LoopbackRXData = true;
@@ -90,7 +91,8 @@ TEST(FloodReading, NoFullRedrawFollowsTheTicksOwnSoonerThanTheRefreshInterval)
     w->core().settings().receive.LoopbackRXData = true;
     ASSERT_TRUE(h.pty().writeMaster("third\r\n"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->txtData()->toPlainText().contains(QStringLiteral("third")); }, 5000));
+        [&] { return w->dataViews().txtData()->toPlainText().contains(QStringLiteral("third")); },
+        5000));
     for (const qint64 at : std::as_const(redraws)) {
         if (at > tickRedraw) {
             EXPECT_GE(at - tickRedraw, 300 - 5) << at;

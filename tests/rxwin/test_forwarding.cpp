@@ -3,6 +3,8 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -33,7 +35,7 @@ TEST(Forwarding, ReceivedDataShowsInTheDestination)
     winTerm *a = openTitled(factory, "A");
     winTerm *b = openTitled(factory, "B");
     forwardTo(a, "B");
-    a->Receive("hello");
+    a->receive().Receive("hello");
     EXPECT_EQ(b->core().RXBuffer()->Data(), QByteArray("hello"));
     EXPECT_EQ(b->core().counters().ByteCountRX, 5u);
 }
@@ -49,7 +51,7 @@ TEST(Forwarding, EntriesThatDoNotApplyAreSkipped)
     forwardTo(a, "B", "R", "");  // no way to take it
     forwardTo(a, "Nobody", "R", "R");
     forwardTo(a, "C", "r", "r"); // letters in any case, but the port is closed
-    a->Receive("x");
+    a->receive().Receive("x");
     EXPECT_EQ(b->core().RXBuffer()->DataLength(), 0);
     EXPECT_EQ(closed->core().RXBuffer()->DataLength(), 0);
 }
@@ -61,7 +63,7 @@ TEST(Forwarding, TwoWindowsWithOneTitleBothGetTheData)
     winTerm *b1 = openTitled(factory, "B");
     winTerm *b2 = openTitled(factory, "B");
     forwardTo(a, "B");
-    a->Receive("d");
+    a->receive().Receive("d");
     EXPECT_EQ(b1->core().RXBuffer()->Data(), QByteArray("d"));
     EXPECT_EQ(b2->core().RXBuffer()->Data(), QByteArray("d"));
 }
@@ -77,7 +79,7 @@ TEST(Forwarding, CyclesTerminate)
     forwardTo(b, "C");
     forwardTo(c, "A");
     forwardTo(a, "A"); // itself, too
-    a->Receive("z");
+    a->receive().Receive("z");
     for (winTerm *w : {a, b, c})
         EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("z")) << w->WindowTitle().toStdString();
 
@@ -85,7 +87,7 @@ TEST(Forwarding, CyclesTerminate)
     winTerm *y = openTitled(factory, "Y");
     forwardTo(x, "Y");
     forwardTo(y, "X");
-    y->Receive("q");
+    y->receive().Receive("q");
     EXPECT_EQ(x->core().RXBuffer()->Data(), QByteArray("q"));
     EXPECT_EQ(y->core().RXBuffer()->Data(), QByteArray("q"));
 }
@@ -109,17 +111,17 @@ TEST(Forwarding, OpenForwardPortsConnectsClosedDestinationsFrontToBack)
                                  connected << QLatin1String(name);
                          });
         QApplication::setActiveWindow(b);
-        b->txtData()->setFocus();
+        b->dataViews().txtData()->setFocus();
         destinations << b;
     }
     forwardTo(a, "B");
-    a->Receive("one"); // OpenForwardPorts off: closed windows get nothing
+    a->receive().Receive("one"); // OpenForwardPorts off: closed windows get nothing
     for (winTerm *b : destinations) {
         EXPECT_FALSE(b->core().link().PortOpen);
         EXPECT_EQ(b->core().RXBuffer()->DataLength(), 0);
     }
     a->core().settings().forwarding.OpenForwardPorts = true;
-    a->Receive("two");
+    a->receive().Receive("two");
     EXPECT_EQ(connected, QStringList({"front", "back"}));
     for (winTerm *b : destinations) {
         EXPECT_TRUE(b->core().link().PortOpen);
@@ -137,12 +139,12 @@ TEST(Forwarding, StampedOrUnstampedByTheSetting)
     forwardTo(a, "B");
     a->core().settings().stamps.RXDataTimeStamp = true;
     a->core().settings().stamps.RXDataTimeStampSeparator = "|";
-    a->Receive("line\n");
+    a->receive().Receive("line\n");
     EXPECT_EQ(b->core().RXBuffer()->Data(), QByteArray("line\n"));
     EXPECT_NE(a->core().RXBuffer()->Data(), QByteArray("line\n"));
     b->core().RXBuffer()->Initialize();
     a->core().settings().forwarding.ForwardTimestamps = true;
-    a->Receive("next\n");
+    a->receive().Receive("next\n");
     EXPECT_TRUE(b->core().RXBuffer()->Data().endsWith("|next\n"))
         << b->core().RXBuffer()->Data().toStdString();
 }

@@ -10,6 +10,7 @@
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
@@ -119,7 +120,8 @@ TEST_P(LoopbackAtOnce, EchoesWithoutWaitingForTheTick)
     // The whole chain ran: counted, in the ring buffer, and the view shows it once due.
     EXPECT_EQ(w->core().counters().ByteCountRX, quint64(sent.size()));
     EXPECT_EQ(w->core().RXBuffer()->Data(), sent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtData()->toPlainText() == sent; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w->dataViews().txtData()->toPlainText() == sent; }, 5000));
     // A second block is answered just the same, once.
     peer->send("more");
     EXPECT_EQ(peer->receive(4), QByteArray("more"));
@@ -143,7 +145,8 @@ TEST_P(LoopbackAtOnce, DirectDisplayEchoesAFloodAndWhatFollowsInOrder)
     EXPECT_EQ(back.size(), flood.size() + 5);
     EXPECT_TRUE(back == flood + "tail\n");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->txtData()->toPlainText().endsWith(QStringLiteral("tail\n")); }, 5000));
+        [&] { return w->dataViews().txtData()->toPlainText().endsWith(QStringLiteral("tail\n")); },
+        5000));
     EXPECT_EQ(w->core().counters().ByteCountRX, quint64(flood.size() + 5));
 }
 
@@ -178,9 +181,12 @@ TEST_P(LoopbackAtOnce, TheRedrawFollowsAndTheHomeComesAfterIt)
     lines += '\x03';
     peer->send(lines);
     ASSERT_EQ(peer->receive(lines.size()).size(), lines.size());
-    QScrollBar *bar = w->txtData()->verticalScrollBar();
+    QScrollBar *bar = w->dataViews().txtData()->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->txtData()->toPlainText().contains(QStringLiteral("line 199")); }, 5000));
+        [&] {
+            return w->dataViews().txtData()->toPlainText().contains(QStringLiteral("line 199"));
+        },
+        5000));
     QCoreApplication::processEvents();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);

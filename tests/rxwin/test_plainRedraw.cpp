@@ -7,6 +7,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
     };
     ReceiveWindowHarness streaming;
     setUp(streaming.window());
-    NewEditField *view = streaming.window()->txtData();
+    NewEditField *view = streaming.window()->dataViews().txtData();
     const QByteArray text = streamText();
     int wholeRedraws = 0;
     for (qsizetype at = 0; at + 1500 <= text.size(); at += 97) {
@@ -86,14 +87,14 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
         // falls back to the start when the view is filled anew.
         QTextCursor mark(view->document());
         mark.setPosition(qMax(0, view->document()->characterCount() - 50));
-        streaming.window()->DisplayPlain(buffer);
+        streaming.window()->dataViews().DisplayPlain(buffer);
         wholeRedraws += mark.position() == 0;
 
         winTerm *fresh = streaming.factory().open();
         setUp(fresh);
-        fresh->DisplayPlain(buffer);
-        ASSERT_EQ(view->toPlainText(), fresh->txtData()->toPlainText()) << at;
-        ASSERT_EQ(describe(view), describe(fresh->txtData())) << at;
+        fresh->dataViews().DisplayPlain(buffer);
+        ASSERT_EQ(view->toPlainText(), fresh->dataViews().txtData()->toPlainText()) << at;
+        ASSERT_EQ(describe(view), describe(fresh->dataViews().txtData())) << at;
         fresh->close();
         TerminalFactory::flushDeletes();
     }
@@ -115,11 +116,11 @@ TEST(PlainRedraw, AnEditOfTheViewBetweenRedrawsIsReplaced)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->DisplayPlain("first line\nsecond line\n");
-    w->AppendTextData("appended\n");
-    w->DisplayPlain("first line\nsecond line\nthird line\n");
+    w->dataViews().DisplayPlain("first line\nsecond line\n");
+    w->dataViews().AppendTextData("appended\n");
+    w->dataViews().DisplayPlain("first line\nsecond line\nthird line\n");
     EXPECT_EQ(h.shownText(), "first line\nsecond line\nthird line\n");
-    w->DisplayPlain(QByteArray());
+    w->dataViews().DisplayPlain(QByteArray());
     EXPECT_EQ(h.shownText(), "");
 }
 
@@ -146,9 +147,9 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     QByteArray text;
     for (int i = 0; i < 3000; ++i)
         text += "line " + QByteArray::number(i) + " alarm from here to the end\r\n";
-    w->DisplayPlain(text);
+    w->dataViews().DisplayPlain(text);
     const QString shown = h.shownText();
-    QTextCursor cursor(w->txtData()->document());
+    QTextCursor cursor(w->dataViews().txtData()->document());
     const auto formatAt = [&](qsizetype position) {
         cursor.setPosition(int(position) + 1); // the format of the character before
         return cursor.charFormat();
@@ -207,8 +208,8 @@ TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
     winTerm *w = h.window();
     showColoured(w);
     const QByteArray text = largeColouredText(8000);
-    w->DisplayPlain(text);
-    NewEditField *view = w->txtData();
+    w->dataViews().DisplayPlain(text);
+    NewEditField *view = w->dataViews().txtData();
     const QString shown = h.shownText();
     ASSERT_EQ(shown.count(u'\n'), 8000);
     const QColor red = formatAfter(view, shown.lastIndexOf("red")).foreground().color();
@@ -225,8 +226,8 @@ TEST(PlainRedraw, ALargeColouredFillSetsTheStylesAboveAfterReturning)
     // The styles of any stretch match those of a redraw of that stretch alone.
     winTerm *small = h.factory().open();
     small->core().settings().rules.HandleANSIFormatting = true;
-    small->DisplayPlain(largeColouredText(3));
-    const QStringList expected = describe(small->txtData());
+    small->dataViews().DisplayPlain(largeColouredText(3));
+    const QStringList expected = describe(small->dataViews().txtData());
     const QStringList all = describe(view);
     ASSERT_GE(all.size(), expected.size());
     EXPECT_EQ(all.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
@@ -260,8 +261,8 @@ QStringList freshRedraw(ReceiveWindowHarness &h, winTerm *w)
 {
     winTerm *fresh = h.factory().open();
     showColoured(fresh);
-    fresh->DisplayPlain(w->core().RXBuffer()->Data());
-    const QStringList styled = describe(fresh->txtData());
+    fresh->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
+    const QStringList styled = describe(fresh->dataViews().txtData());
     fresh->close();
     TerminalFactory::flushDeletes();
     return styled;
@@ -274,7 +275,7 @@ TEST(PlainRedraw, AMostlyNewColouredRedrawGoesInWholeAndItsStylesWait)
     ReceiveWindowHarness h;
     winTerm *w = floodWindow(h, 100'000);
     ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
-    NewEditField *view = w->txtData();
+    NewEditField *view = w->dataViews().txtData();
     settle(view);
     // About two thirds of the buffer's 2200 lines are new.
     ASSERT_TRUE(h.feed(colouredBatch(3000, 1500)));
@@ -289,7 +290,7 @@ TEST(PlainRedraw, StylesOvertakenByAFloodWaitUntilTheTextStandsStill)
 {
     ReceiveWindowHarness h;
     winTerm *w = floodWindow(h, 100'000);
-    NewEditField *view = w->txtData();
+    NewEditField *view = w->dataViews().txtData();
     ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
     ASSERT_GT(view->deferredFormatsEnd(), 0);
     QElapsedTimer clock;
@@ -317,18 +318,19 @@ TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
     showColoured(w);
     const QByteArray text = largeColouredText(6000);
     const qsizetype cut = text.indexOf("\r\n", 20'000) + 2;
-    w->DisplayPlain(text.first(text.size() - 30'000));
-    ASSERT_GT(w->txtData()->deferredFormatsEnd(), 0);
-    w->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
-    EXPECT_GT(w->txtData()->deferredFormatsEnd(), 0); // moved with the text, not all set at once
+    w->dataViews().DisplayPlain(text.first(text.size() - 30'000));
+    ASSERT_GT(w->dataViews().txtData()->deferredFormatsEnd(), 0);
+    w->dataViews().DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
+    EXPECT_GT(w->dataViews().txtData()->deferredFormatsEnd(),
+              0); // moved with the text, not all set at once
     winTerm *fresh = h.factory().open();
     showColoured(fresh);
-    fresh->DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
-    settle(w->txtData());
-    settle(fresh->txtData());
-    EXPECT_EQ(h.shownText(), fresh->txtData()->toPlainText());
-    const QStringList edited = describe(w->txtData());
-    const QStringList filled = describe(fresh->txtData());
+    fresh->dataViews().DisplayPlain(text.sliced(cut, text.size() - 30'000 - cut + 5'000));
+    settle(w->dataViews().txtData());
+    settle(fresh->dataViews().txtData());
+    EXPECT_EQ(h.shownText(), fresh->dataViews().txtData()->toPlainText());
+    const QStringList edited = describe(w->dataViews().txtData());
+    const QStringList filled = describe(fresh->dataViews().txtData());
     EXPECT_EQ(edited.size(), filled.size());
     for (qsizetype i = 0; i < qMin(edited.size(), filled.size()); ++i)
         ASSERT_EQ(edited[i].toStdString(), filled[i].toStdString()) << i;
@@ -342,12 +344,12 @@ TEST(PlainRedraw, ATrimBeforeTheLaterStylesAreSetKeepsThemOnTheirText)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     showColoured(w);
-    w->DisplayPlain(largeColouredText(8000));
-    NewEditField *view = w->txtData();
+    w->dataViews().DisplayPlain(largeColouredText(8000));
+    NewEditField *view = w->dataViews().txtData();
     ASSERT_GT(view->deferredFormatsEnd(), 0);
     const qsizetype before = h.shownText().size();
     w->core().settings().receive.RXBufferSize = int(before / 2);
-    w->AppendTextData(largeColouredText(200));
+    w->dataViews().AppendTextData(largeColouredText(200));
     ASSERT_LT(h.shownText().size(), before); // trimmed
     EXPECT_GT(view->deferredFormatsEnd(), 0);
     settle(view);
@@ -372,11 +374,11 @@ TEST(PlainRedraw, KeywordStylesAboveSurviveTheLaterStyles)
     rule.Text = "blue";
     rule.Italic = true;
     w->core().settings().receive.KeywordFormats = {rule};
-    w->DisplayPlain(largeColouredText(8000));
-    NewEditField *view = w->txtData();
+    w->dataViews().DisplayPlain(largeColouredText(8000));
+    NewEditField *view = w->dataViews().txtData();
     ASSERT_GT(view->deferredFormatsEnd(), 0);
     view->verticalScrollBar()->setValue(0);
-    w->ApplyKeywordFormatting();
+    w->dataViews().ApplyKeywordFormatting();
     settle(view);
     const QString shown = h.shownText();
     EXPECT_TRUE(formatAfter(view, shown.indexOf("blue")).fontItalic());
@@ -400,7 +402,7 @@ TEST(PlainRedraw, EachRedrawAfterOthersOfOtherSizesAndSettingsMatchesAFreshOne)
                           {false, 0, 0},  {true, 9000, 700}, {false, 100, 500}, {true, 300, 20}};
     ReceiveWindowHarness h;
     winTerm *w = floodWindow(h, 100'000);
-    NewEditField *view = w->txtData();
+    NewEditField *view = w->dataViews().txtData();
     for (const Step &step : steps) {
         w->core().settings().rules.HandleANSIFormatting = step.colours;
         w->core().RXBuffer()->Initialize();
@@ -410,9 +412,9 @@ TEST(PlainRedraw, EachRedrawAfterOthersOfOtherSizesAndSettingsMatchesAFreshOne)
         winTerm *fresh = h.factory().open();
         showColoured(fresh);
         fresh->core().settings().rules.HandleANSIFormatting = step.colours;
-        fresh->DisplayPlain(w->core().RXBuffer()->Data());
-        EXPECT_EQ(view->toPlainText(), fresh->txtData()->toPlainText()) << step.first;
-        EXPECT_EQ(describe(view), describe(fresh->txtData())) << step.first;
+        fresh->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
+        EXPECT_EQ(view->toPlainText(), fresh->dataViews().txtData()->toPlainText()) << step.first;
+        EXPECT_EQ(describe(view), describe(fresh->dataViews().txtData())) << step.first;
         fresh->close();
         TerminalFactory::flushDeletes();
     }

@@ -4,6 +4,8 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/ReceiveRules.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -52,12 +54,13 @@ TEST(ReceivePath, DirectDisplayTrimsToTheBufferSizeAtTwiceIt)
     winTerm *w = h.window();
     w->core().settings().receive.DirectRXtoTextDisplay = true;
     w->core().settings().receive.RXBufferSize = 1000;
-    w->AppendTextData(QByteArray(1500, 'a'));
-    w->AppendTextData(QByteArray(300, 'b')); // 1800 in all: under twice the size
+    w->dataViews().AppendTextData(QByteArray(1500, 'a'));
+    w->dataViews().AppendTextData(QByteArray(300, 'b')); // 1800 in all: under twice the size
     EXPECT_EQ(h.shownText().size(), 1800);
-    w->AppendTextData(QByteArray(600, 'c')); // 2400: cut back to 1000
+    w->dataViews().AppendTextData(QByteArray(600, 'c')); // 2400: cut back to 1000
     EXPECT_EQ(h.shownText(), QString(100, 'a') + QString(300, 'b') + QString(600, 'c'));
-    w->AppendTextData(QByteArray(2500, 'd')); // a block larger than the size is shown whole
+    w->dataViews().AppendTextData(
+        QByteArray(2500, 'd')); // a block larger than the size is shown whole
     EXPECT_EQ(h.shownText(), QString(2500, 'd'));
 }
 
@@ -90,7 +93,7 @@ TEST_P(ReceiveChain, RingBufferHoldsWhatTheChainLeaves)
     winTerm *w = h.window();
     w->core().RXBuffer()->Append("old");
     GetParam().setUp(*w);
-    w->Receive(GetParam().block);
+    w->receive().Receive(GetParam().block);
     EXPECT_EQ(w->core().RXBuffer()->Data(), GetParam().buffer);
     EXPECT_EQ(w->core().counters().ByteCountRX, quint64(GetParam().block.size()));
 }
@@ -128,16 +131,16 @@ TEST(ReceivePath, FormFeedClearsTheViewUnlessAnEndCodeHoldsIt)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->core().settings().rules.EnableFormFeed = true;
-    w->Receive("first");
+    w->receive().Receive("first");
     EXPECT_EQ(h.shownText(), "first");
-    w->Receive("A\x0c"
-               "B");
+    w->receive().Receive("A\x0c"
+                         "B");
     EXPECT_EQ(h.shownText(), "B");
     w->core().settings().rules.EnableEOT = true;
-    w->Receive("C\x0c"
-               "D");
+    w->receive().Receive("C\x0c"
+                         "D");
     EXPECT_EQ(h.shownText(), "B"); // left until the next update
-    w->Receive("E\x04");
+    w->receive().Receive("E\x04");
     EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("DE\x04"));
 }
 
@@ -147,9 +150,9 @@ TEST(ReceivePath, EndOfTransmissionGatesTheRedraw)
     winTerm *w = h.window();
     w->core().settings().rules.EnableEOT = true;
     w->core().settings().rules.ConvertNonPrint = false;
-    w->Receive("abc");
+    w->receive().Receive("abc");
     EXPECT_EQ(h.shownText(), "");
-    w->Receive("d\x04");
+    w->receive().Receive("d\x04");
     EXPECT_TRUE(h.shownText().startsWith("abcd"));
 }
 
@@ -158,7 +161,7 @@ TEST(ReceivePath, ClosedPortDropsInjectedTextAndKeepsTheFlag)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->core().link().PortOpen = false;
-    w->Receive("lost");
+    w->receive().Receive("lost");
     EXPECT_TRUE(w->core().flow().RXDataAvailable);
     EXPECT_EQ(w->core().RXBuffer()->DataLength(), 0);
 }
@@ -184,10 +187,10 @@ TEST(ReceivePath, PauseHoldsDirectDisplayUntilResume)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->core().settings().receive.DirectRXtoTextDisplay = true;
-    w->Receive("a");
+    w->receive().Receive("a");
     w->setPauseDisplay(true);
     for (const char *block : {"b", "c", "d"})
-        w->Receive(block);
+        w->receive().Receive(block);
     EXPECT_EQ(h.shownText(), "a");
     w->setPauseDisplay(false);
     EXPECT_EQ(h.shownText(), "abcd");
@@ -202,12 +205,12 @@ TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
     w->core().settings().receive.RXBufferSize = 1000;
     const qsizetype limit =
         ReceiveRules::pauseStoreLimit(w->core().settings().receive.RXBufferSize);
-    w->Receive("before\n");
+    w->receive().Receive("before\n");
     w->setPauseDisplay(true);
     QByteArray last;
     for (int i = 0; i * qsizetype(1 << 20) <= limit; ++i) {
         last = QByteArray(1 << 20, char('a' + i % 26)) + "\xE2\x82"; // a cut character
-        w->Receive(last);
+        w->receive().Receive(last);
         EXPECT_LE(w->core().rx().tempRXdataStorage.size(), limit);
     }
     EXPECT_EQ(h.shownText(), "before\n") << "the view stays as it was while paused";
@@ -218,11 +221,11 @@ TEST(ReceivePath, AFloodDuringAPauseIsHeldOnlyUpToItsLimit)
     EXPECT_EQ(shown, QString::fromLatin1(w->core().RXBuffer()->Data().chopped(2)));
     EXPECT_FALSE(shown.contains(QChar(last.at(0) - 1))) << "only the end of the flood";
     // The direct display goes on after it, with no half character left from before.
-    w->Receive("\xE2\x82\xAC end");
+    w->receive().Receive("\xE2\x82\xAC end");
     EXPECT_TRUE(h.shownText().endsWith(QString::fromUtf8("\xE2\x82\xAC end")));
     // A later pause holds again.
     w->setPauseDisplay(true);
-    w->Receive("held");
+    w->receive().Receive("held");
     EXPECT_EQ(w->core().rx().tempRXdataStorage, "held");
     w->setPauseDisplay(false);
     EXPECT_TRUE(h.shownText().endsWith("held"));
@@ -233,7 +236,7 @@ TEST(ReceivePath, PauseHoldsFullRedrawUntilResume)
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     w->setPauseDisplay(true);
-    w->Receive("abc");
+    w->receive().Receive("abc");
     EXPECT_EQ(h.shownText(), "");
     w->setPauseDisplay(false);
     EXPECT_EQ(h.shownText(), "abc");
@@ -243,13 +246,13 @@ TEST(ReceivePath, FullRedrawKeepsTheSelection)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->Receive("hello world");
-    QTextCursor cursor(w->txtData()->document());
+    w->receive().Receive("hello world");
+    QTextCursor cursor(w->dataViews().txtData()->document());
     cursor.setPosition(2);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
-    w->txtData()->setTextCursor(cursor);
-    w->Receive("!");
-    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "llo");
+    w->dataViews().txtData()->setTextCursor(cursor);
+    w->receive().Receive("!");
+    EXPECT_EQ(w->dataViews().txtData()->textCursor().selectedText(), "llo");
 }
 
 TEST(ReceivePath, AnsiStyleIsCarriedAcrossDirectBlocks)
@@ -258,11 +261,11 @@ TEST(ReceivePath, AnsiStyleIsCarriedAcrossDirectBlocks)
     winTerm *w = h.window();
     w->core().settings().receive.DirectRXtoTextDisplay = true;
     w->core().settings().rules.HandleANSIFormatting = true;
-    w->Receive("\x1b[1");        // a sequence split between reads
-    w->Receive(";31mred\x1b[0"); // its end and the start of another
-    w->Receive("mplain");
+    w->receive().Receive("\x1b[1");        // a sequence split between reads
+    w->receive().Receive(";31mred\x1b[0"); // its end and the start of another
+    w->receive().Receive("mplain");
     EXPECT_EQ(h.shownText(), "redplain");
-    QTextCursor cursor(w->txtData()->document());
+    QTextCursor cursor(w->dataViews().txtData()->document());
     cursor.setPosition(2);
     EXPECT_TRUE(cursor.charFormat().fontWeight() > QFont::Normal);
     cursor.setPosition(5);
@@ -286,8 +289,8 @@ TEST(ReceivePath, KeywordRulesHighlightTheVisibleText)
         line.FormatLine = true;
         line.Underline = true;
         w->core().settings().receive.KeywordFormats = {error, line};
-        w->Receive("ok ERR x\nwarn WARN rest\n");
-        QTextCursor cursor(w->txtData()->document());
+        w->receive().Receive("ok ERR x\nwarn WARN rest\n");
+        QTextCursor cursor(w->dataViews().txtData()->document());
         cursor.setPosition(4); // inside "ERR": case does not matter
         EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(200, 0, 0)) << direct;
         EXPECT_GT(cursor.charFormat().fontWeight(), QFont::Normal);
@@ -306,12 +309,12 @@ TEST(ReceivePath, LocalEchoColourAndItsReset)
     winTerm *w = h.window();
     w->core().settings().view.ColorizeLocalEcho = w->core().settings().rules.HandleANSIFormatting =
         w->core().settings().rules.EnableBackspace = true;
-    w->DoLocalEcho("\b"); // a lone backspace carries no colour
+    w->receive().DoLocalEcho("\b"); // a lone backspace carries no colour
     EXPECT_FALSE(w->core().flow().LocalEchoIsActive);
-    w->DoLocalEcho("k");
-    w->DoLocalEcho("l");
-    w->Receive("r");
-    w->Receive("s");
+    w->receive().DoLocalEcho("k");
+    w->receive().DoLocalEcho("l");
+    w->receive().Receive("r");
+    w->receive().Receive("s");
     EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("\b\x1b[99mkl\x1b[0mrs"));
     EXPECT_FALSE(w->core().flow().LocalEchoIsActive);
 }

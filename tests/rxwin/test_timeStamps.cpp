@@ -4,6 +4,8 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -52,7 +54,7 @@ TEST_F(DisplayTimeStamps, FollowTheDateTimePreference)
         {2, 1, "07:08:09.010 | x\n"},
     };
     for (const Case &c : cases) {
-        w->DoClear();
+        w->dataViews().DoClear();
         w->core().settings().stamps.RXDataTimeStampFormat = c.type;
         h.factory().app().Pref_DateTimeFormat = c.kind;
         ASSERT_TRUE(h.feed("x\n"));
@@ -64,13 +66,13 @@ TEST_F(DisplayTimeStamps, FollowTheDateTimePreference)
 // echo happens, even before anything was received.
 TEST_F(DisplayTimeStamps, LocalEchoUsesTheSettingsOfThisMoment)
 {
-    w->DoLocalEcho("typed\n");
+    w->receive().DoLocalEcho("typed\n");
     EXPECT_EQ(w->core().RXBuffer()->Data(), QByteArray("2024-03-05 07:08:09 | typed\n"));
     w->core().settings().stamps.RXDataTimeStampSeparator = " # ";
     w->core().settings().stamps.RXDataTimeStampFormat = 2;
-    w->DoLocalEcho("more\n");
+    w->receive().DoLocalEcho("more\n");
     w->core().settings().stamps.RXDataTimeStamp = false;
-    w->DoLocalEcho("plain\n");
+    w->receive().DoLocalEcho("plain\n");
     EXPECT_EQ(w->core().RXBuffer()->Data(),
               QByteArray("2024-03-05 07:08:09 | typed\n07:08:09.010 # more\nplain\n"));
 }
@@ -84,7 +86,7 @@ TEST_F(DisplayTimeStamps, UnterminatedDataIsHeldOnlyUpToTheBufferSize)
     w->ApplySettings(QStringLiteral("RXDataTimeStampWaitForTerminationString = true\n"
                                     "RXDataTimeStampTerminationString = 23"));
     w->core().settings().stamps.RXDataTimeStamp = true;
-    const RxTimeStamper &stamper = w->receiveState().stamper;
+    const RxTimeStamper &stamper = w->receive().receiveState().stamper;
     for (char c : {'a', 'b', 'c'})
         ASSERT_TRUE(h.feed(QByteArray(64, c)));
     EXPECT_EQ(stamper.RXDataRemainder.size(), 192);

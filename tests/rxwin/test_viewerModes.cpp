@@ -5,6 +5,8 @@
 #include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QImage>
@@ -18,21 +20,21 @@ TEST(ViewerModes, SelectionCarriesOnlyWhileTextMatchesTheBuffer)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
-    w->Receive("0123456789abcdefghijklmnop");
+    w->receive().Receive("0123456789abcdefghijklmnop");
     w->SwitchViewerMode(1);
     EXPECT_TRUE(w->listData()->isVisible());
     EXPECT_EQ(w->listData()->data(), QByteArray("0123456789abcdefghijklmnop"));
-    w->hexView().setHexCharClicked({10, 20});
+    w->dataViews().hexView().setHexCharClicked({10, 20});
     w->SwitchViewerMode(0);
-    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcdefghijk");
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{10, 20}));
+    EXPECT_EQ(w->dataViews().txtData()->textCursor().selectedText(), "abcdefghijk");
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{10, 20}));
 
     w->SwitchViewerMode(1);
-    w->hexView().setHexCharClicked({1, 2});
-    w->Receive("more"); // the plain text no longer matches the buffer
+    w->dataViews().hexView().setHexCharClicked({1, 2});
+    w->receive().Receive("more"); // the plain text no longer matches the buffer
     w->SwitchViewerMode(0);
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
-    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
+    EXPECT_FALSE(w->dataViews().txtData()->textCursor().hasSelection());
 }
 
 TEST(ViewerModes, OutOfRangeModesShowThePlainViewAndSwitchesUnpause)
@@ -44,7 +46,7 @@ TEST(ViewerModes, OutOfRangeModesShowThePlainViewAndSwitchesUnpause)
         w->setPauseDisplay(true);
         w->SwitchViewerMode(mode);
         EXPECT_EQ(w->core().settings().view.ViewerMode, 0);
-        EXPECT_TRUE(w->txtData()->isVisible());
+        EXPECT_TRUE(w->dataViews().txtData()->isVisible());
         EXPECT_FALSE(w->listData()->isVisible());
         EXPECT_FALSE(w->PauseDisplay());
     }
@@ -60,10 +62,10 @@ TEST(ViewerModes, OverflowMovesTheSelectionBack)
     winTerm *w = h.window();
     w->core().RXBuffer()->SetSize(20);
     w->SwitchViewerMode(1);
-    w->Receive(QByteArray(20, 'x'));
-    w->hexView().setHexCharClicked({10, 18});
-    w->Receive(QByteArray(15, 'y'));
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{-1, 3}));
+    w->receive().Receive(QByteArray(20, 'x'));
+    w->dataViews().hexView().setHexCharClicked({10, 18});
+    w->receive().Receive(QByteArray(15, 'y'));
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, 3}));
     EXPECT_EQ(w->core().RXBuffer()->Overflow(), 0);
 }
 
@@ -74,14 +76,14 @@ TEST(ViewerModes, OverflowShiftsThePlainSelectionWithTheText)
     winTerm *w = h.window();
     w->ApplySettings(QStringLiteral("RXBufferSize = 20"));
     w->SwitchViewerMode(0);
-    w->Receive("0123456789abcdefghij");
-    w->ApplySelection(10, 14);
-    ASSERT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
-    w->Receive("KLMNOP"); // six bytes dropped from the front
-    EXPECT_EQ(w->hexView().HexCharClicked(), (std::array<int, 2>{4, 8}));
-    EXPECT_EQ(w->txtData()->textCursor().selectedText(), "abcde");
-    w->Receive("0123456789"); // the selection's bytes are gone: no selection
-    EXPECT_FALSE(w->txtData()->textCursor().hasSelection());
+    w->receive().Receive("0123456789abcdefghij");
+    w->dataViews().ApplySelection(10, 14);
+    ASSERT_EQ(w->dataViews().txtData()->textCursor().selectedText(), "abcde");
+    w->receive().Receive("KLMNOP"); // six bytes dropped from the front
+    EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{4, 8}));
+    EXPECT_EQ(w->dataViews().txtData()->textCursor().selectedText(), "abcde");
+    w->receive().Receive("0123456789"); // the selection's bytes are gone: no selection
+    EXPECT_FALSE(w->dataViews().txtData()->textCursor().hasSelection());
 }
 
 TEST(ViewerModes, RasterDrawsTheNewestLines)
@@ -95,8 +97,8 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
     QByteArray lines;
     for (int i = 0; i < 100; ++i)
         lines += "line " + QByteArray::number(i) + "\n";
-    w->Receive(lines);
-    const QImage &picture = w->receiveState().pData;
+    w->receive().Receive(lines);
+    const QImage &picture = w->receive().receiveState().pData;
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), int(w->cvData()->width() * w->cvData()->devicePixelRatioF()));
     EXPECT_EQ(picture.pixelColor(picture.width() - 1, 0), QColor(255, 255, 255));
@@ -108,12 +110,12 @@ TEST(ViewerModes, RasterDrawsTheNewestLines)
         return count;
     };
     EXPECT_GT(inked(), 0);
-    w->DisplayRaster(QByteArray()); // empty data: a blank picture
+    w->dataViews().DisplayRaster(QByteArray()); // empty data: a blank picture
     EXPECT_EQ(inked(), 0);
     w->core().settings().view.WrapPlainText = true;
     w->cvData()->resize(1, 1); // too narrow for one character
-    w->DisplayRaster("a long line that cannot wrap");
-    EXPECT_FALSE(w->receiveState().pData.isNull());
+    w->dataViews().DisplayRaster("a long line that cannot wrap");
+    EXPECT_FALSE(w->receive().receiveState().pData.isNull());
 }
 
 // A stored font the machine lacks draws in the fixed-width font, and wrapped lines of narrow and
@@ -129,8 +131,8 @@ TEST(ViewerModes, RasterOfAMissingFontIsFixedWidthAndWrapsAtTheCanvasEdge)
     w->core().settings().view.WrapPlainText = true;
     w->SwitchViewerMode(3);
     for (char letter : {'i', 'W'}) {
-        w->DisplayRaster(QByteArray(3000, letter));
-        const QImage &picture = w->receiveState().pData;
+        w->dataViews().DisplayRaster(QByteArray(3000, letter));
+        const QImage &picture = w->receive().receiveState().pData;
         int right = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = right; x < picture.width(); ++x)

@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "servers/Remote_Socket.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
@@ -162,7 +163,7 @@ TEST_F(RemoteServerTest, LineStateBreakAndDisplayRequests)
     EXPECT_EQ(ok(81, 0, "yes"), "");
     EXPECT_EQ(ok(82, 0), "False");
     EXPECT_EQ(ok(121, 0), "");
-    EXPECT_FALSE(window->displayOn());
+    EXPECT_FALSE(window->dataViews().displayOn());
     EXPECT_EQ(ok(120, 0), "");
     EXPECT_EQ(ok(123, 0, "shown"), "");
     EXPECT_EQ(ok(110, 0, "BaudRate"), "9600");

@@ -1,6 +1,7 @@
 #include "RxMoreWindow.h"
 #include "core/TerminalCore.h"
 
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -20,5 +21,5 @@ QByteArray RxMoreWindow::fileBytes(const QString &name) const
 
 void RxMoreWindow::receive(const QByteArray &bytes)
 {
-    mWindow->Receive(bytes);
+    mWindow->receive().Receive(bytes);
 }

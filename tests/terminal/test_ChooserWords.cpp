@@ -7,6 +7,7 @@
 #include "common/FileChooser.h"
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ TEST(ChooserWords, EveryChooserShowsItsTitleActionAndPrompt)
          true},
         {"Capture Append...", [](winTerm *w) { w->DoAppendCapture(); }, K::Open,
          "Select Capture File", "Select Capture File", "Select an existing capture file", true},
-        {"Save Selection...", [](winTerm *w) { w->SaveText("data"); }, K::Save,
+        {"Save Selection...", [](winTerm *w) { w->dataViews().SaveText("data"); }, K::Save,
          "Capture to Text File", "", "Select a filename and destination for the data", false},
         {"Save As...", [](winTerm *w) { w->SaveSettings(QStringLiteral("Term"), true, false); },
          K::Save, "Save Connection Options", "",
@@ -121,7 +122,7 @@ TEST(ChooserWords, SaveTextAppendsWithoutAReplaceQuestion)
     existing.write("old\n");
     existing.close();
     RecordingChooser chooser(path);
-    w->SaveText("new\n");
+    w->dataViews().SaveText("new\n");
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_FALSE(chooser.asked.front().words.confirmOverwrite);
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));

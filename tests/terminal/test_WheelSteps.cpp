@@ -8,6 +8,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -99,14 +100,14 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheHexViewOneRung)
     w->ConnectionTimer()->stop();
     w->resize(800, 600);
     w->SwitchViewerMode(1);
-    const int before = w->HexFontSize();
+    const int before = w->dataViews().HexFontSize();
     ControlHeld control;
     QWidget *surface = w->listData()->viewport();
     turn(surface, 40);
     turn(surface, 40);
-    EXPECT_EQ(w->HexFontSize(), before);
+    EXPECT_EQ(w->dataViews().HexFontSize(), before);
     turn(surface, 40);
-    EXPECT_GT(w->HexFontSize(), before);
+    EXPECT_GT(w->dataViews().HexFontSize(), before);
 }
 
 TEST(WheelSteps, ControlAndThreeFortiesZoomTheChartOneStep)

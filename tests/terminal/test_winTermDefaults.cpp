@@ -7,6 +7,7 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -111,16 +112,16 @@ const std::vector<Default> &defaults()
         // Running state.
         PART(transmit().lineEntry, TXHistoryIndex, -1),
         PART(transmit().lineEntry, MaxTXHistorySize, 31),
-        PART(hexView, HexBytesPerLine, 16),
-        PART(hexView, numHexChars, 16),
+        PART(dataViews().hexView, HexBytesPerLine, 16),
+        PART(dataViews().hexView, numHexChars, 16),
         FIELD(ledTX, 1),
         RUNNING(link, ErrLEDduration, 1000),
         RUNNING(link, CustomBaudrate, -1),
-        PART(viewScroll, LastScrollPos, -1),
-        PART(viewScroll, CurScrollPos, 0),
+        PART(dataViews().viewScroll, LastScrollPos, -1),
+        PART(dataViews().viewScroll, CurScrollPos, 0),
         PART(chartZoom, GraphZoomLevelX, 1),
         PART(chartZoom, GraphZoomLevelY, 1),
-        FIELD(displayOn, true),
+        PART(dataViews, displayOn, true),
         RUNNING(link, PortOpen, false),
         RUNNING(flags, ScriptIsRunning, false),
         FIELD(PauseDisplay, false),
@@ -155,9 +156,9 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
         EXPECT_EQ(limit, 0.0);
     for (double limit : window->chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
-    EXPECT_EQ(window->hexView().HexColumnWidths().size(), 2u);
+    EXPECT_EQ(window->dataViews().hexView().HexColumnWidths().size(), 2u);
     // The hex list's opening leaves no byte selected.
-    EXPECT_EQ(window->hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(window->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
     EXPECT_EQ(window->core().settings().frame.WindowPosition, QRect(0, 0, 0, 0));
     EXPECT_TRUE(window->core().settings().transmit.TXHistory.isEmpty());
     // Opening copies the application's rates: the sixteen built-in ones without "baudrates.ini".

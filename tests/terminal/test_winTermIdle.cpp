@@ -16,6 +16,7 @@
 #include "terminal/IdleTick.h"
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -191,11 +192,11 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
         {"a send",
          [](IdleWindow &t) { t.window->transmit().Send("out\r", true, false, false, false); }},
         {"a key typed into the window",
-         [](IdleWindow &t) { QTest::keyClick(t.window->txtData(), Qt::Key_Shift); }},
+         [](IdleWindow &t) { QTest::keyClick(t.window->dataViews().txtData(), Qt::Key_Shift); }},
         {"a scroll of the view",
          [](IdleWindow &t) {
-             t.window->txtData()->setPlainText(QString(400, u'\n'));
-             t.window->txtData()->verticalScrollBar()->setValue(3);
+             t.window->dataViews().txtData()->setPlainText(QString(400, u'\n'));
+             t.window->dataViews().txtData()->verticalScrollBar()->setValue(3);
          }},
         {"the display paused", [](IdleWindow &t) { t.window->setPauseDisplay(true); }},
         {"an automation call",

@@ -5,6 +5,7 @@
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
 #include "UrlCatcher.h"
+#include "terminal/window/WindowReceive.h"
 
 #include "app/App.h"
 #include "common/FileChooser.h"
@@ -312,7 +313,7 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
               0); // the protocol's bytes never reached the view
     ASSERT_TRUE(pty.writeMaster("after"));
     ASSERT_TRUE(waitFor([&] {
-        window->GetReceivedData(QByteArray());
+        window->receive().GetReceivedData(QByteArray());
         return receivedText() == "after";
     }));
 }

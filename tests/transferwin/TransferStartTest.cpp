@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
+#include "terminal/window/WindowReceive.h"
 
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
@@ -199,7 +200,7 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     peer.pump();
     pty.writeMaster("C");
     ASSERT_TRUE(waitFor([&] {
-        window->GetReceivedData(QByteArray());
+        window->receive().GetReceivedData(QByteArray());
         return window->core().counters().ByteCountRX >= 1;
     }));
     FileChooser::setResponder(
@@ -226,7 +227,7 @@ TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
     const QString source = FileBytes::write(dir.filePath("d.bin"), QByteArray(500, 'd'));
     pty.writeMaster(QByteArray(10, '\x18') + QByteArray(10, '\b'));
     ASSERT_TRUE(waitFor([&] {
-        window->GetReceivedData(QByteArray());
+        window->receive().GetReceivedData(QByteArray());
         return window->core().counters().ByteCountRX >= 20;
     }));
     FileChooser::setResponder(

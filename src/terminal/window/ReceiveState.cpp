@@ -6,6 +6,7 @@
 #include "receive/ReceiveRules.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -58,21 +59,22 @@ SpecialCharacterRules ReceiveState::displayRules(const winTerm &w)
 // read.
 void ReceiveState::receiveSoon(winTerm &w)
 {
-    ReceiveState &state = w.receiveState();
+    ReceiveState &state = w.receive().receiveState();
     if (state.readPosted)
         return;
     state.readPosted = true;
     const qint64 now = qint64(monotonicMs());
-    const int delay = ReceiveRules::loopbackStepDelay(w.usesDirectDisplay(), state.lastStepLarge,
-                                                      w.RefreshInterval(), now - state.lastStepMs);
+    const int delay =
+        ReceiveRules::loopbackStepDelay(w.receive().usesDirectDisplay(), state.lastStepLarge,
+                                        w.RefreshInterval(), now - state.lastStepMs);
     QTimer::singleShot(delay, &w, [&w] {
-        ReceiveState &state = w.receiveState();
+        ReceiveState &state = w.receive().receiveState();
         state.readPosted = false;
         state.lastStepMs = qint64(monotonicMs());
         state.receivingNow = true;
         const auto done = qScopeGuard([&state] { state.receivingNow = false; });
         const quint64 before = w.core().counters().ByteCountRX;
-        w.GetReceivedData(QString());
+        w.receive().GetReceivedData(QString());
         state.lastStepLarge =
             qint64(w.core().counters().ByteCountRX - before) >
             ReceiveRules::directDisplaySlice(w.core().settings().receive.RXBufferSize);
@@ -83,12 +85,12 @@ bool ReceiveState::heldForEcho(winTerm &w)
 {
     if (!w.core().settings().receive.LoopbackRXData || echoBacklog(w) < EchoBacklogLimit)
         return false;
-    ReceiveState &state = w.receiveState();
+    ReceiveState &state = w.receive().receiveState();
     if (state.echoSent)
         return true;
     // Output moving on, or the transmit thread ending its run, may bring the backlog down.
     const auto resume = [&w] {
-        ReceiveState &state = w.receiveState();
+        ReceiveState &state = w.receive().receiveState();
         if (echoBacklog(w) >= EchoBacklogLimit)
             return;
         QObject::disconnect(std::exchange(state.echoSent, {}));

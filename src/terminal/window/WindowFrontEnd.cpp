@@ -4,6 +4,8 @@
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -42,34 +44,34 @@ bool WindowFrontEnd::SaveSettings(const QString &name, bool newFile, bool defaul
 
 void WindowFrontEnd::DoClear()
 {
-    w.DoClear();
+    w.dataViews().DoClear();
 }
 
 void WindowFrontEnd::DoPauseDisplay(bool value)
 {
-    w.DoPauseDisplay(value);
+    w.dataViews().DoPauseDisplay(value);
 }
 
 void WindowFrontEnd::DisplayAppend(const QByteArray &text)
 {
     if (w.core().settings().view.ViewerMode != 0)
         return;
-    w.AppendTextData(text);
+    w.dataViews().AppendTextData(text);
     if (w.core().settings().receive.UseKeywordFormatting)
-        w.AppendTextData(QByteArray());
+        w.dataViews().AppendTextData(QByteArray());
 }
 
 void WindowFrontEnd::DisplayClear()
 {
-    w.DisplayPlain(QByteArray());
-    w.DisplayHex(QByteArray());
+    w.dataViews().DisplayPlain(QByteArray());
+    w.dataViews().DisplayHex(QByteArray());
     w.DisplayChart(QByteArray(), false);
-    w.DisplayRaster(QByteArray());
+    w.dataViews().DisplayRaster(QByteArray());
 }
 
 void WindowFrontEnd::setDisplayOn(bool on)
 {
-    w.setDisplayOn(on);
+    w.dataViews().setDisplayOn(on);
 }
 
 DataConnection *WindowFrontEnd::connection() const
@@ -159,12 +161,12 @@ void WindowFrontEnd::SetRTS(bool state)
 
 void WindowFrontEnd::GetReceivedData(const QByteArray &text)
 {
-    w.GetReceivedData(text);
+    w.receive().GetReceivedData(text);
 }
 
 void WindowFrontEnd::Receive(const QByteArray &text)
 {
-    w.Receive(text);
+    w.receive().Receive(text);
 }
 
 void WindowFrontEnd::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,

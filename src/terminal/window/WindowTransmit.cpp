@@ -17,6 +17,7 @@
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowReceive.h"
 #include "transmit/HexPaste.h"
 #include "transmit/TransmitKeys.h"
 #include "transmit/TransmitThread.h"
@@ -43,12 +44,12 @@ TransmitThread *WindowTransmit::createTransmitThread(const QString &name)
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(w, *thread);
         mTxSender->symbolTime = [this] { return w.SymbolTime(); };
-        mTxSender->localEcho = [this](const QByteArray &data) { w.DoLocalEcho(data); };
+        mTxSender->localEcho = [this](const QByteArray &data) { w.receive().DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
             w.CaptureSent(data, label, now);
         };
         mTxSender->forward = [this](const QByteArray &data) {
-            w.ForwardData(data, QStringLiteral("T"));
+            w.receive().ForwardData(data, QStringLiteral("T"));
         };
         mTxSender->sendDone = [](const QString &fileName) {
             AppState *app = AppState::instance();

@@ -12,11 +12,13 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowFrontEnd.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowReceive.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -46,6 +48,8 @@ winTerm::winTerm(QWidget *parent)
     , mOptionsHost(std::make_unique<WindowOptionsHost>(*this))
     , mTransmit(std::make_unique<WindowTransmit>(*this))
     , mMacros(std::make_unique<WindowMacros>(*this))
+    , mReceivePath(std::make_unique<WindowReceive>(*this))
+    , mDataViews(std::make_unique<WindowDataViews>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {

@@ -6,11 +6,9 @@
 #include "receive/KeywordFormatSet.h"
 #include "stores/WindowSettings.h"
 #include "terminal/DialogMemory.h"
-#include "terminal/HexViewState.h"
 #include "terminal/IdleTick.h"
 #include "terminal/SetMember.h"
 #include "terminal/TerminalWindowClients.h"
-#include "terminal/ViewScroll.h"
 #include "terminal/WindowBound.h"
 
 #include <QByteArray>
@@ -49,7 +47,8 @@ class QPainter;
 class QPrinter;
 class QScrollBar;
 class QTextEdit;
-class ReceiveState;
+class WindowDataViews;
+class WindowReceive;
 class QToolBar;
 class SettingsBinding;
 class TerminalCore;
@@ -170,9 +169,6 @@ public:
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
     void DoRefresh() override;
-    int GetMaxNumHexChars() const;
-    HexViewState &hexView() { return mHexView; }
-    const HexViewState &hexView() const { return mHexView; }
     bool PauseDisplay() const { return mPauseDisplay; }
     void setPauseDisplay(bool paused);
     int RefreshInterval() const;
@@ -282,46 +278,12 @@ public:
     // The transmit lamp's state as its lamp codes (0 sent since the last tick).
     int ledTX() const { return mLEDTX; }
     void setLedTX(int state) { mLEDTX = state; }
-    bool displayOn() const { return mDisplayOn; }
-    void setDisplayOn(bool on) { mDisplayOn = on; }
     bool appQuitting() const { return mAppQuitting; }
     bool isClosing() const { return mClosing; }
 
-    // --- Receive path and data views ---
-    // Takes injected bytes plus everything the connection holds through the receive chain.
-    void GetReceivedData(const QByteArray &text = QByteArray());
-    // The same for text whose characters are bytes (0 to 255), as the tick and automation pass it.
-    void GetReceivedData(const QString &text);
-    // Injects bytes as if received (automation, forwarding); needs an open port.
-    void Receive(const QByteArray &text);
-    void DoBell(const QByteArray &data);
-    void DoPlayRXSound();
-    void DoEscClear(QByteArray &data, const QByteArray &code, bool clearView);
-    void DoHomeDisplay();
-    void DoXonXoff(const QByteArray &block);
-    void DoLocalEcho(const QByteArray &data);
-    void ForwardData(const QByteArray &data, const QString &kind);
-    void DisplayData(const QByteArray &text);
-    void DisplayPlain(const QByteArray &text);
-    void DisplayHex(const QByteArray &text);
-    void DisplayRaster(const QByteArray &text);
-    // Styles the keyword rules' matches in the visible part of the plain text.
-    void ApplyKeywordFormatting();
-    void AppendTextData(const QByteArray &text);
-    void ScrollTextArea();
-    void DoClear();
-    void DoPauseDisplay(bool value);
-    // Stores a byte selection and, in the plain view, selects those characters.
-    void ApplySelection(int first, int last);
-    ViewScroll &viewScroll() { return mScroll; }
-    const ViewScroll &viewScroll() const { return mScroll; }
-    // The plain-text area in use, chosen by WrapPlainText.
-    NewEditField *txtData() const;
-    // Whether received blocks are appended to the plain view instead of redrawing it.
-    bool usesDirectDisplay() const;
-
-    // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
-    ReceiveState &receiveState();
+    // --- Receive path and data views (WindowReceive.h, WindowDataViews.h) ---
+    WindowReceive &receive() const { return *mReceivePath; }
+    WindowDataViews &dataViews() const { return *mDataViews; }
 
     // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
     bool SetupSerialPort();
@@ -391,32 +353,10 @@ public:
     void reportCaptureError(const QString &title, const QString &explanation);
     // The millisecond digits of capture file names: a monotonic counter.
     static qint64 captureCounterMs();
-    // The encoding the plain view reads received bytes in.
-    QTextCodec *plainTextCodec() const;
-    QByteArray GetHexSelection() const;
-    void DoCopy();
-    void SaveText(const QByteArray &text);
-    bool ChangeFontSize(int view, int delta);
-    // Select All of the Edit menu: in the hex view the whole buffer; elsewhere false, so the
-    // focused control selects its own text.
-    bool _EditSelectAll_Action();
-    int ConvertListBoxPosToDataIndex(HexView *list, int x, int y, bool wide) const;
-    bool PlainTextConstructContextMenu(NewEditField *area, QMenu *menu);
-    void PlainTextContextMenuAction(NewEditField *area, QAction *chosen);
-    bool HexViewConstructContextMenu(HexView *list, QMenu *menu);
-    void HexViewContextMenuAction(HexView *list, QAction *chosen);
     // "Font Settings...": the options dialog, not modal, on its Fonts page.
     void ShowFontSettings();
     // Shows the page of the open options dialog that has this name, when it has one.
     void showOptionsPage(const QString &pageName);
-    void ApplyTextSize();
-    QString HexFont() const;
-    int HexFontSize() const;
-    bool CondenseLines() const;
-    // Control with the wheel zooms a view's font instead of scrolling it.
-    bool fontZoomWheel(int view, int delta);
-    // The plain area's selection as a byte range of the receive buffer.
-    void recordTextSelection(NewEditField *area);
 
     // --- Automation (automation/winTermAutomation.cpp) ---
     // Redraws the current view once on the next pass of the event loop however often it is asked
@@ -431,43 +371,6 @@ public:
     void tPort_Error(DataConnection *connection, int errorNumber);
     void tPort_LineStateChanged(DataConnection *connection, int changedLines);
     void tPort_Connected(DataConnection *connection);
-    // Plain-text views (the wrapping and the non-wrapping one share the bodies)
-    bool txtDataWrap_KeyDown(NewEditField *field, const QString &key);
-    void txtDataWrap_DropObject(NewEditField *field, const QMimeData *item, Qt::DropAction action);
-    void txtDataWrap_Open(NewEditField *field);
-    bool txtDataWrap_ContextualMenuAction(NewEditField *field, QAction *chosen);
-    bool txtDataWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int x, int y);
-    bool txtDataWrap_MouseWheel(NewEditField *field, int x, int y, int deltaX, int deltaY);
-    void txtDataWrap_SelChange(NewEditField *field);
-    bool txtDataNoWrap_KeyDown(NewEditField *field, const QString &key);
-    void txtDataNoWrap_DropObject(NewEditField *field, const QMimeData *item,
-                                  Qt::DropAction action);
-    void txtDataNoWrap_Open(NewEditField *field);
-    bool txtDataNoWrap_ContextualMenuAction(NewEditField *field, QAction *chosen);
-    bool txtDataNoWrap_ConstructContextualMenu(NewEditField *field, QMenu *menu, int x, int y);
-    bool txtDataNoWrap_MouseWheel(NewEditField *field, int x, int y, int deltaX, int deltaY);
-    void txtDataNoWrap_SelChange(NewEditField *field);
-    // Hex view
-    bool listData_CellTextPaint(HexView *list, QPainter &g, int row, int column, int x, int y);
-    bool listData_CellBackgroundPaint(HexView *list, QPainter &g, int row, int column);
-    bool listData_CellClick(HexView *list, int row, int column, int x, int y);
-    void listData_DropObject(HexView *list, const QMimeData *item, Qt::DropAction action);
-    bool listData_KeyDown(HexView *list, const QString &key);
-    bool listData_MouseDown(HexView *list, int x, int y);
-    void listData_Open(HexView *list);
-    bool listData_MouseWheel(HexView *list, int x, int y, int deltaX, int deltaY);
-    void listData_MouseDrag(HexView *list, int x, int y);
-    void listData_DoubleClick(HexView *list);
-    void listData_MouseUp(HexView *list, int x, int y);
-    bool listData_ContextualMenuAction(HexView *list, QAction *chosen);
-    bool listData_ConstructContextualMenu(HexView *list, QMenu *menu, int x, int y);
-    // Hidden canvas and raster view
-    bool InvisibleCanvas_MouseDown(QWidget *canvas, int x, int y);
-    void cvData_Open(QWidget *canvas);
-    void cvData_Paint(QWidget *canvas, QPainter &g);
-    void cvData_ScaleFactorChanged(QWidget *canvas);
-    bool cvData_KeyDown(QWidget *canvas, const QString &key);
-    void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
     // Chart
     void figData_Open(QWidget *figure);
     bool figData_MouseDown(QWidget *figure, int x, int y);
@@ -549,13 +452,12 @@ private:
     std::unique_ptr<WindowOptionsHost> mOptionsHost;
     std::unique_ptr<WindowTransmit> mTransmit;
     std::unique_ptr<WindowMacros> mMacros;
-    std::shared_ptr<ReceiveState> mReceive;
+    std::unique_ptr<WindowReceive> mReceivePath;
+    std::unique_ptr<WindowDataViews> mDataViews;
     std::unique_ptr<FindState> mFind;
     std::unique_ptr<FileTransferState> mTransfer;
     ChartZoomState mChartZoom;
-    ViewScroll mScroll;
     DialogMemory mDialogs;
-    HexViewState mHexView;
     QString winTitle; // the title as the last tick saw it
     // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
     int DeferToolbarRebuild = 0;
@@ -583,7 +485,6 @@ private:
     IdleTick mIdleTick{[this] { wakeTick(); }};
     std::array<qint64, 10> mTickSignature{};
     int mLEDTX = 1;
-    bool mDisplayOn = true;
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool mClosing = false;

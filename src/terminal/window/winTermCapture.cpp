@@ -288,12 +288,6 @@ void winTerm::ResumeCapture()
     emit captureStateChanged();
 }
 
-int winTerm::GetMaxNumHexChars() const
-{
-    return HexView::bytesFitting(listData()->font(), mHexView.HexColumnWidths()[0],
-                                 mHexView.HexColumnWidths()[1]);
-}
-
 bool winTerm::captureWatching()
 {
     return core().capture().CaptureEnabled || core().settings().capture.CaptureStartTriggerEnable;

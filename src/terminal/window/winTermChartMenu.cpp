@@ -1,5 +1,6 @@
 // winTerm: the chart's own events (open, press, keys, drops), its context menu, and the chart
 // data handed out as a table, copied, saved and printed.
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "charts/ChartExport.h"
@@ -136,7 +137,7 @@ bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
     } else if (is(caption, "Copy Chart Data") || is(caption, "Copy Data with Time Stamps")) {
         DoCopyChartData(is(caption, "Copy Data with Time Stamps"));
     } else if (is(caption, "Save Chart Data...") || is(caption, "Save Data with Time Stamps...")) {
-        SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
+        dataViews().SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
     } else if (is(caption, "Help...")) {
         if (AppState *app = AppState::instance())
             app->DoHelp(QStringLiteral("ChartOptions"));

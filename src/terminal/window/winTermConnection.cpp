@@ -3,6 +3,7 @@
 // except for a loop-back, whose peer waits for its echo, and a connection that has read as far
 // ahead as it goes.
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
@@ -133,7 +134,7 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
             core().flow().RXDataAvailable ? core().counters().LastByteCount < count : count > 0;
         core().counters().LastByteCount = count;
         if (due)
-            DoPlayRXSound();
+            receive().DoPlayRXSound();
     }
     core().flow().RXDataAvailable = true;
     wakeTick();
@@ -146,7 +147,7 @@ void winTerm::tPort_DataReceived(DataConnection *connection)
                               core().capture().CaptureEnabled &&
                               core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
-        QTimer::singleShot(10, this, [this] { GetReceivedData(QString()); });
+        QTimer::singleShot(10, this, [this] { receive().GetReceivedData(QString()); });
     else if (core().settings().receive.LoopbackRXData || connection->readBufferFull())
         ReceiveState::receiveSoon(*this);
 }

@@ -1,4 +1,5 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/FindState.h"
@@ -31,7 +32,8 @@ bool winTerm::_FindFind_Action()
 bool winTerm::_FindFindNext_Action()
 {
     noteHandler(QStringLiteral("_FindFindNext_Action"), this);
-    const bool empty = core().settings().view.ViewerMode == 0   ? txtData()->document()->isEmpty()
+    const bool empty = core().settings().view.ViewerMode == 0
+                           ? dataViews().txtData()->document()->isEmpty()
                        : core().settings().view.ViewerMode == 1 ? listData()->rowCount() == 0
                                                                 : false;
     if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) &&
@@ -65,7 +67,7 @@ void winTerm::findBeep()
 
 void winTerm::findInPlainView()
 {
-    NewEditField *area = txtData();
+    NewEditField *area = dataViews().txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
     const TextSearch::Result found = mFind->inPlain(text);
     if (!found.found) {
@@ -81,7 +83,8 @@ void winTerm::findInPlainView()
     const QTextLine inBlock =
         block.layout()->lineForTextPosition(int(found.first) - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(qMax(0, qMin(line, mScroll.LastScrollPos() - 1)));
+    area->verticalScrollBar()->setValue(
+        qMax(0, qMin(line, dataViews().viewScroll().LastScrollPos() - 1)));
 }
 
 void winTerm::findInHexView()
@@ -93,7 +96,7 @@ void winTerm::findInHexView()
         findBeep();
         return;
     }
-    ApplySelection(int(found.first), int(found.first + found.count - 1));
+    dataViews().ApplySelection(int(found.first), int(found.first + found.count - 1));
     const int perRow = list->bytesPerRow();
     list->verticalScrollBar()->setValue(perRow > 0 ? int(found.first / perRow) : 0);
     list->viewport()->repaint();

@@ -1,6 +1,7 @@
 // The terminal window's form: window settings, the controls in creation order, their settings,
 // their event bindings and the layouts that keep them in place as the window is resized.
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "charts/Figure.h"
@@ -220,27 +221,31 @@ void winTerm::createHexView()
 {
     auto *list = new HexView(centralWidget());
     registerControl(QStringLiteral("listData"), -1, list);
-    list->setSelectionStore(mHexView.selectionStore());
+    list->setSelectionStore(dataViews().hexView().selectionStore());
     list->setFrameShape(QFrame::StyledPanel);
     list->hide();
     list->setEnabled(false);
     auto *relay = EventRelay::of(list);
     relay->dropObject = [this, list](const QMimeData *item, Qt::DropAction action) {
-        listData_DropObject(list, item, action);
+        dataViews().listData_DropObject(list, item, action);
     };
-    relay->keyDown = [this, list](const QString &key) { return listData_KeyDown(list, key); };
-    relay->mouseDown = [this, list](int x, int y) { return listData_MouseDown(list, x, y); };
+    relay->keyDown = [this, list](const QString &key) {
+        return dataViews().listData_KeyDown(list, key);
+    };
+    relay->mouseDown = [this, list](int x, int y) {
+        return dataViews().listData_MouseDown(list, x, y);
+    };
     relay->mouseWheel = [this, list](int x, int y, int dx, int dy) {
-        return listData_MouseWheel(list, x, y, dx, dy);
+        return dataViews().listData_MouseWheel(list, x, y, dx, dy);
     };
-    relay->mouseDrag = [this, list](int x, int y) { listData_MouseDrag(list, x, y); };
-    relay->doubleClick = [this, list] { listData_DoubleClick(list); };
-    relay->mouseUp = [this, list](int x, int y) { listData_MouseUp(list, x, y); };
+    relay->mouseDrag = [this, list](int x, int y) { dataViews().listData_MouseDrag(list, x, y); };
+    relay->doubleClick = [this, list] { dataViews().listData_DoubleClick(list); };
+    relay->mouseUp = [this, list](int x, int y) { dataViews().listData_MouseUp(list, x, y); };
     relay->contextualMenuAction = [this, list](QAction *chosen) {
-        return listData_ContextualMenuAction(list, chosen);
+        return dataViews().listData_ContextualMenuAction(list, chosen);
     };
     relay->constructContextualMenu = [this, list](QMenu *menu, int x, int y) {
-        return listData_ConstructContextualMenu(list, menu, x, y);
+        return dataViews().listData_ConstructContextualMenu(list, menu, x, y);
     };
 }
 
@@ -253,7 +258,7 @@ void winTerm::createHiddenControls()
     invisible->setAttribute(Qt::WA_TranslucentBackground);
     invisible->setFocusPolicy(Qt::NoFocus);
     EventRelay::of(invisible)->mouseDown = [this, invisible](int x, int y) {
-        return InvisibleCanvas_MouseDown(invisible, x, y);
+        return dataViews().InvisibleCanvas_MouseDown(invisible, x, y);
     };
 
     // Lays text out for printing; never shown.
@@ -279,10 +284,12 @@ void winTerm::createRasterView()
     canvas->setAttribute(Qt::WA_OpaquePaintEvent, false);
     canvas->hide();
     auto *relay = EventRelay::of(canvas);
-    relay->paint = [this, canvas](QPainter &g) { cvData_Paint(canvas, g); };
-    relay->keyDown = [this, canvas](const QString &key) { return cvData_KeyDown(canvas, key); };
+    relay->paint = [this, canvas](QPainter &g) { dataViews().cvData_Paint(canvas, g); };
+    relay->keyDown = [this, canvas](const QString &key) {
+        return dataViews().cvData_KeyDown(canvas, key);
+    };
     relay->dropObject = [this, canvas](const QMimeData *item, Qt::DropAction action) {
-        cvData_DropObject(canvas, item, action);
+        dataViews().cvData_DropObject(canvas, item, action);
     };
 }
 
@@ -486,39 +493,41 @@ void winTerm::createDataView(const QString &name, bool wrap)
     // The Edit menu's Paste, Cut and Clear reach the field's own handlers; Paste sends.
     connect(field, &NewEditField::PasteText, this, [this] { transmit().PasteText(); });
 
-    using Key = bool (winTerm::*)(NewEditField *, const QString &);
-    using Drop = void (winTerm::*)(NewEditField *, const QMimeData *, Qt::DropAction);
-    using Menu = bool (winTerm::*)(NewEditField *, QAction *);
-    using Build = bool (winTerm::*)(NewEditField *, QMenu *, int, int);
-    using Wheel = bool (winTerm::*)(NewEditField *, int, int, int, int);
-    using Plain = void (winTerm::*)(NewEditField *);
-    const Key key = wrap ? &winTerm::txtDataWrap_KeyDown : &winTerm::txtDataNoWrap_KeyDown;
-    const Drop drop = wrap ? &winTerm::txtDataWrap_DropObject : &winTerm::txtDataNoWrap_DropObject;
-    const Menu menuAction = wrap ? &winTerm::txtDataWrap_ContextualMenuAction
-                                 : &winTerm::txtDataNoWrap_ContextualMenuAction;
-    const Build build = wrap ? &winTerm::txtDataWrap_ConstructContextualMenu
-                             : &winTerm::txtDataNoWrap_ConstructContextualMenu;
-    const Wheel wheel =
-        wrap ? &winTerm::txtDataWrap_MouseWheel : &winTerm::txtDataNoWrap_MouseWheel;
+    using Key = bool (WindowDataViews::*)(NewEditField *, const QString &);
+    using Drop = void (WindowDataViews::*)(NewEditField *, const QMimeData *, Qt::DropAction);
+    using Menu = bool (WindowDataViews::*)(NewEditField *, QAction *);
+    using Build = bool (WindowDataViews::*)(NewEditField *, QMenu *, int, int);
+    using Wheel = bool (WindowDataViews::*)(NewEditField *, int, int, int, int);
+    using Plain = void (WindowDataViews::*)(NewEditField *);
+    const Key key =
+        wrap ? &WindowDataViews::txtDataWrap_KeyDown : &WindowDataViews::txtDataNoWrap_KeyDown;
+    const Drop drop = wrap ? &WindowDataViews::txtDataWrap_DropObject
+                           : &WindowDataViews::txtDataNoWrap_DropObject;
+    const Menu menuAction = wrap ? &WindowDataViews::txtDataWrap_ContextualMenuAction
+                                 : &WindowDataViews::txtDataNoWrap_ContextualMenuAction;
+    const Build build = wrap ? &WindowDataViews::txtDataWrap_ConstructContextualMenu
+                             : &WindowDataViews::txtDataNoWrap_ConstructContextualMenu;
+    const Wheel wheel = wrap ? &WindowDataViews::txtDataWrap_MouseWheel
+                             : &WindowDataViews::txtDataNoWrap_MouseWheel;
     const Plain selChange =
-        wrap ? &winTerm::txtDataWrap_SelChange : &winTerm::txtDataNoWrap_SelChange;
+        wrap ? &WindowDataViews::txtDataWrap_SelChange : &WindowDataViews::txtDataNoWrap_SelChange;
 
     auto *relay = EventRelay::of(field);
-    relay->keyDown = [=, this](const QString &k) { return (this->*key)(field, k); };
+    relay->keyDown = [=, this](const QString &k) { return (dataViews().*key)(field, k); };
     relay->dropObject = [=, this](const QMimeData *item, Qt::DropAction action) {
-        (this->*drop)(field, item, action);
+        (dataViews().*drop)(field, item, action);
     };
     relay->contextualMenuAction = [=, this](QAction *chosen) {
-        return (this->*menuAction)(field, chosen);
+        return (dataViews().*menuAction)(field, chosen);
     };
     relay->constructContextualMenu = [=, this](QMenu *menu, int x, int y) {
-        return (this->*build)(field, menu, x, y);
+        return (dataViews().*build)(field, menu, x, y);
     };
     relay->mouseWheel = [=, this](int x, int y, int dx, int dy) {
-        return (this->*wheel)(field, x, y, dx, dy);
+        return (dataViews().*wheel)(field, x, y, dx, dy);
     };
     connect(field, &QPlainTextEdit::selectionChanged, this,
-            [=, this] { (this->*selChange)(field); });
+            [=, this] { (dataViews().*selChange)(field); });
 }
 
 void winTerm::createConnection()
@@ -666,10 +675,10 @@ void winTerm::createHistoryButton()
 void winTerm::runControlOpenHandlers()
 {
     toolbar().mWinTermToolBar_Open(mWinTermToolBar());
-    txtDataWrap_Open(txtDataWrap());
+    dataViews().txtDataWrap_Open(txtDataWrap());
     transmit().txtLine_Open(txtLine());
-    listData_Open(listData());
-    txtDataNoWrap_Open(txtDataNoWrap());
-    cvData_Open(cvData());
+    dataViews().listData_Open(listData());
+    dataViews().txtDataNoWrap_Open(txtDataNoWrap());
+    dataViews().cvData_Open(cvData());
     figData_Open(figData());
 }

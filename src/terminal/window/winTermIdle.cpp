@@ -2,6 +2,7 @@
 // once it has found nothing to do for a while (IdleTick), and its device watch sleeps while the
 // device folder is watched for changes; whatever brings work wakes them.
 #include "terminal/HexView.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -31,8 +32,8 @@ bool threadBusy(const Platform::CooperativeThread *thread)
 
 bool winTerm::tickIsQuiet()
 {
-    const int CurScrollPos = mScroll.CurScrollPos();
-    const int LastScrollPos = mScroll.LastScrollPos();
+    const int CurScrollPos = dataViews().viewScroll().CurScrollPos();
+    const int LastScrollPos = dataViews().viewScroll().LastScrollPos();
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
         qint64(core().counters().ByteCountRX),

@@ -1,4 +1,5 @@
 // Raw and line mode layout and the window's resize events.
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewBevelButton.h"
@@ -62,7 +63,8 @@ void winTerm::Event_Resized()
 {
     if (AppState::instance()->Pref_SmartPause)
         setPauseDisplay(false);
-    if (core().settings().view.ViewerMode == 1 && GetMaxNumHexChars() != mHexView.numHexChars())
+    if (core().settings().view.ViewerMode == 1 &&
+        dataViews().GetMaxNumHexChars() != dataViews().hexView().numHexChars())
         DoRefresh();
 }
 
@@ -92,7 +94,7 @@ void winTerm::showEvent(QShowEvent *event)
     if (QWindow *native = windowHandle(); native && !mWatchingScreen) {
         mWatchingScreen = true;
         connect(native, &QWindow::screenChanged, this, [this] {
-            cvData_ScaleFactorChanged(cvData());
+            dataViews().cvData_ScaleFactorChanged(cvData());
             Event_ScaleFactorChanged();
         });
     }

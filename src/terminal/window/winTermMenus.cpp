@@ -1,5 +1,6 @@
 // The terminal window's menu commands and its part of the menu enabling.
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -67,9 +68,9 @@ const QHash<QString, Command> &fileAndEditCommands()
          })},
         {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
-        {"EditCopy", run([](winTerm *w) { w->DoCopy(); })},
+        {"EditCopy", run([](winTerm *w) { w->dataViews().DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->transmit().PasteText(); })},
-        {"EditSelectAll", [](winTerm *w) { return w->_EditSelectAll_Action(); }},
+        {"EditSelectAll", [](winTerm *w) { return w->dataViews()._EditSelectAll_Action(); }},
         {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
         {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
     };
@@ -131,12 +132,12 @@ const QHash<QString, Command> &viewCommands()
              w->ZoomGraph(-1, true);
              w->DoRefresh();
          })},
-        {"ViewScroll", run([](winTerm *w) { w->DoPauseDisplay(!w->PauseDisplay()); })},
+        {"ViewScroll", run([](winTerm *w) { w->dataViews().DoPauseDisplay(!w->PauseDisplay()); })},
         {"ViewTimeStamps",
          run([](winTerm *w) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); })},
         {"EditClearData", run([](winTerm *w) {
-             w->setDisplayOn(true);
-             w->DoClear();
+             w->dataViews().setDisplayOn(true);
+             w->dataViews().DoClear();
          })},
     };
     return commands;
@@ -170,8 +171,8 @@ TerminalMenuState winTerm::menuState() const
     TerminalMenuState s;
     s.hasDocument = !core().flags().Document.isEmpty();
     s.viewerMode = core().settings().view.ViewerMode;
-    s.hexSelectionStart = mHexView.HexCharClicked()[0];
-    s.textSelected = txtData() && txtData()->textCursor().hasSelection();
+    s.hexSelectionStart = dataViews().hexView().HexCharClicked()[0];
+    s.textSelected = dataViews().txtData() && dataViews().txtData()->textCursor().hasSelection();
     s.chartTraceCount = chartTraceCount();
     s.chartFirstTracePoints = chartFirstTracePoints();
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;

@@ -1,4 +1,5 @@
 // Port options, the handling of connection errors by kind and code, and the window's error log.
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
@@ -31,7 +32,7 @@ void takeWhatTheConnectionHolds(winTerm &w)
     if (!port || port->RXBytesAvailable() <= 0)
         return;
     w.core().flow().RXDataAvailable = true;
-    w.GetReceivedData(QString());
+    w.receive().GetReceivedData(QString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Printing the view the window shows: the plain text as styled text or as plain lines, the hex
 // view through the list printer, the chart through its own drawing; one page setup for the run.
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/PageText.h"
@@ -134,7 +135,7 @@ void winTerm::PrintPlain(QPainter *g, QPrinter *setup)
     if (!g)
         return;
     const PrintSetup::Geometry page = PrintSetup::geometry(setup);
-    NewEditField *area = txtData();
+    NewEditField *area = dataViews().txtData();
     area->setDeferredFormatsIn(0, area->document()->characterCount());
     std::unique_ptr<QTextDocument> doc(area->document()->clone());
     doc->setDefaultFont(area->font());
@@ -160,9 +161,9 @@ void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
     if (!g)
         return;
     const PrintSetup::Geometry page = PrintSetup::geometry(setup);
-    g->setFont(txtData()->font());
+    g->setFont(dataViews().txtData()->font());
     g->setPen(Qt::black);
-    NewEditField *area = txtData();
+    NewEditField *area = dataViews().txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     // A line ending ends its line: what follows the last one is no line, but blank lines before

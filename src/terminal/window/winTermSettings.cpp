@@ -3,6 +3,7 @@
 // text the window's files are made of.
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -107,7 +108,7 @@ void winTerm::ApplySettings(const QString &text)
     const SettingsReader::Result result = SettingsReader::apply(text, settings());
     const QPair<double, double> widths =
         SettingsReader::hexColumnWidths(listData()->width(), hexColumnWidthsText);
-    mHexView.setHexColumnWidths({widths.first, widths.second});
+    dataViews().hexView().setHexColumnWidths({widths.first, widths.second});
     // Changing window flags re-creates the native window: only when the setting changed.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != core().settings().frame.KeepOnTop)
         Globals::TopMost(this, core().settings().frame.KeepOnTop);

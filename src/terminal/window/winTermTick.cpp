@@ -3,6 +3,8 @@
 // loop-back's receive step excepted, which its data event queues at once).
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -27,35 +29,37 @@ void winTerm::ConnectionTimerAction()
     winTitle = WindowTitle();
     switch (core().settings().view.ViewerMode) {
     case 0:
-        mScroll.setCurScrollPos(txtData()->verticalScrollBar()->value());
+        dataViews().viewScroll().setCurScrollPos(
+            dataViews().txtData()->verticalScrollBar()->value());
         break;
     case 1:
-        mScroll.setCurScrollPos(listData()->verticalScrollBar()->value());
+        dataViews().viewScroll().setCurScrollPos(listData()->verticalScrollBar()->value());
         break;
     case 2:
         if (mChartZoom.zoomedX()) {
-            mScroll.setCurScrollPos(figScrollX()->value());
-            mScroll.setLastScrollPos(figScrollX()->maximum());
+            dataViews().viewScroll().setCurScrollPos(figScrollX()->value());
+            dataViews().viewScroll().setLastScrollPos(figScrollX()->maximum());
         } else {
-            mScroll.setCurScrollPos(mScroll.LastScrollPos());
+            dataViews().viewScroll().setCurScrollPos(dataViews().viewScroll().LastScrollPos());
         }
         break;
     default:
-        mScroll.setCurScrollPos(mScroll.LastScrollPos());
+        dataViews().viewScroll().setCurScrollPos(dataViews().viewScroll().LastScrollPos());
         break;
     }
     if (core().settings().view.ViewerMode == 0 && core().settings().receive.UseKeywordFormatting &&
-        mScroll.movedSinceFormatting()) {
-        NewEditField *view = txtData();
+        dataViews().viewScroll().movedSinceFormatting()) {
+        NewEditField *view = dataViews().txtData();
         Globals::Freeze(view);
-        ApplyKeywordFormatting();
+        dataViews().ApplyKeywordFormatting();
         core().flags().RefreshDisplay = true;
-        mScroll.markFormatted();
+        dataViews().viewScroll().markFormatted();
         Globals::UnFreeze(view);
     }
     AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause) {
-        if (const std::optional<bool> paused = mScroll.pauseWanted(PauseDisplay())) {
+        if (const std::optional<bool> paused =
+                dataViews().viewScroll().pauseWanted(PauseDisplay())) {
             setPauseDisplay(*paused);
             toolbar().UpdatePauseButtons();
         }
@@ -70,7 +74,7 @@ void winTerm::ConnectionTimerAction()
     if (!exactDisplay && !exactCapture) {
         if (tPort() && core().link().PortOpen)
             tPort()->Poll();
-        GetReceivedData(QString());
+        receive().GetReceivedData(QString());
     }
     SetStatusLabels();
     CheckLineStates(false);
@@ -83,7 +87,7 @@ void winTerm::ConnectionTimerAction()
     }
     if (core().flags().RefreshDisplay) {
         if (core().settings().view.ViewerMode == 0)
-            txtData()->viewport()->update();
+            dataViews().txtData()->viewport()->update();
         else if (core().settings().view.ViewerMode == 1)
             listData()->viewport()->update();
         else if (core().settings().view.ViewerMode == 2)

@@ -1,4 +1,5 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "terminal/window/WindowToolbar.h"
@@ -69,17 +70,18 @@ const QHash<QString, Click> &buttonClicks()
         {"WrapTextOff", [](winTerm *w, bool) { setWrap(w, false); }},
         {"WrapToggle",
          [](winTerm *w, bool) { setWrap(w, !w->core().settings().view.WrapPlainText); }},
-        {"PauseOn", [](winTerm *w, bool) { w->DoPauseDisplay(true); }},
-        {"PauseOff", [](winTerm *w, bool) { w->DoPauseDisplay(false); }},
-        {"PauseToggle", [](winTerm *w, bool) { w->DoPauseDisplay(!w->PauseDisplay()); }},
+        {"PauseOn", [](winTerm *w, bool) { w->dataViews().DoPauseDisplay(true); }},
+        {"PauseOff", [](winTerm *w, bool) { w->dataViews().DoPauseDisplay(false); }},
+        {"PauseToggle",
+         [](winTerm *w, bool) { w->dataViews().DoPauseDisplay(!w->PauseDisplay()); }},
         {"TimestampsOn", [](winTerm *w, bool) { w->DoTimestamps(true); }},
         {"TimestampsOff", [](winTerm *w, bool) { w->DoTimestamps(false); }},
         {"TimestampsToggle",
          [](winTerm *w, bool) { w->DoTimestamps(!w->core().settings().stamps.RXDataTimeStamp); }},
         {"Clear",
          [](winTerm *w, bool) {
-             w->setDisplayOn(true);
-             w->DoClear();
+             w->dataViews().setDisplayOn(true);
+             w->dataViews().DoClear();
          }},
         {"MacrosMenu", [](winTerm *w, bool) { w->toolbar().UpdateMacroButton(); }},
         {"Help", [](winTerm *, bool) { AppState::instance()->DoHelp(QString()); }},

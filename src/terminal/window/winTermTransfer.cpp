@@ -1,4 +1,5 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"
@@ -71,7 +72,7 @@ void takeInWaitingData(winTerm &w)
     port->Poll();
     w.core().flow().RXDataAvailable =
         w.core().flow().RXDataAvailable || port->RXBytesAvailable() > 0;
-    w.GetReceivedData(QByteArray());
+    w.receive().GetReceivedData(QByteArray());
 }
 
 } // namespace
@@ -196,7 +197,7 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
     // forwarding, counters). Of it, only a receiver's request or cancel still standing counts at
     // a send's start: a banner or an echo printed meanwhile is no failure of the transfer.
     takeInWaitingData(*this);
-    const QByteArray standing = receiveState().receiverRequest.take(monotonicMs());
+    const QByteArray standing = receive().receiveState().receiverRequest.take(monotonicMs());
     if (task == ModemState::SendTask) {
         transfer->takeEarlyInput(standing);
         transfer->Send(items);

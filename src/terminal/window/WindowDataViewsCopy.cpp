@@ -1,5 +1,7 @@
 // Getting received data out of the views: copy, save to a file, the context menus of the plain
 // and hex views, and the font zoom of both.
+#include "terminal/window/WindowDataViews.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"
@@ -62,11 +64,11 @@ QAction *addItem(QMenu *menu, const QString &caption, bool enabled)
 
 } // namespace
 
-bool winTerm::ChangeFontSize(int view, int delta)
+bool WindowDataViews::ChangeFontSize(int view, int delta)
 {
     if (delta == 0)
         return false;
-    const int current = view == 0 ? core().settings().view.TextFontSize : HexFontSize();
+    const int current = view == 0 ? w.core().settings().view.TextFontSize : HexFontSize();
     const int last = int(SizeLadder.size()) - 1;
     const int position = std::clamp(ladderPosition(current) + (delta > 0 ? 1 : -1), 0, last);
     // A custom size beyond the ladder has no larger rung; a step down returns to the ladder.
@@ -75,46 +77,46 @@ bool winTerm::ChangeFontSize(int view, int delta)
     if (size == current)
         return false;
     if (view == 0) {
-        core().settings().view.TextFontSize = size;
+        w.core().settings().view.TextFontSize = size;
         ApplyTextSize();
         DoPauseDisplay(false);
     } else if (view == 1) {
-        settings().setSettingValue(SettingId::HexFontSize, qint64(size));
-        ApplyFontSettings();
-        DoRefresh();
+        w.settings().setSettingValue(SettingId::HexFontSize, qint64(size));
+        w.ApplyFontSettings();
+        w.DoRefresh();
     }
     return true;
 }
 
-bool winTerm::_EditSelectAll_Action()
+bool WindowDataViews::_EditSelectAll_Action()
 {
-    if (core().settings().view.ViewerMode != 1)
+    if (w.core().settings().view.ViewerMode != 1)
         return false;
     mHexView.setHexCharClicked(
-        {0, core().RXBuffer() ? int(core().RXBuffer()->DataLength()) - 1 : -1});
-    listData()->viewport()->update();
+        {0, w.core().RXBuffer() ? int(w.core().RXBuffer()->DataLength()) - 1 : -1});
+    w.listData()->viewport()->update();
     return true;
 }
 
-QByteArray winTerm::GetHexSelection() const
+QByteArray WindowDataViews::GetHexSelection() const
 {
     const auto [first, last] = mHexView.selectedRange();
-    if (first < 0 || !core().RXBuffer())
+    if (first < 0 || !w.core().RXBuffer())
         return {};
-    return core().RXBuffer()->Data().mid(first, last - first + 1);
+    return w.core().RXBuffer()->Data().mid(first, last - first + 1);
 }
 
-void winTerm::DoCopy()
+void WindowDataViews::DoCopy()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    switch (core().settings().view.ViewerMode) {
+    switch (w.core().settings().view.ViewerMode) {
     case 1:
         if (mHexView.hasSelection())
             clipboard->setText(AppState::hexadecimal(GetHexSelection()));
         break;
     case 2: {
         const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
-        DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        w.DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
         break;
     }
     default:
@@ -123,12 +125,12 @@ void winTerm::DoCopy()
     }
 }
 
-void winTerm::SaveText(const QByteArray &text)
+void WindowDataViews::SaveText(const QByteArray &text)
 {
-    const QString title = WindowTitle().remove(QLatin1Char('*')).trimmed();
+    const QString title = w.WindowTitle().remove(QLatin1Char('*')).trimmed();
     const QString name = QStringLiteral("Brenvale Data (") + title + QStringLiteral(").txt");
     const AppState *app = AppState::instance();
-    QString folder = mDialogs.LastSaveFolder();
+    QString folder = w.dialogMemory().LastSaveFolder();
     if (folder.isEmpty() && app)
         folder = app->LastSaveFolder;
     const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
@@ -137,12 +139,12 @@ void winTerm::SaveText(const QByteArray &text)
     // The text is added to a file that exists: asking whether to replace it would be a lie.
     words.confirmOverwrite = false;
     const QString path =
-        FileChooser::save(this, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
+        FileChooser::save(&w, words, start, QStringLiteral("Text File (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
-    mDialogs.setLastSaveFolder(QFileInfo(path).absolutePath());
+    w.dialogMemory().setLastSaveFolder(QFileInfo(path).absolutePath());
     if (AppState *application = AppState::instance())
-        application->LastSaveFolder = mDialogs.LastSaveFolder();
+        application->LastSaveFolder = w.dialogMemory().LastSaveFolder();
     // Saving adds to the file; what it held stays in front. Only a regular file is opened, so a
     // FIFO or a device chosen by mistake never holds the window.
     QFile file;
@@ -158,66 +160,61 @@ void winTerm::SaveText(const QByteArray &text)
     }
 }
 
-bool winTerm::PlainTextConstructContextMenu(NewEditField *area, QMenu *menu)
+bool WindowDataViews::PlainTextConstructContextMenu(NewEditField *area, QMenu *menu)
 {
     const bool selected = area->textCursor().hasSelection();
     addItem(menu, QStringLiteral("Copy"), selected);
-    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && core().link().PortOpen);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && w.core().link().PortOpen);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Save Selection..."), selected);
     addItem(menu, QStringLiteral("Save Receive Buffer Contents..."),
-            core().RXBuffer() && core().RXBuffer()->DataLength() > 0);
+            w.core().RXBuffer() && w.core().RXBuffer()->DataLength() > 0);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Font Settings..."), true);
     return true;
 }
 
-void winTerm::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
+void WindowDataViews::PlainTextContextMenuAction(NewEditField *area, QAction *chosen)
 {
     const QString caption = chosen ? chosen->text() : QString();
     if (caption == QLatin1String("Copy"))
         DoCopy();
     else if (caption == QLatin1String("Paste"))
-        transmit().PasteText();
+        w.transmit().PasteText();
     else if (caption == QLatin1String("Save Selection..."))
         SaveText(area->selectedPlainText().toUtf8());
-    else if (caption == QLatin1String("Save Receive Buffer Contents...") && core().RXBuffer())
-        SaveText(core().RXBuffer()->Data());
+    else if (caption == QLatin1String("Save Receive Buffer Contents...") && w.core().RXBuffer())
+        SaveText(w.core().RXBuffer()->Data());
     else if (caption == QLatin1String("Font Settings..."))
-        ShowFontSettings();
+        w.ShowFontSettings();
 }
 
-bool winTerm::HexViewConstructContextMenu(HexView *, QMenu *menu)
+bool WindowDataViews::HexViewConstructContextMenu(HexView *, QMenu *menu)
 {
     const bool selected = mHexView.hasSelection();
     addItem(menu, QStringLiteral("Copy (Hex)"), selected);
-    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && core().link().PortOpen);
+    addItem(menu, QStringLiteral("Paste"), clipboardHasText() && w.core().link().PortOpen);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Save Selection (Hex)..."), selected);
     addItem(menu, QStringLiteral("Save Receive Buffer Contents (Hex)..."),
-            core().RXBuffer() && core().RXBuffer()->DataLength() > 0);
+            w.core().RXBuffer() && w.core().RXBuffer()->DataLength() > 0);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Font Settings..."), true);
     return true;
 }
 
-void winTerm::HexViewContextMenuAction(HexView *, QAction *chosen)
+void WindowDataViews::HexViewContextMenuAction(HexView *, QAction *chosen)
 {
     const QString caption = chosen ? chosen->text() : QString();
     if (caption == QLatin1String("Copy (Hex)"))
         DoCopy();
     else if (caption == QLatin1String("Paste"))
-        transmit().PasteText();
+        w.transmit().PasteText();
     else if (caption == QLatin1String("Save Selection (Hex)...") && mHexView.hasSelection())
         SaveText(AppState::hexadecimal(GetHexSelection()).toLatin1());
-    else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") && core().RXBuffer())
-        SaveText(AppState::hexadecimal(core().RXBuffer()->Data()).toLatin1());
+    else if (caption == QLatin1String("Save Receive Buffer Contents (Hex)...") &&
+             w.core().RXBuffer())
+        SaveText(AppState::hexadecimal(w.core().RXBuffer()->Data()).toLatin1());
     else if (caption == QLatin1String("Font Settings..."))
-        ShowFontSettings();
-}
-
-void winTerm::ShowFontSettings()
-{
-    DoOptions(false);
-    showOptionsPage(QStringLiteral("Fonts"));
+        w.ShowFontSettings();
 }

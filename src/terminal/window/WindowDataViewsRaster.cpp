@@ -1,5 +1,8 @@
 // The raster view: the newest lines of the received text drawn into a picture at the screen's
 // pixel density; the canvas only copies the picture when it paints.
+#include "terminal/window/WindowDataViews.h"
+
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "core/TerminalCore.h"
@@ -15,15 +18,14 @@ namespace {
 constexpr int Margin = 5;
 } // namespace
 
-void winTerm::DisplayRaster(const QByteArray &text)
+void WindowDataViews::DisplayRaster(const QByteArray &text)
 {
-    const ViewSettings &view = core().settings().view;
-    const QByteArray shown =
-        ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false);
-    QWidget *canvas = cvData();
+    const ViewSettings &view = w.core().settings().view;
+    const QByteArray shown = ReceiveState::displayRules(w).SpecialCharacterHandling(text, false);
+    QWidget *canvas = w.cvData();
     const qreal scale = canvas->devicePixelRatioF();
     const QSize size(int(canvas->width() * scale), int(canvas->height() * scale));
-    QImage &picture = receiveState().pData;
+    QImage &picture = w.receive().receiveState().pData;
     if (picture.size() != size)
         picture = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
     const QFont font =
@@ -34,7 +36,7 @@ void winTerm::DisplayRaster(const QByteArray &text)
     // The real width, not a whole pixel less per character: lines fill the canvas.
     const qreal charWidth =
         QFontMetricsF(font, &picture).horizontalAdvance(QStringLiteral("WWWWWWWWWW")) / 10;
-    const int cols = core().settings().view.WrapPlainText
+    const int cols = w.core().settings().view.WrapPlainText
                          ? RasterLayout::wrapColumns(canvas->width(), scale, charWidth)
                          : 0;
     const int lineHeight = metrics.height();

@@ -1,4 +1,5 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -55,33 +56,34 @@ private:
 
 } // namespace
 
-void winTerm::ForwardData(const QByteArray &data, const QString &kind)
+void WindowReceive::ForwardData(const QByteArray &data, const QString &kind)
 {
-    if (core().settings().forwarding.ForwardTerminals.isEmpty() || forwardingChain().contains(this))
+    if (w.core().settings().forwarding.ForwardTerminals.isEmpty() || forwardingChain().contains(&w))
         return;
-    const ChainEntry entry(this);
+    const ChainEntry entry(&w);
     // Lists of unequal length (a hand-edited file) use only the entries all three have.
-    const qsizetype count = qMin(core().settings().forwarding.ForwardTerminals.size(),
-                                 qMin(core().settings().forwarding.ForwardSources.size(),
-                                      core().settings().forwarding.ForwardDestinations.size()));
+    const qsizetype count = qMin(w.core().settings().forwarding.ForwardTerminals.size(),
+                                 qMin(w.core().settings().forwarding.ForwardSources.size(),
+                                      w.core().settings().forwarding.ForwardDestinations.size()));
     for (qsizetype i = 0; i < count; ++i) {
-        if (!core().settings().forwarding.ForwardSources.at(i).contains(kind, Qt::CaseInsensitive))
+        if (!w.core().settings().forwarding.ForwardSources.at(i).contains(kind,
+                                                                          Qt::CaseInsensitive))
             continue;
-        const QString how = core().settings().forwarding.ForwardDestinations.at(i);
+        const QString how = w.core().settings().forwarding.ForwardDestinations.at(i);
         const bool asReceived = how.contains(QLatin1Char('R'), Qt::CaseInsensitive);
         const bool asSent = how.contains(QLatin1Char('T'), Qt::CaseInsensitive);
         if (!asReceived && !asSent)
             continue;
         for (winTerm *target : windowsFrontToBack()) {
-            if (target->WindowTitle() != core().settings().forwarding.ForwardTerminals.at(i) ||
+            if (target->WindowTitle() != w.core().settings().forwarding.ForwardTerminals.at(i) ||
                 forwardingChain().contains(target))
                 continue;
-            if (!target->core().link().PortOpen && core().settings().forwarding.OpenForwardPorts)
+            if (!target->core().link().PortOpen && w.core().settings().forwarding.OpenForwardPorts)
                 openForDelivery(target);
             if (!target->core().link().PortOpen)
                 continue;
             if (asReceived)
-                target->Receive(data);
+                target->receive().Receive(data);
             if (asSent && target->core().link().PortOpen)
                 target->transmit().Send(data, true, false, false, false);
         }

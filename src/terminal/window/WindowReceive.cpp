@@ -1,6 +1,9 @@
 // The receive chain of the window: every block of received or injected bytes passes
 // GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
+#include "terminal/window/WindowReceive.h"
+
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/CaptureWriter.h"
@@ -42,7 +45,7 @@ qint64 clockMs()
 // when the stamp is made.
 RxTimeStamper &currentStamper(winTerm &w)
 {
-    RxTimeStamper &stamper = w.receiveState().stamper;
+    RxTimeStamper &stamper = w.receive().receiveState().stamper;
     stamper.maxHeldBytes = qMax<qsizetype>(1, w.core().settings().receive.RXBufferSize);
     if (!stamper.timeStamp) {
         stamper.timeStamp = [&w] {
@@ -60,7 +63,7 @@ RxTimeStamper &currentStamper(winTerm &w)
 // resume redraws from the ring buffer.
 static void holdWhilePaused(winTerm &w, const QByteArray &block)
 {
-    ReceiveState &state = w.receiveState();
+    ReceiveState &state = w.receive().receiveState();
     if (state.pauseOverflowed)
         return;
     w.core().rx().tempRXdataStorage += block;
@@ -76,7 +79,7 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
 // meanwhile counts.
 static void redrawNow(winTerm &w)
 {
-    ReceiveState &state = w.receiveState();
+    ReceiveState &state = w.receive().receiveState();
     state.redrawScheduled = false;
     if (!state.redrawDue)
         return;
@@ -89,18 +92,18 @@ static void redrawNow(winTerm &w)
     state.redrawDue = false;
     const bool home = std::exchange(state.homeDue, false);
     if (w.core().RXBuffer()) {
-        w.DisplayData(w.core().RXBuffer()->Data());
+        w.dataViews().DisplayData(w.core().RXBuffer()->Data());
         state.lastRedrawMs = qint64(monotonicMs());
     }
     if (w.core().settings().view.ViewerMode == 0 && home)
-        w.DoHomeDisplay();
+        w.receive().DoHomeDisplay();
 }
 
 // A full redraw renders the whole ring buffer, which a block read as it comes (a loop-back's)
 // must not pay for each time: received data reaches the display at the refresh interval.
 static void redrawSoon(winTerm &w, bool home)
 {
-    ReceiveState &state = w.receiveState();
+    ReceiveState &state = w.receive().receiveState();
     state.homeDue = state.homeDue || home;
     state.redrawDue = true;
     if (std::exchange(state.redrawScheduled, true))
@@ -108,190 +111,204 @@ static void redrawSoon(winTerm &w, bool home)
     QTimer::singleShot(qMax(0, w.RefreshInterval()), &w, [&w] { redrawNow(w); });
 }
 
-ReceiveState &winTerm::receiveState()
+WindowReceive::WindowReceive(winTerm &window)
+    : w(window)
+{}
+
+WindowReceive::~WindowReceive() = default;
+
+ReceiveState &WindowReceive::receiveState()
 {
     if (!mReceive)
         mReceive = std::make_shared<ReceiveState>();
     return *mReceive;
 }
 
-bool winTerm::usesDirectDisplay() const
+const std::shared_ptr<ReceiveState> &WindowReceive::sharedReceiveState()
 {
-    const AppState *app = AppState::instance();
-    return core().settings().view.ViewerMode == 0 &&
-           ((app && app->Pref_AvoidUIFlicker) || core().settings().receive.DirectRXtoTextDisplay);
+    receiveState();
+    return mReceive;
 }
 
-void winTerm::Receive(const QByteArray &text)
+bool WindowReceive::usesDirectDisplay() const
 {
-    if (core().settings().receive.PlayRXsound)
+    const AppState *app = AppState::instance();
+    return w.core().settings().view.ViewerMode == 0 &&
+           ((app && app->Pref_AvoidUIFlicker) || w.core().settings().receive.DirectRXtoTextDisplay);
+}
+
+void WindowReceive::Receive(const QByteArray &text)
+{
+    if (w.core().settings().receive.PlayRXsound)
         DoPlayRXSound();
-    core().flow().RXDataAvailable = true;
+    w.core().flow().RXDataAvailable = true;
     GetReceivedData(text);
 }
 
-void winTerm::GetReceivedData(const QString &text)
+void WindowReceive::GetReceivedData(const QString &text)
 {
     GetReceivedData(text.toLatin1());
 }
 
-void winTerm::GetReceivedData(const QByteArray &text)
+void WindowReceive::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable ||
-        core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(*this))
+    if (w.transferActive() || !w.core().link().PortOpen || !w.core().flow().RXDataAvailable ||
+        w.core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(w))
         return;
-    core().flow().RXDataAvailable = false;
+    w.core().flow().RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
-    QByteArray block = tPort()->ReadAll();
+    QByteArray block = w.tPort()->ReadAll();
     if (!text.isEmpty())
         block.prepend(text);
     if (block.isEmpty())
         return;
-    LEDRX()->Update(0, false);
+    w.LEDRX()->Update(0, false);
     const qsizetype received = block.size();
-    core().counters().ByteCountRX += quint64(block.size());
+    w.core().counters().ByteCountRX += quint64(block.size());
     receiveState().receiverRequest.see(block, monotonicMs());
     DoXonXoff(block);
     DoBell(block);
-    if (core().settings().receive.LoopbackRXData)
-        transmit().Send(block, false, false, true, false);
+    if (w.core().settings().receive.LoopbackRXData)
+        w.transmit().Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    if (captureWatching()) {
-        Capture(block,
-                core().settings().capture.CaptureLabelRXTX
-                    ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
-                    : QString(),
-                false);
+    if (w.captureWatching()) {
+        w.Capture(block,
+                  w.core().settings().capture.CaptureLabelRXTX
+                      ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                      : QString(),
+                  false);
     }
-    const SpecialCharacterRules &rules = core().settings().rules;
+    const SpecialCharacterRules &rules = w.core().settings().rules;
     if (rules.EnableFormFeed)
         DoEscClear(block, FormFeed, true);
     if (rules.HandleEscClear)
         DoEscClear(block, EscClear, true);
     const QByteArray unstamped = block;
-    currentStamper(*this).DoRXDataTimeStamp(
-        block, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0, core().settings().stamps);
-    ForwardData(core().settings().forwarding.ForwardTimestamps ? block : unstamped,
+    currentStamper(w).DoRXDataTimeStamp(block,
+                                        w.core().RXBuffer() ? w.core().RXBuffer()->DataLength() : 0,
+                                        w.core().settings().stamps);
+    ForwardData(w.core().settings().forwarding.ForwardTimestamps ? block : unstamped,
                 QStringLiteral("R"));
     const bool update = ReceiveRules::updatesDisplay(block, rules.EnableEOT, rules.HandleEscEnd);
     bool home = ReceiveRules::homesDisplay(block, rules.EnableETX, rules.HandleEscHome);
-    if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
-        core().flow().LocalEchoIsActive) {
+    if (w.core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
+        w.core().flow().LocalEchoIsActive) {
         block.prepend(ColourReset);
-        core().flow().LocalEchoIsActive = false;
+        w.core().flow().LocalEchoIsActive = false;
     }
-    if (core().RXBuffer())
-        core().RXBuffer()->Append(block);
+    if (w.core().RXBuffer())
+        w.core().RXBuffer()->Append(block);
     ReceiveState &state = receiveState();
     if (!usesDirectDisplay()) {
         if (update && state.receivingNow) {
-            redrawSoon(*this, home);
+            redrawSoon(w, home);
             home = false; // it follows the redraw
-        } else if (update && core().RXBuffer()) {
-            DisplayData(core().RXBuffer()->Data());
+        } else if (update && w.core().RXBuffer()) {
+            w.dataViews().DisplayData(w.core().RXBuffer()->Data());
             state.lastRedrawMs = qint64(monotonicMs());
             // This redraw serves one that was due, and the home that waited for it.
             if (std::exchange(state.redrawDue, false))
                 home = std::exchange(state.homeDue, false) || home;
         }
-    } else if (PauseDisplay()) {
-        holdWhilePaused(*this, block);
-    } else if (update && mDisplayOn) {
-        appendReceivedText(*this, block);
+    } else if (w.PauseDisplay()) {
+        holdWhilePaused(w, block);
+    } else if (update && w.dataViews().displayOn()) {
+        appendReceivedText(w, block);
     }
-    if (core().settings().view.ViewerMode == 0 && update && home)
+    if (w.core().settings().view.ViewerMode == 0 && update && home)
         DoHomeDisplay();
     if (received >= ReceiveState::LargeBatch)
         state.releaseAfterFlood.start();
 }
 
-void winTerm::DoBell(const QByteArray &data)
+void WindowReceive::DoBell(const QByteArray &data)
 {
-    if (!core().settings().rules.EnableBell || !data.contains('\x07'))
+    if (!w.core().settings().rules.EnableBell || !data.contains('\x07'))
         return;
     // One ring per block, however many BEL bytes it holds.
     if (const SoundRef bell = TerminalBeep())
         bell->play();
-    noteHandler(QStringLiteral("DoBell"), this);
+    w.noteHandler(QStringLiteral("DoBell"), &w);
 }
 
-void winTerm::DoPlayRXSound()
+void WindowReceive::DoPlayRXSound()
 {
     const qint64 now = clockMs();
     const SoundRef sound = telemetry();
-    const bool playing = sound ? sound->isPlaying() : core().rx().RXSoundPlayTime > 0;
-    if (!ReceiveRules::restartReceiveSound(playing, now, core().rx().RXSoundPlayTime))
+    const bool playing = sound ? sound->isPlaying() : w.core().rx().RXSoundPlayTime > 0;
+    if (!ReceiveRules::restartReceiveSound(playing, now, w.core().rx().RXSoundPlayTime))
         return;
-    core().rx().RXSoundPlayTime = now;
+    w.core().rx().RXSoundPlayTime = now;
     if (sound) {
         sound->stop();
         sound->play();
     }
-    noteHandler(QStringLiteral("DoPlayRXSound"), this);
+    w.noteHandler(QStringLiteral("DoPlayRXSound"), &w);
 }
 
-void winTerm::DoEscClear(QByteArray &data, const QByteArray &code, bool clearView)
+void WindowReceive::DoEscClear(QByteArray &data, const QByteArray &code, bool clearView)
 {
     QByteArray rest = data;
     if (!ReceiveRules::cutAfterLastCode(rest, code))
         return;
-    if (core().RXBuffer())
-        core().RXBuffer()->Initialize();
-    core().flow().LocalEchoIsActive = false;
+    if (w.core().RXBuffer())
+        w.core().RXBuffer()->Initialize();
+    w.core().flow().LocalEchoIsActive = false;
     receiveState().reset();
-    const SpecialCharacterRules &rules = core().settings().rules;
+    const SpecialCharacterRules &rules = w.core().settings().rules;
     if (clearView && !rules.EnableEOT && !rules.HandleEscEnd)
-        DoClear();
+        w.dataViews().DoClear();
     data = rest;
 }
 
-void winTerm::DoHomeDisplay()
+void WindowReceive::DoHomeDisplay()
 {
-    txtData()->verticalScrollBar()->setValue(0);
+    w.dataViews().txtData()->verticalScrollBar()->setValue(0);
 }
 
-void winTerm::DoXonXoff(const QByteArray &block)
+void WindowReceive::DoXonXoff(const QByteArray &block)
 {
     XonXoff flow;
-    flow.FlowControlXON = core().settings().connection.FlowControlXON;
-    flow.XOFFactive = core().flow().XOFFactive;
-    flow.TxFlowHaltedXOFF = core().flow().TxFlowHaltedXOFF;
+    flow.FlowControlXON = w.core().settings().connection.FlowControlXON;
+    flow.XOFFactive = w.core().flow().XOFFactive;
+    flow.TxFlowHaltedXOFF = w.core().flow().TxFlowHaltedXOFF;
     if (flow.DoXonXoff(block)) {
-        LEDTX()->Update(0, false);
-        core().flow().TxDataWaiting = false;
+        w.LEDTX()->Update(0, false);
+        w.core().flow().TxDataWaiting = false;
     }
-    core().flow().XOFFactive = flow.XOFFactive;
-    core().flow().TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
+    w.core().flow().XOFFactive = flow.XOFFactive;
+    w.core().flow().TxFlowHaltedXOFF = flow.TxFlowHaltedXOFF;
 }
 
-void winTerm::DoLocalEcho(const QByteArray &text)
+void WindowReceive::DoLocalEcho(const QByteArray &text)
 {
-    const SpecialCharacterRules &rules = core().settings().rules;
+    const SpecialCharacterRules &rules = w.core().settings().rules;
     QByteArray data = text;
     DoBell(data);
     if (rules.EnableFormFeed)
         DoEscClear(data, FormFeed, false);
     if (rules.HandleEscClear)
         DoEscClear(data, EscClear, false);
-    currentStamper(*this).DoRXDataTimeStamp(
-        data, core().RXBuffer() ? core().RXBuffer()->DataLength() : 0, core().settings().stamps);
+    currentStamper(w).DoRXDataTimeStamp(data,
+                                        w.core().RXBuffer() ? w.core().RXBuffer()->DataLength() : 0,
+                                        w.core().settings().stamps);
     const bool home = ReceiveRules::homesDisplay(data, rules.EnableETX, rules.HandleEscHome);
     const bool lone = rules.EnableBackspace && data == QByteArray(1, '\b');
-    if (core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
-        !core().flow().LocalEchoIsActive && !lone) {
+    if (w.core().settings().view.ColorizeLocalEcho && rules.HandleANSIFormatting &&
+        !w.core().flow().LocalEchoIsActive && !lone) {
         data.prepend(EchoColour);
-        core().flow().LocalEchoIsActive = true;
+        w.core().flow().LocalEchoIsActive = true;
     }
-    if (core().RXBuffer())
-        core().RXBuffer()->Append(data);
-    if (usesDirectDisplay() && !PauseDisplay() && mDisplayOn) {
-        QTimer::singleShot(0, this, [this, data] { AppendTextData(data); });
+    if (w.core().RXBuffer())
+        w.core().RXBuffer()->Append(data);
+    if (usesDirectDisplay() && !w.PauseDisplay() && w.dataViews().displayOn()) {
+        QTimer::singleShot(0, &w, [this, data] { w.dataViews().AppendTextData(data); });
     } else {
-        const QByteArray all = core().RXBuffer() ? core().RXBuffer()->Data() : QByteArray();
-        QTimer::singleShot(0, this, [this, all] { DisplayData(all); });
+        const QByteArray all = w.core().RXBuffer() ? w.core().RXBuffer()->Data() : QByteArray();
+        QTimer::singleShot(0, &w, [this, all] { w.dataViews().DisplayData(all); });
     }
-    if (core().settings().view.ViewerMode == 0 && home)
-        QTimer::singleShot(0, this, [this] { DoHomeDisplay(); });
+    if (w.core().settings().view.ViewerMode == 0 && home)
+        QTimer::singleShot(0, &w, [this] { DoHomeDisplay(); });
 }

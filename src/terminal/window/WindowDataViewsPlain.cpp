@@ -1,6 +1,9 @@
 // The view dispatch and the plain-text view: a full redraw from the whole ring buffer, or the
 // direct display that appends each block and trims the area in large steps.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowDataViews.h"
+
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
@@ -362,9 +365,9 @@ void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, N
 
 } // namespace
 
-NewEditField *winTerm::txtData() const
+NewEditField *WindowDataViews::txtData() const
 {
-    return core().settings().view.WrapPlainText ? txtDataWrap() : txtDataNoWrap();
+    return w.core().settings().view.WrapPlainText ? w.txtDataWrap() : w.txtDataNoWrap();
 }
 
 static void prepareStyler(const winTerm &w, AnsiStyler &styler)
@@ -386,22 +389,22 @@ static QTextCodec *codecFor(const QString &name)
     return table.GetEncodingFromName(name);
 }
 
-void winTerm::DisplayData(const QByteArray &text)
+void WindowDataViews::DisplayData(const QByteArray &text)
 {
     if (!mDisplayOn)
         return;
-    if (!PauseDisplay() && core().RXBuffer() && core().RXBuffer()->Overflow() > 0) {
+    if (!w.PauseDisplay() && w.core().RXBuffer() && w.core().RXBuffer()->Overflow() > 0) {
         // The bytes under the selection moved to the front by as many as were dropped: so does
         // the selection, in the plain text too, before the redraw remembers it.
         const auto moved = ReceiveRules::shiftSelection(
             {mHexView.HexCharClicked()[0], mHexView.HexCharClicked()[1]},
-            core().RXBuffer()->Overflow());
-        core().RXBuffer()->SetOverflow(0);
+            w.core().RXBuffer()->Overflow());
+        w.core().RXBuffer()->SetOverflow(0);
         ApplySelection(int(moved.first), int(moved.last));
     }
-    if (PauseDisplay() && core().settings().view.ViewerMode != 2)
+    if (w.PauseDisplay() && w.core().settings().view.ViewerMode != 2)
         return;
-    switch (core().settings().view.ViewerMode) {
+    switch (w.core().settings().view.ViewerMode) {
     case 0:
         DisplayPlain(text);
         break;
@@ -409,7 +412,7 @@ void winTerm::DisplayData(const QByteArray &text)
         DisplayHex(text);
         break;
     case 2:
-        DisplayChart(text, PauseDisplay());
+        w.DisplayChart(text, w.PauseDisplay());
         break;
     case 3:
         DisplayRaster(text);
@@ -419,9 +422,9 @@ void winTerm::DisplayData(const QByteArray &text)
     }
 }
 
-void winTerm::DisplayHex(const QByteArray &text)
+void WindowDataViews::DisplayHex(const QByteArray &text)
 {
-    HexView *list = listData();
+    HexView *list = w.listData();
     if (const AppState *app = AppState::instance(); app && !app->NonPrintChar.isEmpty())
         list->placeholder = app->NonPrintChar.at(0);
     list->setData(text);
@@ -429,39 +432,39 @@ void winTerm::DisplayHex(const QByteArray &text)
     mScroll.setLastScrollPos(list->verticalScrollBar()->value());
 }
 
-void winTerm::DisplayPlain(const QByteArray &text)
+void WindowDataViews::DisplayPlain(const QByteArray &text)
 {
     NewEditField *area = txtData();
-    ReceiveState &state = receiveState();
-    ReceiveState::displayRules(*this).SpecialCharacterHandling(text, false, state.shownBytes);
+    ReceiveState &state = w.receive().receiveState();
+    ReceiveState::displayRules(w).SpecialCharacterHandling(text, false, state.shownBytes);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     const int s1 = before.selectionEnd() - s0;
     // The same decoding as the direct display's, so both show the same text for the same bytes.
-    QString shown = ReceiveDecoder(codecFor(core().settings().receive.PlainTextEncoding))
+    QString shown = ReceiveDecoder(codecFor(w.core().settings().receive.PlainTextEncoding))
                         .decode(state.shownBytes);
     QList<AnsiStyleSpan> spans;
-    if (core().settings().rules.HandleANSIFormatting) {
+    if (w.core().settings().rules.HandleANSIFormatting) {
         AnsiStyler styler;
-        prepareStyler(*this, styler);
+        prepareStyler(w, styler);
         styler.StyleTextInPlace(shown, false, spans);
         // Blocks appended after the redraw go on in the style the buffer ends with.
         state.styler.LastStyleRun = styler.LastStyleRun;
     }
     QList<NewEditField::Format> later;
-    if (!redrawByEdit(area, state, shown, spans, !core().settings().rules.HandleANSIFormatting)) {
+    if (!redrawByEdit(area, state, shown, spans, !w.core().settings().rules.HandleANSIFormatting)) {
         area->dropDeferredFormats();
         area->clear();
         FormatCache formats;
-        if (core().settings().rules.HandleANSIFormatting)
+        if (w.core().settings().rules.HandleANSIFormatting)
             later = fillStyled(area, shown, spans, formats);
         else
             appendPlain(area, shown);
     }
-    watchRedraw(this, mReceive, area);
+    watchRedraw(&w, w.receive().sharedReceiveState(), area);
     state.redrawText = std::move(shown);
     state.redrawSpans = std::move(spans);
-    state.redrawPlain = !core().settings().rules.HandleANSIFormatting;
+    state.redrawPlain = !w.core().settings().rules.HandleANSIFormatting;
     state.redrawValid = true;
     ScrollTextArea();
     if (!later.isEmpty()) {
@@ -475,11 +478,11 @@ void winTerm::DisplayPlain(const QByteArray &text)
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
         mScroll.setNewest(area->verticalScrollBar()->value());
-    if (core().settings().receive.UseKeywordFormatting) {
+    if (w.core().settings().receive.UseKeywordFormatting) {
         mScroll.setCurScrollPos(mScroll.LastScrollPos());
         ApplyKeywordFormatting();
-        core().flags().RefreshDisplay = true;
-        wakeTick();
+        w.core().flags().RefreshDisplay = true;
+        w.wakeTick();
         ScrollTextArea();
     }
     if (s1 > 0) {
@@ -526,15 +529,15 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         base.setFontItalic(false);
         base.setFontUnderline(false);
         all.mergeCharFormat(base);
-        w.ScrollTextArea();
-        w.ApplyKeywordFormatting();
+        w.dataViews().ScrollTextArea();
+        w.dataViews().ApplyKeywordFormatting();
         w.core().flags().RefreshDisplay = true;
         w.wakeTick();
     }
-    w.ScrollTextArea();
+    w.dataViews().ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
-        w.viewScroll().setNewest(area->verticalScrollBar()->value());
+        w.dataViews().viewScroll().setNewest(area->verticalScrollBar()->value());
     if (s1 > 0) {
         QTextCursor cursor(area->document());
         cursor.setPosition(s0);
@@ -551,34 +554,34 @@ static void cutFront(NewEditField *area, qsizetype cut)
     cursor.removeSelectedText();
 }
 
-void winTerm::AppendTextData(const QByteArray &text)
+void WindowDataViews::AppendTextData(const QByteArray &text)
 {
     NewEditField *area = txtData();
-    ReceiveState &state = receiveState();
-    prepareAppend(*this, state, area);
-    QString &decoded = decodeForView(*this, state, text);
+    ReceiveState &state = w.receive().receiveState();
+    prepareAppend(w, state, area);
+    QString &decoded = decodeForView(w, state, text);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
     int s1 = before.selectionEnd() - s0;
     const qsizetype cut = ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(),
-                                                         core().settings().receive.RXBufferSize);
+                                                         w.core().settings().receive.RXBufferSize);
     if (cut > 0) {
         cutFront(area, cut);
         if (s0 < cut)
             s1 = 0;
     }
-    if (core().settings().rules.EnableBackspace && text == QByteArray(1, '\b')) {
+    if (w.core().settings().rules.EnableBackspace && text == QByteArray(1, '\b')) {
         QTextCursor cursor(area->document());
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
-    } else if (core().settings().rules.HandleANSIFormatting) {
-        prepareStyler(*this, state.styler);
+    } else if (w.core().settings().rules.HandleANSIFormatting) {
+        prepareStyler(w, state.styler);
         state.styler.StyleTextInPlace(decoded, true, state.spans);
         appendSpans(area, decoded, state.spans);
     } else {
         appendPlain(area, decoded);
     }
-    finishAppend(*this, area, s0, s1);
+    finishAppend(w, area, s0, s1);
 }
 
 void appendReceivedText(winTerm &w, const QByteArray &text)
@@ -586,11 +589,11 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     const qsizetype slice =
         ReceiveRules::directDisplaySlice(w.core().settings().receive.RXBufferSize);
     if (text.size() <= slice) {
-        w.AppendTextData(text);
+        w.dataViews().AppendTextData(text);
         return;
     }
-    NewEditField *area = w.txtData();
-    ReceiveState &state = w.receiveState();
+    NewEditField *area = w.dataViews().txtData();
+    ReceiveState &state = w.receive().receiveState();
     prepareAppend(w, state, area);
     const QTextCursor before = area->textCursor();
     const int s0 = before.selectionStart();
@@ -619,7 +622,7 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     finishAppend(w, area, s0, int(plan.selectionLength()));
 }
 
-void winTerm::ScrollTextArea()
+void WindowDataViews::ScrollTextArea()
 {
     NewEditField *area = txtData();
     QTextCursor cursor(area->document());
@@ -628,23 +631,23 @@ void winTerm::ScrollTextArea()
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
 }
 
-void winTerm::DoClear()
+void WindowDataViews::DoClear()
 {
-    if (core().RXBuffer())
-        core().RXBuffer()->Initialize();
-    core().flow().LocalEchoIsActive = false;
+    if (w.core().RXBuffer())
+        w.core().RXBuffer()->Initialize();
+    w.core().flow().LocalEchoIsActive = false;
     mHexView.clearSelection();
-    receiveState().reset();
+    w.receive().receiveState().reset();
     if (!mDisplayOn)
         return;
-    mChartZoom.resetLevels();
-    DoRefresh();
+    w.chartZoom().resetLevels();
+    w.DoRefresh();
     DoPauseDisplay(false);
     if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)
         mScroll.setLastScrollPos(-1);
 }
 
-void winTerm::ApplyKeywordFormatting()
+void WindowDataViews::ApplyKeywordFormatting()
 {
     NewEditField *area = txtData();
     const QRect visible = area->viewport()->rect();
@@ -653,7 +656,7 @@ void winTerm::ApplyKeywordFormatting()
     if (first >= last)
         return;
     qsizetype longest = 0;
-    for (const KeywordFormatSet &rule : std::as_const(core().settings().receive.KeywordFormats))
+    for (const KeywordFormatSet &rule : std::as_const(w.core().settings().receive.KeywordFormats))
         longest = qMax(longest, rule.Text.size());
     // Styles still waiting where the pass looks go in first, or they would cover its own.
     const QTextBlock reached =
@@ -661,11 +664,11 @@ void winTerm::ApplyKeywordFormatting()
     area->setDeferredFormatsIn(first,
                                reached.isValid() ? reached.position() + reached.length() : INT_MAX);
     const QString text = keywordReach(area->document(), first, last + longest);
-    const QList<KeywordRange> ranges =
-        KeywordMatcher::findRanges(text, 0, last - first, core().settings().receive.KeywordFormats);
+    const QList<KeywordRange> ranges = KeywordMatcher::findRanges(
+        text, 0, last - first, w.core().settings().receive.KeywordFormats);
     QTextCursor cursor(area->document());
     for (const KeywordRange &range : ranges) {
-        const KeywordFormatSet &rule = core().settings().receive.KeywordFormats.at(range.rule);
+        const KeywordFormatSet &rule = w.core().settings().receive.KeywordFormats.at(range.rule);
         QTextCharFormat format;
         format.setForeground(rule.TextColor);
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
