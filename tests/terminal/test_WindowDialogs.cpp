@@ -1,6 +1,7 @@
 #include "TerminalFactory.h"
 
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
@@ -61,7 +62,7 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     window->showOptionsPage(QStringLiteral("Terminal"));
     window->ShowCustomPortDialog();
     window->ShowTCPconfigDialog();
-    window->askCaptureFilename();
+    window->capture().askCaptureFilename();
     for (int mode : {0, 1}) {
         window->core().settings().view.ViewerMode = mode;
         EXPECT_TRUE(window->_FindFind_Action());

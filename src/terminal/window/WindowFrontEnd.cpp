@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -190,22 +191,22 @@ void WindowFrontEnd::SendTextFile(const QString &path)
 
 bool WindowFrontEnd::StartCapture(const QString &file, bool append)
 {
-    return w.StartCapture(file, append);
+    return w.capture().StartCapture(file, append);
 }
 
 void WindowFrontEnd::StopCapture()
 {
-    w.StopCapture();
+    w.capture().StopCapture();
 }
 
 void WindowFrontEnd::PauseCapture()
 {
-    w.PauseCapture();
+    w.capture().PauseCapture();
 }
 
 void WindowFrontEnd::ResumeCapture()
 {
-    w.ResumeCapture();
+    w.capture().ResumeCapture();
 }
 
 QString WindowFrontEnd::RetrieveSettings(bool omitWindowPos, bool omitPort)

@@ -12,6 +12,7 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowFrontEnd.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
@@ -38,6 +39,7 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mCapture(std::make_unique<WindowCapture>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {

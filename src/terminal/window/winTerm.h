@@ -31,7 +31,6 @@
 #include <array>
 #include <memory>
 
-class CaptureWriter;
 struct KeyContext;
 struct KeyModifiers;
 class DataConnection;
@@ -65,6 +64,7 @@ struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
+class WindowCapture;
 class multiModem;
 class WinConnOptions;
 namespace Platform {
@@ -149,6 +149,11 @@ public:
 
     // The object registered under a control's name (and set index), or nothing.
     QObject *registeredControl(const QString &name, int index = -1) const;
+    // Raises handlerCalled for a handler or step that tests and later parts observe.
+    void noteHandler(const QString &name, QObject *sender, int index = -1);
+
+    // --- The window's parts, each with its own state ---
+    WindowCapture &capture() const { return *mCapture; }
 
     // --- Lifecycle ---
     void Event_Open();
@@ -180,7 +185,6 @@ public:
     void DoSave();
     void StoreSession();
     void Disconnected(bool reconnect);
-    void StopCapture();
     void GetBaudRates();
     void ConnectionTimerAction();
     void InitializeToolButtons();
@@ -334,10 +338,6 @@ public:
     void ShowMacroManager();
     // Runs one macro entry: its macro text under its label.
     void DoTxMacroFromStr(const QString &entry);
-    // Starts a capture without asking for a file, named after the settings file or "(Default)".
-    void StartAutoCapture(bool defaultsOnly);
-    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
-    void askCaptureFilename();
     DialogMemory &dialogMemory() { return mDialogs; }
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
@@ -435,7 +435,6 @@ public:
     bool tickResting() const { return mIdleTick.resting(); }
     void UpdateConnButtons();
     void UpdatePauseButtons();
-    void Capture(const QString &text, const QString &label, bool now);
     // The transmit threads as this code drives them (suspend, resume, state); the registered
     // controls unless a test plugged its own in here.
     Platform::CooperativeThread *transmitThread() const;
@@ -443,30 +442,7 @@ public:
     void setTxThreadHook(Platform::CooperativeThread *thread);
     void setTxMacroThreadHook(Platform::CooperativeThread *thread);
 
-    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
-    // winTermViews.cpp) ---
-    void Capture(const QByteArray &data, const QString &label, bool immediate);
-    // The transmit path's way in: what would open a dialog waits until the transmit step ends.
-    void CaptureSent(const QByteArray &data, const QString &label, bool immediate);
-    // Whether received chunks must pass the capture: it is enabled or waits for its start text.
-    bool captureWatching();
-    // Opens the capture file (appending or created anew) and starts capturing into it.
-    bool StartCapture(const QString &file, bool append);
-    void PauseCapture();
-    void ResumeCapture();
-    // Ask for a new capture file, or for an existing one to append to, and start capturing.
-    void DoStartCapture();
-    void DoAppendCapture();
-    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
-    // monotonic clock's milliseconds, not the wall clock's.
-    static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
-    CaptureWriter &captureWriter();
-    void setCaptureDevice(std::shared_ptr<QIODevice> device);
-    void writeCapture(const QByteArray &data, const QString &label, bool immediate);
-    void failCapture();
-    void reportCaptureError(const QString &title, const QString &explanation);
-    // The millisecond digits of capture file names: a monotonic counter.
-    static qint64 captureCounterMs();
+    // --- Copy and save, context menus, font zoom, hex measures (winTermViews.cpp) ---
     // The encoding the plain view reads received bytes in.
     QTextCodec *plainTextCodec() const;
     QByteArray GetHexSelection() const;
@@ -617,7 +593,6 @@ private:
     QWidget *formWidget(const QString &name, int index = -1) const;
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
-    void noteHandler(const QString &name, QObject *sender, int index = -1);
     void findBeep();
     void findInPlainView();
     void findInHexView();
@@ -635,6 +610,7 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    std::unique_ptr<WindowCapture> mCapture;
     QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;

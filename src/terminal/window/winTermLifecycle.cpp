@@ -9,6 +9,7 @@
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,7 +104,7 @@ bool winTerm::Event_CancelClose(bool appQuitting)
             askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
         Disconnected(false);
-        StopCapture();
+        capture().StopCapture();
     }
     if (AppState::instance()->Pref_SkipSave) {
         if (AppState::instance()->Pref_AutoSave && !core().flags().Document.isEmpty())
@@ -135,7 +136,7 @@ void winTerm::Event_Close()
     Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
-        StopCapture();
+        capture().StopCapture();
     for (qsizetype i = mSendStringWindows.size() - 1; i >= 0; --i) {
         if (QWidget *sendString = mSendStringWindows.at(i))
             sendString->close();

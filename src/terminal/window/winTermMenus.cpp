@@ -12,6 +12,7 @@
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowDialogs.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
@@ -102,11 +103,12 @@ const QHash<QString, Command> &connectionCommands()
         {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
         // Decided from the capture's state, not from the caption.
         {"CapturetoTextfileStart", run([](winTerm *w) {
-             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+             w->core().capture().CaptureStream ? w->capture().ResumeCapture()
+                                               : w->capture().DoStartCapture();
          })},
-        {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
-        {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
-        {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
+        {"CapturetoTextFileAppend", run([](winTerm *w) { w->capture().DoAppendCapture(); })},
+        {"CapturetoTextfilePause", run([](winTerm *w) { w->capture().PauseCapture(); })},
+        {"CapturetoTextfileStop", run([](winTerm *w) { w->capture().StopCapture(); })},
         {"MacrosManageMacros", run([](winTerm *w) { w->ShowMacroManager(); })},
     };
     return commands;

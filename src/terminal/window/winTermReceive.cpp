@@ -1,6 +1,7 @@
 // The receive chain of the window: every block of received or injected bytes passes
 // GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/CaptureWriter.h"
@@ -157,12 +158,13 @@ void winTerm::GetReceivedData(const QByteArray &text)
     if (core().settings().receive.LoopbackRXData)
         Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    if (captureWatching()) {
-        Capture(block,
-                core().settings().capture.CaptureLabelRXTX
-                    ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
-                    : QString(),
-                false);
+    if (capture().captureWatching()) {
+        capture().Capture(
+            block,
+            core().settings().capture.CaptureLabelRXTX
+                ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                : QString(),
+            false);
     }
     const SpecialCharacterRules &rules = core().settings().rules;
     if (rules.EnableFormFeed)

@@ -7,6 +7,7 @@
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -50,10 +51,11 @@ const QHash<QString, Click> &buttonClicks()
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
          [](winTerm *w, bool) {
-             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+             w->core().capture().CaptureStream ? w->capture().ResumeCapture()
+                                               : w->capture().DoStartCapture();
          }},
-        {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
-        {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
+        {"CapturePause", [](winTerm *w, bool) { w->capture().PauseCapture(); }},
+        {"CaptureStop", [](winTerm *w, bool) { w->capture().StopCapture(); }},
         {"ViewToggle",
          [](winTerm *w, bool) {
              w->SwitchViewerMode((w->core().settings().view.ViewerMode + 1) % 3);
@@ -98,13 +100,13 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
             w->DoFlush();
     } else if (button == QLatin1String("CaptureMenu")) {
         if (text == QLatin1String("Start..."))
-            w->DoStartCapture();
+            w->capture().DoStartCapture();
         else if (text == QLatin1String("PauseOn"))
-            w->PauseCapture();
+            w->capture().PauseCapture();
         else if (text == QLatin1String("Resume"))
-            w->ResumeCapture();
+            w->capture().ResumeCapture();
         else if (text == QLatin1String("Stop"))
-            w->StopCapture();
+            w->capture().StopCapture();
     } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
         w->ShowMacroManager();
     }

@@ -11,6 +11,7 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowCapture.h"
 #include "transmit/TransmitKeys.h"
 #include "transmit/TransmitThread.h"
 
@@ -30,7 +31,7 @@ void winTerm::createTransmitThread(const QString &name)
         mTxSender->symbolTime = [this] { return SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
-            CaptureSent(data, label, now);
+            capture().CaptureSent(data, label, now);
         };
         mTxSender->forward = [this](const QByteArray &data) {
             ForwardData(data, QStringLiteral("T"));

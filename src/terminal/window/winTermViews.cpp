@@ -69,6 +69,12 @@ int winTerm::HexFontSize() const
     return core().settings().view.HexFontSize;
 }
 
+int winTerm::GetMaxNumHexChars() const
+{
+    return HexView::bytesFitting(listData()->font(), mHexView.HexColumnWidths()[0],
+                                 mHexView.HexColumnWidths()[1]);
+}
+
 bool winTerm::CondenseLines() const
 {
     return core().settings().view.CondenseLines;
