@@ -5,6 +5,7 @@
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -116,8 +117,8 @@ const std::vector<Default> &defaults()
         RUNNING(link, CustomBaudrate, -1),
         PART(viewScroll, LastScrollPos, -1),
         PART(viewScroll, CurScrollPos, 0),
-        PART(chartZoom, GraphZoomLevelX, 1),
-        PART(chartZoom, GraphZoomLevelY, 1),
+        PART(chart().chartZoom, GraphZoomLevelX, 1),
+        PART(chart().chartZoom, GraphZoomLevelY, 1),
         FIELD(displayOn, true),
         RUNNING(link, PortOpen, false),
         RUNNING(flags, ScriptIsRunning, false),
@@ -149,9 +150,9 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    for (double limit : window->chartZoom().GraphLimits())
+    for (double limit : window->chart().chartZoom().GraphLimits())
         EXPECT_EQ(limit, 0.0);
-    for (double limit : window->chartZoom().ZoomLimits())
+    for (double limit : window->chart().chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
     EXPECT_EQ(window->hexView().HexColumnWidths().size(), 2u);
     // The hex list's opening leaves no byte selected.

@@ -9,6 +9,7 @@
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
@@ -61,9 +62,9 @@ TEST_F(TransferStart, ChoosersSayWhatTheyAreFor)
             });
         window->core().settings().transfer.FileXferMode = c.mode;
         if (c.send)
-            window->DoSendFiles(false);
+            window->transfer().DoSendFiles(false);
         else
-            window->DoReceiveFiles(false);
+            window->transfer().DoReceiveFiles(false);
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.action, c.action);
@@ -93,7 +94,7 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
         return source;
     });
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(false);
+    window->transfer().DoSendFiles(false);
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
@@ -205,7 +206,7 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(false);
+    window->transfer().DoSendFiles(false);
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();

@@ -4,6 +4,9 @@
 #include "common/Globals.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -32,7 +35,7 @@ void WindowFrontEnd::ShowWindow(bool bringToFront)
 
 bool WindowFrontEnd::DoPrint(bool showDialog)
 {
-    return w.DoPrint(showDialog);
+    return w.printing().DoPrint(showDialog);
 }
 
 bool WindowFrontEnd::SaveSettings(const QString &name, bool newFile, bool defaultFile)
@@ -63,7 +66,7 @@ void WindowFrontEnd::DisplayClear()
 {
     w.DisplayPlain(QByteArray());
     w.DisplayHex(QByteArray());
-    w.DisplayChart(QByteArray(), false);
+    w.chart().DisplayChart(QByteArray(), false);
     w.DisplayRaster(QByteArray());
 }
 
@@ -231,12 +234,12 @@ SettingsBinding &WindowFrontEnd::settingsBinding()
 
 bool WindowFrontEnd::SendFiles(const QStringList &files, int mode)
 {
-    return w.SendFiles(files, mode);
+    return w.transfer().SendFiles(files, mode);
 }
 
 bool WindowFrontEnd::ReceiveFiles(const QString &target, int mode)
 {
-    return w.ReceiveFiles(target, mode);
+    return w.transfer().ReceiveFiles(target, mode);
 }
 
 void WindowFrontEnd::rememberSentFiles(const QStringList &files)
@@ -251,10 +254,10 @@ void WindowFrontEnd::rememberReceiveTarget(const QString &target)
 
 int WindowFrontEnd::FileXferStatus() const
 {
-    return w.FileXferStatus();
+    return w.transfer().FileXferStatus();
 }
 
 bool WindowFrontEnd::FileXferRunning() const
 {
-    return w.FileXferRunning();
+    return w.transfer().FileXferRunning();
 }

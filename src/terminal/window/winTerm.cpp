@@ -1,6 +1,6 @@
 #include "terminal/window/winTerm.h"
 
-#include "capture/FindState.h"
+#include "charts/ChartSettings.h"
 #include "common/WindowPlacement.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -13,8 +13,10 @@
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowFrontEnd.h"
-#include "transfer/FileTransferState.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -40,8 +42,9 @@ winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
     , mCapture(std::make_unique<WindowCapture>(*this))
-    , mFind(std::make_unique<FindState>())
-    , mTransfer(std::make_unique<FileTransferState>())
+    , mPrinting(std::make_unique<WindowPrinting>(*this))
+    , mChart(std::make_unique<WindowChart>(*this))
+    , mTransfer(std::make_unique<WindowTransfer>(*this))
 {
     mCore->setFrontEnd(std::make_unique<WindowFrontEnd>(*this));
     // Reads by automation leave less to show: one redraw on the next pass of the event loop.
@@ -214,4 +217,44 @@ NewBevelButton *winTerm::btnHistory() const
 void winTerm::noteHandler(const QString &name, QObject *sender, int index)
 {
     emit handlerCalled(name, sender, index);
+}
+
+void winTerm::DoFind()
+{
+    printing().DoFind();
+}
+
+FindState &winTerm::findState()
+{
+    return printing().findState();
+}
+
+std::optional<QString> winTerm::findTitle() const
+{
+    return WindowTitle();
+}
+
+void winTerm::ZoomGraph(int kind, bool restore)
+{
+    chart().ZoomGraph(kind, restore);
+}
+
+ChartSettings &winTerm::chartProperties()
+{
+    return core().settings().chart;
+}
+
+FileTransferState &winTerm::fileTransfer()
+{
+    return transfer().fileTransfer();
+}
+
+int winTerm::transferMode() const
+{
+    return transfer().transferMode();
+}
+
+void winTerm::setTransferMode(int mode)
+{
+    transfer().setTransferMode(mode);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "charts/ChartZoomState.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
@@ -17,16 +16,13 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QDateTime>
 #include <QHash>
-#include <QIODevice>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <array>
 #include <memory>
@@ -34,7 +30,6 @@
 struct KeyContext;
 struct KeyModifiers;
 class DataConnection;
-class Figure;
 struct ChartSettings;
 class LED;
 class NewBevelButton;
@@ -49,7 +44,6 @@ class QLineEdit;
 class QMenu;
 class QMimeData;
 class QPainter;
-class QPrinter;
 class QScrollBar;
 class QTextEdit;
 class ReceiveState;
@@ -65,7 +59,9 @@ class QPoint;
 class TxMacroSession;
 class TxSender;
 class WindowCapture;
-class multiModem;
+class WindowChart;
+class WindowPrinting;
+class WindowTransfer;
 class WinConnOptions;
 namespace Platform {
 class CooperativeThread;
@@ -154,6 +150,9 @@ public:
 
     // --- The window's parts, each with its own state ---
     WindowCapture &capture() const { return *mCapture; }
+    WindowPrinting &printing() const { return *mPrinting; }
+    WindowChart &chart() const { return *mChart; }
+    WindowTransfer &transfer() const { return *mTransfer; }
 
     // --- Lifecycle ---
     void Event_Open();
@@ -235,61 +234,16 @@ public:
     void ShowSendString();
     const QList<BetterToolbarButton *> &toolBarButtons() const { return mToolBarButtons; }
 
-    // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
-    // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
-    // the print dialog are asked first. False when cancelled or no printer could be opened.
-    bool DoPrint(bool showDialog);
-    // Edits the page setup that every window of the run prints with.
-    bool DoPageSetup();
-    // Page graphics (a painter on a paged device) and the page setup, which may be absent.
-    void PrintPlain(QPainter *g, QPrinter *setup);
-    void PrintPlain_New(QPainter *g, QPrinter *setup);
-    void PrintHex(QPainter *g, QPrinter *setup);
-    // Find opens the find dialog of the view shown; Find Next repeats the search one further.
-    bool _FindFind_Action();
-    bool _FindFindNext_Action();
-    // One search step in the view shown: selects the match, or beeps.
+    // --- The find dialogs' search, kept by the printing part (FindClient) ---
     void DoFind() override;
-    FindState &findState() override { return *mFind; }
+    FindState &findState() override;
     std::optional<QString> findTitle() const override;
 
-    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
-    // Rebuilds the chart from the received text, or keeps its traces while paused.
-    void DisplayChart(const QByteArray &text, bool paused);
-    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
-    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    // --- The chart dialogs' view of the chart, kept by the chart part (ChartClient) ---
     void ZoomGraph(int kind, bool restore) override;
-    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
-    bool ChartZoomStep(bool xAxis, bool zoomIn);
-    // The chart's points as a TAB-separated table; copied to the clipboard.
-    QString GetChartData(bool withTimeStamps);
-    void DoCopyChartData(bool withTimeStamps);
-    // Draws the chart over the whole page on a white background.
-    void PrintGraph(QPainter *page);
-    ChartSettings chartSettings() const;
     ChartSettings &chartProperties() override;
-    ChartZoomState &chartZoom() { return mChartZoom; }
-    const ChartZoomState &chartZoom() const { return mChartZoom; }
-    // The chart control as the chart class (figData is the same control).
-    Figure *chartFigure() const;
-    int chartTraceCount() const;
-    int chartFirstTracePoints() const;
-    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
-    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
-    void DoSendFiles(bool again);
-    void DoReceiveFiles(bool again);
-    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
-    // 3, a folder for YMODEM). False when a transfer runs in this window already.
-    bool SendFiles(const QStringList &sendFiles, int mode);
-    bool ReceiveFiles(const QString &target, int mode);
-    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
-    // From a transfer's start until its run has returned, the connection is the transfer's.
-    bool transferActive() const;
-    // The status of the window's current or last transfer (0 when it had none), and whether
-    // one is running now.
-    int FileXferStatus() const;
-    bool FileXferRunning() const { return transferActive(); }
-    FileTransferState &fileTransfer() override { return *mTransfer; }
+    // --- The transfer windows' view of the transfer part (TransferClient) ---
+    FileTransferState &fileTransfer() override;
     int transferMode() const override;
     void setTransferMode(int mode) override;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
@@ -533,16 +487,6 @@ public:
     void cvData_ScaleFactorChanged(QWidget *canvas);
     bool cvData_KeyDown(QWidget *canvas, const QString &key);
     void cvData_DropObject(QWidget *canvas, const QMimeData *item, Qt::DropAction action);
-    // Chart
-    void figData_Open(QWidget *figure);
-    bool figData_MouseDown(QWidget *figure, int x, int y);
-    bool figData_KeyDown(QWidget *figure, const QString &key);
-    void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
-    bool figData_ConstructContextualMenu(QWidget *figure, QMenu *menu, int x, int y);
-    bool figData_ContextualMenuAction(QWidget *figure, QAction *chosen);
-    bool figData_MouseWheel(QWidget *figure, int x, int y, int deltaX, int deltaY);
-    void figScrollX_ValueChanged(QScrollBar *bar);
-    void figScrollY_ValueChanged(QScrollBar *bar);
     // Status bar
     bool labTX_MouseDown(QLabel *label, int x, int y);
     void labTX_MouseUp(QLabel *label, int x, int y);
@@ -593,31 +537,25 @@ private:
     QWidget *formWidget(const QString &name, int index = -1) const;
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
-    void findBeep();
-    void findInPlainView();
-    void findInHexView();
     void moveViewCycleShortcut(int mode);
     // Settings files
     bool AutoConnect();
     bool preparePort();
     bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
-    bool startTransfer(int task, const QStringList &items, int mode);
-    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
-    void showTransferFailure(multiModem *transfer, const QString &text);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
     std::unique_ptr<WindowCapture> mCapture;
+    std::unique_ptr<WindowPrinting> mPrinting;
+    std::unique_ptr<WindowChart> mChart;
+    std::unique_ptr<WindowTransfer> mTransfer;
     QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
     std::shared_ptr<ReceiveState> mReceive;
-    std::unique_ptr<FindState> mFind;
-    std::unique_ptr<FileTransferState> mTransfer;
-    ChartZoomState mChartZoom;
     ViewScroll mScroll;
     DialogMemory mDialogs;
     HexViewState mHexView;

@@ -11,6 +11,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -113,7 +114,7 @@ void winTerm::DoCopy()
         break;
     case 2: {
         const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
-        DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        chart().DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
         break;
     }
     default:

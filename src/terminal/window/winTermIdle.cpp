@@ -2,6 +2,7 @@
 // once it has found nothing to do for a while (IdleTick), and its device watch sleeps while the
 // device folder is watched for changes; whatever brings work wakes them.
 #include "terminal/HexView.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -58,7 +59,7 @@ bool winTerm::tickIsQuiet()
     if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
     if (threadBusy(transmitThread()) || threadBusy(macroThread()) || macroRunning() ||
-        transferActive())
+        transfer().transferActive())
         return false;
     if (core().link().GotRXerrStamp > 0 &&
         core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())

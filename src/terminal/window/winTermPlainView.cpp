@@ -1,6 +1,7 @@
 // The view dispatch and the plain-text view: a full redraw from the whole ring buffer, or the
 // direct display that appends each block and trims the area in large steps.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
@@ -409,7 +410,7 @@ void winTerm::DisplayData(const QByteArray &text)
         DisplayHex(text);
         break;
     case 2:
-        DisplayChart(text, PauseDisplay());
+        chart().DisplayChart(text, PauseDisplay());
         break;
     case 3:
         DisplayRaster(text);
@@ -637,7 +638,7 @@ void winTerm::DoClear()
     receiveState().reset();
     if (!mDisplayOn)
         return;
-    mChartZoom.resetLevels();
+    chart().chartZoom().resetLevels();
     DoRefresh();
     DoPauseDisplay(false);
     if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)

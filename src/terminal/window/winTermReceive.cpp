@@ -2,6 +2,7 @@
 // GetReceivedData once, in a fixed order of steps, before it reaches the ring buffer and the view.
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/CaptureWriter.h"
@@ -139,7 +140,7 @@ void winTerm::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable ||
+    if (transfer().transferActive() || !core().link().PortOpen || !core().flow().RXDataAvailable ||
         core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(*this))
         return;
     core().flow().RXDataAvailable = false;

@@ -2,6 +2,7 @@
 // connection in a fixed order. The connection's events only flag work; it happens here (a
 // loop-back's receive step excepted, which its data event queues at once).
 #include "terminal/HexView.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -31,7 +32,7 @@ void winTerm::ConnectionTimerAction()
         mScroll.setCurScrollPos(listData()->verticalScrollBar()->value());
         break;
     case 2:
-        if (mChartZoom.zoomedX()) {
+        if (chart().chartZoom().zoomedX()) {
             mScroll.setCurScrollPos(figScrollX()->value());
             mScroll.setLastScrollPos(figScrollX()->maximum());
         } else {

@@ -11,6 +11,7 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QAction>
 #include <QEvent>
@@ -155,7 +156,7 @@ void winTerm::UpdateAppearance()
     SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
     if (core().settings().view.ViewerMode == 2)
-        DisplayChart(QByteArray(), true);
+        chart().DisplayChart(QByteArray(), true);
 }
 
 void winTerm::UpdateConnButtons()

@@ -8,6 +8,8 @@
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -36,7 +38,7 @@ const QHash<QString, Click> &buttonClicks()
         {"New", [](winTerm *, bool) { AppState::instance()->DoNew(); }},
         {"Open", [](winTerm *, bool) { AppState::instance()->DoOpen(); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
-        {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
+        {"Print", [](winTerm *w, bool) { w->printing().DoPrint(true); }},
         {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
         {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
         {"ConnectionToggle",
@@ -46,8 +48,8 @@ const QHash<QString, Click> &buttonClicks()
         {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
         {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
         {"SendString", [](winTerm *w, bool) { w->ShowSendString(); }},
-        {"SendFiles", [](winTerm *w, bool shift) { w->DoSendFiles(shift); }},
-        {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
+        {"SendFiles", [](winTerm *w, bool shift) { w->transfer().DoSendFiles(shift); }},
+        {"ReceiveFiles", [](winTerm *w, bool shift) { w->transfer().DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
          [](winTerm *w, bool) {

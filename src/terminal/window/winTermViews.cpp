@@ -1,5 +1,6 @@
 // The data views' side of the window: viewer-mode switch, pause, fonts and the views' events.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -104,8 +105,8 @@ void winTerm::SwitchViewerMode(int mode)
     if (mode >= 2)
         views[mode]->setEnabled(true);
     // A chart bar shows only while its axis is zoomed.
-    figScrollX()->setVisible(mode == 2 && mChartZoom.zoomedX());
-    figScrollY()->setVisible(mode == 2 && mChartZoom.zoomedY());
+    figScrollX()->setVisible(mode == 2 && chart().chartZoom().zoomedX());
+    figScrollY()->setVisible(mode == 2 && chart().chartZoom().zoomedY());
     if (mode < 3)
         moveViewCycleShortcut(mode);
     views[mode]->setFocus();
