@@ -10,6 +10,7 @@
 #include "core/TerminalSettings.h"
 #include "stores/TerminalStore.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -92,10 +93,10 @@ void BM_CaptureWindow(benchmark::State &state)
 {
     winTerm *w = captureWindow(int(state.range(0)));
     for (auto _ : state) {
-        w->StartCapture(folder().filePath("capture.txt"), false);
+        w->capture().StartCapture(folder().filePath("capture.txt"), false);
         for (const QByteArray &block : blocks())
-            w->Capture(block, QString(), false);
-        w->StopCapture();
+            w->capture().Capture(block, QString(), false);
+        w->capture().StopCapture();
     }
     state.SetBytesProcessed(state.iterations() * sample().size());
 }

@@ -20,6 +20,7 @@
 #include "stores/TerminalStore.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ void BM_ChartRebuildFullBuffer(benchmark::State &state)
     winTerm *w = chartWindowWithFullBuffer();
     const QByteArray text = w->core().RXBuffer()->Data();
     for (auto _ : state)
-        w->DisplayChart(text, false);
-    state.counters["points"] = double(w->chartFirstTracePoints());
+        w->chart().DisplayChart(text, false);
+    state.counters["points"] = double(w->chart().chartFirstTracePoints());
     delete w;
 }
 BENCHMARK(BM_ChartRebuildFullBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -118,18 +119,18 @@ void BM_ChartRebuildWorstShape(benchmark::State &state)
     w->resize(900, 700);
     w->core().settings().receive.RXBufferSize = 4 * text.size();
     w->SwitchViewerMode(2);
-    w->DisplayChart(QByteArray(), false);
+    w->chart().DisplayChart(QByteArray(), false);
     const double before = heapInUse();
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state)
-        w->DisplayChart(text, false);
+        w->chart().DisplayChart(text, false);
     const qint64 spent = clock.nsecsElapsed();
     // What the chart keeps: its traces with their values and their settings.
     const double kept = heapInUse() - before;
     const double numbers = double(text.count(' ') + text.count('\n'));
-    state.counters["traces"] = double(w->chartTraceCount());
-    state.counters["points"] = double(w->chartFirstTracePoints());
+    state.counters["traces"] = double(w->chart().chartTraceCount());
+    state.counters["points"] = double(w->chart().chartFirstTracePoints());
     state.counters["kept_MB"] = kept / 1e6;
     state.counters["kept_bytes_per_number"] = kept / numbers;
     state.counters["ns_per_byte"] =
@@ -155,8 +156,8 @@ void BM_ChartPaintWorstShape(benchmark::State &state)
     w->core().settings().receive.RXBufferSize = 4 * text.size();
     w->SwitchViewerMode(2);
     w->core().settings().chart.ChartShowLegend = state.range(1) != 0;
-    w->DisplayChart(text, false);
-    Figure *figure = w->chartFigure();
+    w->chart().DisplayChart(text, false);
+    Figure *figure = w->chart().chartFigure();
     figure->resize(880, 560);
     QImage image(880, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -164,7 +165,7 @@ void BM_ChartPaintWorstShape(benchmark::State &state)
         PainterGraphics g(&painter, 880, 560);
         figure->Draw(g, false, false);
     }
-    state.counters["traces"] = double(w->chartTraceCount());
+    state.counters["traces"] = double(w->chart().chartTraceCount());
     delete w;
 }
 BENCHMARK(BM_ChartPaintWorstShape)
@@ -284,7 +285,7 @@ void BM_ChartPtyFeed(benchmark::State &state)
         const double cpu = cpuSeconds() - cpuStart;
         state.counters["written"] = double(written);
         state.counters["received"] = double(w->core().counters().ByteCountRX);
-        state.counters["chart_points"] = double(w->chartFirstTracePoints());
+        state.counters["chart_points"] = double(w->chart().chartFirstTracePoints());
         state.counters["cpu_share"] = cpu / (clock.elapsed() / 1000.0);
         state.counters["longest_stall_ms"] = double(longestGap);
         state.counters["first_show_ms"] = double(firstShow);
@@ -346,7 +347,7 @@ void BM_ChartWorstShapeFlood(benchmark::State &state)
                 const ssize_t n = ::write(master, flood.constData() + written, size_t(chunk));
                 written += n > 0 ? n : 0;
             }
-            mostTraces = qMax(mostTraces, w->chartTraceCount());
+            mostTraces = qMax(mostTraces, w->chart().chartTraceCount());
             QElapsedTimer pass;
             pass.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -11,6 +11,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 
@@ -357,7 +358,7 @@ TEST_F(AutomationTest, TransfersRefuseWhatTheyCannotStart)
     EXPECT_EQ(engine().GetParameter(id, "FileXferMode"), "YMODEM");
     // The window is not connected: that transfer ends at once, failed, and the next may start.
     EXPECT_FALSE(engine().ReceiveFiles(id, dir.path(), 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FileXferRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->transfer().FileXferRunning(); }, 5000));
     EXPECT_EQ(engine().FileTransferStatus(id), -1);
     EXPECT_TRUE(engine().ReceiveFiles(id, dir.path(), 2));
     EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), dir.path());

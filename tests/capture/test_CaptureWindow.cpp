@@ -7,6 +7,7 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,14 +102,14 @@ TEST(CaptureWindow, StartTriggerWhilePausedReplacesTheCapture)
     winTerm *w = t.window();
     setAutoCapture(w, t.path(""), "auto.txt", true);
     setTriggers(w, "<GO>", "");
-    ASSERT_TRUE(w->StartCapture(t.path("manual.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("manual.txt"), false));
     t.receive("kept");
-    w->PauseCapture();
+    w->capture().PauseCapture();
     t.receive("dropped<GO>new");
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("auto.txt"));
     EXPECT_EQ(w->core().capture().ByteCount, 3u);
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("manual.txt"), "kept");
     EXPECT_EQ(t.fileBytes("auto.txt"), "new");
 }
@@ -120,8 +121,8 @@ TEST(CaptureWindow, StopTriggerWritesThePendingStampedLine)
     w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
     setTriggers(w, "", "STOP");
-    ASSERT_TRUE(w->StartCapture(t.path("s.txt"), false));
-    w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
+    ASSERT_TRUE(w->capture().StartCapture(t.path("s.txt"), false));
+    w->capture().captureWriter().timeStamp = [] { return QStringLiteral("T"); };
     t.receive("a\r\nbcSTOPd\r\n");
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(t.fileBytes("s.txt"), "T\ta\nT\tbc\n");
@@ -133,9 +134,9 @@ TEST(CaptureWindow, EmptyChunksTestNothing)
     winTerm *w = t.window();
     w->core().settings().capture.CaptureLabelRXTX = true;
     setTriggers(w, "", "");
-    ASSERT_TRUE(w->StartCapture(t.path("e.txt"), false));
-    w->Capture(QByteArray(), QStringLiteral("Sent 0 Byte:"), true);
-    w->StopCapture();
+    ASSERT_TRUE(w->capture().StartCapture(t.path("e.txt"), false));
+    w->capture().Capture(QByteArray(), QStringLiteral("Sent 0 Byte:"), true);
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("e.txt"), "");
 }
 
@@ -143,16 +144,16 @@ TEST(CaptureWindow, StartingOverAnOpenCaptureClosesItsFile)
 {
     RxMoreWindow t;
     winTerm *w = t.window();
-    ASSERT_TRUE(w->StartCapture(t.path("a.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("a.txt"), false));
     t.receive("for a");
     const QPointer<QIODevice> first = w->core().capture().CaptureStream;
-    ASSERT_TRUE(w->StartCapture(t.path("b.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("b.txt"), false));
     EXPECT_TRUE(first.isNull() || !first->isOpen());
     t.receive("for b");
     // A start that fails leaves the open capture as it was.
-    EXPECT_FALSE(w->StartCapture(t.path("no/such/folder/c.txt"), false));
+    EXPECT_FALSE(w->capture().StartCapture(t.path("no/such/folder/c.txt"), false));
     t.receive("!");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("a.txt"), "for a");
     EXPECT_EQ(t.fileBytes("b.txt"), "for b!");
 }
@@ -163,8 +164,8 @@ TEST(CaptureWindow, ClosingTheWindowStopsItsCapture)
     winTerm *w = t.window();
     w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
-    ASSERT_TRUE(w->StartCapture(t.path("close.txt"), false));
-    w->captureWriter().timeStamp = [] { return QStringLiteral("T"); };
+    ASSERT_TRUE(w->capture().StartCapture(t.path("close.txt"), false));
+    w->capture().captureWriter().timeStamp = [] { return QStringLiteral("T"); };
     t.receive("pending");
     w->core().link().PortOpen = false; // closing asks nothing about a closed connection
     w->setContentsChanged(false);
@@ -180,7 +181,7 @@ TEST(CaptureWindow, AFailedWriteStopsTheCaptureWithAMessage)
     RxMoreWindow t;
     winTerm *w = t.window();
     w->setWindowTitle("Meter");
-    ASSERT_TRUE(w->StartCapture(t.path("full.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("full.txt"), false));
     const QByteArray first(600, 'a');
     const QByteArray second(600, 'b');
     std::signal(SIGXFSZ, SIG_IGN);
@@ -222,7 +223,7 @@ TEST(CaptureWindow, ATargetThatIsNoRegularFileIsRefusedWithTheCapturesMessage)
          {t.path("pipe.txt"), QStringLiteral("/dev/null"), t.path("folder.txt")}) {
         for (const bool append : {false, true}) {
             t.factory().dialogs().clear();
-            EXPECT_FALSE(w->StartCapture(target, append)) << target.toStdString();
+            EXPECT_FALSE(w->capture().StartCapture(target, append)) << target.toStdString();
             EXPECT_FALSE(w->core().capture().CaptureEnabled);
             const auto dialogs = t.factory().dialogs().entries();
             ASSERT_EQ(dialogs.size(), 1) << target.toStdString();
@@ -239,13 +240,13 @@ TEST(CaptureWindow, ATargetThatIsNoRegularFileIsRefusedWithTheCapturesMessage)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("before ");
     old.close();
-    ASSERT_TRUE(w->StartCapture(t.path("old.txt"), true));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("old.txt"), true));
     t.receive("after");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("old.txt"), "before after");
-    ASSERT_TRUE(w->StartCapture(t.path("old.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("old.txt"), false));
     t.receive("anew");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("old.txt"), "anew");
 }
 
@@ -254,7 +255,7 @@ TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
     RxMoreWindow t;
     winTerm *w = t.window();
     w->core().settings().capture.CaptureFileStaysOpen = false; // each call writes through at once
-    ASSERT_TRUE(w->StartCapture(t.path("full.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("full.txt"), false));
     // A file that can take no byte: the write fails (a device is no capture target).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
@@ -262,7 +263,7 @@ TEST(CaptureWindow, SentDataWaitsWithItsMessageUntilTheTransmitStepEnds)
     rlimit limit = before;
     limit.rlim_cur = 1;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    w->CaptureSent("sent", QString(), false);
+    w->capture().CaptureSent("sent", QString(), false);
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
@@ -276,11 +277,11 @@ TEST(CaptureWindow, StartTriggerInSentDataStartsAfterTheTransmitStep)
     winTerm *w = t.window();
     setAutoCapture(w, t.path(""), "sent.txt", true);
     setTriggers(w, "<GO>", "");
-    w->CaptureSent("<GO>abc", QString(), false);
+    w->capture().CaptureSent("<GO>abc", QString(), false);
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("sent.txt"), "abc");
 }
 
@@ -291,7 +292,7 @@ TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
     setAutoCapture(w, t.path(""), "", true);
     HandlerLog log(w);
     // The default answer is "Enter File name...": the options open on the capture page.
-    w->StartAutoCapture(false);
+    w->capture().StartAutoCapture(false);
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->dialogMemory().LastPrefTab(), 4);
     EXPECT_TRUE(log.names.contains("DoOptions"));
@@ -300,12 +301,12 @@ TEST(CaptureWindow, AppendingWithoutANameAsksFirst)
     EXPECT_EQ(dialogs[0]["message"].toString(), "No auto capture file name has been specified.");
     // An automation call is not asked: the default name is used.
     w->core().flags().ScriptIsRunning = true;
-    w->StartAutoCapture(true);
+    w->capture().StartAutoCapture(true);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->core().capture().CaptureFile,
               QDir(t.path("")).filePath("Brenvale Capture (Default).txt"));
     EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
-    w->StopCapture();
+    w->capture().StopCapture();
 }
 
 TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
@@ -314,11 +315,11 @@ TEST(CaptureWindow, AMissingCaptureFolderFallsBackToTheDefaultFolder)
     winTerm *w = t.window();
     w->settings().setDefaultCapturePath(QDir::toNativeSeparators(t.path("")));
     setAutoCapture(w, t.path("gone"), "fallback.txt", true);
-    w->StartAutoCapture(false);
+    w->capture().StartAutoCapture(false);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->core().capture().CaptureFile, QDir(t.path("")).filePath("fallback.txt"));
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
-    w->StopCapture();
+    w->capture().StopCapture();
 }
 
 TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
@@ -328,7 +329,7 @@ TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
     setAutoCapture(w, t.path(""), "ask.txt", false);
     w->settings().setSettingValue(SettingId::CaptureAskForFilename, true);
     // Under the test hook the dialog confirms what it shows: the proposed name.
-    w->StartAutoCapture(false);
+    w->capture().StartAutoCapture(false);
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(QFileInfo(w->core().capture().CaptureFile).fileName(),
               w->dialogMemory().CustomCaptureName());
@@ -336,7 +337,7 @@ TEST(CaptureWindow, ANewFileOfTheAskedNameWithTheProposedNameConfirmed)
                     .match(w->dialogMemory().CustomCaptureName())
                     .hasMatch())
         << w->dialogMemory().CustomCaptureName().toStdString();
-    w->StopCapture();
+    w->capture().StopCapture();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowPrinting.h"
 #include "windows/find/WinFind.h"
 #include "windows/find/WinFindHex.h"
 
@@ -38,10 +39,10 @@ protected:
     template<class Dialog>
     Dialog *openDialog()
     {
-        EXPECT_TRUE(w->_FindFind_Action());
+        EXPECT_TRUE(w->printing()._FindFind_Action());
         return w->findChild<Dialog *>();
     }
-    void findNext() { EXPECT_TRUE(w->_FindFindNext_Action()); }
+    void findNext() { EXPECT_TRUE(w->printing()._FindFindNext_Action()); }
 
     RxMoreWindow t;
     winTerm *w = nullptr;
@@ -102,7 +103,7 @@ TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
     w->core().settings().view.ViewerMode = 3;
     w->DoFind();
     EXPECT_EQ(beeps(), 2);
-    EXPECT_FALSE(w->_FindFind_Action() && w->findChild<QDialog *>());
+    EXPECT_FALSE(w->printing()._FindFind_Action() && w->findChild<QDialog *>());
 }
 
 TEST_F(Find, HexDialogFindsBytesAndSelectsThem)

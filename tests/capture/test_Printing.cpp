@@ -9,6 +9,7 @@
 #include "capture/PrintSetup.h"
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowPrinting.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -113,7 +114,7 @@ TEST_F(Printing, PlainLinesOfThreeHundredNumberedLines)
 {
     t.receive(numberedLines(300));
     PdfPrinting printing(pdf);
-    ASSERT_TRUE(w->DoPrint(false));
+    ASSERT_TRUE(w->printing().DoPrint(false));
     EXPECT_EQ(printing.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::OpenPrinter});
     const QStringList pages = PdfText::pages(pdf);
     ASSERT_GT(pages.size(), 1);
@@ -143,7 +144,7 @@ TEST_F(Printing, ALineLongerThanThePageWrapsInsteadOfRunningOff)
     for (const int mode : {0, 1}) {
         t.factory().app().Pref_PrintMode = mode;
         PdfPrinting printing(pdf);
-        ASSERT_TRUE(w->DoPrint(false));
+        ASSERT_TRUE(w->printing().DoPrint(false));
         QString text = PdfText::pages(pdf).join("");
         text.remove(QRegularExpression("\\s"));
         EXPECT_TRUE(text.contains("head" + digits + "tail")) << mode;
@@ -155,7 +156,7 @@ TEST_F(Printing, StyledTextByThePreference)
     t.factory().app().Pref_PrintMode = 1;
     t.receive(numberedLines(300));
     PdfPrinting printing(pdf);
-    ASSERT_TRUE(w->DoPrint(false));
+    ASSERT_TRUE(w->printing().DoPrint(false));
     const QStringList pages = PdfText::pages(pdf);
     ASSERT_GT(pages.size(), 1);
     QList<int> all;
@@ -177,7 +178,7 @@ TEST_F(Printing, HexViewThroughTheListPrinter)
     const int perRow = w->listData()->bytesPerRow();
     ASSERT_GT(perRow, 0);
     PdfPrinting printing(pdf);
-    ASSERT_TRUE(w->DoPrint(false));
+    ASSERT_TRUE(w->printing().DoPrint(false));
     const QStringList pages = PdfText::pages(pdf);
     ASSERT_GT(pages.size(), 1);
     for (qsizetype i = 0; i < pages.size(); ++i)
@@ -286,17 +287,17 @@ TEST_F(Printing, ThePageSetupComesFirstOnceThenOnlyThePrintDialog)
     t.receive("abc");
     {
         PdfPrinting cancelled(pdf, false);
-        EXPECT_FALSE(w->DoPrint(true));
+        EXPECT_FALSE(w->printing().DoPrint(true));
         EXPECT_EQ(cancelled.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::PageSetup});
         EXPECT_TRUE(t.factory().app().PageSetup.isEmpty());
     }
     PdfPrinting printing(pdf);
-    EXPECT_TRUE(w->DoPrint(true));
+    EXPECT_TRUE(w->printing().DoPrint(true));
     EXPECT_EQ(printing.asked, (QList<PrintDialogs::Kind>{PrintDialogs::Kind::PageSetup,
                                                          PrintDialogs::Kind::Print}));
     EXPECT_FALSE(t.factory().app().PageSetup.isEmpty());
     printing.asked.clear();
-    EXPECT_TRUE(w->DoPrint(true));
+    EXPECT_TRUE(w->printing().DoPrint(true));
     EXPECT_EQ(printing.asked, QList<PrintDialogs::Kind>{PrintDialogs::Kind::Print});
 }
 
@@ -305,12 +306,12 @@ TEST_F(Printing, RasterPrintsNothingAndTheChartDrawsItself)
     t.receive("abc");
     PdfPrinting printing(pdf);
     w->core().settings().view.ViewerMode = 3;
-    EXPECT_TRUE(w->DoPrint(false));
+    EXPECT_TRUE(w->printing().DoPrint(false));
     EXPECT_EQ(PdfText::pageCount(pdf), 1);
     EXPECT_TRUE(PdfText::pages(pdf).join("").trimmed().isEmpty());
     HandlerLog log(w);
     w->core().settings().view.ViewerMode = 2;
-    EXPECT_TRUE(w->DoPrint(false));
+    EXPECT_TRUE(w->printing().DoPrint(false));
     EXPECT_TRUE(log.names.contains("PrintGraph"));
 }
 
@@ -318,8 +319,8 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrinted)
 {
     // No responder: the test hook makes every print dialog a cancel and finds no printer.
     t.receive("abc");
-    EXPECT_FALSE(w->DoPrint(false));
-    EXPECT_FALSE(w->DoPrint(true));
+    EXPECT_FALSE(w->printing().DoPrint(false));
+    EXPECT_FALSE(w->printing().DoPrint(true));
     EXPECT_TRUE(t.factory().dialogs().entries().isEmpty());
 }
 
@@ -327,12 +328,12 @@ TEST_F(Printing, APrinterThatCannotBeOpenedIsReported)
 {
     t.receive("abc");
     PdfPrinting printing(t.path("no/such/folder/out.pdf"));
-    EXPECT_FALSE(w->DoPrint(true));
+    EXPECT_FALSE(w->printing().DoPrint(true));
     const auto dialogs = t.factory().dialogs().entries();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs[0]["title"].toString().startsWith("Print ("));
     // Without the dialog (automation) the result says it.
-    EXPECT_FALSE(w->DoPrint(false));
+    EXPECT_FALSE(w->printing().DoPrint(false));
     EXPECT_EQ(t.factory().dialogs().entries().size(), 1);
 }
 

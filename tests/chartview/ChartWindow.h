@@ -6,6 +6,7 @@
 #include "charts/Graph.h"
 #include "charts/Trace.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QString>
@@ -36,9 +37,12 @@ struct ChartWindow
         return window;
     }
 
-    Graph *graph() const { return w->chartFigure()->graph(0); }
+    Graph *graph() const { return w->chart().chartFigure()->graph(0); }
     Trace *trace(int i) const { return graph()->trace(i); }
     int traces() const { return int(graph()->TraceCount()); }
-    void show(const QByteArray &text, bool paused = false) { w->DisplayChart(text, paused); }
+    void show(const QByteArray &text, bool paused = false)
+    {
+        w->chart().DisplayChart(text, paused);
+    }
     QList<double> xTicks() const { return graph()->XTick(); }
 };

@@ -5,6 +5,7 @@
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowChart.h"
 #include "windows/charts/winChartProperties.h"
 #include "windows/charts/winTraceProperties.h"
 
@@ -179,8 +180,8 @@ TEST(ChartDialog, SourceChoicesProposeLabelsAndAutomaticLimits)
 TEST(ChartDialog, OkStoresEverySettingAfterResettingTheZoom)
 {
     ChartWindow c;
-    c.w->chartZoom().setGraphZoomLevelX(4);
-    c.w->chartZoom().setGraphZoomLevelY(2);
+    c.w->chart().chartZoom().setGraphZoomLevelX(4);
+    c.w->chart().chartZoom().setGraphZoomLevelY(2);
     c.w->setContentsChanged(false);
     auto *d = new winChartProperties(c.w);
     d->txtTitle()->setText(QStringLiteral("Tank"));
@@ -213,8 +214,8 @@ TEST(ChartDialog, OkStoresEverySettingAfterResettingTheZoom)
     EXPECT_EQ(c.w->core().settings().chart.ChartXAxisLabel, QStringLiteral("Time (h)"));
     EXPECT_EQ(c.w->core().settings().chart.ChartYAxisLabel, QStringLiteral("level"));
     EXPECT_EQ(c.w->core().settings().chart.ChartTimeStampSeparator, QStringLiteral("\t> "));
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelY(), 1);
     EXPECT_TRUE(c.w->ContentsChanged());
     EXPECT_EQ(c.graph()->Title, QStringLiteral("Tank")); // redrawn
 }

@@ -5,6 +5,7 @@
 #include "LoopbackServer.h"
 #include "app/App.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
     c.w->ConnectionTimer()->start(20);
     server.sendToClient("1 2 3\n\x1b[1;31malarm\x1b[0m\n4 5 6\n");
     server.sendToClient("#$%&*!@\n\x01\x02\x7f garbage\n7 8 9\n");
-    ASSERT_TRUE(waitFor([&] { return c.w->chartFirstTracePoints() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return c.w->chart().chartFirstTracePoints() == 3; }));
     ASSERT_EQ(c.traces(), 3);
     EXPECT_EQ(c.trace(0)->y, (QList<double>{1, 4, 7}));
     EXPECT_EQ(c.trace(2)->y, (QList<double>{3, 6, 9}));
@@ -56,5 +57,5 @@ TEST(ChartLive, ElapsedTimesOfAWindowThatNeverConnectedCountFromItsOpening)
     c.show("2024-05-01 08:00:30 --> 1\n2024-05-01 08:01:00 --> 2\n");
     ASSERT_EQ(c.traces(), 1);
     EXPECT_EQ(c.trace(0)->x, (QList<double>{30, 60}));
-    EXPECT_TRUE(c.w->GetChartData(true).endsWith(QStringLiteral("\n\t2")));
+    EXPECT_TRUE(c.w->chart().GetChartData(true).endsWith(QStringLiteral("\n\t2")));
 }

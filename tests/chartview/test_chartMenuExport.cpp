@@ -8,6 +8,7 @@
 #include "core/SettingsKeyTable.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,7 +27,7 @@ namespace {
 QStringList menuOf(winTerm *w)
 {
     QMenu menu;
-    EXPECT_TRUE(w->figData_ConstructContextualMenu(w->figData(), &menu, 0, 0));
+    EXPECT_TRUE(w->chart().figData_ConstructContextualMenu(w->figData(), &menu, 0, 0));
     QStringList items;
     for (QAction *action : menu.actions())
         items.append(action->isSeparator() ? QStringLiteral("-")
@@ -37,7 +38,7 @@ QStringList menuOf(winTerm *w)
 bool choose(winTerm *w, const char *caption)
 {
     QAction action(QString::fromLatin1(caption));
-    return w->figData_ContextualMenuAction(w->figData(), &action);
+    return w->chart().figData_ContextualMenuAction(w->figData(), &action);
 }
 
 struct NoFigure : GraphOwner
@@ -71,10 +72,10 @@ TEST(ChartMenu, ActionsCompareCaptionsWithoutLetterCase)
     ChartWindow c;
     c.w->core().RXBuffer()->Append("1 2\n3 4\n");
     c.w->DoRefresh();
-    c.w->chartZoom().setGraphZoomLevelX(4);
+    c.w->chart().chartZoom().setGraphZoomLevelX(4);
     c.w->core().settings().chart.ChartYAutoLimits = false;
     EXPECT_TRUE(choose(c.w, "Zoom to fit"));
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->core().settings().chart.ChartYAutoLimits);
     // Edited trace settings go back to the defaults; the window counts as changed.
     c.w->core().settings().chart.TraceProperties[0].DisplayName = QStringLiteral("edited");
@@ -89,7 +90,7 @@ TEST(ChartMenu, ActionsCompareCaptionsWithoutLetterCase)
     EXPECT_TRUE(choose(c.w, "Trace Properties..."));
     EXPECT_TRUE(choose(c.w, "Nothing like this"));
     EXPECT_TRUE(choose(c.w, "copy chart data"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.w->GetChartData(false));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.w->chart().GetChartData(false));
 }
 
 TEST(ChartExport, TableOfVisibleTraces)
@@ -147,13 +148,13 @@ TEST(ChartExport, TimeStampCells)
 TEST(ChartPrint, ThePageTakesTheWholeChartOnWhiteAndTheScreenKeepsItsColours)
 {
     ChartWindow c;
-    c.w->chartFigure()->resize(600, 400);
+    c.w->chart().chartFigure()->resize(600, 400);
     c.show("1 2\n3 4\n");
-    const QColor background = c.w->chartFigure()->BackGroundColor();
+    const QColor background = c.w->chart().chartFigure()->BackGroundColor();
     QImage page(540, 720, QImage::Format_ARGB32);
     page.fill(Qt::black);
     QPainter painter(&page);
-    c.w->PrintGraph(&painter);
+    c.w->chart().PrintGraph(&painter);
     painter.end();
     EXPECT_EQ(page.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(page.pixel(539, 719) & 0xFFFFFF, 0xFFFFFFu);
@@ -162,8 +163,8 @@ TEST(ChartPrint, ThePageTakesTheWholeChartOnWhiteAndTheScreenKeepsItsColours)
     // Scaling 0.9 (single precision): the smaller of 540 / 600 and 720 / 400; the margins
     // shrink with it, 20 x 0.9f cut to 17.
     EXPECT_EQ(c.graph()->MarginRight(), 17);
-    EXPECT_EQ(c.w->chartFigure()->BackGroundColor(), background);
-    c.w->PrintGraph(nullptr);
+    EXPECT_EQ(c.w->chart().chartFigure()->BackGroundColor(), background);
+    c.w->chart().PrintGraph(nullptr);
 }
 
 TEST(ChartPrint, APrintedChartKeepsItsTextReadable)
@@ -177,7 +178,7 @@ TEST(ChartPrint, APrintedChartKeepsItsTextReadable)
         QPdfWriter pdf(file);
         pdf.setResolution(72);
         QPainter painter(&pdf);
-        c.w->PrintGraph(&painter);
+        c.w->chart().PrintGraph(&painter);
     }
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});

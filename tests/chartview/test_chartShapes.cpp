@@ -2,6 +2,7 @@
 // there, as drawn, fitted and exported, while the chart keeps only the numbers of the text.
 #include "ChartWindow.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QStringList>
 
@@ -32,7 +33,7 @@ TEST(ChartShapes, ATraceALineDoesNotReachIsZeroThereInTheChartAndItsExport)
         EXPECT_EQ(c.trace(t)->x, (QList<double>{0, 1, 2, 3}));
     EXPECT_EQ(c.graph()->MinY(), 0);
     EXPECT_EQ(c.graph()->MaxY(), 11);
-    const QStringList rows = c.w->GetChartData(false).split(u'\n');
+    const QStringList rows = c.w->chart().GetChartData(false).split(u'\n');
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(2), QStringLiteral("1\t5\t6\t0\t0"));
     EXPECT_EQ(rows.at(4), QStringLiteral("3\t11\t0\t0\t0"));

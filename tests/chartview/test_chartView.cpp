@@ -7,6 +7,7 @@
 #include "charts/Legend.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -180,10 +181,10 @@ TEST(ChartView, TimeOfDayTicksAndTheExtentsTheZoomRemembers)
     EXPECT_EQ(c.graph()->MaxX(), 39600);
     EXPECT_EQ(c.xTicks().size(), 19);
     winTerm *p = c.another();
-    p->DisplayChart(numberedLines(5), false);
-    EXPECT_EQ(p->chartZoom().GraphLimits(), (std::array<double, 4>{0, 4, 0, 12}));
-    EXPECT_EQ(p->chartZoom().ZoomLimits()[0], 0);
-    EXPECT_EQ(p->chartZoom().ZoomLimits()[1], 10);
+    p->chart().DisplayChart(numberedLines(5), false);
+    EXPECT_EQ(p->chart().chartZoom().GraphLimits(), (std::array<double, 4>{0, 4, 0, 12}));
+    EXPECT_EQ(p->chart().chartZoom().ZoomLimits()[0], 0);
+    EXPECT_EQ(p->chart().chartZoom().ZoomLimits()[1], 10);
 }
 
 TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
@@ -191,9 +192,9 @@ TEST(ChartView, FixedLimitsUseTheEnginesTicksAndResetTheZoom)
     ChartWindow c;
     c.w->core().settings().chart.ChartXAutoLimits = false;
     c.w->core().settings().chart.ChartXLimitMax = 50;
-    c.w->chartZoom().setGraphZoomLevelX(4);
+    c.w->chart().chartZoom().setGraphZoomLevelX(4);
     c.show(numberedLines(10));
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->figScrollX()->isHidden());
     EXPECT_EQ(c.w->figScrollX()->value(), 100);
     EXPECT_EQ(c.graph()->MaxX(), 50);
@@ -205,8 +206,8 @@ TEST(ChartView, AZoomedXAxisShowsItsWindowAndFollowsTheNewestData)
     ChartWindow c;
     c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.show("0 1\n100 2\n");
-    c.w->chartZoom().setGraphZoomLevelX(2);
-    c.w->chartZoom().setZoomLimits({50, 100, 0, 10});
+    c.w->chart().chartZoom().setGraphZoomLevelX(2);
+    c.w->chart().chartZoom().setZoomLimits({50, 100, 0, 10});
     c.show("0 1\n100 2\n");
     EXPECT_EQ(c.graph()->MinX(), 50);
     EXPECT_EQ(c.graph()->MaxX(), 100);
@@ -221,7 +222,7 @@ TEST(ChartView, AZoomedXAxisShowsItsWindowAndFollowsTheNewestData)
     // The chart leaves room for the bar below it.
     c.w->show();
     QCoreApplication::processEvents();
-    EXPECT_LE(c.w->chartFigure()->geometry().bottom(), c.w->figScrollX()->geometry().top());
+    EXPECT_LE(c.w->chart().chartFigure()->geometry().bottom(), c.w->figScrollX()->geometry().top());
 }
 
 TEST(ChartView, DarkAppearanceBrightensTracesButNotTheirSettings)
@@ -232,7 +233,7 @@ TEST(ChartView, DarkAppearanceBrightensTracesButNotTheirSettings)
         c.show("1 2\n3 4\n");
         EXPECT_EQ(c.trace(0)->LineColor, QColor(0x30, 0x30, 0xFF));
         EXPECT_EQ(c.w->core().settings().chart.TraceProperties.at(0).LineColor, QColor(0, 0, 0xFF));
-        EXPECT_EQ(c.w->chartFigure()->BackGroundColor(), QColor(0x25, 0x25, 0x25));
+        EXPECT_EQ(c.w->chart().chartFigure()->BackGroundColor(), QColor(0x25, 0x25, 0x25));
         EXPECT_EQ(c.graph()->BoxColor, QColor(0x1C, 0x1C, 0x1C));
         // Updates while paused keep the colours as they are, never lifting them twice.
         c.show("1 2\n3 4\n", true);
@@ -241,8 +242,8 @@ TEST(ChartView, DarkAppearanceBrightensTracesButNotTheirSettings)
     }
     c.show("1 2\n3 4\n", true);
     EXPECT_EQ(c.trace(0)->LineColor, QColor(0, 0, 0xFF));
-    EXPECT_EQ(c.w->chartFigure()->BackGroundColor(), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(c.w->chartFigure()->FrameColor(), QColor(0xAA, 0xAA, 0xAA));
+    EXPECT_EQ(c.w->chart().chartFigure()->BackGroundColor(), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(c.w->chart().chartFigure()->FrameColor(), QColor(0xAA, 0xAA, 0xAA));
 }
 
 TEST(ChartView, BrighteningTable)
@@ -263,6 +264,6 @@ TEST(ChartView, TheReceivePathDrawsTheChartFromTheWholeBuffer)
     c.w->DoRefresh();
     ASSERT_EQ(c.traces(), 2);
     EXPECT_EQ(c.trace(1)->y, (QList<double>{2, 4, 6}));
-    EXPECT_EQ(c.w->chartTraceCount(), 2);
-    EXPECT_EQ(c.w->chartFirstTracePoints(), 3);
+    EXPECT_EQ(c.w->chart().chartTraceCount(), 2);
+    EXPECT_EQ(c.w->chart().chartFirstTracePoints(), 3);
 }

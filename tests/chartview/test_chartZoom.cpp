@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "charts/ChartZoom.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QScrollBar>
 
@@ -125,9 +126,9 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
     c.w->core().RXBuffer()->Append("0 0\n100 100\n");
     c.w->core().settings().chart.ChartXAxisDataSource = 1;
     c.w->DoRefresh();
-    EXPECT_TRUE(c.w->ChartZoomStep(true, true));
+    EXPECT_TRUE(c.w->chart().ChartZoomStep(true, true));
     c.w->DoRefresh();
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 2);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 2);
     EXPECT_EQ(c.graph()->MinX(), 50);
     EXPECT_EQ(c.graph()->MaxX(), 100);
     EXPECT_FALSE(c.w->figScrollX()->isHidden());
@@ -135,15 +136,15 @@ TEST(ChartZoomWindow, ZoomingInFollowsTheNewestDataAndFitRestoresEverything)
     c.w->figScrollX()->setValue(0);
     EXPECT_EQ(c.graph()->MinX(), 0);
     EXPECT_EQ(c.graph()->MaxX(), 50);
-    c.w->ChartZoomStep(true, false);
+    c.w->chart().ChartZoomStep(true, false);
     c.w->DoRefresh();
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 1);
     EXPECT_TRUE(c.w->figScrollX()->isHidden());
     EXPECT_EQ(c.w->figScrollX()->value(), 100);
     c.w->core().settings().chart.ChartXAutoLimits = false;
-    c.w->chartZoom().setGraphZoomLevelY(4);
+    c.w->chart().chartZoom().setGraphZoomLevelY(4);
     c.w->ZoomGraph(-1, true);
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 1);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelY(), 1);
     EXPECT_TRUE(c.w->core().settings().chart.ChartXAutoLimits);
 }
 
@@ -155,26 +156,26 @@ TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
     c.w->DoRefresh();
     {
         Keys control(Qt::ControlModifier);
-        c.w->figData_MouseWheel(c.w->figData(), 0, 0, 0, 3);
+        c.w->chart().figData_MouseWheel(c.w->figData(), 0, 0, 0, 3);
     }
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelY(), 2);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelY(), 2);
     EXPECT_FALSE(c.w->figScrollY()->isHidden());
     {
         Keys none(Qt::NoModifier);
-        c.w->figData_MouseWheel(c.w->figData(), 0, 0, 0, 1);
+        c.w->chart().figData_MouseWheel(c.w->figData(), 0, 0, 0, 1);
         EXPECT_EQ(c.w->figScrollY()->value(), 49);
-        c.w->figData_MouseWheel(c.w->figData(), 0, 0, 4, 0); // X is not zoomed: nothing
+        c.w->chart().figData_MouseWheel(c.w->figData(), 0, 0, 4, 0); // X is not zoomed: nothing
         EXPECT_EQ(c.w->figScrollX()->value(), 100);
     }
     {
         Keys shift(Qt::ControlModifier | Qt::ShiftModifier);
-        c.w->figData_MouseWheel(c.w->figData(), 0, 0, 0, 1);
+        c.w->chart().figData_MouseWheel(c.w->figData(), 0, 0, 0, 1);
     }
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), 2);
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), 2);
     {
         Keys none(Qt::NoModifier);
         c.w->figScrollX()->setValue(98);
-        c.w->figData_MouseWheel(c.w->figData(), 0, 0, 5, 0);
+        c.w->chart().figData_MouseWheel(c.w->figData(), 0, 0, 5, 0);
         EXPECT_EQ(c.w->figScrollX()->value(), 100); // back at the end: following again
     }
 }
@@ -182,7 +183,7 @@ TEST(ChartZoomWindow, TheWheelZoomsWithControlAndScrollsZoomedAxesWithout)
 TEST(ChartZoomWindow, LevelsStopAtTheirCap)
 {
     ChartWindow c;
-    c.w->chartZoom().setGraphZoomLevelX(ChartZoom::kMostLevel);
-    EXPECT_FALSE(c.w->ChartZoomStep(true, true));
-    EXPECT_EQ(c.w->chartZoom().GraphZoomLevelX(), ChartZoom::kMostLevel);
+    c.w->chart().chartZoom().setGraphZoomLevelX(ChartZoom::kMostLevel);
+    EXPECT_FALSE(c.w->chart().ChartZoomStep(true, true));
+    EXPECT_EQ(c.w->chart().chartZoom().GraphZoomLevelX(), ChartZoom::kMostLevel);
 }

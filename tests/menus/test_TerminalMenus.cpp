@@ -17,6 +17,8 @@
 
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowCapture.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -361,15 +363,15 @@ TEST_F(TerminalCommands, ZoomStepsAndSelectAll)
 {
     choose("ZoomChartZoominX");
     choose("ZoomChartZoominX");
-    EXPECT_EQ(w->chartZoom().GraphZoomLevelX(), 4);
+    EXPECT_EQ(w->chart().chartZoom().GraphZoomLevelX(), 4);
     choose("ZoomChartZoomoutX");
     choose("ZoomChartZoomoutX");
-    EXPECT_EQ(w->chartZoom().GraphZoomLevelX(), 1);
+    EXPECT_EQ(w->chart().chartZoom().GraphZoomLevelX(), 1);
     // zoom in twice, zoom out from 4 calls the graph; from 2 only redraws
     EXPECT_EQ(calls().count("ZoomGraph"), 3);
-    w->chartZoom().setGraphZoomLevelY(8);
+    w->chart().chartZoom().setGraphZoomLevelY(8);
     choose("ZoomChartZoomAll");
-    EXPECT_EQ(w->chartZoom().GraphZoomLevelY(), 1);
+    EXPECT_EQ(w->chart().chartZoom().GraphZoomLevelY(), 1);
 
     w->core().settings().view.ViewerMode = 0;
     EXPECT_FALSE(choose("EditSelectAll"));

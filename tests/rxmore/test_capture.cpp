@@ -9,6 +9,7 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     RxMoreWindow t;
     winTerm *w = t.window();
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
-    ASSERT_TRUE(w->StartCapture(t.path("cap.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("cap.txt"), false));
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_NE(w->core().capture().CaptureStream.data(), nullptr);
     // The capture sees each block before the clearing codes and the display's stamps.
@@ -38,7 +39,7 @@ TEST(Capture, ReceivedBlocksReachTheFileRawAndInOrder)
     EXPECT_FALSE(w->core().RXBuffer()->Data().contains("one"));
     EXPECT_TRUE(w->core().RXBuffer()->Data().contains("three"));
     EXPECT_EQ(w->core().capture().ByteCount, 16u);
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->core().capture().CaptureStream.data(), nullptr);
     EXPECT_EQ(t.fileBytes("cap.txt"), QByteArray("one\r\ntwo\x0cthree\x00\xff", 16));
@@ -53,7 +54,7 @@ TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
     w->tPort()->setDevice(pty.slavePath());
     ASSERT_TRUE(w->tPort()->Connect());
     w->core().settings().capture.CaptureLabelRXTX = true;
-    ASSERT_TRUE(w->StartCapture(t.path("labels.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("labels.txt"), false));
     ASSERT_TRUE(pty.writeMaster("hello"));
     QElapsedTimer clock;
     clock.start();
@@ -64,7 +65,7 @@ TEST(Capture, DataFromTheDeviceIsCapturedWithLabels)
         w->receive().GetReceivedData();
     }
     w->receive().Receive("!");
-    w->StopCapture();
+    w->capture().StopCapture();
     w->tPort()->Close();
     const QByteArray file = t.fileBytes("labels.txt");
     EXPECT_TRUE(file.startsWith("\n-----> Received ")) << file.constData();
@@ -77,11 +78,11 @@ TEST(Capture, StampedTerminatedLinesAndTheRestAtStop)
     winTerm *w = t.window();
     w->core().settings().capture.CaptureTimeStamp = true;
     w->settings().setSettingValue(SettingId::CaptureWaitForTerminationString, true);
-    ASSERT_TRUE(w->StartCapture(t.path("stamped.txt"), false));
-    w->captureWriter().timeStamp = [] { return QStringLiteral("STAMP"); };
+    ASSERT_TRUE(w->capture().StartCapture(t.path("stamped.txt"), false));
+    w->capture().captureWriter().timeStamp = [] { return QStringLiteral("STAMP"); };
     t.receive("a\r\nb");
     t.receive("c\r\nrest");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("stamped.txt"), "STAMP\ta\nSTAMP\tbc\nSTAMP\trest\n");
 }
 
@@ -90,25 +91,25 @@ TEST(Capture, PauseResumeAndAppend)
     RxMoreWindow t;
     winTerm *w = t.window();
     QSignalSpy changes(w, &winTerm::captureStateChanged);
-    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("p.txt"), false));
     t.receive("1");
-    w->PauseCapture();
+    w->capture().PauseCapture();
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_NE(w->core().capture().CaptureStream.data(),
               nullptr); // the file stays open while paused
     t.receive("2");
-    w->ResumeCapture();
+    w->capture().ResumeCapture();
     t.receive("3");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("p.txt"), "13");
     EXPECT_EQ(changes.count(), 4);
     // Appending keeps what the file holds; starting anew empties it.
-    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), true));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("p.txt"), true));
     t.receive("4");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("p.txt"), "134");
-    ASSERT_TRUE(w->StartCapture(t.path("p.txt"), false));
-    w->StopCapture();
+    ASSERT_TRUE(w->capture().StartCapture(t.path("p.txt"), false));
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("p.txt"), "");
 }
 
@@ -117,13 +118,13 @@ TEST(Capture, FileReopenedForEachWriteWhenItDoesNotStayOpen)
     RxMoreWindow t;
     winTerm *w = t.window();
     w->core().settings().capture.CaptureFileStaysOpen = false;
-    ASSERT_TRUE(w->StartCapture(t.path("o.txt"), false));
+    ASSERT_TRUE(w->capture().StartCapture(t.path("o.txt"), false));
     EXPECT_FALSE(w->core().capture().CaptureStream->isOpen());
     t.receive("ab");
     // Another reader sees the data at once.
     EXPECT_EQ(t.fileBytes("o.txt"), "ab");
     t.receive("c");
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_EQ(t.fileBytes("o.txt"), "abc");
 }
 
@@ -145,8 +146,8 @@ TEST(Capture, FailedStartsReportByKind)
         RxMoreWindow t;
         winTerm *w = t.window();
         w->core().flags().ScriptIsRunning = c.script;
-        EXPECT_FALSE(w->StartCapture(t.path("missing/folder/x.txt"), c.append));
-        EXPECT_FALSE(w->StartCapture(QString(), c.append));
+        EXPECT_FALSE(w->capture().StartCapture(t.path("missing/folder/x.txt"), c.append));
+        EXPECT_FALSE(w->capture().StartCapture(QString(), c.append));
         EXPECT_FALSE(w->core().capture().CaptureEnabled);
         const auto dialogs = t.factory().dialogs().entries();
         if (!c.title) {
@@ -165,10 +166,10 @@ TEST(Capture, NothingIsWrittenWithoutAnOpenCapture)
     RxMoreWindow t;
     winTerm *w = t.window();
     t.receive("quiet");
-    w->ResumeCapture(); // enabled without a file: still nowhere to write
+    w->capture().ResumeCapture(); // enabled without a file: still nowhere to write
     t.receive("still quiet");
     EXPECT_EQ(w->core().capture().ByteCount, 0u);
-    w->StopCapture();
+    w->capture().StopCapture();
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
 }
 
@@ -179,9 +180,9 @@ namespace {
 TEST(Capture, ProposedNameAndDialogStarts)
 {
     const QDateTime when(QDate(2026, 12, 12), QTime(11, 13, 25));
-    EXPECT_EQ(winTerm::proposedCaptureName("Untitled_1 *", when, 4123),
+    EXPECT_EQ(WindowCapture::proposedCaptureName("Untitled_1 *", when, 4123),
               "Brenvale Capture (Untitled_1) 2026-12-12 11-13-25-123.txt");
-    EXPECT_EQ(winTerm::proposedCaptureName(" ** ", when, 7),
+    EXPECT_EQ(WindowCapture::proposedCaptureName(" ** ", when, 7),
               "Brenvale Capture () 2026-12-12 11-13-25-007.txt");
 
     RxMoreWindow t;
@@ -194,17 +195,17 @@ TEST(Capture, ProposedNameAndDialogStarts)
         starts << start;
         return answer;
     });
-    w->DoStartCapture();
+    w->capture().DoStartCapture();
     EXPECT_TRUE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(w->core().capture().CaptureFile, t.path("first.txt"));
     t.receive("x");
-    w->StopCapture();
+    w->capture().StopCapture();
     // Appending starts where the last capture file was chosen.
-    w->DoAppendCapture();
+    w->capture().DoAppendCapture();
     t.receive("y");
-    w->StopCapture();
+    w->capture().StopCapture();
     answer.clear(); // cancelled: nothing starts
-    w->DoStartCapture();
+    w->capture().DoStartCapture();
     FileChooser::setResponder(nullptr);
     EXPECT_FALSE(w->core().capture().CaptureEnabled);
     EXPECT_EQ(t.fileBytes("first.txt"), "xy");

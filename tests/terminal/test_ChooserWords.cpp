@@ -8,6 +8,7 @@
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -70,10 +71,10 @@ TEST(ChooserWords, EveryChooserShowsItsTitleActionAndPrompt)
 {
     using K = FileChooser::Kind;
     const Expected table[] = {
-        {"Capture Start...", [](winTerm *w) { w->DoStartCapture(); }, K::Save,
+        {"Capture Start...", [](winTerm *w) { w->capture().DoStartCapture(); }, K::Save,
          "Capture to Text File", "", "Select a filename and destination for the capture data",
          true},
-        {"Capture Append...", [](winTerm *w) { w->DoAppendCapture(); }, K::Open,
+        {"Capture Append...", [](winTerm *w) { w->capture().DoAppendCapture(); }, K::Open,
          "Select Capture File", "Select Capture File", "Select an existing capture file", true},
         {"Save Selection...", [](winTerm *w) { w->dataViews().SaveText("data"); }, K::Save,
          "Capture to Text File", "", "Select a filename and destination for the data", false},

@@ -9,6 +9,7 @@
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -120,11 +121,11 @@ TEST(WheelSteps, ControlAndThreeFortiesZoomTheChartOneStep)
     w->core().RXBuffer()->Append("0 0\n100 100\n");
     w->core().settings().chart.ChartXAxisDataSource = 1;
     w->DoRefresh();
-    ASSERT_EQ(w->chartZoom().GraphZoomLevelY(), 1);
+    ASSERT_EQ(w->chart().chartZoom().GraphZoomLevelY(), 1);
     ControlHeld control;
     turn(w->figData(), 40);
     turn(w->figData(), 40);
-    EXPECT_EQ(w->chartZoom().GraphZoomLevelY(), 1);
+    EXPECT_EQ(w->chart().chartZoom().GraphZoomLevelY(), 1);
     turn(w->figData(), 40);
-    EXPECT_EQ(w->chartZoom().GraphZoomLevelY(), 2);
+    EXPECT_EQ(w->chart().chartZoom().GraphZoomLevelY(), 2);
 }

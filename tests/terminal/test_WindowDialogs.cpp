@@ -1,10 +1,14 @@
 #include "TerminalFactory.h"
 
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 
@@ -64,10 +68,10 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     window->showOptionsPage(QStringLiteral("Terminal"));
     window->ShowCustomPortDialog();
     window->ShowTCPconfigDialog();
-    window->askCaptureFilename();
+    window->capture().askCaptureFilename();
     for (int mode : {0, 1}) {
         window->core().settings().view.ViewerMode = mode;
-        EXPECT_TRUE(window->_FindFind_Action());
+        EXPECT_TRUE(window->printing()._FindFind_Action());
     }
     window->core().settings().view.ViewerMode = 0;
     window->macros().ShowMacroManager();
@@ -75,15 +79,15 @@ TEST(WindowDialogs, WithoutASetTheWindowOpensNoFeatureWindow)
     window->ApplyPreferences();
     for (const char *caption : {"Chart Properties...", "Trace Properties..."}) {
         QAction chosen(QString::fromLatin1(caption));
-        EXPECT_TRUE(window->figData_ContextualMenuAction(window->figData(), &chosen));
+        EXPECT_TRUE(window->chart().figData_ContextualMenuAction(window->figData(), &chosen));
     }
-    window->DoSendFiles(false);
-    window->DoReceiveFiles(false);
+    window->transfer().DoSendFiles(false);
+    window->transfer().DoReceiveFiles(false);
 
     QApplication::processEvents();
     EXPECT_EQ(topLevels(), before);
     EXPECT_TRUE(window->optionsHost().optionsDialog().isNull());
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_TRUE(window->transmit().sendStringWindows().isEmpty());
-    EXPECT_FALSE(window->transferActive());
+    EXPECT_FALSE(window->transfer().transferActive());
 }

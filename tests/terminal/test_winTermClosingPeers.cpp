@@ -3,6 +3,7 @@
 // connection is handled, as a server and as a client.
 #include "ConnectFixture.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         ConnectTest::SetUp();
-        ASSERT_TRUE(window->StartCapture(dir.filePath("capture.txt"), false));
+        ASSERT_TRUE(window->capture().StartCapture(dir.filePath("capture.txt"), false));
     }
 
     // The closed connection is seen (its error event), then one tick handles it.
@@ -57,7 +58,7 @@ protected:
     // The counters count across clients only where the connection stays open between them.
     void expectEveryLine(bool counted)
     {
-        window->StopCapture();
+        window->capture().StopCapture();
         QByteArray all;
         for (int peer = 0; peer < peers; ++peer)
             all += lineOf(peer);

@@ -8,6 +8,7 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -119,8 +120,8 @@ const std::vector<Default> &defaults()
         RUNNING(link, CustomBaudrate, -1),
         PART(dataViews().viewScroll, LastScrollPos, -1),
         PART(dataViews().viewScroll, CurScrollPos, 0),
-        PART(chartZoom, GraphZoomLevelX, 1),
-        PART(chartZoom, GraphZoomLevelY, 1),
+        PART(chart().chartZoom, GraphZoomLevelX, 1),
+        PART(chart().chartZoom, GraphZoomLevelY, 1),
         PART(dataViews, displayOn, true),
         RUNNING(link, PortOpen, false),
         RUNNING(flags, ScriptIsRunning, false),
@@ -152,9 +153,9 @@ TEST(winTermDefaults, ArraysStartEmptyOrZeroAndBaudRatesHoldTheApplicationList)
 {
     TerminalFactory factory;
     winTerm *window = factory.open();
-    for (double limit : window->chartZoom().GraphLimits())
+    for (double limit : window->chart().chartZoom().GraphLimits())
         EXPECT_EQ(limit, 0.0);
-    for (double limit : window->chartZoom().ZoomLimits())
+    for (double limit : window->chart().chartZoom().ZoomLimits())
         EXPECT_EQ(limit, 0.0);
     EXPECT_EQ(window->dataViews().hexView().HexColumnWidths().size(), 2u);
     // The hex list's opening leaves no byte selected.

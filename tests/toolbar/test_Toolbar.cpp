@@ -9,6 +9,7 @@
 
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowCapture.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>

@@ -14,6 +14,7 @@
 #include "platform/MessageDialog.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 #include "windows/transfer/WinFileXferProgress.h"
@@ -62,15 +63,16 @@ protected:
 TEST_F(TransferCommands, ByteCountsDriveTheLampsAndCounters)
 {
     multiModem transfer(nullptr, 1, 16, 20);
-    window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 133}}, {{"RXbytes", 7}}});
+    window->transfer().FileXferStatusUpdateHandler(&transfer,
+                                                   {{{"TXbytes", 133}}, {{"RXbytes", 7}}});
     EXPECT_EQ(window->core().counters().ByteCountTX, 133u);
     EXPECT_EQ(window->core().counters().ByteCountRX, 7u);
     EXPECT_EQ(window->LEDTX()->State(), 0);
     EXPECT_EQ(window->LEDRX()->State(), 0);
-    window->FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 0}}});
+    window->transfer().FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 0}}});
     EXPECT_EQ(window->core().counters().ByteCountTX, 133u);
     EXPECT_EQ(window->LEDTX()->State(), 1);
-    window->FileXferStatusUpdateHandler(&transfer, {{{"RXbytes", 9}}, snapshot(-2)});
+    window->transfer().FileXferStatusUpdateHandler(&transfer, {{{"RXbytes", 9}}, snapshot(-2)});
     EXPECT_EQ(window->LEDRX()->State(), 1); // a snapshot turns both lamps off
     EXPECT_FALSE(transfer.isDone);
 }
@@ -81,13 +83,14 @@ TEST_F(TransferCommands, RunningSnapshotsFeedTheProgressWindow)
     auto *progress = new WinFileXferProgress(window);
     QVariantMap later = snapshot(-2);
     later["TotalPackets"] = 4;
-    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-2), later, {{"TXbytes", 5}}});
+    window->transfer().FileXferStatusUpdateHandler(&transfer,
+                                                   {snapshot(-2), later, {{"TXbytes", 5}}});
     ASSERT_NE(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_EQ(progress->lbProg()->text(), "Pkt 4/5");
     EXPECT_EQ(progress->lbDesc()->text(), "Sending: a");
     EXPECT_EQ(progress->lbInfo()->text(), "Mode: XMODEM, CRC, Packet Size: 1024");
     EXPECT_TRUE(dialogs().isEmpty());
-    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-3)});
+    window->transfer().FileXferStatusUpdateHandler(&transfer, {snapshot(-3)});
     EXPECT_EQ(progress->lbDesc()->text(), "Connecting...");
     progress->close();
 }
@@ -110,7 +113,7 @@ TEST_F(TransferCommands, TheEndIsReportedOnce)
         multiModem transfer(nullptr, 1, 16, 20);
         new WinFileXferProgress(window);
         window->core().flags().ScriptIsRunning = false;
-        window->FileXferStatusUpdateHandler(
+        window->transfer().FileXferStatusUpdateHandler(
             &transfer, {snapshot(c.status, "Transmission canceled: received 2xCAN")});
         EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
         EXPECT_TRUE(transfer.isDone);
@@ -120,7 +123,7 @@ TEST_F(TransferCommands, TheEndIsReportedOnce)
         EXPECT_EQ(lines[0]["message"].toString(), c.message);
         EXPECT_EQ(lines[0]["explanation"].toString(), c.explanation);
         EXPECT_EQ(lines[0]["icon"].toString(), c.icon);
-        window->FileXferStatusUpdateHandler(&transfer, {snapshot(c.status)});
+        window->transfer().FileXferStatusUpdateHandler(&transfer, {snapshot(c.status)});
         EXPECT_EQ(dialogs().size(), 1); // handled before: nothing more
     }
 }
@@ -130,14 +133,15 @@ TEST_F(TransferCommands, UserCancelAndScriptedTransfersShowNothing)
     multiModem cancelled(nullptr, 1, 16, 20);
     new WinFileXferProgress(window);
     window->core().flags().ScriptIsRunning = true;
-    window->FileXferStatusUpdateHandler(&cancelled, {snapshot(-10)});
+    window->transfer().FileXferStatusUpdateHandler(&cancelled, {snapshot(-10)});
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);
     EXPECT_FALSE(window->core().flags().ScriptIsRunning);
 
     multiModem scripted(nullptr, 1, 16, 20);
     window->core().flags().ScriptIsRunning = true;
     window->core().settings().connection.UseConnectionErrorNotifications = false;
-    window->FileXferStatusUpdateHandler(&scripted, {snapshot(-1, "recv: No file specified")});
+    window->transfer().FileXferStatusUpdateHandler(&scripted,
+                                                   {snapshot(-1, "recv: No file specified")});
     EXPECT_FALSE(window->core().flags().ScriptIsRunning);
     EXPECT_TRUE(dialogs().isEmpty());
 }
@@ -153,7 +157,8 @@ TEST_F(TransferCommands, FailureDialogWritesTheLogIntoTheTemporaryFolder)
     Platform::setDialogResponder([](const Platform::DialogRequest &request) {
         return int(request.buttons.indexOf("Show log..."));
     });
-    window->FileXferStatusUpdateHandler(&transfer, {snapshot(-1, transfer.Log.constLast())});
+    window->transfer().FileXferStatusUpdateHandler(&transfer,
+                                                   {snapshot(-1, transfer.Log.constLast())});
     const auto lines = dialogs();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0]["message"].toString(),
@@ -172,8 +177,8 @@ TEST_F(TransferCommands, FailureDialogWritesTheLogIntoTheTemporaryFolder)
 
 TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
 {
-    window->DoSendFiles(true);
-    window->DoReceiveFiles(true);
+    window->transfer().DoSendFiles(true);
+    window->transfer().DoReceiveFiles(true);
     EXPECT_EQ(window->fileTransfer().xm(), nullptr);
 
     const QString a = dir.filePath("a.txt");
@@ -181,23 +186,23 @@ TEST_F(TransferCommands, RepeatCommandsNeedWhatTheyRepeat)
     FileBytes::write(dir.filePath("b.txt"), "second");
     window->fileTransfer().setFiles({a, dir.filePath("b.txt"), dir.filePath("gone.txt")});
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(true);
+    window->transfer().DoSendFiles(true);
     EXPECT_EQ(window->fileTransfer().xm(), nullptr);
     EXPECT_EQ(window->fileTransfer().files().size(), 3);
 
     // Raw: the first file goes as text, the others not at all.
     window->fileTransfer().setFiles(window->fileTransfer().files().mid(0, 2));
     window->core().settings().transfer.FileXferMode = 0;
-    window->DoSendFiles(true);
+    window->transfer().DoSendFiles(true);
     EXPECT_EQ(window->fileTransfer().xm(), nullptr);
     EXPECT_EQ(window->transmit().txSender()->CurrentSendFile, "a.txt");
 
     window->fileTransfer().setReceiveFolderitem(dir.filePath("gone.bin"));
     window->core().settings().transfer.FileXferMode = 1;
-    window->DoReceiveFiles(true);
+    window->transfer().DoReceiveFiles(true);
     window->fileTransfer().setReceiveFolderitem(a);
     window->core().settings().transfer.FileXferMode = 0;
-    window->DoReceiveFiles(true);
+    window->transfer().DoReceiveFiles(true);
     EXPECT_EQ(window->fileTransfer().xm(), nullptr);
 }
 
@@ -215,7 +220,7 @@ TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
     });
     App::instance()->LastSendTextFolder = "/elsewhere";
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(false);
+    window->transfer().DoSendFiles(false);
     EXPECT_EQ(start, "/elsewhere");
     EXPECT_EQ(window->fileTransfer().files(), four);
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
@@ -238,7 +243,7 @@ TEST_F(TransferCommands, CancelledFileDialogKeepsOnlyTheProtocol)
     window->core().settings().transfer.FileXferMode = 0;
     window->fileTransfer().setReceiveFolderitem("kept");
     window->fileTransfer().setLastReceiveFolder("also kept");
-    window->DoReceiveFiles(false);
+    window->transfer().DoReceiveFiles(false);
     EXPECT_EQ(window->core().settings().transfer.FileXferMode, 1); // the receive chooser has no Raw
     EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), "kept");
     EXPECT_EQ(window->fileTransfer().LastReceiveFolder(), "also kept");
@@ -258,7 +263,7 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
             return folder;
         });
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoReceiveFiles(false);
+    window->transfer().DoReceiveFiles(false);
     EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), folder);
     EXPECT_EQ(window->fileTransfer().LastReceiveFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastReceiveFolder, dir.path());
@@ -267,7 +272,7 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
 
     winTerm *other = factory.open();
     other->core().settings().transfer.FileXferMode = 4;
-    other->DoReceiveFiles(false);
+    other->transfer().DoReceiveFiles(false);
     ASSERT_EQ(starts.size(), 2);
     EXPECT_EQ(starts.at(1), dir.path());
 }
@@ -296,9 +301,10 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     QDir().mkpath(target);
     PtyModemPeer peer(pty.masterFd(), ModemState::YMODEM);
     peer.receive(target);
-    ASSERT_TRUE(window->SendFiles({dir.filePath("one.bin"), dir.filePath("two.bin")}, 4));
+    ASSERT_TRUE(
+        window->transfer().SendFiles({dir.filePath("one.bin"), dir.filePath("two.bin")}, 4));
     // One transfer at a time in a window.
-    EXPECT_FALSE(window->ReceiveFiles(target, 4));
+    EXPECT_FALSE(window->transfer().ReceiveFiles(target, 4));
     EXPECT_EQ(dialogs().last()["message"].toString(), "A file transfer is running in this window.");
     ASSERT_TRUE(
         peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
@@ -324,7 +330,7 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     FileBytes::write(dir.filePath("source"), QByteArray(2000, 's'));
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({dir.filePath("source")});
-    ASSERT_TRUE(window->ReceiveFiles(dir.filePath("copy"), 2));
+    ASSERT_TRUE(window->transfer().ReceiveFiles(dir.filePath("copy"), 2));
     ASSERT_TRUE(
         peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
     EXPECT_EQ(FileBytes::read(dir.filePath("copy")), QByteArray(2000, 's') + QByteArray(48, 0x1A));
@@ -334,7 +340,7 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     FileBytes::write(dir.filePath("big"), QByteArray(200000, 'b'));
     PtyModemPeer sender(pty.masterFd(), ModemState::XMODEM1K);
     sender.send({dir.filePath("big")});
-    ASSERT_TRUE(window->ReceiveFiles(dir.filePath("partial"), 3));
+    ASSERT_TRUE(window->transfer().ReceiveFiles(dir.filePath("partial"), 3));
     ASSERT_TRUE(sender.pumpUntil([&] { return sender.state.total_packets >= 5; }));
     ASSERT_NE(window->fileTransfer().progressWindow(), nullptr);
     qobject_cast<WinFileXferProgress *>(window->fileTransfer().progressWindow())

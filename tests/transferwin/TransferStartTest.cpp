@@ -10,6 +10,7 @@
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
 #include "platform/MessageDialog.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
@@ -62,9 +63,9 @@ TEST_F(TransferStart, ChoosersSayWhatTheyAreFor)
             });
         window->core().settings().transfer.FileXferMode = c.mode;
         if (c.send)
-            window->DoSendFiles(false);
+            window->transfer().DoSendFiles(false);
         else
-            window->DoReceiveFiles(false);
+            window->transfer().DoReceiveFiles(false);
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.action, c.action);
@@ -94,7 +95,7 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
         return source;
     });
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(false);
+    window->transfer().DoSendFiles(false);
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
@@ -206,7 +207,7 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     FileChooser::setResponder(
         [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
     window->core().settings().transfer.FileXferMode = 4;
-    window->DoSendFiles(false);
+    window->transfer().DoSendFiles(false);
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();

@@ -14,6 +14,7 @@
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -116,7 +117,7 @@ void WindowDataViews::DoCopy()
         break;
     case 2: {
         const QAction *copy = Menu::instance()->item(QStringLiteral("EditCopy"));
-        w.DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
+        w.chart().DoCopyChartData(copy && copy->text() == QLatin1String("&Copy with Time Stamps"));
         break;
     }
     default:

@@ -4,6 +4,7 @@
 #include "terminal/window/WindowDataViews.h"
 
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
@@ -412,7 +413,7 @@ void WindowDataViews::DisplayData(const QByteArray &text)
         DisplayHex(text);
         break;
     case 2:
-        w.DisplayChart(text, w.PauseDisplay());
+        w.chart().DisplayChart(text, w.PauseDisplay());
         break;
     case 3:
         DisplayRaster(text);
@@ -640,7 +641,7 @@ void WindowDataViews::DoClear()
     w.receive().receiveState().reset();
     if (!mDisplayOn)
         return;
-    w.chartZoom().resetLevels();
+    w.chart().chartZoom().resetLevels();
     w.DoRefresh();
     DoPauseDisplay(false);
     if (const AppState *app = AppState::instance(); app && app->Pref_SmartPause)

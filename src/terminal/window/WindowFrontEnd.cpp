@@ -6,6 +6,10 @@
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -34,7 +38,7 @@ void WindowFrontEnd::ShowWindow(bool bringToFront)
 
 bool WindowFrontEnd::DoPrint(bool showDialog)
 {
-    return w.DoPrint(showDialog);
+    return w.printing().DoPrint(showDialog);
 }
 
 bool WindowFrontEnd::SaveSettings(const QString &name, bool newFile, bool defaultFile)
@@ -65,7 +69,7 @@ void WindowFrontEnd::DisplayClear()
 {
     w.dataViews().DisplayPlain(QByteArray());
     w.dataViews().DisplayHex(QByteArray());
-    w.DisplayChart(QByteArray(), false);
+    w.chart().DisplayChart(QByteArray(), false);
     w.dataViews().DisplayRaster(QByteArray());
 }
 
@@ -194,22 +198,22 @@ void WindowFrontEnd::SendTextFile(const QString &path)
 
 bool WindowFrontEnd::StartCapture(const QString &file, bool append)
 {
-    return w.StartCapture(file, append);
+    return w.capture().StartCapture(file, append);
 }
 
 void WindowFrontEnd::StopCapture()
 {
-    w.StopCapture();
+    w.capture().StopCapture();
 }
 
 void WindowFrontEnd::PauseCapture()
 {
-    w.PauseCapture();
+    w.capture().PauseCapture();
 }
 
 void WindowFrontEnd::ResumeCapture()
 {
-    w.ResumeCapture();
+    w.capture().ResumeCapture();
 }
 
 QString WindowFrontEnd::RetrieveSettings(bool omitWindowPos, bool omitPort)
@@ -234,12 +238,12 @@ SettingsBinding &WindowFrontEnd::settingsBinding()
 
 bool WindowFrontEnd::SendFiles(const QStringList &files, int mode)
 {
-    return w.SendFiles(files, mode);
+    return w.transfer().SendFiles(files, mode);
 }
 
 bool WindowFrontEnd::ReceiveFiles(const QString &target, int mode)
 {
-    return w.ReceiveFiles(target, mode);
+    return w.transfer().ReceiveFiles(target, mode);
 }
 
 void WindowFrontEnd::rememberSentFiles(const QStringList &files)
@@ -254,10 +258,10 @@ void WindowFrontEnd::rememberReceiveTarget(const QString &target)
 
 int WindowFrontEnd::FileXferStatus() const
 {
-    return w.FileXferStatus();
+    return w.transfer().FileXferStatus();
 }
 
 bool WindowFrontEnd::FileXferRunning() const
 {
-    return w.FileXferRunning();
+    return w.transfer().FileXferRunning();
 }

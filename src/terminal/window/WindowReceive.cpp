@@ -4,6 +4,8 @@
 
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/CaptureWriter.h"
@@ -154,7 +156,7 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (w.transferActive() || !w.core().link().PortOpen || !w.core().flow().RXDataAvailable ||
+    if (w.transfer().transferActive() || !w.core().link().PortOpen || !w.core().flow().RXDataAvailable ||
         w.core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(w))
         return;
     w.core().flow().RXDataAvailable = false;
@@ -173,8 +175,8 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
     if (w.core().settings().receive.LoopbackRXData)
         w.transmit().Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
-    if (w.captureWatching()) {
-        w.Capture(block,
+    if (w.capture().captureWatching()) {
+        w.capture().Capture(block,
                   w.core().settings().capture.CaptureLabelRXTX
                       ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
                       : QString(),

@@ -2,6 +2,7 @@
 #include "terminal/window/WindowToolbar.h"
 
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -13,6 +14,7 @@
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowChart.h"
 
 #include <QAction>
 #include <QEvent>
@@ -163,7 +165,7 @@ void WindowToolbar::UpdateAppearance()
     w.SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
     if (w.core().settings().view.ViewerMode == 2)
-        w.DisplayChart(QByteArray(), true);
+        w.chart().DisplayChart(QByteArray(), true);
 }
 
 void WindowToolbar::UpdateConnButtons()

@@ -17,6 +17,7 @@
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowReceive.h"
 #include "transmit/HexPaste.h"
 #include "transmit/TransmitKeys.h"
@@ -46,7 +47,7 @@ TransmitThread *WindowTransmit::createTransmitThread(const QString &name)
         mTxSender->symbolTime = [this] { return w.SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { w.receive().DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
-            w.CaptureSent(data, label, now);
+            w.capture().CaptureSent(data, label, now);
         };
         mTxSender->forward = [this](const QByteArray &data) {
             w.receive().ForwardData(data, QStringLiteral("T"));

@@ -1,6 +1,6 @@
 #include "terminal/window/winTerm.h"
 
-#include "capture/FindState.h"
+#include "charts/ChartSettings.h"
 #include "common/WindowPlacement.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -20,6 +20,10 @@
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowReceive.h"
 #include "transfer/FileTransferState.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -50,8 +54,10 @@ winTerm::winTerm(QWidget *parent)
     , mMacros(std::make_unique<WindowMacros>(*this))
     , mReceivePath(std::make_unique<WindowReceive>(*this))
     , mDataViews(std::make_unique<WindowDataViews>(*this))
-    , mFind(std::make_unique<FindState>())
-    , mTransfer(std::make_unique<FileTransferState>())
+    , mCapture(std::make_unique<WindowCapture>(*this))
+    , mPrinting(std::make_unique<WindowPrinting>(*this))
+    , mChart(std::make_unique<WindowChart>(*this))
+    , mTransfer(std::make_unique<WindowTransfer>(*this))
 {
     mCore->setFrontEnd(std::make_unique<WindowFrontEnd>(*this));
     // Reads by automation leave less to show: one redraw on the next pass of the event loop.
@@ -234,4 +240,44 @@ NewBevelButton *winTerm::btnHistory() const
 void winTerm::noteHandler(const QString &name, QObject *sender, int index)
 {
     emit handlerCalled(name, sender, index);
+}
+
+void winTerm::DoFind()
+{
+    printing().DoFind();
+}
+
+FindState &winTerm::findState()
+{
+    return printing().findState();
+}
+
+std::optional<QString> winTerm::findTitle() const
+{
+    return WindowTitle();
+}
+
+void winTerm::ZoomGraph(int kind, bool restore)
+{
+    chart().ZoomGraph(kind, restore);
+}
+
+ChartSettings &winTerm::chartProperties()
+{
+    return core().settings().chart;
+}
+
+FileTransferState &winTerm::fileTransfer()
+{
+    return transfer().fileTransfer();
+}
+
+int winTerm::transferMode() const
+{
+    return transfer().transferMode();
+}
+
+void winTerm::setTransferMode(int mode)
+{
+    transfer().setTransferMode(mode);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "charts/ChartZoomState.h"
 #include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
 #include "receive/KeywordFormatSet.h"
@@ -13,23 +12,21 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QDateTime>
 #include <QHash>
-#include <QIODevice>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <array>
 #include <memory>
 
 class CaptureWriter;
+struct KeyContext;
+struct KeyModifiers;
 class DataConnection;
-class Figure;
 struct ChartSettings;
 class LED;
 class NewBevelButton;
@@ -44,7 +41,6 @@ class QLineEdit;
 class QMenu;
 class QMimeData;
 class QPainter;
-class QPrinter;
 class QScrollBar;
 class QTextEdit;
 class WindowDataViews;
@@ -59,6 +55,12 @@ struct TerminalMenuState;
 struct StatusInputs;
 class QPoint;
 class multiModem;
+class TxMacroSession;
+class TxSender;
+class WindowCapture;
+class WindowChart;
+class WindowPrinting;
+class WindowTransfer;
 class WinConnOptions;
 class WindowMacros;
 class WindowOptionsHost;
@@ -128,9 +130,13 @@ public:
     // Every handler of the form reports its call here (handlerCalled).
     void noteHandler(const QString &name, QObject *sender, int index = -1);
 
-    // The transmit side and the macros of the window.
+    // --- The window's parts, each with its own state ---
     WindowTransmit &transmit() const { return *mTransmit; }
     WindowMacros &macros() const { return *mMacros; }
+    WindowCapture &capture() const { return *mCapture; }
+    WindowPrinting &printing() const { return *mPrinting; }
+    WindowChart &chart() const { return *mChart; }
+    WindowTransfer &transfer() const { return *mTransfer; }
 
     // --- Lifecycle ---
     void Event_Open();
@@ -162,7 +168,6 @@ public:
     void DoSave();
     void StoreSession();
     void Disconnected(bool reconnect);
-    void StopCapture();
     void GetBaudRates();
     void ConnectionTimerAction();
     void SwitchViewerMode(int mode);
@@ -190,61 +195,16 @@ public:
     int connectionType() const; // 0 serial, 1 TCP, 2 null device
     void DoTimestamps(bool on);
 
-    // --- Printing and find (capture/winTermPrint.cpp, capture/winTermFind.cpp) ---
-    // Prints the view shown; with the dialog flag the page setup (when none is held yet) and
-    // the print dialog are asked first. False when cancelled or no printer could be opened.
-    bool DoPrint(bool showDialog);
-    // Edits the page setup that every window of the run prints with.
-    bool DoPageSetup();
-    // Page graphics (a painter on a paged device) and the page setup, which may be absent.
-    void PrintPlain(QPainter *g, QPrinter *setup);
-    void PrintPlain_New(QPainter *g, QPrinter *setup);
-    void PrintHex(QPainter *g, QPrinter *setup);
-    // Find opens the find dialog of the view shown; Find Next repeats the search one further.
-    bool _FindFind_Action();
-    bool _FindFindNext_Action();
-    // One search step in the view shown: selects the match, or beeps.
+    // --- The find dialogs' search, kept by the printing part (FindClient) ---
     void DoFind() override;
-    FindState &findState() override { return *mFind; }
+    FindState &findState() override;
     std::optional<QString> findTitle() const override;
 
-    // --- Chart view (winTermCharts.cpp, charts/winTermChart*.cpp) ---
-    // Rebuilds the chart from the received text, or keeps its traces while paused.
-    void DisplayChart(const QByteArray &text, bool paused);
-    // Zoom step codes: negative fit (restore: automatic limits on again), 0 out X, 1 in X,
-    // 2 out Y, 3 in Y. Callers refresh afterwards.
+    // --- The chart dialogs' view of the chart, kept by the chart part (ChartClient) ---
     void ZoomGraph(int kind, bool restore) override;
-    // One zoom step in or out on an axis, with its zoom level; false when nothing changed.
-    bool ChartZoomStep(bool xAxis, bool zoomIn);
-    // The chart's points as a TAB-separated table; copied to the clipboard.
-    QString GetChartData(bool withTimeStamps);
-    void DoCopyChartData(bool withTimeStamps);
-    // Draws the chart over the whole page on a white background.
-    void PrintGraph(QPainter *page);
-    ChartSettings chartSettings() const;
     ChartSettings &chartProperties() override;
-    ChartZoomState &chartZoom() { return mChartZoom; }
-    const ChartZoomState &chartZoom() const { return mChartZoom; }
-    // The chart control as the chart class (figData is the same control).
-    Figure *chartFigure() const;
-    int chartTraceCount() const;
-    int chartFirstTracePoints() const;
-    // --- File transfer (winTermTransfer.cpp, transfer/winTermTransferStatus.cpp) ---
-    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
-    void DoSendFiles(bool again);
-    void DoReceiveFiles(bool again);
-    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
-    // 3, a folder for YMODEM). False when a transfer runs in this window already.
-    bool SendFiles(const QStringList &sendFiles, int mode);
-    bool ReceiveFiles(const QString &target, int mode);
-    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
-    // From a transfer's start until its run has returned, the connection is the transfer's.
-    bool transferActive() const;
-    // The status of the window's current or last transfer (0 when it had none), and whether
-    // one is running now.
-    int FileXferStatus() const;
-    bool FileXferRunning() const { return transferActive(); }
-    FileTransferState &fileTransfer() override { return *mTransfer; }
+    // --- The transfer windows' view of the transfer part (TransferClient) ---
+    FileTransferState &fileTransfer() override;
     int transferMode() const override;
     void setTransferMode(int mode) override;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
@@ -267,10 +227,6 @@ public:
     // --- The macro list as the macro manager sees it (kept by macros()), the actions on open ---
     QStringList TxMacros() const override;
     void setTxMacros(const QStringList &entries) override;
-    // Starts a capture without asking for a file, named after the settings file or "(Default)".
-    void StartAutoCapture(bool defaultsOnly);
-    // Shows the capture-file-name dialog as a sheet of the window, modal within it.
-    void askCaptureFilename();
     DialogMemory &dialogMemory() { return mDialogs; }
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
@@ -327,32 +283,6 @@ public:
     // Work for the tick has come: a resting tick goes back to its period.
     void wakeTick();
     bool tickResting() const { return mIdleTick.resting(); }
-    void Capture(const QString &text, const QString &label, bool now);
-
-    // --- Capture, copy and save, context menus, font zoom, hex measures (winTermCapture.cpp,
-    // winTermViews.cpp) ---
-    void Capture(const QByteArray &data, const QString &label, bool immediate);
-    // The transmit path's way in: what would open a dialog waits until the transmit step ends.
-    void CaptureSent(const QByteArray &data, const QString &label, bool immediate);
-    // Whether received chunks must pass the capture: it is enabled or waits for its start text.
-    bool captureWatching();
-    // Opens the capture file (appending or created anew) and starts capturing into it.
-    bool StartCapture(const QString &file, bool append);
-    void PauseCapture();
-    void ResumeCapture();
-    // Ask for a new capture file, or for an existing one to append to, and start capturing.
-    void DoStartCapture();
-    void DoAppendCapture();
-    // "Brenvale Capture (title) 2026-12-12 11-13-25-123.txt"; the last digits are the
-    // monotonic clock's milliseconds, not the wall clock's.
-    static QString proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs);
-    CaptureWriter &captureWriter();
-    void setCaptureDevice(std::shared_ptr<QIODevice> device);
-    void writeCapture(const QByteArray &data, const QString &label, bool immediate);
-    void failCapture();
-    void reportCaptureError(const QString &title, const QString &explanation);
-    // The millisecond digits of capture file names: a monotonic counter.
-    static qint64 captureCounterMs();
     // "Font Settings...": the options dialog, not modal, on its Fonts page.
     void ShowFontSettings();
     // Shows the page of the open options dialog that has this name, when it has one.
@@ -371,16 +301,6 @@ public:
     void tPort_Error(DataConnection *connection, int errorNumber);
     void tPort_LineStateChanged(DataConnection *connection, int changedLines);
     void tPort_Connected(DataConnection *connection);
-    // Chart
-    void figData_Open(QWidget *figure);
-    bool figData_MouseDown(QWidget *figure, int x, int y);
-    bool figData_KeyDown(QWidget *figure, const QString &key);
-    void figData_DropObject(QWidget *figure, const QMimeData *item, Qt::DropAction action);
-    bool figData_ConstructContextualMenu(QWidget *figure, QMenu *menu, int x, int y);
-    bool figData_ContextualMenuAction(QWidget *figure, QAction *chosen);
-    bool figData_MouseWheel(QWidget *figure, int x, int y, int deltaX, int deltaY);
-    void figScrollX_ValueChanged(QScrollBar *bar);
-    void figScrollY_ValueChanged(QScrollBar *bar);
     // Status bar
     bool labTX_MouseDown(QLabel *label, int x, int y);
     void labTX_MouseUp(QLabel *label, int x, int y);
@@ -431,18 +351,12 @@ private:
     QWidget *formWidget(const QString &name, int index = -1) const;
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
-    void findBeep();
-    void findInPlainView();
-    void findInHexView();
     void moveViewCycleShortcut(int mode);
     // Settings files
     bool AutoConnect();
     bool preparePort();
     bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
-    bool startTransfer(int task, const QStringList &items, int mode);
-    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
-    void showTransferFailure(multiModem *transfer, const QString &text);
     void tellDefaultsSaved(const QString &path);
     template<class T>
     T *control(const char *name, int index = -1) const;
@@ -454,9 +368,10 @@ private:
     std::unique_ptr<WindowMacros> mMacros;
     std::unique_ptr<WindowReceive> mReceivePath;
     std::unique_ptr<WindowDataViews> mDataViews;
-    std::unique_ptr<FindState> mFind;
-    std::unique_ptr<FileTransferState> mTransfer;
-    ChartZoomState mChartZoom;
+    std::unique_ptr<WindowCapture> mCapture;
+    std::unique_ptr<WindowPrinting> mPrinting;
+    std::unique_ptr<WindowChart> mChart;
+    std::unique_ptr<WindowTransfer> mTransfer;
     DialogMemory mDialogs;
     QString winTitle; // the title as the last tick saw it
     // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.

@@ -5,6 +5,7 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 
 #include "common/BaudRateList.h"
 #include "connection/DataConnection.h"

@@ -21,6 +21,7 @@
 #include <QApplication>
 
 #include "terminal/HexView.h"
+#include "terminal/window/WindowChart.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -299,20 +300,24 @@ void winTerm::createChart()
     registerControl(QStringLiteral("figData"), -1, figure);
     figure->setFocusPolicy(Qt::ClickFocus);
     // The chart hit-tests its own presses; the first offer goes to the window.
-    figure->MouseDown = [this, figure](int x, int y) { return figData_MouseDown(figure, x, y); };
+    figure->MouseDown = [this, figure](int x, int y) {
+        return chart().figData_MouseDown(figure, x, y);
+    };
     figure->MouseWheel = [this, figure](int x, int y, int dx, int dy) {
-        return figData_MouseWheel(figure, x, y, dx, dy);
+        return chart().figData_MouseWheel(figure, x, y, dx, dy);
     };
     auto *relay = EventRelay::of(figure);
-    relay->keyDown = [this, figure](const QString &key) { return figData_KeyDown(figure, key); };
+    relay->keyDown = [this, figure](const QString &key) {
+        return chart().figData_KeyDown(figure, key);
+    };
     relay->dropObject = [this, figure](const QMimeData *item, Qt::DropAction action) {
-        figData_DropObject(figure, item, action);
+        chart().figData_DropObject(figure, item, action);
     };
     relay->constructContextualMenu = [this, figure](QMenu *menu, int x, int y) {
-        return figData_ConstructContextualMenu(figure, menu, x, y);
+        return chart().figData_ConstructContextualMenu(figure, menu, x, y);
     };
     relay->contextualMenuAction = [this, figure](QAction *chosen) {
-        return figData_ContextualMenuAction(figure, chosen);
+        return chart().figData_ContextualMenuAction(figure, chosen);
     };
     // The wheel's steps as every view reads them, scaled by the chart like its other events.
     relay->mouseWheel = [figure](int x, int y, int dx, int dy) {
@@ -327,9 +332,9 @@ void winTerm::createChartScrollBars()
         const char *name;
         Qt::Orientation orientation;
         int value;
-        void (winTerm::*handler)(QScrollBar *);
-    } bars[] = {{"figScrollX", Qt::Horizontal, 100, &winTerm::figScrollX_ValueChanged},
-                {"figScrollY", Qt::Vertical, 50, &winTerm::figScrollY_ValueChanged}};
+        void (WindowChart::*handler)(QScrollBar *);
+    } bars[] = {{"figScrollX", Qt::Horizontal, 100, &WindowChart::figScrollX_ValueChanged},
+                {"figScrollY", Qt::Vertical, 50, &WindowChart::figScrollY_ValueChanged}};
     for (const auto &kind : bars) {
         auto *bar = new QScrollBar(kind.orientation, centralWidget());
         registerControl(QString::fromLatin1(kind.name), -1, bar);
@@ -340,7 +345,7 @@ void winTerm::createChartScrollBars()
         bar->setValue(kind.value);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this,
-                [this, bar, handler = kind.handler] { (this->*handler)(bar); });
+                [this, bar, handler = kind.handler] { (chart().*handler)(bar); });
     }
 }
 
@@ -680,5 +685,5 @@ void winTerm::runControlOpenHandlers()
     dataViews().listData_Open(listData());
     dataViews().txtDataNoWrap_Open(txtDataNoWrap());
     dataViews().cvData_Open(cvData());
-    figData_Open(figData());
+    chart().figData_Open(figData());
 }

@@ -3,6 +3,7 @@
 // device folder is watched for changes; whatever brings work wakes them.
 #include "terminal/HexView.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -61,7 +62,7 @@ bool winTerm::tickIsQuiet()
     if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
         return false;
     if (threadBusy(transmit().transmitThread()) || threadBusy(transmit().macroThread()) ||
-        macros().macroRunning() || transferActive())
+        macros().macroRunning() || transfer().transferActive())
         return false;
     if (core().link().GotRXerrStamp > 0 &&
         core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())

@@ -12,6 +12,7 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,7 +107,7 @@ bool winTerm::Event_CancelClose(bool appQuitting)
             askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
         Disconnected(false);
-        StopCapture();
+        capture().StopCapture();
     }
     if (AppState::instance()->Pref_SkipSave) {
         if (AppState::instance()->Pref_AutoSave && !core().flags().Document.isEmpty())
@@ -139,7 +140,7 @@ void winTerm::Event_Close()
     Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
-        StopCapture();
+        capture().StopCapture();
     for (qsizetype i = transmit().sendStringWindows().size() - 1; i >= 0; --i) {
         if (QWidget *sendString = transmit().sendStringWindows().at(i))
             sendString->close();

@@ -14,9 +14,13 @@
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
 #include "terminal/window/TxMacroSession.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -42,7 +46,7 @@ Command run(F f)
 
 void zoom(winTerm *w, bool xAxis, bool in)
 {
-    w->ChartZoomStep(xAxis, in);
+    w->chart().ChartZoomStep(xAxis, in);
     w->DoRefresh();
 }
 
@@ -66,13 +70,13 @@ const QHash<QString, Command> &fileAndEditCommands()
              if (!w->core().flags().Document.isEmpty())
                  Globals::Reveal(w->core().flags().Document);
          })},
-        {"FilePrint", run([](winTerm *w) { w->DoPrint(true); })},
-        {"FilePageSetup", run([](winTerm *w) { w->DoPageSetup(); })},
+        {"FilePrint", run([](winTerm *w) { w->printing().DoPrint(true); })},
+        {"FilePageSetup", run([](winTerm *w) { w->printing().DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->dataViews().DoCopy(); })},
         {"EditPaste", run([](winTerm *w) { w->transmit().PasteText(); })},
         {"EditSelectAll", [](winTerm *w) { return w->dataViews()._EditSelectAll_Action(); }},
-        {"FindFind", [](winTerm *w) { return w->_FindFind_Action(); }},
-        {"FindFindNext", [](winTerm *w) { return w->_FindFindNext_Action(); }},
+        {"FindFind", [](winTerm *w) { return w->printing()._FindFind_Action(); }},
+        {"FindFindNext", [](winTerm *w) { return w->printing()._FindFindNext_Action(); }},
     };
     return commands;
 }
@@ -100,17 +104,18 @@ const QHash<QString, Command> &connectionCommands()
                  w->DoToggleBreak();
          })},
         {"ConnectionSendString", run([](winTerm *w) { w->transmit().ShowSendString(); })},
-        {"ConnectionSendFiles", run([](winTerm *w) { w->DoSendFiles(false); })},
-        {"ConnectionSendAgain", run([](winTerm *w) { w->DoSendFiles(true); })},
-        {"ConnectionReceiveFiles", run([](winTerm *w) { w->DoReceiveFiles(false); })},
-        {"ConnectionReceiveAgain", run([](winTerm *w) { w->DoReceiveFiles(true); })},
+        {"ConnectionSendFiles", run([](winTerm *w) { w->transfer().DoSendFiles(false); })},
+        {"ConnectionSendAgain", run([](winTerm *w) { w->transfer().DoSendFiles(true); })},
+        {"ConnectionReceiveFiles", run([](winTerm *w) { w->transfer().DoReceiveFiles(false); })},
+        {"ConnectionReceiveAgain", run([](winTerm *w) { w->transfer().DoReceiveFiles(true); })},
         // Decided from the capture's state, not from the caption.
         {"CapturetoTextfileStart", run([](winTerm *w) {
-             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+             w->core().capture().CaptureStream ? w->capture().ResumeCapture()
+                                               : w->capture().DoStartCapture();
          })},
-        {"CapturetoTextFileAppend", run([](winTerm *w) { w->DoAppendCapture(); })},
-        {"CapturetoTextfilePause", run([](winTerm *w) { w->PauseCapture(); })},
-        {"CapturetoTextfileStop", run([](winTerm *w) { w->StopCapture(); })},
+        {"CapturetoTextFileAppend", run([](winTerm *w) { w->capture().DoAppendCapture(); })},
+        {"CapturetoTextfilePause", run([](winTerm *w) { w->capture().PauseCapture(); })},
+        {"CapturetoTextfileStop", run([](winTerm *w) { w->capture().StopCapture(); })},
         {"MacrosManageMacros", run([](winTerm *w) { w->macros().ShowMacroManager(); })},
     };
     return commands;
@@ -128,7 +133,7 @@ const QHash<QString, Command> &viewCommands()
         {"ZoomChartZoominY", run([](winTerm *w) { zoom(w, false, true); })},
         {"ZoomChartZoomoutY", run([](winTerm *w) { zoom(w, false, false); })},
         {"ZoomChartZoomAll", run([](winTerm *w) {
-             w->chartZoom().resetLevels();
+             w->chart().chartZoom().resetLevels();
              w->ZoomGraph(-1, true);
              w->DoRefresh();
          })},
@@ -173,16 +178,16 @@ TerminalMenuState winTerm::menuState() const
     s.viewerMode = core().settings().view.ViewerMode;
     s.hexSelectionStart = dataViews().hexView().HexCharClicked()[0];
     s.textSelected = dataViews().txtData() && dataViews().txtData()->textCursor().hasSelection();
-    s.chartTraceCount = chartTraceCount();
-    s.chartFirstTracePoints = chartFirstTracePoints();
+    s.chartTraceCount = chart().chartTraceCount();
+    s.chartFirstTracePoints = chart().chartFirstTracePoints();
     s.shiftDown = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     s.portOpen = core().link().PortOpen;
     s.connectionType = connectionType();
     s.flowControlCTS = core().settings().connection.FlowControlCTS;
     s.flowControlDTR = core().settings().connection.FlowControlDTR;
     s.breakIsSet = core().flow().BreakIsSet;
-    s.sentFiles = mTransfer->files();
-    s.receiveFolder = mTransfer->ReceiveFolderitem();
+    s.sentFiles = transfer().fileTransfer().files();
+    s.receiveFolder = transfer().fileTransfer().ReceiveFolderitem();
     s.rtsLamp = LEDStat(0) ? LEDStat(0)->GetPic() : PictureRef();
     s.dtrLamp = LEDStat(2) ? LEDStat(2)->GetPic() : PictureRef();
     s.captureOpen = core().capture().CaptureStream != nullptr;
@@ -190,8 +195,8 @@ TerminalMenuState winTerm::menuState() const
     s.wrapPlainText = core().settings().view.WrapPlainText;
     s.chartXAutoLimits = core().settings().chart.ChartXAutoLimits;
     s.chartYAutoLimits = core().settings().chart.ChartYAutoLimits;
-    s.zoomLevelX = mChartZoom.GraphZoomLevelX();
-    s.zoomLevelY = mChartZoom.GraphZoomLevelY();
+    s.zoomLevelX = chart().chartZoom().GraphZoomLevelX();
+    s.zoomLevelY = chart().chartZoom().GraphZoomLevelY();
     s.pauseDisplay = PauseDisplay();
     s.timeStamps = core().settings().stamps.RXDataTimeStamp;
     s.rxLength = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;

@@ -9,6 +9,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowErrorTarget.h"
 
 #include <utility>
@@ -133,5 +134,5 @@ void winTerm::LogError(const QString &title, const QString &message, const QStri
         DoRefresh();
     }
     if (core().settings().connection.ErrorsLogToCaptureFile)
-        Capture(line, QString(), true);
+        capture().Capture(line, QString(), true);
 }

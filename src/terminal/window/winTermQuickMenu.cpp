@@ -8,6 +8,7 @@
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowCapture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -108,11 +109,11 @@ bool runCommand(winTerm *w, const QString &text)
     else if (is("Disconnect"))
         w->DoDisconnect();
     else if (is("Stop"))
-        w->StopCapture();
+        w->capture().StopCapture();
     else if (is("Pause"))
-        w->PauseCapture();
+        w->capture().PauseCapture();
     else if (is("Resume"))
-        w->ResumeCapture();
+        w->capture().ResumeCapture();
     else if (is("Open capture file location")) {
         if (!w->core().capture().CaptureFile.isEmpty())
             Globals::Reveal(w->core().capture().CaptureFile);

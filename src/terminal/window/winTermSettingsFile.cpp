@@ -17,6 +17,7 @@
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowCapture.h"
 #include "transmit/MacroModule.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
 void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 {
     if (core().settings().capture.CaptureAutostart)
-        StartAutoCapture(defaultsOnly);
+        capture().StartAutoCapture(defaultsOnly);
     if (AutoConnect()) {
         if (portReady) {
             CheckLineStates(false);

@@ -1,5 +1,6 @@
 // The status bar's texts and line lamps, rebuilt on every tick of the connection timer.
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"

@@ -5,7 +5,9 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
@@ -36,7 +38,7 @@ void winTerm::ConnectionTimerAction()
         dataViews().viewScroll().setCurScrollPos(listData()->verticalScrollBar()->value());
         break;
     case 2:
-        if (mChartZoom.zoomedX()) {
+        if (chart().chartZoom().zoomedX()) {
             dataViews().viewScroll().setCurScrollPos(figScrollX()->value());
             dataViews().viewScroll().setLastScrollPos(figScrollX()->maximum());
         } else {

@@ -12,6 +12,9 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowTransfer.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -40,7 +43,7 @@ const QHash<QString, Click> &buttonClicks()
         {"New", [](winTerm *, bool) { AppState::instance()->DoNew(); }},
         {"Open", [](winTerm *, bool) { AppState::instance()->DoOpen(); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
-        {"Print", [](winTerm *w, bool) { w->DoPrint(true); }},
+        {"Print", [](winTerm *w, bool) { w->printing().DoPrint(true); }},
         {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
         {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
         {"ConnectionToggle",
@@ -50,15 +53,16 @@ const QHash<QString, Click> &buttonClicks()
         {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
         {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
         {"SendString", [](winTerm *w, bool) { w->transmit().ShowSendString(); }},
-        {"SendFiles", [](winTerm *w, bool shift) { w->DoSendFiles(shift); }},
-        {"ReceiveFiles", [](winTerm *w, bool shift) { w->DoReceiveFiles(shift); }},
+        {"SendFiles", [](winTerm *w, bool shift) { w->transfer().DoSendFiles(shift); }},
+        {"ReceiveFiles", [](winTerm *w, bool shift) { w->transfer().DoReceiveFiles(shift); }},
         // Decided from the capture's state, not from the button's words.
         {"CaptureStart",
          [](winTerm *w, bool) {
-             w->core().capture().CaptureStream ? w->ResumeCapture() : w->DoStartCapture();
+             w->core().capture().CaptureStream ? w->capture().ResumeCapture()
+                                               : w->capture().DoStartCapture();
          }},
-        {"CapturePause", [](winTerm *w, bool) { w->PauseCapture(); }},
-        {"CaptureStop", [](winTerm *w, bool) { w->StopCapture(); }},
+        {"CapturePause", [](winTerm *w, bool) { w->capture().PauseCapture(); }},
+        {"CaptureStop", [](winTerm *w, bool) { w->capture().StopCapture(); }},
         {"ViewToggle",
          [](winTerm *w, bool) {
              w->SwitchViewerMode((w->core().settings().view.ViewerMode + 1) % 3);
@@ -104,13 +108,13 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
             w->DoFlush();
     } else if (button == QLatin1String("CaptureMenu")) {
         if (text == QLatin1String("Start..."))
-            w->DoStartCapture();
+            w->capture().DoStartCapture();
         else if (text == QLatin1String("PauseOn"))
-            w->PauseCapture();
+            w->capture().PauseCapture();
         else if (text == QLatin1String("Resume"))
-            w->ResumeCapture();
+            w->capture().ResumeCapture();
         else if (text == QLatin1String("Stop"))
-            w->StopCapture();
+            w->capture().StopCapture();
     } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
         w->macros().ShowMacroManager();
     }

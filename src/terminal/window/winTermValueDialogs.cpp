@@ -1,4 +1,4 @@
-// The terminal window's own openers of the custom-port, TCP endpoint and capture-name dialogs.
+// The terminal window's own openers of the custom-port and TCP endpoint dialogs.
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -6,7 +6,6 @@
 #include "terminal/window/WindowDialogs.h"
 
 #include <QDialog>
-#include <QPointer>
 
 void winTerm::ShowCustomPortDialog()
 {
@@ -45,19 +44,4 @@ void winTerm::ShowTCPconfigDialog()
         setContentsChanged(true);
     });
     dialog->open();
-}
-
-// The automatic capture waits for the name, so the dialog runs modally over the window. With the
-// test dialog hook set nobody could answer it: the name is confirmed as OK would, unchanged.
-void winTerm::askCaptureFilename()
-{
-    WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!dialogs)
-        return;
-    QPointer<QDialog> dialog = dialogs->newCaptureFilenameDialog(*this);
-    if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS")) {
-        delete dialog;
-        return;
-    }
-    dialog->exec();
 }

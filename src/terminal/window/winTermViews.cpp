@@ -3,6 +3,7 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -59,8 +60,8 @@ void winTerm::SwitchViewerMode(int mode)
     if (mode >= 2)
         views[mode]->setEnabled(true);
     // A chart bar shows only while its axis is zoomed.
-    figScrollX()->setVisible(mode == 2 && mChartZoom.zoomedX());
-    figScrollY()->setVisible(mode == 2 && mChartZoom.zoomedY());
+    figScrollX()->setVisible(mode == 2 && chart().chartZoom().zoomedX());
+    figScrollY()->setVisible(mode == 2 && chart().chartZoom().zoomedY());
     if (mode < 3)
         moveViewCycleShortcut(mode);
     views[mode]->setFocus();

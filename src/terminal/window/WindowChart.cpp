@@ -1,5 +1,7 @@
 // The chart view: the chart settings of the window, and the update that turns the whole received
 // text into the traces of the chart's one graph, with its layout, colours, limits and ticks.
+#include "terminal/window/WindowChart.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "charts/ChartColors.h"
@@ -34,7 +36,7 @@ int clampedInt(qint64 v)
 
 Graph *firstGraph(const winTerm &w)
 {
-    Figure *figure = w.chartFigure();
+    Figure *figure = w.chart().chartFigure();
     return figure && figure->GraphCount() > 0 ? figure->graph(0) : nullptr;
 }
 
@@ -69,8 +71,8 @@ TraceProperySet setOf(const Trace *trace)
 // The grid cell layout of the chart: each zoomed axis gives its scroll bar room.
 void layOutChart(winTerm &w)
 {
-    const bool zoomedX = w.chartZoom().zoomedX();
-    const bool zoomedY = w.chartZoom().zoomedY();
+    const bool zoomedX = w.chart().chartZoom().zoomedX();
+    const bool zoomedY = w.chart().chartZoom().zoomedY();
     w.figScrollX()->setVisible(zoomedX);
     w.figScrollY()->setVisible(zoomedY);
     for (auto *grid : w.centralWidget()->findChildren<QGridLayout *>()) {
@@ -96,8 +98,8 @@ void layOutChart(winTerm &w)
 void colourChart(winTerm &w, Graph *graph)
 {
     const ChartColors::Palette c = ChartColors::palette(ToolButtonCanvas::darkAppearance());
-    w.chartFigure()->setBackGroundColor(c.figureBackground);
-    w.chartFigure()->setFrameColor(c.figureFrame);
+    w.chart().chartFigure()->setBackGroundColor(c.figureBackground);
+    w.chart().chartFigure()->setFrameColor(c.figureFrame);
     graph->BoxColor = c.box;
     graph->BoxFrameColor = c.boxFrame;
     graph->GridColor = c.grid;
@@ -168,8 +170,8 @@ void setXLimits(winTerm &w, Graph *graph)
         graph->AutoTickX();
         return;
     }
-    const bool zoomed = w.chartZoom().zoomedX();
-    const ChartZoom::Limits &z = w.chartZoom().ZoomLimits();
+    const bool zoomed = w.chart().chartZoom().zoomedX();
+    const ChartZoom::Limits &z = w.chart().chartZoom().ZoomLimits();
     if (zoomed) {
         graph->setMaxX(z[1]);
         graph->setMinX(graph->MaxX() - (z[1] - z[0]));
@@ -201,9 +203,9 @@ void setYLimits(winTerm &w, Graph *graph)
     if (!chart.ChartYAutoLimits) {
         graph->setMinY(chart.ChartYLimitMin);
         graph->setMaxY(chart.ChartYLimitMax);
-    } else if (w.chartZoom().zoomedY()) {
-        graph->setMinY(w.chartZoom().ZoomLimits()[2]);
-        graph->setMaxY(w.chartZoom().ZoomLimits()[3]);
+    } else if (w.chart().chartZoom().zoomedY()) {
+        graph->setMinY(w.chart().chartZoom().ZoomLimits()[2]);
+        graph->setMaxY(w.chart().chartZoom().ZoomLimits()[3]);
     }
     if (graph->TraceCount() > 0)
         graph->AutoTickY();
@@ -233,16 +235,17 @@ void finishChart(winTerm &w, Graph *graph, bool rebuilt)
         graph->AutoFit();
         const ChartZoom::Limits extent{graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()};
         // Following the newest data: the window moves to the end of the new extent.
-        if (w.chartZoom().zoomedX() && w.figScrollX()->value() == w.figScrollX()->maximum())
-            w.chartZoom().followNewestX(extent);
+        if (w.chart().chartZoom().zoomedX() && w.figScrollX()->value() == w.figScrollX()->maximum())
+            w.chart().chartZoom().followNewestX(extent);
         else
-            w.chartZoom().setGraphLimits(extent);
+            w.chart().chartZoom().setGraphLimits(extent);
     }
     setXLimits(w, graph);
     setYLimits(w, graph);
     traceColours(w, graph);
-    w.chartFigure()->Redraw();
-    w.chartZoom().setZoomLimits({graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()});
+    w.chart().chartFigure()->Redraw();
+    w.chart().chartZoom().setZoomLimits(
+        {graph->MinX(), graph->MaxX(), graph->MinY(), graph->MaxY()});
 }
 
 // Unzoomed axes show their whole range: their bars go back to the newest data and the middle.
@@ -250,15 +253,15 @@ void resetZoom(winTerm &w)
 {
     const ChartSettings &chart = w.core().settings().chart;
     if (!chart.ChartXAutoLimits)
-        w.chartZoom().setGraphZoomLevelX(1);
+        w.chart().chartZoom().setGraphZoomLevelX(1);
     if (!chart.ChartYAutoLimits)
-        w.chartZoom().setGraphZoomLevelY(1);
+        w.chart().chartZoom().setGraphZoomLevelY(1);
     // The chart's own placing of the bars is no pan: their handlers stay out of it.
     const QSignalBlocker blockX(w.figScrollX());
     const QSignalBlocker blockY(w.figScrollY());
-    if (!w.chartZoom().zoomedX())
+    if (!w.chart().chartZoom().zoomedX())
         w.figScrollX()->setValue(w.figScrollX()->maximum());
-    if (!w.chartZoom().zoomedY()) {
+    if (!w.chart().chartZoom().zoomedY()) {
         QScrollBar *bar = w.figScrollY();
         bar->setValue(int(bar->minimum() + (bar->maximum() - bar->minimum()) / 2.0));
     }
@@ -266,26 +269,25 @@ void resetZoom(winTerm &w)
 
 } // namespace
 
-Figure *winTerm::chartFigure() const
+WindowChart::WindowChart(winTerm &window)
+    : w(window)
+{}
+
+Figure *WindowChart::chartFigure() const
 {
-    return qobject_cast<Figure *>(figData());
+    return qobject_cast<Figure *>(w.figData());
 }
 
-ChartSettings winTerm::chartSettings() const
+ChartSettings WindowChart::chartSettings() const
 {
-    return core().settings().chart;
+    return w.core().settings().chart;
 }
 
-ChartSettings &winTerm::chartProperties()
+void WindowChart::DisplayChart(const QByteArray &text, bool paused)
 {
-    return core().settings().chart;
-}
-
-void winTerm::DisplayChart(const QByteArray &text, bool paused)
-{
-    const ChartSettings &chart = core().settings().chart;
+    const ChartSettings &chart = w.core().settings().chart;
     Figure *figure = chartFigure();
-    Graph *graph = firstGraph(*this);
+    Graph *graph = firstGraph(w);
     const bool keep = paused && graph && graph->TraceCount() > 0;
     if (!keep) {
         figure->Initialize(0);
@@ -296,13 +298,13 @@ void winTerm::DisplayChart(const QByteArray &text, bool paused)
         graph->XLabel = chart.ChartXAxisLabel;
         graph->YLabel = chart.ChartYAxisLabel;
     }
-    resetZoom(*this);
-    layOutChart(*this);
+    resetZoom(w);
+    layOutChart(w);
     graph->legend()->setLocation(1);
     graph->setShowLegend(chart.ChartShowLegend);
-    colourChart(*this, graph);
+    colourChart(w, graph);
     if (keep) {
-        finishChart(*this, graph, false);
+        finishChart(w, graph, false);
         return;
     }
     if (text.isEmpty()) {
@@ -311,26 +313,26 @@ void winTerm::DisplayChart(const QByteArray &text, bool paused)
     }
     // Elapsed times count from the first connection, or from the opening of a window that never
     // connected.
-    const QDateTime reference = core().link().TerminalRunTime.isValid()
-                                    ? core().link().TerminalRunTime
-                                    : core().link().ChartOpenTime;
-    const ChartDataExtractor extractor(chartSettings(), core().settings().receive.RXBufferSize,
+    const QDateTime reference = w.core().link().TerminalRunTime.isValid()
+                                    ? w.core().link().TerminalRunTime
+                                    : w.core().link().ChartOpenTime;
+    const ChartDataExtractor extractor(chartSettings(), w.core().settings().receive.RXBufferSize,
                                        reference, AppState::now());
     const std::optional<ChartData> data = extractor.extract(text);
     if (!data)
         return;
-    plotTraces(*this, graph, *data);
-    finishChart(*this, graph, true);
+    plotTraces(w, graph, *data);
+    finishChart(w, graph, true);
 }
 
-int winTerm::chartTraceCount() const
+int WindowChart::chartTraceCount() const
 {
-    const Graph *graph = firstGraph(*this);
+    const Graph *graph = firstGraph(w);
     return graph ? int(graph->TraceCount()) : 0;
 }
 
-int winTerm::chartFirstTracePoints() const
+int WindowChart::chartFirstTracePoints() const
 {
-    const Graph *graph = firstGraph(*this);
+    const Graph *graph = firstGraph(w);
     return graph && graph->TraceCount() > 0 ? int(graph->trace(0)->x.size()) : 0;
 }

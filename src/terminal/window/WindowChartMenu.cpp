@@ -1,6 +1,8 @@
-// winTerm: the chart's own events (open, press, keys, drops), its context menu, and the chart
+// The chart's own events (open, press, keys, drops), its context menu, and the chart
 // data handed out as a table, copied, saved and printed.
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowChart.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "charts/ChartExport.h"
@@ -58,38 +60,38 @@ bool is(const QString &caption, const char *text)
 
 } // namespace
 
-void winTerm::figData_Open(QWidget *figure)
+void WindowChart::figData_Open(QWidget *figure)
 {
-    core().link().ChartOpenTime = AppState::now();
+    w.core().link().ChartOpenTime = AppState::now();
     // The bars come with a zoomed axis; the chart takes dropped files and text.
-    figScrollX()->hide();
-    figScrollY()->hide();
+    w.figScrollX()->hide();
+    w.figScrollY()->hide();
     figure->setAcceptDrops(true);
-    noteHandler(QStringLiteral("figData_Open"), figure);
+    w.noteHandler(QStringLiteral("figData_Open"), figure);
 }
 
-bool winTerm::figData_MouseDown(QWidget *figure, int, int)
+bool WindowChart::figData_MouseDown(QWidget *figure, int, int)
 {
     figure->setFocus();
     return false;
 }
 
-bool winTerm::figData_KeyDown(QWidget *, const QString &key)
+bool WindowChart::figData_KeyDown(QWidget *, const QString &key)
 {
-    return transmit().KeyPressed(key);
+    return w.transmit().KeyPressed(key);
 }
 
-void winTerm::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropAction action)
+void WindowChart::figData_DropObject(QWidget *, const QMimeData *item, Qt::DropAction action)
 {
-    transmit().ProcessFileDrop(item, action);
+    w.transmit().ProcessFileDrop(item, action);
 }
 
-bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
+bool WindowChart::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
 {
-    const bool traceSettings = !core().settings().chart.TraceProperties.isEmpty();
+    const bool traceSettings = !w.core().settings().chart.TraceProperties.isEmpty();
     const bool limited = mChartZoom.zoomedX() || mChartZoom.zoomedY() ||
-                         !core().settings().chart.ChartXAutoLimits ||
-                         !core().settings().chart.ChartYAutoLimits;
+                         !w.core().settings().chart.ChartXAutoLimits ||
+                         !w.core().settings().chart.ChartYAutoLimits;
     const bool data = chartTraceCount() > 0 && chartFirstTracePoints() > 0;
     for (const MenuEntry &entry : kMenu) {
         const bool shown = entry.when == Shown::Always ||
@@ -97,7 +99,7 @@ bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
                            (entry.when == Shown::WhenLimited && limited) ||
                            (entry.when == Shown::WithData && data) ||
                            (entry.when == Shown::WithTimeStampData && data &&
-                            core().settings().chart.ChartXAxisDataSource == 2);
+                            w.core().settings().chart.ChartXAxisDataSource == 2);
         if (!shown)
             continue;
         if (QLatin1String(entry.caption) == QLatin1String("-")) {
@@ -113,60 +115,60 @@ bool winTerm::figData_ConstructContextualMenu(QWidget *, QMenu *menu, int, int)
     return true;
 }
 
-bool winTerm::figData_ContextualMenuAction(QWidget *, QAction *chosen)
+bool WindowChart::figData_ContextualMenuAction(QWidget *, QAction *chosen)
 {
     const QString caption = chosen->text().section(u'\t', 0, 0);
     if (is(caption, "Chart Properties...") || is(caption, "Trace Properties...")) {
         if (WindowDialogs *dialogs = WindowDialogs::installed()) {
             if (is(caption, "Chart Properties..."))
-                dialogs->showChartProperties(*this);
-            else if (!core().settings().chart.TraceProperties.isEmpty())
-                dialogs->showTraceProperties(*this);
+                dialogs->showChartProperties(w);
+            else if (!w.core().settings().chart.TraceProperties.isEmpty())
+                dialogs->showTraceProperties(w);
         }
-        if (mClosing)
+        if (w.isClosing())
             return false;
-        DoRefresh();
+        w.DoRefresh();
         return true;
     }
     if (is(caption, "Restore Trace Defaults")) {
-        setContentsChanged(true);
-        core().settings().chart.TraceProperties.clear();
+        w.setContentsChanged(true);
+        w.core().settings().chart.TraceProperties.clear();
         chartFigure()->Redraw();
     } else if (is(caption, "Zoom to Fit")) {
         ZoomGraph(-1, true);
     } else if (is(caption, "Copy Chart Data") || is(caption, "Copy Data with Time Stamps")) {
         DoCopyChartData(is(caption, "Copy Data with Time Stamps"));
     } else if (is(caption, "Save Chart Data...") || is(caption, "Save Data with Time Stamps...")) {
-        dataViews().SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
+        w.dataViews().SaveText(GetChartData(is(caption, "Save Data with Time Stamps...")).toUtf8());
     } else if (is(caption, "Help...")) {
         if (AppState *app = AppState::instance())
             app->DoHelp(QStringLiteral("ChartOptions"));
     } else {
         return true;
     }
-    DoRefresh();
+    w.DoRefresh();
     return true;
 }
 
-QString winTerm::GetChartData(bool withTimeStamps)
+QString WindowChart::GetChartData(bool withTimeStamps)
 {
     if (chartTraceCount() == 0)
         return QString();
     const AppState *app = AppState::instance();
     return ChartExport::table(*chartFigure()->graph(0), chartSettings(),
-                              core().link().TerminalRunTime, app ? app->Pref_DateTimeFormat : 0,
+                              w.core().link().TerminalRunTime, app ? app->Pref_DateTimeFormat : 0,
                               withTimeStamps);
 }
 
-void winTerm::DoCopyChartData(bool withTimeStamps)
+void WindowChart::DoCopyChartData(bool withTimeStamps)
 {
-    noteHandler(QStringLiteral("DoCopyChartData"), this, withTimeStamps ? 1 : 0);
+    w.noteHandler(QStringLiteral("DoCopyChartData"), &w, withTimeStamps ? 1 : 0);
     QGuiApplication::clipboard()->setText(GetChartData(withTimeStamps));
 }
 
-void winTerm::PrintGraph(QPainter *page)
+void WindowChart::PrintGraph(QPainter *page)
 {
-    noteHandler(QStringLiteral("PrintGraph"), this);
+    w.noteHandler(QStringLiteral("PrintGraph"), &w);
     if (!page || !page->device())
         return;
     Figure *figure = chartFigure();

@@ -1,4 +1,6 @@
 // File transfer: what the terminal window does with the reports of its transfer thread.
+#include "terminal/window/WindowTransfer.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -53,8 +55,8 @@ void showRunning(winTerm &window, const QVariantMap &snapshot)
 
 } // namespace
 
-void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
-                                          const QList<QVariantMap> &dictionaries)
+void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
+                                                 const QList<QVariantMap> &dictionaries)
 {
     qint64 last = 0;
     TransferStatusText::Result result;
@@ -71,28 +73,28 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
             continue;
         }
         if (dictionary.contains(QStringLiteral("TXbytes")))
-            countBytes(lamps.tx, core().counters().ByteCountTX,
+            countBytes(lamps.tx, w.core().counters().ByteCountTX,
                        dictionary.value(QStringLiteral("TXbytes")).toLongLong());
         else if (dictionary.contains(QStringLiteral("RXbytes")))
-            countBytes(lamps.rx, core().counters().ByteCountRX,
+            countBytes(lamps.rx, w.core().counters().ByteCountRX,
                        dictionary.value(QStringLiteral("RXbytes")).toLongLong());
         last = ModemState::Transferring;
     }
     if (running)
-        showRunning(*this, *running);
+        showRunning(w, *running);
     const bool goesOn = last == ModemState::Transferring || last == ModemState::Starting;
     // The lamps as the batch left them, also at a rate people can see.
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!goesOn || !mTransfer->progressWindow() || !dialogs || dialogs->transferLampsDue(*this)) {
+    if (!goesOn || !mState.progressWindow() || !dialogs || dialogs->transferLampsDue(w)) {
         if (lamps.tx >= 0)
-            LEDTX()->Update(lamps.tx, false);
+            w.LEDTX()->Update(lamps.tx, false);
         if (lamps.rx >= 0)
-            LEDRX()->Update(lamps.rx, false);
+            w.LEDRX()->Update(lamps.rx, false);
     }
     if (goesOn)
         return;
-    if (mTransfer->progressWindow() && dialogs)
-        dialogs->closeTransferProgress(*this);
+    if (mState.progressWindow() && dialogs)
+        dialogs->closeTransferProgress(w);
     if (!sender || sender->isDone)
         return;
     const bool ended = ModemState::isFinalStatus(last);
@@ -101,15 +103,16 @@ void winTerm::FileXferStatusUpdateHandler(multiModem *sender,
     if (!result.text.isEmpty())
         reportTransferEnd(sender, result.text, result.flags);
     if (ended)
-        core().flags().ScriptIsRunning = false;
+        w.core().flags().ScriptIsRunning = false;
 }
 
-void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int flags)
+void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text, int flags)
 {
-    if (core().flags().ScriptIsRunning) {
+    if (w.core().flags().ScriptIsRunning) {
         // A script's transfer never waits on a dialog.
-        if (core().settings().connection.UseConnectionErrorNotifications && AppState::instance()) {
-            WindowErrorTarget target(this);
+        if (w.core().settings().connection.UseConnectionErrorNotifications &&
+            AppState::instance()) {
+            WindowErrorTarget target(&w);
             AppState::instance()->ErrorMessage(QStringLiteral("Brenvale"), QString(), text, &target,
                                                true, 0);
         }
@@ -119,10 +122,10 @@ void winTerm::reportTransferEnd(multiModem *transfer, const QString &text, int f
         showTransferFailure(transfer, text);
     else
         Globals::MsgBoxNew(text, flags,
-                           QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle()));
+                           QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle()));
 }
 
-void winTerm::showTransferFailure(multiModem *transfer, const QString &text)
+void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &text)
 {
     // Taken now: the transfer object may be replaced while the dialog waits.
     const QStringList log = transfer->Log;
@@ -132,7 +135,7 @@ void winTerm::showTransferFailure(multiModem *transfer, const QString &text)
     dialog.ActionButton.Caption = QStringLiteral("Ok");
     dialog.CancelButton.Visible = false;
     dialog.AlternateActionButton = {QStringLiteral("Show log..."), true, false};
-    dialog.Title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
+    dialog.Title = QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle());
     dialog.Message = text;
     if (dialog.ShowModal() != MyMessageDialog::Pressed::Alternate)
         return;

@@ -1,6 +1,9 @@
 // Printing the view the window shows: the plain text as styled text or as plain lines, the hex
 // view through the list printer, the chart through its own drawing; one page setup for the run.
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowPrinting.h"
+
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include "capture/PageText.h"
@@ -78,9 +81,13 @@ QList<PrintedLine> placeLines(const QTextDocument &doc, qreal pageHeight)
 
 } // namespace
 
-bool winTerm::DoPageSetup()
+WindowPrinting::WindowPrinting(winTerm &window)
+    : w(window)
+{}
+
+bool WindowPrinting::DoPageSetup()
 {
-    noteHandler(QStringLiteral("DoPageSetup"), this);
+    w.noteHandler(QStringLiteral("DoPageSetup"), &w);
     std::unique_ptr<QPrinter> printer = setUpPrinter();
     if (!PrintDialogs::pageSetup(*printer))
         return false;
@@ -88,9 +95,9 @@ bool winTerm::DoPageSetup()
     return true;
 }
 
-bool winTerm::DoPrint(bool showDialog)
+bool WindowPrinting::DoPrint(bool showDialog)
 {
-    noteHandler(QStringLiteral("DoPrint"), this, showDialog ? 1 : 0);
+    w.noteHandler(QStringLiteral("DoPrint"), &w, showDialog ? 1 : 0);
     if (AppState::instance()->PageSetup.isEmpty() && showDialog && !DoPageSetup())
         return false;
     std::unique_ptr<QPrinter> printer = setUpPrinter();
@@ -101,14 +108,14 @@ bool winTerm::DoPrint(bool showDialog)
     printer->setResolution(72);
     QPainter g;
     if (!g.begin(printer.get())) {
-        if (showDialog && !core().flags().ScriptIsRunning)
+        if (showDialog && !w.core().flags().ScriptIsRunning)
             AppState::instance()->ErrorMessage(
-                QStringLiteral("Print (") + WindowTitle() + QLatin1Char(')'),
+                QStringLiteral("Print (") + w.WindowTitle() + QLatin1Char(')'),
                 QStringLiteral("An error occured."),
                 QStringLiteral("The printer could not be opened."), nullptr, false, 3);
         return false;
     }
-    switch (core().settings().view.ViewerMode) {
+    switch (w.core().settings().view.ViewerMode) {
     case 0: {
         const AppState *app = AppState::instance();
         if (app && app->Pref_PrintMode == 1)
@@ -121,7 +128,7 @@ bool winTerm::DoPrint(bool showDialog)
         PrintHex(&g, printer.get());
         break;
     case 2:
-        PrintGraph(&g);
+        w.chart().PrintGraph(&g);
         break;
     default:
         break; // the raster view prints nothing
@@ -130,12 +137,12 @@ bool winTerm::DoPrint(bool showDialog)
     return true;
 }
 
-void winTerm::PrintPlain(QPainter *g, QPrinter *setup)
+void WindowPrinting::PrintPlain(QPainter *g, QPrinter *setup)
 {
     if (!g)
         return;
     const PrintSetup::Geometry page = PrintSetup::geometry(setup);
-    NewEditField *area = dataViews().txtData();
+    NewEditField *area = w.dataViews().txtData();
     area->setDeferredFormatsIn(0, area->document()->characterCount());
     std::unique_ptr<QTextDocument> doc(area->document()->clone());
     doc->setDefaultFont(area->font());
@@ -145,7 +152,7 @@ void winTerm::PrintPlain(QPainter *g, QPrinter *setup)
     const qreal height = qMax(1, page.H - 2 * page.T);
     doc->setTextWidth(width);
     doc->documentLayout()->documentSize(); // lays the whole text out
-    g->setPen(core().settings().view.TextFontColor);
+    g->setPen(w.core().settings().view.TextFontColor);
     int shownPage = 0;
     for (const PrintedLine &printed : placeLines(*doc, height)) {
         for (; shownPage < printed.page; ++shownPage)
@@ -156,14 +163,14 @@ void winTerm::PrintPlain(QPainter *g, QPrinter *setup)
     }
 }
 
-void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
+void WindowPrinting::PrintPlain_New(QPainter *g, QPrinter *setup)
 {
     if (!g)
         return;
     const PrintSetup::Geometry page = PrintSetup::geometry(setup);
-    g->setFont(dataViews().txtData()->font());
+    g->setFont(w.dataViews().txtData()->font());
     g->setPen(Qt::black);
-    NewEditField *area = dataViews().txtData();
+    NewEditField *area = w.dataViews().txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     // A line ending ends its line: what follows the last one is no line, but blank lines before
@@ -188,12 +195,12 @@ void winTerm::PrintPlain_New(QPainter *g, QPrinter *setup)
     }
 }
 
-void winTerm::PrintHex(QPainter *g, QPrinter *setup)
+void WindowPrinting::PrintHex(QPainter *g, QPrinter *setup)
 {
     if (!g)
         return;
     sbListboxPrinter printer;
     printer.pSetup = setup;
     printer.Printer = g;
-    printer.Print(HexListSource(*listData()), true);
+    printer.Print(HexListSource(*w.listData()), true);
 }

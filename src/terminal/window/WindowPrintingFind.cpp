@@ -1,8 +1,9 @@
 // Find in the plain and hex views: the two find dialogs, Find Next and the search step.
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowPrinting.h"
+
 #include "terminal/window/winTerm.h"
 
-#include "capture/FindState.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
@@ -16,60 +17,54 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-bool winTerm::_FindFind_Action()
+bool WindowPrinting::_FindFind_Action()
 {
-    noteHandler(QStringLiteral("_FindFind_Action"), this);
+    w.noteHandler(QStringLiteral("_FindFind_Action"), &w);
     WindowDialogs *dialogs = WindowDialogs::installed();
     QDialog *dialog = nullptr;
     if (dialogs &&
-        (core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1))
-        dialog = dialogs->newFindDialog(*this, core().settings().view.ViewerMode == 1);
+        (w.core().settings().view.ViewerMode == 0 || w.core().settings().view.ViewerMode == 1))
+        dialog = dialogs->newFindDialog(w, w.core().settings().view.ViewerMode == 1);
     if (dialog)
         dialog->open();
     return true;
 }
 
-bool winTerm::_FindFindNext_Action()
+bool WindowPrinting::_FindFindNext_Action()
 {
-    noteHandler(QStringLiteral("_FindFindNext_Action"), this);
-    const bool empty = core().settings().view.ViewerMode == 0
-                           ? dataViews().txtData()->document()->isEmpty()
-                       : core().settings().view.ViewerMode == 1 ? listData()->rowCount() == 0
-                                                                : false;
-    if ((core().settings().view.ViewerMode == 0 || core().settings().view.ViewerMode == 1) &&
-        (empty || mFind->SearchString().isEmpty())) {
+    w.noteHandler(QStringLiteral("_FindFindNext_Action"), &w);
+    const bool empty = w.core().settings().view.ViewerMode == 0 ? w.dataViews().txtData()->document()->isEmpty()
+                       : w.core().settings().view.ViewerMode == 1 ? w.listData()->rowCount() == 0
+                                                                  : false;
+    if ((w.core().settings().view.ViewerMode == 0 || w.core().settings().view.ViewerMode == 1) &&
+        (empty || mFind.SearchString().isEmpty())) {
         findBeep();
         return true;
     }
-    mFind->next();
+    mFind.next();
     DoFind();
     return true;
 }
 
-void winTerm::DoFind()
+void WindowPrinting::DoFind()
 {
-    if (core().settings().view.ViewerMode == 0)
+    if (w.core().settings().view.ViewerMode == 0)
         findInPlainView();
-    else if (core().settings().view.ViewerMode == 1)
+    else if (w.core().settings().view.ViewerMode == 1)
         findInHexView();
 }
 
-std::optional<QString> winTerm::findTitle() const
+void WindowPrinting::findBeep()
 {
-    return WindowTitle();
-}
-
-void winTerm::findBeep()
-{
-    noteHandler(QStringLiteral("Beep"), this);
+    w.noteHandler(QStringLiteral("Beep"), &w);
     QApplication::beep();
 }
 
-void winTerm::findInPlainView()
+void WindowPrinting::findInPlainView()
 {
-    NewEditField *area = dataViews().txtData();
+    NewEditField *area = w.dataViews().txtData();
     const QString text = area->plainText(0, area->document()->characterCount() - 1);
-    const TextSearch::Result found = mFind->inPlain(text);
+    const TextSearch::Result found = mFind.inPlain(text);
     if (!found.found) {
         findBeep();
         return;
@@ -83,20 +78,19 @@ void winTerm::findInPlainView()
     const QTextLine inBlock =
         block.layout()->lineForTextPosition(int(found.first) - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(
-        qMax(0, qMin(line, dataViews().viewScroll().LastScrollPos() - 1)));
+    area->verticalScrollBar()->setValue(qMax(0, qMin(line, w.dataViews().viewScroll().LastScrollPos() - 1)));
 }
 
-void winTerm::findInHexView()
+void WindowPrinting::findInHexView()
 {
-    HexView *list = listData();
+    HexView *list = w.listData();
     const QChar placeholder = list->placeholder;
-    const TextSearch::Result found = mFind->inHex(list->data(), placeholder);
+    const TextSearch::Result found = mFind.inHex(list->data(), placeholder);
     if (!found.found) {
         findBeep();
         return;
     }
-    dataViews().ApplySelection(int(found.first), int(found.first + found.count - 1));
+    w.dataViews().ApplySelection(int(found.first), int(found.first + found.count - 1));
     const int perRow = list->bytesPerRow();
     list->verticalScrollBar()->setValue(perRow > 0 ? int(found.first / perRow) : 0);
     list->viewport()->repaint();

@@ -1,6 +1,8 @@
 // Captures that start by themselves: on loading settings that ask for it, and when the start
 // trigger arrives. The folder and the name come from the settings; the user is asked only where
 // the settings leave the name open.
+#include "terminal/window/WindowCapture.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "capture/AutoCaptureName.h"
@@ -8,7 +10,9 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
+#include "terminal/window/WindowDialogs.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -42,48 +46,63 @@ bool askEnterFileName()
 
 } // namespace
 
-void winTerm::StartAutoCapture(bool defaultsOnly)
+void WindowCapture::StartAutoCapture(bool defaultsOnly)
 {
-    noteHandler(QStringLiteral("StartAutoCapture"), this, defaultsOnly ? 1 : 0);
+    w.noteHandler(QStringLiteral("StartAutoCapture"), &w, defaultsOnly ? 1 : 0);
     // Data that arrives while the name is asked for starts nothing more.
-    if (mDialogs.askingCaptureName())
+    if (w.dialogMemory().askingCaptureName())
         return;
-    const QString folder = autoCaptureFolder(*this);
+    const QString folder = autoCaptureFolder(w);
     if (folder.isEmpty()) {
         AppState::instance()->ErrorMessage(
-            QStringLiteral("Brenvale - Warning (") + WindowTitle() + QLatin1Char(')'),
+            QStringLiteral("Brenvale - Warning (") + w.WindowTitle() + QLatin1Char(')'),
             QStringLiteral("File Capture could not be auto started."),
             QStringLiteral("Check the specified path and ensure it is not write protected."),
             nullptr, false, 3);
         return;
     }
-    SettingsBinding &s = settings();
+    SettingsBinding &s = w.settings();
     const QString autoName = s.settingValue(SettingId::CaptureAutoFilename).toString();
     const bool append = s.settingValue(SettingId::CaptureAutoAppend).toBool();
-    const QString settingsFile = core().flags().Document.isEmpty()
+    const QString settingsFile = w.core().flags().Document.isEmpty()
                                      ? QString()
-                                     : QFileInfo(core().flags().Document).fileName();
+                                     : QFileInfo(w.core().flags().Document).fileName();
     QString name =
         AutoCaptureName::automatic(autoName, append, defaultsOnly, settingsFile,
                                    AutoCaptureName::dateTime(AppState::now(), captureCounterMs()));
-    if (append && autoName.isEmpty() && !core().flags().ScriptIsRunning && askEnterFileName()) {
-        mDialogs.setLastPrefTab(4); // the File Capture page
-        DoOptions(false);
+    if (append && autoName.isEmpty() && !w.core().flags().ScriptIsRunning && askEnterFileName()) {
+        w.dialogMemory().setLastPrefTab(4); // the File Capture page
+        w.DoOptions(false);
         return;
     }
     if (!append && s.settingValue(SettingId::CaptureAskForFilename).toBool()) {
-        mDialogs.setCustomCaptureName(name);
+        w.dialogMemory().setCustomCaptureName(name);
         // The window may close, and go, while the dialog waits for its answer.
-        const QPointer<winTerm> self(this);
-        mDialogs.setAskingCaptureName(true);
+        const QPointer<winTerm> self(&w);
+        w.dialogMemory().setAskingCaptureName(true);
         askCaptureFilename();
         if (!self)
             return;
-        mDialogs.setAskingCaptureName(false);
-        if (mClosing)
+        w.dialogMemory().setAskingCaptureName(false);
+        if (w.isClosing())
             return;
-        if (!mDialogs.CustomCaptureName().isEmpty())
-            name = AutoCaptureName::plainName(mDialogs.CustomCaptureName());
+        if (!w.dialogMemory().CustomCaptureName().isEmpty())
+            name = AutoCaptureName::plainName(w.dialogMemory().CustomCaptureName());
     }
     StartCapture(QDir(folder).filePath(name), append);
+}
+
+// The automatic capture waits for the name, so the dialog runs modally over the window. With the
+// test dialog hook set nobody could answer it: the name is confirmed as OK would, unchanged.
+void WindowCapture::askCaptureFilename()
+{
+    WindowDialogs *dialogs = WindowDialogs::installed();
+    if (!dialogs)
+        return;
+    QPointer<QDialog> dialog = dialogs->newCaptureFilenameDialog(w);
+    if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS")) {
+        delete dialog;
+        return;
+    }
+    dialog->exec();
 }

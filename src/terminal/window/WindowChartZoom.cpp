@@ -1,4 +1,6 @@
-// winTerm: zooming and panning the chart, by the View menu, the wheel and the scroll bars.
+// Zooming and panning the chart, by the View menu, the wheel and the scroll bars.
+#include "terminal/window/WindowChart.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "charts/ChartZoom.h"
@@ -25,20 +27,20 @@ int limited(const QScrollBar *bar, int value)
 
 } // namespace
 
-void winTerm::ZoomGraph(int kind, bool restore)
+void WindowChart::ZoomGraph(int kind, bool restore)
 {
-    noteHandler(QStringLiteral("ZoomGraph"), this, kind);
+    w.noteHandler(QStringLiteral("ZoomGraph"), &w, kind);
     if (kind < 0) {
         // Both axes whole again; the next update shows them so and hides the bars.
         mChartZoom.resetLevels();
         if (restore) {
-            core().settings().chart.ChartXAutoLimits = true;
-            core().settings().chart.ChartYAutoLimits = true;
+            w.core().settings().chart.ChartXAutoLimits = true;
+            w.core().settings().chart.ChartYAutoLimits = true;
         }
         return;
     }
-    QScrollBar *xBar = figScrollX();
-    QScrollBar *yBar = figScrollY();
+    QScrollBar *xBar = w.figScrollX();
+    QScrollBar *yBar = w.figScrollY();
     const ChartZoom::Step step = ChartZoom::zoom(kind, mChartZoom.GraphLimits(),
                                                  mChartZoom.ZoomLimits(), barOf(xBar), barOf(yBar));
     {
@@ -54,7 +56,7 @@ void winTerm::ZoomGraph(int kind, bool restore)
     mChartZoom.setZoomLimits(step.window);
 }
 
-bool winTerm::ChartZoomStep(bool xAxis, bool zoomIn)
+bool WindowChart::ChartZoomStep(bool xAxis, bool zoomIn)
 {
     if (zoomIn) {
         if (!mChartZoom.levelIn(xAxis))
@@ -68,37 +70,37 @@ bool winTerm::ChartZoomStep(bool xAxis, bool zoomIn)
     return true;
 }
 
-void winTerm::figScrollX_ValueChanged(QScrollBar *bar)
+void WindowChart::figScrollX_ValueChanged(QScrollBar *bar)
 {
-    noteHandler(QStringLiteral("figScrollX_ValueChanged"), bar);
+    w.noteHandler(QStringLiteral("figScrollX_ValueChanged"), bar);
     mChartZoom.panX(bar->value());
-    DoRefresh();
+    w.DoRefresh();
 }
 
-void winTerm::figScrollY_ValueChanged(QScrollBar *bar)
+void WindowChart::figScrollY_ValueChanged(QScrollBar *bar)
 {
-    noteHandler(QStringLiteral("figScrollY_ValueChanged"), bar);
+    w.noteHandler(QStringLiteral("figScrollY_ValueChanged"), bar);
     mChartZoom.panY(bar->value());
-    DoRefresh();
+    w.DoRefresh();
 }
 
-bool winTerm::figData_MouseWheel(QWidget *, int, int, int deltaX, int deltaY)
+bool WindowChart::figData_MouseWheel(QWidget *, int, int, int deltaX, int deltaY)
 {
     const Qt::KeyboardModifiers keys = AppState::keyboardModifiers();
     const Graph *graph = chartFigure()->GraphCount() > 0 ? chartFigure()->graph(0) : nullptr;
-    const ChartZoom::Wheel w =
+    const ChartZoom::Wheel wheel =
         ChartZoom::wheel(keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::ShiftModifier),
                          deltaX, deltaY, graph && graph->TraceCount() > 0);
-    if (w.zoomX != 0)
-        ChartZoomStep(true, w.zoomX > 0);
-    if (w.zoomY != 0)
-        ChartZoomStep(false, w.zoomY > 0);
-    if (w.refresh)
-        DoRefresh();
+    if (wheel.zoomX != 0)
+        ChartZoomStep(true, wheel.zoomX > 0);
+    if (wheel.zoomY != 0)
+        ChartZoomStep(false, wheel.zoomY > 0);
+    if (wheel.refresh)
+        w.DoRefresh();
     // The bars pan and refresh through their own handlers; a hidden bar stays where it is.
-    if (w.scrollX != 0 && !figScrollX()->isHidden())
-        figScrollX()->setValue(limited(figScrollX(), figScrollX()->value() + w.scrollX));
-    if (w.scrollY != 0 && !figScrollY()->isHidden())
-        figScrollY()->setValue(limited(figScrollY(), figScrollY()->value() + w.scrollY));
+    if (wheel.scrollX != 0 && !w.figScrollX()->isHidden())
+        w.figScrollX()->setValue(limited(w.figScrollX(), w.figScrollX()->value() + wheel.scrollX));
+    if (wheel.scrollY != 0 && !w.figScrollY()->isHidden())
+        w.figScrollY()->setValue(limited(w.figScrollY(), w.figScrollY()->value() + wheel.scrollY));
     return false;
 }

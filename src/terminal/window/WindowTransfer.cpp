@@ -1,5 +1,7 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowTransfer.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "common/FileChooser.h"
@@ -77,127 +79,131 @@ void takeInWaitingData(winTerm &w)
 
 } // namespace
 
-bool winTerm::transferActive() const
+WindowTransfer::WindowTransfer(winTerm &window)
+    : w(window)
+{}
+
+bool WindowTransfer::transferActive() const
 {
-    return mTransfer->running();
+    return mState.running();
 }
 
-int winTerm::FileXferStatus() const
+int WindowTransfer::FileXferStatus() const
 {
-    return mTransfer->status();
+    return mState.status();
 }
 
-void winTerm::DoSendFiles(bool again)
+void WindowTransfer::DoSendFiles(bool again)
 {
-    noteHandler(QStringLiteral("DoSendFiles"), this, again ? 1 : 0);
+    w.noteHandler(QStringLiteral("DoSendFiles"), &w, again ? 1 : 0);
     if (!again) {
         // Without a chooser there is no answer: the command ends as a cancelled one.
         WindowDialogs *dialogs = WindowDialogs::installed();
         if (!dialogs)
             return;
-        dialogs->chooseTransfer(*this, QStringLiteral("SEND"));
-        if (mTransfer->FileXferAbort() || mClosing)
+        dialogs->chooseTransfer(w, QStringLiteral("SEND"));
+        if (mState.FileXferAbort() || w.isClosing())
             return;
         AppState *app = AppState::instance();
-        const QString start =
-            startFolder(mDialogs.LastSendTextFolder(), app ? app->LastSendTextFolder : QString());
+        const QString start = startFolder(w.dialogMemory().LastSendTextFolder(),
+                                          app ? app->LastSendTextFolder : QString());
         const QStringList chosen =
-            core().settings().transfer.FileXferMode == ModemState::YMODEM
-                ? FileChooser::openMany(this, sendWords(true), start, AllFiles)
-                : QStringList{FileChooser::open(this, sendWords(false), start, AllFiles)};
+            w.core().settings().transfer.FileXferMode == ModemState::YMODEM
+                ? FileChooser::openMany(&w, sendWords(true), start, AllFiles)
+                : QStringList{FileChooser::open(&w, sendWords(false), start, AllFiles)};
         if (chosen.isEmpty() || chosen.constFirst().isEmpty())
             return;
-        mTransfer->setFiles(chosen);
-        mDialogs.setLastSendTextFolder(folderAround(chosen.constFirst()));
+        mState.setFiles(chosen);
+        w.dialogMemory().setLastSendTextFolder(folderAround(chosen.constFirst()));
         if (app)
-            app->LastSendTextFolder = mDialogs.LastSendTextFolder();
-    } else if (!allExist(mTransfer->files())) {
+            app->LastSendTextFolder = w.dialogMemory().LastSendTextFolder();
+    } else if (!allExist(mState.files())) {
         QApplication::beep();
         return;
     }
-    if (core().settings().transfer.FileXferMode == ModemState::Raw)
-        transmit().SendTextFile(mTransfer->files().constFirst());
+    if (w.core().settings().transfer.FileXferMode == ModemState::Raw)
+        w.transmit().SendTextFile(mState.files().constFirst());
     else
-        SendFiles(mTransfer->files(), core().settings().transfer.FileXferMode);
+        SendFiles(mState.files(), w.core().settings().transfer.FileXferMode);
 }
 
-void winTerm::DoReceiveFiles(bool again)
+void WindowTransfer::DoReceiveFiles(bool again)
 {
-    noteHandler(QStringLiteral("DoReceiveFiles"), this, again ? 1 : 0);
+    w.noteHandler(QStringLiteral("DoReceiveFiles"), &w, again ? 1 : 0);
     if (!again) {
         // Without a chooser there is no answer: the command ends as a cancelled one.
         WindowDialogs *dialogs = WindowDialogs::installed();
         if (!dialogs)
             return;
-        dialogs->chooseTransfer(*this, QStringLiteral("RECV"));
-        if (mTransfer->FileXferAbort() || mClosing)
+        dialogs->chooseTransfer(w, QStringLiteral("RECV"));
+        if (mState.FileXferAbort() || w.isClosing())
             return;
         AppState *app = AppState::instance();
         const QString start =
-            startFolder(mTransfer->LastReceiveFolder(), app ? app->LastReceiveFolder : QString());
-        const QString target = core().settings().transfer.FileXferMode == ModemState::YMODEM
-                                   ? FileChooser::folder(this, receiveWords(true), start)
-                                   : FileChooser::save(this, receiveWords(false), start, QString());
+            startFolder(mState.LastReceiveFolder(), app ? app->LastReceiveFolder : QString());
+        const QString target = w.core().settings().transfer.FileXferMode == ModemState::YMODEM
+                                   ? FileChooser::folder(&w, receiveWords(true), start)
+                                   : FileChooser::save(&w, receiveWords(false), start, QString());
         if (target.isEmpty())
             return;
-        mTransfer->setLastReceiveFolder(folderAround(target));
+        mState.setLastReceiveFolder(folderAround(target));
         if (app)
-            app->LastReceiveFolder = mTransfer->LastReceiveFolder();
-        mTransfer->setReceiveFolderitem(target);
-    } else if (!allExist({mTransfer->ReceiveFolderitem()})) {
+            app->LastReceiveFolder = mState.LastReceiveFolder();
+        mState.setReceiveFolderitem(target);
+    } else if (!allExist({mState.ReceiveFolderitem()})) {
         QApplication::beep();
         return;
     }
-    if (core().settings().transfer.FileXferMode != ModemState::Raw)
-        ReceiveFiles(mTransfer->ReceiveFolderitem(), core().settings().transfer.FileXferMode);
+    if (w.core().settings().transfer.FileXferMode != ModemState::Raw)
+        ReceiveFiles(mState.ReceiveFolderitem(), w.core().settings().transfer.FileXferMode);
 }
 
-bool winTerm::SendFiles(const QStringList &sendFiles, int mode)
+bool WindowTransfer::SendFiles(const QStringList &sendFiles, int mode)
 {
-    noteHandler(QStringLiteral("SendFiles"), this, mode);
+    w.noteHandler(QStringLiteral("SendFiles"), &w, mode);
     return startTransfer(ModemState::SendTask, sendFiles, mode);
 }
 
-bool winTerm::ReceiveFiles(const QString &target, int mode)
+bool WindowTransfer::ReceiveFiles(const QString &target, int mode)
 {
-    noteHandler(QStringLiteral("ReceiveFiles"), this, mode);
+    w.noteHandler(QStringLiteral("ReceiveFiles"), &w, mode);
     return startTransfer(ModemState::ReceiveTask, {target}, mode);
 }
 
-bool winTerm::startTransfer(int task, const QStringList &items, int mode)
+bool WindowTransfer::startTransfer(int task, const QStringList &items, int mode)
 {
     // Two transfers never share one connection.
-    if (mTransfer->running()) {
-        if (!core().flags().ScriptIsRunning) {
+    if (mState.running()) {
+        if (!w.core().flags().ScriptIsRunning) {
             Platform::DialogRequest request;
-            request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(WindowTitle());
+            request.title = QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle());
             request.message = QStringLiteral("A file transfer is running in this window.");
             request.explanation =
                 QStringLiteral("Wait until it has ended, or cancel it, before starting another.");
             request.buttons = {QStringLiteral("OK")};
             request.defaultButton = 0;
             request.icon = Platform::DialogIcon::Caution;
-            request.parent = this;
+            request.parent = &w;
             Platform::showDialog(request);
         }
         return false;
     }
-    auto *transfer = new multiModem(tPort(), mode, 16, 20, this);
-    mTransfer->replace(transfer);
-    connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, this,
-            [this, transfer](const QList<QVariantMap> &dictionaries) {
-                FileXferStatusUpdateHandler(transfer, dictionaries);
-            });
+    auto *transfer = new multiModem(w.tPort(), mode, 16, 20, &w);
+    mState.replace(transfer);
+    QObject::connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, &w,
+                     [this, transfer](const QList<QVariantMap> &dictionaries) {
+                         FileXferStatusUpdateHandler(transfer, dictionaries);
+                     });
     if (WindowDialogs *dialogs = WindowDialogs::installed()) {
-        dialogs->openTransferProgress(*this);
-        dialogs->updateTransferProgress(*this, QStringLiteral("Connecting..."), QString(),
-                                        QString(), QString(), 0, 0);
+        dialogs->openTransferProgress(w);
+        dialogs->updateTransferProgress(w, QStringLiteral("Connecting..."), QString(), QString(),
+                                        QString(), 0, 0);
     }
     // What came before the transfer takes the line is received as any data is (view, capture,
     // forwarding, counters). Of it, only a receiver's request or cancel still standing counts at
     // a send's start: a banner or an echo printed meanwhile is no failure of the transfer.
-    takeInWaitingData(*this);
-    const QByteArray standing = receive().receiveState().receiverRequest.take(monotonicMs());
+    takeInWaitingData(w);
+    const QByteArray standing = w.receive().receiveState().receiverRequest.take(monotonicMs());
     if (task == ModemState::SendTask) {
         transfer->takeEarlyInput(standing);
         transfer->Send(items);
@@ -207,12 +213,12 @@ bool winTerm::startTransfer(int task, const QStringList &items, int mode)
     return true;
 }
 
-int winTerm::transferMode() const
+int WindowTransfer::transferMode() const
 {
-    return core().settings().transfer.FileXferMode;
+    return w.core().settings().transfer.FileXferMode;
 }
 
-void winTerm::setTransferMode(int mode)
+void WindowTransfer::setTransferMode(int mode)
 {
-    core().settings().transfer.FileXferMode = mode;
+    w.core().settings().transfer.FileXferMode = mode;
 }

@@ -1,5 +1,7 @@
 // The window's capture file: starting, pausing, resuming and stopping it, and the writer that
 // every received chunk (and sent chunk or error line, when the settings ask) passes.
+#include "terminal/window/WindowCapture.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "capture/AutoCaptureName.h"
@@ -9,7 +11,6 @@
 #include "common/FileChooser.h"
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
 
 #include <QDir>
@@ -44,114 +45,120 @@ bool flushed(QIODevice *stream)
     return !file || file->flushNow();
 }
 
-std::shared_ptr<QIODevice> openCaptureFile(winTerm &w, const QString &path, bool append)
+} // namespace
+
+WindowCapture::WindowCapture(winTerm &window)
+    : w(window)
+{}
+
+std::shared_ptr<QIODevice> WindowCapture::openCaptureFile(const QString &path, bool append)
 {
     auto file = std::make_shared<CaptureFileStream>(path);
     if (!file->openFor(append))
         return nullptr;
     // A write that fails after the call that made it ends the capture as the call's own would.
-    QObject::connect(file.get(), &CaptureFileStream::failed, &w, [&w, stream = file.get()] {
+    QObject::connect(file.get(), &CaptureFileStream::failed, &w, [this, stream = file.get()] {
         if (w.core().capture().CaptureStream == stream)
-            w.failCapture();
+            failCapture();
     });
     return file;
 }
 
-} // namespace
-
-CaptureWriter &winTerm::captureWriter()
+CaptureWriter &WindowCapture::captureWriter()
 {
-    if (!core().capture().writer) {
-        core().capture().writer = std::make_shared<CaptureWriter>();
-        core().capture().writer->timeStamp = [this] {
+    if (!w.core().capture().writer) {
+        w.core().capture().writer = std::make_shared<CaptureWriter>();
+        w.core().capture().writer->timeStamp = [this] {
             const AppState *app = AppState::instance();
-            return AppState::GetTimeStamp(core().settings().capture.CaptureTimeStampFormat,
+            return AppState::GetTimeStamp(w.core().settings().capture.CaptureTimeStampFormat,
                                           app ? app->Pref_DateTimeFormat : 0);
         };
-        core().capture().writer->plainText = [this](const QByteArray &piece) {
-            return ReceiveState::displayRules(*this).SpecialCharacterHandling(piece, true);
+        w.core().capture().writer->plainText = [this](const QByteArray &piece) {
+            return ReceiveState::displayRules(w).SpecialCharacterHandling(piece, true);
         };
     }
-    return *core().capture().writer;
+    return *w.core().capture().writer;
 }
 
-void winTerm::setCaptureDevice(std::shared_ptr<QIODevice> device)
+void WindowCapture::setCaptureDevice(std::shared_ptr<QIODevice> device)
 {
-    core().capture().device = std::move(device);
-    core().capture().CaptureStream = core().capture().device.get();
+    w.core().capture().device = std::move(device);
+    w.core().capture().CaptureStream = w.core().capture().device.get();
 }
 
-void winTerm::Capture(const QString &text, const QString &label, bool now)
+void WindowCapture::Capture(const QString &text, const QString &label, bool now)
 {
     Capture(text.toUtf8(), label, now);
 }
 
-void winTerm::CaptureSent(const QByteArray &data, const QString &label, bool immediate)
+void WindowCapture::CaptureSent(const QByteArray &data, const QString &label, bool immediate)
 {
-    const bool before = core().capture().capturingSent;
-    core().capture().capturingSent = true;
+    const bool before = w.core().capture().capturingSent;
+    w.core().capture().capturingSent = true;
     Capture(data, label, immediate);
-    core().capture().capturingSent = before;
+    w.core().capture().capturingSent = before;
 }
 
-void winTerm::Capture(const QByteArray &data, const QString &label, bool immediate)
+void WindowCapture::Capture(const QByteArray &data, const QString &label, bool immediate)
 {
     if (data.isEmpty())
         return;
     const CaptureTrigger::Cut cut =
-        CaptureTrigger::apply(data, core().capture().CaptureEnabled, captureTriggers(*this));
-    if (cut.action == CaptureTrigger::Action::Start && core().capture().capturingSent) {
+        CaptureTrigger::apply(data, w.core().capture().CaptureEnabled, captureTriggers(w));
+    if (cut.action == CaptureTrigger::Action::Start && w.core().capture().capturingSent) {
         // The automatic start may ask the user; that waits for the transmit step to end.
-        QTimer::singleShot(0, this, [this, rest = cut.data, label, immediate] {
+        QTimer::singleShot(0, &w, [this, rest = cut.data, label, immediate] {
             StartAutoCapture(false);
-            if (core().capture().CaptureEnabled && core().capture().CaptureStream)
+            if (w.core().capture().CaptureEnabled && w.core().capture().CaptureStream)
                 writeCapture(rest, label, immediate);
         });
         return;
     }
     if (cut.action == CaptureTrigger::Action::Start)
         StartAutoCapture(false);
-    if (core().capture().CaptureEnabled && core().capture().CaptureStream)
+    if (w.core().capture().CaptureEnabled && w.core().capture().CaptureStream)
         writeCapture(cut.data, label, immediate);
     if (cut.action == CaptureTrigger::Action::Stop)
         StopCapture();
 }
 
-void winTerm::writeCapture(const QByteArray &data, const QString &label, bool immediate)
+void WindowCapture::writeCapture(const QByteArray &data, const QString &label, bool immediate)
 {
-    const bool staysOpen = core().settings().capture.CaptureFileStaysOpen;
+    const bool staysOpen = w.core().settings().capture.CaptureFileStaysOpen;
     if (!staysOpen) {
-        core().capture().CaptureStream->close();
-        setCaptureDevice(openCaptureFile(*this, core().capture().CaptureFile, true));
+        w.core().capture().CaptureStream->close();
+        setCaptureDevice(openCaptureFile(w.core().capture().CaptureFile, true));
     }
-    if (!core().capture().CaptureStream) {
+    if (!w.core().capture().CaptureStream) {
         failCapture();
         return;
     }
-    const QByteArray out = captureWriter().write(data, label, immediate, core().settings().capture);
-    core().capture().ByteCount = captureWriter().ByteCount;
+    const QByteArray out =
+        captureWriter().write(data, label, immediate, w.core().settings().capture);
+    w.core().capture().ByteCount = captureWriter().ByteCount;
     // A file that closes again after each call gets its bytes at once.
-    if (!writeAll(core().capture().CaptureStream, out) ||
-        (!staysOpen && !flushed(core().capture().CaptureStream))) {
+    if (!writeAll(w.core().capture().CaptureStream, out) ||
+        (!staysOpen && !flushed(w.core().capture().CaptureStream))) {
         failCapture();
         return;
     }
     if (!staysOpen)
-        core().capture().CaptureStream->close();
+        w.core().capture().CaptureStream->close();
 }
 
 // A capture that cannot write any more ends, and says so, instead of losing data unnoticed.
-void winTerm::failCapture()
+void WindowCapture::failCapture()
 {
     StopCapture();
-    if (core().flags().ScriptIsRunning)
+    if (w.core().flags().ScriptIsRunning)
         return;
-    reportCaptureError(QStringLiteral("Capture to Text File (") + WindowTitle() + QLatin1Char(')'),
+    reportCaptureError(QStringLiteral("Capture to Text File (") + w.WindowTitle() +
+                           QLatin1Char(')'),
                        QStringLiteral("The capture data could not be written. Capturing will be "
                                       "stopped."));
 }
 
-void winTerm::reportCaptureError(const QString &title, const QString &explanation)
+void WindowCapture::reportCaptureError(const QString &title, const QString &explanation)
 {
     auto show = [title, explanation] {
         if (AppState *app = AppState::instance())
@@ -159,22 +166,22 @@ void winTerm::reportCaptureError(const QString &title, const QString &explanatio
                               false, 3);
     };
     // A message box must not run its own event loop inside a transmit step.
-    if (core().capture().capturingSent)
-        QTimer::singleShot(0, this, show);
+    if (w.core().capture().capturingSent)
+        QTimer::singleShot(0, &w, show);
     else
         show();
 }
 
-bool winTerm::StartCapture(const QString &file, bool append)
+bool WindowCapture::StartCapture(const QString &file, bool append)
 {
     if (file.isEmpty())
         return false;
-    std::shared_ptr<QIODevice> stream = openCaptureFile(*this, file, append);
+    std::shared_ptr<QIODevice> stream = openCaptureFile(file, append);
     if (!stream) {
-        if (!core().flags().ScriptIsRunning) {
+        if (!w.core().flags().ScriptIsRunning) {
             const QString title = (append ? QStringLiteral("Append to Text File (")
                                           : QStringLiteral("Capture to Text File (")) +
-                                  WindowTitle() + QLatin1Char(')');
+                                  w.WindowTitle() + QLatin1Char(')');
             reportCaptureError(title,
                                append ? QStringLiteral("The capture file could not be opened.")
                                       : QStringLiteral("The capture file could not be created."));
@@ -182,40 +189,40 @@ bool winTerm::StartCapture(const QString &file, bool append)
         return false;
     }
     // The file of a capture already open is closed; its pending rest is not written.
-    if (core().capture().CaptureStream)
-        core().capture().CaptureStream->close();
+    if (w.core().capture().CaptureStream)
+        w.core().capture().CaptureStream->close();
     setCaptureDevice(stream);
-    core().capture().CaptureFile = file;
-    if (!core().settings().capture.CaptureFileStaysOpen)
-        core().capture().CaptureStream->close();
+    w.core().capture().CaptureFile = file;
+    if (!w.core().settings().capture.CaptureFileStaysOpen)
+        w.core().capture().CaptureStream->close();
     captureWriter().reset();
-    core().capture().ByteCount = 0;
-    core().capture().CaptureEnabled = true;
-    emit captureStateChanged();
+    w.core().capture().ByteCount = 0;
+    w.core().capture().CaptureEnabled = true;
+    emit w.captureStateChanged();
     return true;
 }
 
-void winTerm::StopCapture()
+void WindowCapture::StopCapture()
 {
-    noteHandler(QStringLiteral("StopCapture"), this);
-    if (core().capture().CaptureStream) {
+    w.noteHandler(QStringLiteral("StopCapture"), &w);
+    if (w.core().capture().CaptureStream) {
         // The pending rest goes in as a last line; a file that cannot take it is closed anyway.
-        const QByteArray rest = captureWriter().flushRemainder(core().settings().capture);
+        const QByteArray rest = captureWriter().flushRemainder(w.core().settings().capture);
         if (!rest.isEmpty()) {
-            if (!core().capture().CaptureStream->isOpen())
-                setCaptureDevice(openCaptureFile(*this, core().capture().CaptureFile, true));
-            writeAll(core().capture().CaptureStream, rest);
+            if (!w.core().capture().CaptureStream->isOpen())
+                setCaptureDevice(openCaptureFile(w.core().capture().CaptureFile, true));
+            writeAll(w.core().capture().CaptureStream, rest);
         }
-        if (core().capture().CaptureStream)
-            core().capture().CaptureStream->close();
+        if (w.core().capture().CaptureStream)
+            w.core().capture().CaptureStream->close();
         setCaptureDevice(nullptr);
-        core().capture().CaptureFile.clear();
+        w.core().capture().CaptureFile.clear();
     }
-    core().capture().CaptureEnabled = false;
-    emit captureStateChanged();
+    w.core().capture().CaptureEnabled = false;
+    emit w.captureStateChanged();
 }
 
-qint64 winTerm::captureCounterMs()
+qint64 WindowCapture::captureCounterMs()
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
@@ -223,7 +230,8 @@ qint64 winTerm::captureCounterMs()
     return clock.elapsed();
 }
 
-QString winTerm::proposedCaptureName(const QString &title, const QDateTime &now, qint64 clockMs)
+QString WindowCapture::proposedCaptureName(const QString &title, const QDateTime &now,
+                                           qint64 clockMs)
 {
     return AutoCaptureName::proposed(title, AutoCaptureName::dateTime(now, clockMs));
 }
@@ -249,46 +257,47 @@ const QString CaptureFilter = QStringLiteral("Text File (*.txt);;All Files (*)")
 
 } // namespace
 
-void winTerm::DoStartCapture()
+void WindowCapture::DoStartCapture()
 {
-    const QString name = proposedCaptureName(windowTitle(), AppState::now(), captureCounterMs());
-    const QString folder = captureStartFolder(*this);
+    const QString name = proposedCaptureName(w.windowTitle(), AppState::now(), captureCounterMs());
+    const QString folder = captureStartFolder(w);
     const QString file = FileChooser::save(
-        this,
+        &w,
         {QStringLiteral("Capture to Text File"), QString(),
          QStringLiteral("Select a filename and destination for the capture data")},
         folder.isEmpty() ? name : QDir(folder).filePath(name), CaptureFilter);
     if (file.isEmpty())
         return;
-    rememberCaptureFolder(*this, file);
+    rememberCaptureFolder(w, file);
     StartCapture(file, false);
 }
 
-void winTerm::DoAppendCapture()
+void WindowCapture::DoAppendCapture()
 {
     const FileChooser::Words words{QStringLiteral("Select Capture File"),
                                    QStringLiteral("Select Capture File"),
                                    QStringLiteral("Select an existing capture file")};
-    const QString file = FileChooser::open(this, words, captureStartFolder(*this), CaptureFilter);
+    const QString file = FileChooser::open(&w, words, captureStartFolder(w), CaptureFilter);
     if (file.isEmpty())
         return;
-    rememberCaptureFolder(*this, file);
+    rememberCaptureFolder(w, file);
     StartCapture(file, true);
 }
 
-void winTerm::PauseCapture()
+void WindowCapture::PauseCapture()
 {
-    core().capture().CaptureEnabled = false;
-    emit captureStateChanged();
+    w.core().capture().CaptureEnabled = false;
+    emit w.captureStateChanged();
 }
 
-void winTerm::ResumeCapture()
+void WindowCapture::ResumeCapture()
 {
-    core().capture().CaptureEnabled = true;
-    emit captureStateChanged();
+    w.core().capture().CaptureEnabled = true;
+    emit w.captureStateChanged();
 }
 
-bool winTerm::captureWatching()
+bool WindowCapture::captureWatching()
 {
-    return core().capture().CaptureEnabled || core().settings().capture.CaptureStartTriggerEnable;
+    return w.core().capture().CaptureEnabled ||
+           w.core().settings().capture.CaptureStartTriggerEnable;
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "transfer/FileTransferState.h"
+
+#include <QList>
+#include <QVariantMap>
+
+class multiModem;
+class winTerm;
+
+// The window's file transfers: the menu and toolbar commands, the start of a transfer thread on
+// the window's connection, and what the window does with the thread's reports.
+class WindowTransfer
+{
+public:
+    explicit WindowTransfer(winTerm &window);
+
+    // The menu and toolbar commands: ask for the protocol and the files, or repeat the last.
+    void DoSendFiles(bool again);
+    void DoReceiveFiles(bool again);
+    // Start a transfer without any question: files to send, or the target (a file for modes 1 to
+    // 3, a folder for YMODEM). False when a transfer runs in this window already.
+    bool SendFiles(const QStringList &sendFiles, int mode);
+    bool ReceiveFiles(const QString &target, int mode);
+    void FileXferStatusUpdateHandler(multiModem *sender, const QList<QVariantMap> &dictionaries);
+    // From a transfer's start until its run has returned, the connection is the transfer's.
+    bool transferActive() const;
+    // The status of the window's current or last transfer (0 when it had none), and whether
+    // one is running now.
+    int FileXferStatus() const;
+    bool FileXferRunning() const { return transferActive(); }
+    FileTransferState &fileTransfer() { return mState; }
+    // The protocol of the next transfer (0 Raw, 1 to 4), one of the window's settings.
+    int transferMode() const;
+    void setTransferMode(int mode);
+
+private:
+    bool startTransfer(int task, const QStringList &items, int mode);
+    void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
+    void showTransferFailure(multiModem *transfer, const QString &text);
+
+    winTerm &w;
+    FileTransferState mState;
+};
