@@ -13,6 +13,7 @@
 #include "platform/MessageDialog.h"
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -213,7 +214,7 @@ TEST_F(OpenActions, WithoutAutomaticConnectTheMacroWaitsForTheConnection)
     pump(1300);
     EXPECT_EQ(server.clientCount(), 0);
     EXPECT_EQ(window->macroThread()->state(), Platform::CooperativeThread::ThreadState::Suspended);
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(server.waitForBytes(5, 5000));
     EXPECT_EQ(server.received(), "LATER");
     closeQuietly(window);

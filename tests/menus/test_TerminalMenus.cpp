@@ -13,6 +13,7 @@
 #include "terminal/window/TxSender.h"
 
 #include "terminal/HexView.h"
+#include "terminal/window/WindowConnection.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -315,12 +316,12 @@ TEST_F(MenuLineToggles, LinesAndBreakToggleOnlyWithThePortOpen)
     choose("ConnectionToggleBreak");
     EXPECT_TRUE(lines->calls.isEmpty());
     connectSerial();
-    const bool rts = window->GetRTS();
-    const bool dtr = window->GetDTR();
+    const bool rts = window->connection().GetRTS();
+    const bool dtr = window->connection().GetDTR();
     choose("ConnectionToggleRTS");
     choose("ConnectionToggleDTR");
-    EXPECT_EQ(window->GetRTS(), !rts);
-    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_EQ(window->connection().GetRTS(), !rts);
+    EXPECT_EQ(window->connection().GetDTR(), !dtr);
     EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
     EXPECT_EQ((lines->outputs & Platform::LineDTR) != 0, !dtr);
     choose("ConnectionToggleBreak");
@@ -428,7 +429,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->core().settings().macros.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(waitFor(
         [&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
@@ -453,7 +454,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     EXPECT_FALSE(macros->actions().at(3)->isEnabled());
     abort->trigger();
     EXPECT_TRUE(waitFor([&] { return !window->macroRunning(); }));
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }
 
 // The cycling shortcut always sits on the item of the next view; the raster view leaves it.

@@ -8,6 +8,7 @@
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -81,7 +82,7 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     ASSERT_TRUE(pty.writeMaster("hello from the device\r\n"));
     EXPECT_TRUE(waitFor(
         [this] { return window->txtData()->toPlainText().contains("hello from the device"); }));
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }
 
 // A new toolbar and a new text font chosen in the dialog reach the settings file, and a window

@@ -5,6 +5,7 @@
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -111,7 +112,7 @@ const std::vector<Default> &defaults()
         PART(lineEntry, MaxTXHistorySize, 31),
         PART(hexView, HexBytesPerLine, 16),
         PART(hexView, numHexChars, 16),
-        FIELD(ledTX, 1),
+        PART(statusBar, ledTX, 1),
         RUNNING(link, ErrLEDduration, 1000),
         RUNNING(link, CustomBaudrate, -1),
         PART(viewScroll, LastScrollPos, -1),

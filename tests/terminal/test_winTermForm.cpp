@@ -8,6 +8,7 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -206,7 +207,7 @@ TEST_F(winTermForm, StatusTextsTooltipsAndQuickMenu)
     // Red only while the display is paused; the tick writes the normal colour otherwise.
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     window->setPauseDisplay(true);
-    window->SetStatusLabels();
+    window->statusBar().SetStatusLabels();
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     window->setPauseDisplay(false);
     EXPECT_EQ(window->wheelStatus()->toolTip(),

@@ -11,8 +11,9 @@
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/StatusTexts.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowFrontEnd.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
@@ -38,6 +39,8 @@ winTerm *WindowBoundDetail::ownerAsWindow(QWidget *owner)
 winTerm::winTerm(QWidget *parent)
     : QMainWindow(parent)
     , mCore(std::make_unique<TerminalCore>())
+    , mConnection(std::make_unique<WindowConnection>(*this))
+    , mStatusBar(std::make_unique<WindowStatusBar>(*this))
     , mFind(std::make_unique<FindState>())
     , mTransfer(std::make_unique<FileTransferState>())
 {

@@ -7,7 +7,6 @@
 #include "stores/WindowSettings.h"
 #include "terminal/DialogMemory.h"
 #include "terminal/HexViewState.h"
-#include "terminal/IdleTick.h"
 #include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
 #include "terminal/TerminalOptionsHost.h"
@@ -61,12 +60,13 @@ class ToolButtonCanvas;
 class TransmitThread;
 class BetterToolbarButton;
 struct TerminalMenuState;
-struct StatusInputs;
 class QPoint;
 class TxMacroSession;
 class TxSender;
 class multiModem;
 class WinConnOptions;
+class WindowConnection;
+class WindowStatusBar;
 namespace Platform {
 class CooperativeThread;
 }
@@ -179,10 +179,7 @@ public:
     virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
     void DoSave();
     void StoreSession();
-    void Disconnected(bool reconnect);
     void StopCapture();
-    void GetBaudRates();
-    void ConnectionTimerAction();
     void InitializeToolButtons();
     void ResetTXHistory();
     void SwitchViewerMode(int mode);
@@ -216,7 +213,6 @@ public:
     void UpdateTimeStampButtons();
     void UpdateViewButtons();
     BetterToolbarButton *toolButton(const QString &name) const;
-    StatusInputs statusInputs() const;
     // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
     bool ShowQuickMenu(const QPoint &position);
     QMenu *buildQuickMenu();
@@ -342,9 +338,6 @@ public:
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Running state ---
-    // The transmit lamp's state as its lamp codes (0 sent since the last tick).
-    int ledTX() const { return mLEDTX; }
-    void setLedTX(int state) { mLEDTX = state; }
     QWidget *winSendProgress() const { return mWinSendProgress; }
     void setWinSendProgress(QWidget *window) { mWinSendProgress = window; }
     bool displayOn() const { return mDisplayOn; }
@@ -391,48 +384,10 @@ public:
     // Decoder, styler, stamper and hold-back state kept between blocks; made on first use.
     ReceiveState &receiveState();
 
-    // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
-    bool SetupSerialPort();
-    void DoConnect();
+    // --- Connection options ---
     // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
     // while a settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
-    void Connected();
-    void DoDisconnect();
-    void EnableConnectButton();
-    void DisableConnectButton();
-    void CheckLineStates(bool force);
-    void SetRXTXLEDs();
-    void SetLED(int index, bool on, bool force);
-    double SymbolTime() const;
-    void DoSetBreak();
-    void DoClearBreak();
-    void DoToggleBreak();
-    void SendBreak(double seconds);
-    void SetRTS(bool state);
-    void SetDTR(bool state);
-    bool GetRTS() const;
-    bool GetDTR() const;
-    bool GetCTS() const;
-    bool GetDSR() const;
-    bool GetDCD() const;
-    bool GetRI() const;
-    void DoFlush();
-    void DoReset();
-    void SetPortOptions();
-    void ProcessError();
-    void LogError(const QString &title, const QString &message, const QString &detail);
-    void DeviceMonitorAction(bool flag);
-    // The pending automatic reconnect (TCP retry or a returned serial port); one per window.
-    QTimer *ReconnectTimer() const { return mReconnectTimer; }
-    // Receive, transmit and status-bar services the tick and the transitions call; they do
-    // nothing until those parts provide them.
-    void SetStatusLabels();
-    // Empties the status texts; the next tick writes them again.
-    void clearStatusLabels();
-    // Work for the tick has come: a resting tick goes back to its period.
-    void wakeTick();
-    bool tickResting() const { return mIdleTick.resting(); }
     void UpdateConnButtons();
     void UpdatePauseButtons();
     void Capture(const QString &text, const QString &label, bool now);
@@ -505,13 +460,6 @@ public:
     void mWinTermToolBar_Action(QToolBar *toolBar, QAction *item);
     void mWinTermToolBar_DropDownMenuAction(QToolBar *toolBar, QAction *item, QAction *chosen);
     void mWinTermToolBar_Open(QToolBar *toolBar);
-    // Connection and timers
-    void ConnectionTimer_Action(QTimer *timer);
-    void DeviceMonitor_Action(QTimer *timer);
-    void tPort_DataReceived(DataConnection *connection);
-    void tPort_Error(DataConnection *connection, int errorNumber);
-    void tPort_LineStateChanged(DataConnection *connection, int changedLines);
-    void tPort_Connected(DataConnection *connection);
     // Plain-text views (the wrapping and the non-wrapping one share the bodies)
     bool txtDataWrap_KeyDown(NewEditField *field, const QString &key);
     void txtDataWrap_DropObject(NewEditField *field, const QMimeData *item, Qt::DropAction action);
@@ -567,16 +515,11 @@ public:
     bool figData_MouseWheel(QWidget *figure, int x, int y, int deltaX, int deltaY);
     void figScrollX_ValueChanged(QScrollBar *bar);
     void figScrollY_ValueChanged(QScrollBar *bar);
-    // Status bar
-    bool labTX_MouseDown(QLabel *label, int x, int y);
-    void labTX_MouseUp(QLabel *label, int x, int y);
-    bool LEDTX_MouseDown(LED *lamp, int x, int y);
-    void LEDTX_MouseUp(LED *lamp, int x, int y);
-    bool labLineStat_MouseDown(labLineStatMember *label, int x, int y);
-    void labLineStat_MouseUp(labLineStatMember *label, int x, int y);
-    bool LEDStat_MouseDown(LEDStatMember *lamp, int x, int y);
-    void LEDStat_MouseUp(LEDStatMember *lamp, int x, int y);
-    void popStatus_Action(ToolButtonCanvas *button);
+    // The parts that hold the window's connection and its status bar, each with its own state.
+    WindowConnection &connection() const { return *mConnection; }
+    WindowStatusBar &statusBar() const { return *mStatusBar; }
+    // Raises handlerCalled; the parts' handlers report through it as the window's own do.
+    void noteHandler(const QString &name, QObject *sender, int index = -1);
 
 signals:
     // Raised after each handler call that the tests and later parts may observe.
@@ -617,15 +560,11 @@ private:
     QWidget *formWidget(const QString &name, int index = -1) const;
     QLayout *statusRow(QWidget *text, QWidget *middle, int middleGap, const QString &lamp,
                        const QString &label, const std::array<int, 3> &lines) const;
-    void noteHandler(const QString &name, QObject *sender, int index = -1);
     void findBeep();
     void findInPlainView();
     void findInHexView();
     void moveViewCycleShortcut(int mode);
     // Settings files
-    bool AutoConnect();
-    bool preparePort();
-    bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
     bool startTransfer(int task, const QStringList &items, int mode);
     void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
@@ -635,6 +574,8 @@ private:
     T *control(const char *name, int index = -1) const;
 
     std::unique_ptr<TerminalCore> mCore;
+    std::unique_ptr<WindowConnection> mConnection;
+    std::unique_ptr<WindowStatusBar> mStatusBar;
     QPointer<WinConnOptions> mWinConnOptions; // the options dialog open for the window
     TxSender *mTxSender = nullptr;
     TxMacroSession *mTxMacros = nullptr;
@@ -646,7 +587,6 @@ private:
     DialogMemory mDialogs;
     HexViewState mHexView;
     LineEntryState mLineEntry;
-    QString winTitle; // the title as the last tick saw it
     // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
     int DeferToolbarRebuild = 0;
     QHash<QString, QObject *> mControls;
@@ -654,28 +594,14 @@ private:
     // few controls many times a second, and a look-up by name builds a string each time.
     mutable QHash<std::pair<quintptr, int>, QObject *> mControlCache;
     QList<QObject *> mCreationOrder;
-    // What the status texts show now, so that a tick with nothing new composes nothing.
-    std::unique_ptr<StatusInputs> mShownStatus;
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;
-    QTimer *mReconnectTimer = nullptr;
-    void scheduleReconnect(int delayMs);
-    void reportConnectFailure(const QString &message, const QString &explanation);
     std::shared_ptr<SettingsBinding> mSettings; // made on first use
     bool mRefreshPending = false;
     bool mToolbarRebuildPending = false;
 
-    // The idle rest of the two timers (winTermIdle.cpp).
-    bool tickIsQuiet();
-    void settleTick();
-    void settleDeviceMonitor();
-    void connectTickWakers();
-    IdleTick mIdleTick{[this] { wakeTick(); }};
-    std::array<qint64, 10> mTickSignature{};
-
     QList<BetterToolbarButton *> mToolBarButtons;
-    int mLEDTX = 1;
     QPointer<QWidget> mWinSendProgress;
     bool mDisplayOn = true;
     bool mPauseDisplay = false;

@@ -1,4 +1,5 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -34,7 +35,7 @@ void openForDelivery(winTerm *target)
 {
     const bool wasScripted = target->core().flags().ScriptIsRunning;
     target->core().flags().ScriptIsRunning = true;
-    target->DoConnect();
+    target->connection().DoConnect();
     target->core().flags().ScriptIsRunning = wasScripted;
 }
 

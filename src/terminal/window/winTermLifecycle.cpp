@@ -1,4 +1,6 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -70,21 +72,21 @@ void winTerm::Event_Open()
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.
     tPort()->RequestLineChangeNotification(true);
-    GetBaudRates();
+    connection().GetBaudRates();
     ApplySettings(QString());
     setContentsChanged(false);
     ApplyPreferences();
     ResetTXHistory();
     core().setRXBuffer(
         std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
-    clearStatusLabels();
+    statusBar().clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();
     core().link().PortCount = int(QSerialPortInfo::availablePorts().size());
     DeviceMonitor()->setSingleShot(false);
     DeviceMonitor()->start();
-    connectTickWakers();
-    ConnectionTimerAction();
+    connection().connectTickWakers();
+    connection().ConnectionTimerAction();
 }
 
 bool winTerm::Event_CancelClose(bool appQuitting)
@@ -95,14 +97,14 @@ bool winTerm::Event_CancelClose(bool appQuitting)
     }
     mAppQuitting = appQuitting;
     if (core().flags().ScriptIsRunning || AppState::instance()->SuppressDialogs) {
-        Disconnected(false);
+        connection().Disconnected(false);
         return false;
     }
     if (core().link().PortOpen) {
         if (!core().settings().connection.AutoDisconnect &&
             askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
-        Disconnected(false);
+        connection().Disconnected(false);
         StopCapture();
     }
     if (AppState::instance()->Pref_SkipSave) {
@@ -132,7 +134,7 @@ void winTerm::Event_Close()
         AbortMacro();
         macros->kill();
     }
-    Disconnected(false);
+    connection().Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
         StopCapture();

@@ -1,3 +1,5 @@
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include "core/TerminalCore.h"
@@ -54,7 +56,7 @@ DataConnection *winTerm::terminalPort() const
 
 void winTerm::readBaudRates()
 {
-    GetBaudRates();
+    connection().GetBaudRates();
 }
 
 void winTerm::applyFontSettings()
@@ -64,7 +66,7 @@ void winTerm::applyFontSettings()
 
 void winTerm::refreshStatusLabels()
 {
-    SetStatusLabels();
+    statusBar().SetStatusLabels();
 }
 
 void winTerm::rebuildToolbar()
@@ -84,5 +86,5 @@ void winTerm::applyTerminalMode(int mode)
 
 void winTerm::applyPortOptions()
 {
-    SetPortOptions();
+    connection().SetPortOptions();
 }

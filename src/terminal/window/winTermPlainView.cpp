@@ -1,6 +1,7 @@
 // The view dispatch and the plain-text view: a full redraw from the whole ring buffer, or the
 // direct display that appends each block and trims the area in large steps.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
@@ -479,7 +480,7 @@ void winTerm::DisplayPlain(const QByteArray &text)
         mScroll.setCurScrollPos(mScroll.LastScrollPos());
         ApplyKeywordFormatting();
         core().flags().RefreshDisplay = true;
-        wakeTick();
+        connection().wakeTick();
         ScrollTextArea();
     }
     if (s1 > 0) {
@@ -529,7 +530,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         w.ScrollTextArea();
         w.ApplyKeywordFormatting();
         w.core().flags().RefreshDisplay = true;
-        w.wakeTick();
+        w.connection().wakeTick();
     }
     w.ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.

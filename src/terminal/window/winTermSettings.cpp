@@ -2,6 +2,7 @@
 // settings value (or by the binding when neither has it yet), applying settings text and the
 // text the window's files are made of.
 #include "terminal/HexView.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -94,7 +95,7 @@ SettingsBinding &winTerm::settings()
         [this](qint64 rate) {
             core().link().CustomBaudrate =
                 int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
-            GetBaudRates();
+            connection().GetBaudRates();
         });
     return b;
 }
@@ -113,7 +114,7 @@ void winTerm::ApplySettings(const QString &text)
     SetTerminalMode(core().settings().view.TerminalMode);
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
-    ConnectionTimerAction();
+    connection().ConnectionTimerAction();
     if (DeferToolbarRebuild > 0)
         InitializeToolbarLater();
     else

@@ -1,5 +1,6 @@
 // The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
 // and the clicks on the status bar.
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -152,7 +153,7 @@ void winTerm::UpdateAppearance()
     UpdateViewButtons();
     UpdateTimeStampButtons();
     UpdatePauseButtons();
-    SetStatusLabels();
+    statusBar().SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
     if (core().settings().view.ViewerMode == 2)
         DisplayChart(QByteArray(), true);

@@ -1,5 +1,6 @@
 // The line-entry row and the transmit side of the window: the send path, its two threads and
 // the handlers of the line-entry field.
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/AppSounds.h"
@@ -27,7 +28,7 @@ void winTerm::createTransmitThread(const QString &name)
     registerControl(name, -1, thread);
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(*this, *thread);
-        mTxSender->symbolTime = [this] { return SymbolTime(); };
+        mTxSender->symbolTime = [this] { return connection().SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
             CaptureSent(data, label, now);

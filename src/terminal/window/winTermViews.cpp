@@ -1,5 +1,6 @@
 // The data views' side of the window: viewer-mode switch, pause, fonts and the views' events.
 #include "terminal/DirectDisplay.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -142,7 +143,7 @@ void winTerm::ApplySelection(int first, int last)
 
 void winTerm::SetRefreshInterval(int interval)
 {
-    mIdleTick.wake();
+    connection().idleTick().wake();
     ConnectionTimer()->stop();
     ConnectionTimer()->setInterval(qMax(0, interval));
     ConnectionTimer()->setSingleShot(false);
@@ -186,7 +187,7 @@ void winTerm::DoRefresh()
 void winTerm::setPauseDisplay(bool paused)
 {
     mPauseDisplay = paused;
-    wakeTick();
+    connection().wakeTick();
     noteHandler(QStringLiteral("PauseDisplay"), this, paused ? 1 : 0);
     if (paused)
         return;
