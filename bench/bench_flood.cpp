@@ -31,6 +31,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "terminal/HexView.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <algorithm>
 #include <atomic>
@@ -301,7 +302,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
     if (!w)
         return r;
     w->show();
-    w->DoConnect();
+    w->connection().DoConnect();
     if (!w->core().link().PortOpen) {
         Bench::AppSetup::closeWindow(w);
         return r;
@@ -349,7 +350,7 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         Bench::idle(1000);
         *residentAfter = Bench::residentBytes();
     }
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     Bench::AppSetup::closeWindow(w);
     return r;
 }

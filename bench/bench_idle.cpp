@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ void BM_IdleNullWindows(benchmark::State &state)
         auto *window = new winTerm;
         window->core().settings().connection.PortName = QStringLiteral("NULL");
         window->show(); // shown windows repaint what the tick changes, as on a desktop
-        window->DoConnect();
+        window->connection().DoConnect();
         opened.append(window);
     }
     idle(500); // settle after opening

@@ -14,6 +14,7 @@
 
 #include "platform/SerialDeviceList.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,7 +73,7 @@ IdleCost measure(int windows, int seconds)
             continue;
         }
         w->show();
-        w->DoConnect();
+        w->connection().DoConnect();
         f.connected = f.connected && w->core().link().PortOpen;
         opened << w;
     }
@@ -83,11 +84,11 @@ IdleCost measure(int windows, int seconds)
     f.percent = (Bench::processCpuSeconds() - cpu0) / seconds * 100.0;
     f.ioPerSecond = double(ioCalls() - io0) / seconds;
     for (winTerm *w : std::as_const(opened)) {
-        f.restingTicks += w->tickResting() ? 1 : 0;
+        f.restingTicks += w->connection().tickResting() ? 1 : 0;
         f.restingMonitors += Platform::DeviceFolderWatch::isResting(w->DeviceMonitor()) ? 1 : 0;
     }
     for (winTerm *w : opened) {
-        w->DoDisconnect();
+        w->connection().DoDisconnect();
         Bench::AppSetup::closeWindow(w);
     }
     return f;

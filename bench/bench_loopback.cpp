@@ -15,6 +15,7 @@
 // --pty (round trips over a raw pty pair instead: the window on its slave side, or socat with cat)
 #include "BenchSupport.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -405,14 +406,14 @@ Run viaWindowPty(const Pattern &data, const Options &o)
     if (!w)
         return {};
     w->show();
-    w->DoConnect();
+    w->connection().DoConnect();
     Run r;
     if (Bench::runUntil([&] { return w->core().link().PortOpen; }, 5000)) {
         const double cpu0 = Bench::threadCpuSeconds();
         r = drive(::dup(pty.master), data, o, true);
         r.cpu = Bench::threadCpuSeconds() - cpu0;
     }
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     Bench::AppSetup::closeWindow(w);
     return r;
 }
@@ -437,18 +438,18 @@ Run viaWindow(const Pattern &data, const Options &o)
     // The window runs on this thread; the peer's own thread is not counted.
     const double cpu0 = Bench::threadCpuSeconds();
     if (o.trips > 0) {
-        w->DoConnect();
+        w->connection().DoConnect();
         const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0)
             r = drive(fd, data, o, true);
     } else {
         // The peer sends from the accept, while the window is still connecting.
-        r = drive(server, data, o, true, [w] { w->DoConnect(); });
+        r = drive(server, data, o, true, [w] { w->connection().DoConnect(); });
     }
     r.cpu = Bench::threadCpuSeconds() - cpu0;
     r.peakMb = peakResidentMb();
     ::close(server);
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     Bench::AppSetup::closeWindow(w);
     return r;
 }

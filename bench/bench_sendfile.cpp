@@ -13,6 +13,7 @@
 #include "terminal/window/WindowTransmit.h"
 
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -217,7 +218,7 @@ Run viaWindow(const Options &o, const QString &file, const QByteArray &data, con
     if (!w)
         return r;
     w->transmit().txSender()->settings.TXPacketSize = o.packet;
-    w->DoConnect();
+    w->connection().DoConnect();
     if (!w->core().link().PortOpen) {
         Bench::AppSetup::closeWindow(w);
         return r;
@@ -230,7 +231,7 @@ Run viaWindow(const Options &o, const QString &file, const QByteArray &data, con
     r.cpu = Bench::threadCpuSeconds() - cpu0;
     r.ok = arrival.done() && sameContent(out, data);
     r.mbps = data.size() / seconds(t0, arrival.at()) / 1e6;
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     Bench::AppSetup::closeWindow(w);
     return r;
 }

@@ -16,6 +16,7 @@
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -342,7 +343,7 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     auto *w = new winTerm;
     w->core().settings().connection.PortName = pty.path;
     w->show();
-    w->DoConnect();
+    w->connection().DoConnect();
     QWidget *keyTarget = w->txtDataWrap();
     Bench::idle(300);
     r.idleMB = Bench::residentBytes() / 1e6;
@@ -428,7 +429,7 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     r.answersAfter = answers;
     resetConnection(fd);
     Bench::idle(200);
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     w->core().settings().frame.PreventWindowClosure = false;
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,6 +6,7 @@
 #include "stores/TerminalStore.h"
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -228,8 +229,9 @@ void BM_DelayJitter(benchmark::State &state)
             gaps.push_back((peer.readTimesNs[i] - peer.readTimesNs[i - 1]) / 1e6);
         // The whole run against its ideal length: errors that add up show here.
         const double span = (peer.readTimesNs.back() - peer.readTimesNs.front()) / 1e6;
-        const double ideal =
-            (Chunks - 1) * (DelayUs + window->SymbolTime() * (packets ? 16 : 1)) / 1000.0;
+        const double ideal = (Chunks - 1) *
+                             (DelayUs + window->connection().SymbolTime() * (packets ? 16 : 1)) /
+                             1000.0;
         spanErrors.push_back((span - ideal) / ideal * 100.0);
         closeWindow(window);
     }

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ TEST(ChartLive, NumbersFromAPeerBecomeTracesAndEverythingElseIsSkipped)
     c.w->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     c.w->core().settings().rules.HandleANSIFormatting = true;
-    c.w->DoConnect();
+    c.w->connection().DoConnect();
     ASSERT_TRUE(c.w->core().link().PortOpen);
     ASSERT_TRUE(server.waitForClient());
     c.w->ConnectionTimer()->start(20);

@@ -15,6 +15,7 @@
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -216,7 +217,7 @@ TEST_F(OpenActions, WithoutAutomaticConnectTheMacroWaitsForTheConnection)
     EXPECT_EQ(server.clientCount(), 0);
     EXPECT_EQ(window->transmit().macroThread()->state(),
               Platform::CooperativeThread::ThreadState::Suspended);
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(server.waitForBytes(5, 5000));
     EXPECT_EQ(server.received(), "LATER");
     closeQuietly(window);

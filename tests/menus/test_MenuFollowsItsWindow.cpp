@@ -12,6 +12,7 @@
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
 #include "menus/MenuShortcut.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
@@ -146,7 +147,7 @@ protected:
 
 TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
 {
-    serial->DoConnect();
+    serial->connection().DoConnect();
     ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(serial);
     for (bool open : {true, false}) {
@@ -155,10 +156,10 @@ TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(shownState(), expectedState(open));
         // The other window comes and goes while the menu is open.
-        other->DoConnect();
+        other->connection().DoConnect();
         ASSERT_TRUE(other->core().link().PortOpen);
         EXPECT_EQ(shownState(), expectedState(open));
-        other->DoDisconnect();
+        other->connection().DoDisconnect();
         EXPECT_EQ(shownState(), expectedState(open));
         // Chosen now, the item acts on the window it shows.
         ASSERT_TRUE(MenuBarClicks::choose(menu, QStringLiteral("ConnectionConnect")));
@@ -171,7 +172,7 @@ TEST_F(MenuOfItsWindow, AnOpenMenuKeepsItsWindowsStateWhileAnotherConnects)
 // menu is that window's, not the one that was active.
 TEST_F(MenuOfItsWindow, AMenuOpenedFromABarIsThatWindowsMenu)
 {
-    serial->DoConnect();
+    serial->connection().DoConnect();
     ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(other);
     QMenu *menu = MenuBarClicks::open(serial, QStringLiteral("ConnectionMenu"));
@@ -199,8 +200,8 @@ TEST_F(MenuOfItsWindow, FiftyOpeningsWhileAnotherWindowKeepsReconnecting)
     other->core().settings().connection.AutoReconnectDelay = 10;
     other->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(peer.server.serverPort());
-    other->DoConnect();
-    serial->DoConnect();
+    other->connection().DoConnect();
+    serial->connection().DoConnect();
     ASSERT_TRUE(serial->core().link().PortOpen);
     bringToFront(serial);
     const QKeySequence connectKeys = MenuShortcut::toKeySequence(QStringLiteral("Cmd+K"));

@@ -19,6 +19,7 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowConnection.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -321,12 +322,12 @@ TEST_F(MenuLineToggles, LinesAndBreakToggleOnlyWithThePortOpen)
     choose("ConnectionToggleBreak");
     EXPECT_TRUE(lines->calls.isEmpty());
     connectSerial();
-    const bool rts = window->GetRTS();
-    const bool dtr = window->GetDTR();
+    const bool rts = window->connection().GetRTS();
+    const bool dtr = window->connection().GetDTR();
     choose("ConnectionToggleRTS");
     choose("ConnectionToggleDTR");
-    EXPECT_EQ(window->GetRTS(), !rts);
-    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_EQ(window->connection().GetRTS(), !rts);
+    EXPECT_EQ(window->connection().GetDTR(), !dtr);
     EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
     EXPECT_EQ((lines->outputs & Platform::LineDTR) != 0, !dtr);
     choose("ConnectionToggleBreak");
@@ -434,7 +435,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
     window->core().settings().macros.TxMacros = {QStringLiteral("hello<delay 30>\tGreet")};
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(waitFor(
         [&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
@@ -459,7 +460,7 @@ TEST_F(MenuLineToggles, MacrosMenuRunsTheWindowsMacroAndOffersAbortWhileItRuns)
     EXPECT_FALSE(macros->actions().at(3)->isEnabled());
     abort->trigger();
     EXPECT_TRUE(waitFor([&] { return !window->macros().macroRunning(); }));
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }
 
 // The cycling shortcut always sits on the item of the next view; the raster view leaves it.

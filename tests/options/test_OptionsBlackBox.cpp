@@ -10,6 +10,7 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -84,7 +85,7 @@ TEST_F(OptionsBlackBox, AChosenPortConnectsAndShowsWhatArrives)
     EXPECT_TRUE(waitFor([this] {
         return window->dataViews().txtData()->toPlainText().contains("hello from the device");
     }));
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }
 
 // A new toolbar and a new text font chosen in the dialog reach the settings file, and a window

@@ -10,6 +10,7 @@
 #include "controls/NewBevelButton.h"
 #include "core/TerminalCore.h"
 #include "options/WinConnOptions.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        window->DoDisconnect();
+        window->connection().DoDisconnect();
         devices.reset();
         OptionsFixture::TearDown();
     }
@@ -62,7 +63,7 @@ TEST_F(PortBaseSpeed, TheMaximumSpeedTheDriverReportsIsShownAndChosen)
     EXPECT_FALSE(chooseInformation(dialog, {}).join('|').contains("Speed"));
     dialog->btnCancel_Action();
 
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
@@ -75,7 +76,7 @@ TEST_F(PortBaseSpeed, TheMaximumSpeedTheDriverReportsIsShownAndChosen)
     EXPECT_EQ(window->core().settings().connection.BaudRate, 115200);
 
     // Closed and the ports scanned again, the device keeps the speed its driver gave.
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
     dialog = openOptions();
     ASSERT_NE(dialog, nullptr);
     click(dialog->btnRescan());
@@ -87,7 +88,7 @@ TEST_F(PortBaseSpeed, TheMaximumSpeedTheDriverReportsIsShownAndChosen)
 TEST_F(PortBaseSpeed, AnUnlistedMaximumSpeedKeepsTheRate)
 {
     lines->baudBase = 24000000;
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
     WinConnOptions *dialog = openOptions();
     ASSERT_NE(dialog, nullptr);

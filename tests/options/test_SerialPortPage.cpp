@@ -11,6 +11,7 @@
 #include "options/winBaudRate.h"
 #include "options/winCustomPort.h"
 #include "options/winTCPconfig.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
@@ -385,7 +386,7 @@ TEST_F(SerialPortOptions, OkReappliesChangedLineSettingsToAnOpenPort)
     info.name = info.path = pty.slavePath();
     setPorts({PortObject(info)});
     window->core().settings().connection.PortName = pty.slavePath();
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
     Platform::SerialLines lines;
     const auto speed = [&] {
@@ -414,5 +415,5 @@ TEST_F(SerialPortOptions, OkReappliesChangedLineSettingsToAnOpenPort)
     click(dialog->radioDTR(1));
     click(dialog->btnOK());
     EXPECT_EQ(speed(), 1200);
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }

@@ -11,6 +11,7 @@
 #include "platform/CooperativeThread.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>
@@ -156,10 +157,10 @@ TEST_P(LoopbackAtOnce, WithoutLoopBackTheTickStillReads)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->core().flow().RXDataAvailable; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(w->core().counters().ByteCountRX, 0u);
-    w->ConnectionTimerAction();
+    w->connection().ConnectionTimerAction();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            w->ConnectionTimerAction();
+            w->connection().ConnectionTimerAction();
             return w->core().counters().ByteCountRX == 4;
         },
         5000));

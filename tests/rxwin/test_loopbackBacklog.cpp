@@ -5,6 +5,7 @@
 
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
     winTerm *w = factory.open();
     w->core().settings().receive.LoopbackRXData = true;
     w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
-    w->DoConnect();
+    w->connection().DoConnect();
     ASSERT_TRUE(w->core().link().PortOpen);
     ASSERT_TRUE(peer.accept());
 
@@ -140,7 +141,7 @@ TEST(LoopbackBacklog, APeerThatDoesNotReadWaitsAndLosesNothing)
     }
     EXPECT_EQ(peer.echoed(), total);
     EXPECT_EQ(w->core().counters().ByteCountRX, quint64(total));
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     DataConnection::setPingRunner({});
 }
 
@@ -153,7 +154,7 @@ TEST(LoopbackBacklog, WithoutLoopBackAFullReadBufferIsTakenAtOnce)
     RawPeer peer;
     winTerm *w = factory.open();
     w->core().settings().connection.PortName = QStringLiteral("TCP:127.0.0.1:%1").arg(peer.port());
-    w->DoConnect();
+    w->connection().DoConnect();
     ASSERT_TRUE(w->core().link().PortOpen);
     ASSERT_TRUE(peer.accept());
     w->ConnectionTimer()->stop(); // no tick from here on
@@ -167,7 +168,7 @@ TEST(LoopbackBacklog, WithoutLoopBackAFullReadBufferIsTakenAtOnce)
     }
     // What is left below the socket's read-ahead waits for a tick, as before.
     EXPECT_GE(w->core().counters().ByteCountRX, quint64(total) - (4 << 20));
-    w->DoDisconnect();
+    w->connection().DoDisconnect();
     DataConnection::setPingRunner({});
 }
 

@@ -9,6 +9,7 @@
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QTest>
@@ -45,7 +46,7 @@ protected:
     void connectSerial()
     {
         window->core().settings().connection.PortName = QString::fromLatin1(portName);
-        window->DoConnect();
+        window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen);
     }
 

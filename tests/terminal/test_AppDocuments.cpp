@@ -8,6 +8,7 @@
 #include "stores/PreferencesNew.h"
 #include "stores/RecentFiles.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(AppDocumentsTest, ConnectedBlankWindowStaysWhenAFileOpens)
     QPointer<winTerm> blank = asTerm(app.FirstInstance);
     ASSERT_TRUE(blank);
     blank->core().settings().connection.PortName = QStringLiteral("NULL");
-    blank->DoConnect();
+    blank->connection().DoConnect();
     EXPECT_TRUE(app.FirstInstance.isNull());
 
     const QString path = folder.filePath("Other.stc");
@@ -231,7 +232,7 @@ TEST_F(AppDocumentsTest, QuitClosesEveryWindow)
     QPointer<winTerm> second = factory.open();
     first->core().settings().connection.PortName = QStringLiteral("NULL");
     first->core().settings().connection.AutoDisconnect = true;
-    first->DoConnect();
+    first->connection().DoConnect();
     app.Quit();
     TerminalFactory::flushDeletes();
     EXPECT_FALSE(first);

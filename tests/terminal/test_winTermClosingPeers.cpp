@@ -4,6 +4,7 @@
 #include "ConnectFixture.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -52,7 +53,7 @@ protected:
     {
         ASSERT_TRUE(waitFor([&] { return window->core().link().LastSerialConnectionError != 0; }))
             << "the peer's close was not seen";
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
     }
 
     // The counters count across clients only where the connection stays open between them.
@@ -84,7 +85,7 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
     probe.close();
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
     window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
     for (int peer = 0; peer < peers; ++peer) {
         ASSERT_TRUE(window->tPort()->TCPisListening()) << peer;
@@ -110,7 +111,7 @@ TEST_F(ClosingPeersTest, AsAClientEveryLastLineArrives)
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(peer.serverPort());
     for (int n = 0; n < peers; ++n) {
-        window->DoConnect();
+        window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen) << n;
         tickOnceClosed();
         ASSERT_FALSE(window->core().link().PortOpen) << n;

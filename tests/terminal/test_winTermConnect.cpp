@@ -4,6 +4,7 @@
 #include "UnansweringListener.h"
 #include "controls/LED.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -37,7 +38,7 @@ QString clientName(quint16 port)
 TEST_F(ConnectTest, NullConnectsAtOnceWithLineLampsDisabled)
 {
     window->core().settings().connection.PortName = QStringLiteral("null");
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_TRUE(window->core().link().PortOpen);
     EXPECT_EQ(window->tPort()->ConnectionType(), DataConnection::Null);
     for (int i = 0; i < 6; ++i)
@@ -52,7 +53,7 @@ TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
     const quint16 port = freePort();
     window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
     window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
     EXPECT_TRUE(window->tPort()->TCPisListening());
     EXPECT_EQ(window->LEDRX()->State(), -1);
@@ -61,7 +62,7 @@ TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(waitFor([&] { return !window->tPort()->TCPisListening(); }));
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDRX()->State(), 1);
     EXPECT_EQ(window->LEDTX()->State(), 1);
 }
@@ -70,7 +71,7 @@ TEST_F(ConnectTest, TcpClientReachesLoopbackServer)
 {
     LoopbackServer server(false);
     window->core().settings().connection.PortName = clientName(server.port());
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_TRUE(window->core().link().PortOpen);
     EXPECT_TRUE(server.waitForClient());
     EXPECT_TRUE(window->core().link().LastConnectionErrorMessage.isEmpty());
@@ -114,7 +115,7 @@ TEST_F(ConnectTest, ConnectFailuresAreReportedWithTheirReason)
     for (const Case &c : cases) {
         factory.dialogs().clear();
         window->core().settings().connection.PortName = c.portName;
-        window->DoConnect();
+        window->connection().DoConnect();
         EXPECT_FALSE(window->core().link().PortOpen) << c.portName.toStdString();
         const QList<QJsonObject> shown = factory.dialogs().entries();
         ASSERT_EQ(shown.size(), 1) << c.portName.toStdString();
@@ -131,7 +132,7 @@ TEST_F(ConnectTest, MissingSerialPortAsksAndCancelOpensNothing)
 {
     window->core().settings().connection.PortName = QStringLiteral("ttyNOSUCH9");
     window->core().link().CustomPortName = QStringLiteral("old");
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_FALSE(window->core().link().PortOpen);
     const QList<QJsonObject> shown = factory.dialogs().entries();
     ASSERT_EQ(shown.size(), 1);
@@ -145,7 +146,7 @@ TEST_F(ConnectTest, ScriptWithoutNotificationsFailsSilentlyButKeepsTheReason)
 {
     window->core().flags().ScriptIsRunning = true;
     window->core().settings().connection.PortName = clientName(freePort());
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
     EXPECT_FALSE(window->core().link().LastConnectionErrorMessage.isEmpty());
@@ -157,11 +158,11 @@ TEST_F(ConnectTest, PeerCloseWithAutoReconnectReconnectsWithoutDialog)
     window->core().settings().connection.AutoReconnect = true;
     window->core().settings().connection.AutoReconnectDelay = 50;
     window->core().settings().connection.PortName = clientName(server.port());
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(server.waitForClient());
     server.dropClient();
     ASSERT_TRUE(waitFor([&] {
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         return !window->core().link().PortOpen;
     }));
     EXPECT_TRUE(window->core().link().IsReconnect);
@@ -177,11 +178,11 @@ TEST_F(ConnectTest, PeerCloseWithoutAutoReconnectReportsAndLogsToTheView)
     window->core().settings().connection.AutoReconnect = false;
     window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.PortName = clientName(server.port());
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(server.waitForClient());
     server.dropClient();
     ASSERT_TRUE(waitFor([&] {
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         return !window->core().link().PortOpen;
     }));
     const QList<QJsonObject> shown = factory.dialogs().entries();
@@ -203,12 +204,12 @@ TEST_F(ConnectTest, NormalDisconnectOfADeviceWithoutModemLinesShowsNoError)
 {
     lines->failWith = ENOTTY;
     connectSerial();
-    window->ConnectionTimerAction();
-    window->CheckLineStates(true);
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
+    window->connection().CheckLineStates(true);
+    window->connection().ConnectionTimerAction();
     ASSERT_TRUE(window->core().link().PortOpen);
-    window->DoDisconnect();
-    window->ConnectionTimerAction();
+    window->connection().DoDisconnect();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->labStatus(1)->text(), "Disconnected");
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
@@ -220,20 +221,20 @@ TEST_F(ConnectTest, UserDisconnectStopsRetries)
     window->core().settings().connection.AutoReconnect = true;
     window->core().settings().connection.AutoReconnectDelay = 20;
     window->core().settings().connection.PortName = clientName(port);
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(server->waitForClient());
     server->dropClient();
     server.reset(); // nothing listens any more: every retry fails
     ASSERT_TRUE(waitFor([&] {
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         return !window->core().link().PortOpen;
     }));
     QTest::qWait(100);
     EXPECT_TRUE(window->core().link().IsReconnect);
-    ASSERT_NE(window->ReconnectTimer(), nullptr);
-    window->DoDisconnect();
+    ASSERT_NE(window->connection().ReconnectTimer(), nullptr);
+    window->connection().DoDisconnect();
     EXPECT_FALSE(window->core().link().IsReconnect);
-    EXPECT_FALSE(window->ReconnectTimer()->isActive());
+    EXPECT_FALSE(window->connection().ReconnectTimer()->isActive());
     QTest::qWait(100);
     EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(factory.dialogs().entries().isEmpty());
@@ -244,9 +245,10 @@ TEST_F(ConnectTest, ClosingTheWindowStopsAPendingReconnect)
     window->core().settings().connection.AutoReconnectDelay = 10000;
     window->core().settings().connection.PortName = clientName(freePort());
     window->core().link().IsReconnect = true;
-    window->DoConnect(); // fails quietly and schedules the next attempt
-    ASSERT_TRUE(window->ReconnectTimer() && window->ReconnectTimer()->isActive());
-    QPointer<QTimer> timer = window->ReconnectTimer();
+    window->connection().DoConnect(); // fails quietly and schedules the next attempt
+    ASSERT_TRUE(window->connection().ReconnectTimer() &&
+                window->connection().ReconnectTimer()->isActive());
+    QPointer<QTimer> timer = window->connection().ReconnectTimer();
     window->core().settings().frame.PreventWindowClosure = false;
     window->Close();
     EXPECT_TRUE(!timer || !timer->isActive());
@@ -256,14 +258,14 @@ TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
 {
     window->core().settings().connection.PortName = QStringLiteral("NULL");
     window->core().settings().connection.ResetStatisticsWhenPortOpens = false;
-    window->DoConnect();
+    window->connection().DoConnect();
     const QDateTime firstRun = window->core().link().TerminalRunTime;
     ASSERT_TRUE(firstRun.isValid());
     window->core().counters().ByteCountRX = 42;
     window->core().link().ConnectionTime = window->core().link().ConnectionTime.addSecs(-10);
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
     EXPECT_NEAR(window->core().link().DisconnectionTime.toSecsSinceEpoch(), 10, 1);
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_EQ(window->core().counters().ByteCountRX, 42u);
     EXPECT_NEAR(QDateTime::currentSecsSinceEpoch() -
                     window->core().link().ConnectionTime.toSecsSinceEpoch(),
@@ -271,14 +273,14 @@ TEST_F(ConnectTest, StateTransitionsKeepClocksAndCounters)
     EXPECT_EQ(window->core().link().TerminalRunTime, firstRun);
 
     window->core().settings().connection.ResetStatisticsWhenPortOpens = true;
-    window->DoDisconnect();
-    window->DoConnect();
+    window->connection().DoDisconnect();
+    window->connection().DoConnect();
     EXPECT_EQ(window->core().counters().ByteCountRX, 0u);
 }
 
 TEST_F(ConnectTest, DisconnectOnANeverConnectedWindowLeavesNoDuration)
 {
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
     EXPECT_FALSE(window->core().link().DisconnectionTime.isValid());
     EXPECT_FALSE(window->core().link().PortOpen);
 }
@@ -294,7 +296,7 @@ TEST_F(ConnectTest, ClosingTheWindowWhileConnectingEndsTheAttempt)
     QTimer::singleShot(200, window, [this] { window->close(); });
     QElapsedTimer clock;
     clock.start();
-    window->DoConnect();
+    window->connection().DoConnect();
     EXPECT_LT(clock.elapsed(), 2500);
     TerminalFactory::flushDeletes();
     EXPECT_TRUE(watched.isNull());

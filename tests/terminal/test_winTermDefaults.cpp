@@ -9,6 +9,7 @@
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
@@ -115,7 +116,7 @@ const std::vector<Default> &defaults()
         PART(transmit().lineEntry, MaxTXHistorySize, 31),
         PART(dataViews().hexView, HexBytesPerLine, 16),
         PART(dataViews().hexView, numHexChars, 16),
-        FIELD(ledTX, 1),
+        PART(statusBar, ledTX, 1),
         RUNNING(link, ErrLEDduration, 1000),
         RUNNING(link, CustomBaudrate, -1),
         PART(dataViews().viewScroll, LastScrollPos, -1),

@@ -9,6 +9,7 @@
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 
@@ -207,7 +208,7 @@ TEST_F(winTermForm, StatusTextsTooltipsAndQuickMenu)
     // Red only while the display is paused; the tick writes the normal colour otherwise.
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     window->setPauseDisplay(true);
-    window->SetStatusLabels();
+    window->statusBar().SetStatusLabels();
     EXPECT_EQ(window->labStatus(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     window->setPauseDisplay(false);
     EXPECT_EQ(window->wheelStatus()->toolTip(),

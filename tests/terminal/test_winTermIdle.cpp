@@ -17,6 +17,7 @@
 #include "terminal/StatusTexts.h"
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>
@@ -125,13 +126,13 @@ public:
         if (lines)
             window->tPort()->setLineDriver(lines);
         window->core().settings().connection.PortName = QString::fromLatin1(portName);
-        window->DoConnect();
+        window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen);
     }
 
     bool rests(int timeoutMs = 4000)
     {
-        return QTest::qWaitFor([this] { return window->tickResting(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return window->connection().tickResting(); }, timeoutMs);
     }
 
     bool monitorResting() const
@@ -169,7 +170,7 @@ TEST_F(IdleWindow, AQuietWindowRestsAndItsClockStillTurnsEverySecond)
         const QString before = state->text();
         ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() != before; }, 3000))
             << before.toStdString();
-        EXPECT_TRUE(window->tickResting());
+        EXPECT_TRUE(window->connection().tickResting());
         const qint64 shown =
             window->core().link().ConnectionTime.secsTo(QDateTime::currentDateTimeUtc());
         // The turn was read a moment ago; a second may have begun since.
@@ -210,7 +211,7 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
         ASSERT_TRUE(rests()) << c.what;
         c.act(*this);
         QCoreApplication::processEvents(); // the connection's own report, where there is one
-        EXPECT_FALSE(window->tickResting()) << c.what;
+        EXPECT_FALSE(window->connection().tickResting()) << c.what;
         EXPECT_LE(window->ConnectionTimer()->interval(), window->RefreshInterval()) << c.what;
         EXPECT_GT(window->ConnectionTimer()->interval(), 0) << c.what;
         window->setPauseDisplay(false);
@@ -246,10 +247,10 @@ TEST_F(IdleWindow, AStoppedTimerIsLeftStoppedByTicksAndWakes)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 1300) {
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         QTest::qWait(100);
     }
-    window->wakeTick();
+    window->connection().wakeTick();
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(timer->interval(), window->RefreshInterval());
 }
@@ -281,7 +282,7 @@ protected:
             ASSERT_TRUE(QFile::link(ptys.back()->slavePath(), link));
             winTerm *window = factory.open();
             window->core().settings().connection.PortName = link;
-            window->DoConnect();
+            window->connection().DoConnect();
             ASSERT_TRUE(window->core().link().PortOpen) << i;
             windows << window;
         }

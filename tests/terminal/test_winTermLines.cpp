@@ -5,6 +5,7 @@
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -36,19 +37,19 @@ TEST_F(ConnectTest, CtsHaltLightsTheTxLampRedAndReleasesIt)
     EXPECT_FALSE(window->core().flow().TxFlowHaltedCTS);
 
     lines->inputs = 0;
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_TRUE(window->core().flow().TxFlowHaltedCTS);
     EXPECT_EQ(window->LEDStat(1)->State(), 1);
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 21);
 
     window->core().flow().TxDataWaiting = true;
     lines->inputs = Platform::LineCTS;
-    window->CheckLineStates(false);
+    window->connection().CheckLineStates(false);
     EXPECT_FALSE(window->core().flow().TxFlowHaltedCTS);
     EXPECT_FALSE(window->core().flow().TxDataWaiting);
     EXPECT_EQ(window->LEDTX()->State(), 0); // lit at once when held data can go
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 1);
 }
 
@@ -57,7 +58,7 @@ TEST_F(ConnectTest, LineLampsAndLabelsFollowTheLines)
     window->core().settings().connection.FlowControlDTR = true;
     lines->inputs = Platform::LineDSR | Platform::LineRI;
     connectSerial();
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     // RTS and DTR are driven high by the default states; DSR and RI come from the device.
     const int expected[6] = {0, 1, 0, 0, 1, 0};
     for (int i = 0; i < 6; ++i)
@@ -66,7 +67,7 @@ TEST_F(ConnectTest, LineLampsAndLabelsFollowTheLines)
     EXPECT_FALSE(window->labLineStat(2)->font().bold()); // DTR flow control drives it
     EXPECT_TRUE(window->labTX()->font().bold());
 
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(window->LEDStat(i)->State(), -1) << i;
     EXPECT_FALSE(window->labLineStat(0)->font().bold());
@@ -92,16 +93,16 @@ TEST_F(ConnectTest, FramingErrorKeepsTheRxLampRedForOneSecond)
     connectSerial();
     lines->counts.framing = 1;
     window->tPort()->Poll();
-    window->ConnectionTimerAction(); // takes the error
-    window->ConnectionTimerAction(); // shows it
+    window->connection().ConnectionTimerAction(); // takes the error
+    window->connection().ConnectionTimerAction(); // shows it
     EXPECT_EQ(window->LEDRX()->State(), 20);
     EXPECT_EQ(window->core().link().LastConnectionErrorMessage, "Framing Error");
     EXPECT_TRUE(window->core().link().PortOpen); // ignored by default
     window->core().link().GotRXerrStamp -= 900;
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDRX()->State(), 20);
     window->core().link().GotRXerrStamp -= 200;
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDRX()->State(), 1);
 }
 
@@ -126,7 +127,7 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
         window->core().settings().connection.IgnoreFramingErrors = c.ignore;
         connectSerial();
         window->core().link().LastSerialConnectionError = c.code;
-        window->ProcessError();
+        window->connection().ProcessError();
         EXPECT_EQ(window->core().link().PortOpen, c.staysOpen) << c.code;
         const QList<QJsonObject> shown = factory.dialogs().entries();
         if (c.explanation.isEmpty()) {
@@ -137,8 +138,8 @@ TEST_F(ConnectTest, ReceiveErrorsAreIgnoredOrCloseByTheirSetting)
             EXPECT_EQ(shown.at(0).value("explanation").toString(), c.explanation);
         }
         EXPECT_EQ(window->core().link().ioctlErrorOccured, c.code == 25);
-        window->DoDisconnect();
-        window->ProcessError();
+        window->connection().DoDisconnect();
+        window->connection().ProcessError();
         EXPECT_FALSE(window->core().link().ioctlErrorOccured);
     }
 }
@@ -148,14 +149,14 @@ TEST_F(ConnectTest, BreakSuspendsAndResumesTheTransmitThread)
     auto sender = loopingThread();
     window->transmit().setTxThreadHook(sender.get());
     connectSerial();
-    window->DoSetBreak();
+    window->connection().DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->breakOn);
     QTest::qWait(20);
     EXPECT_EQ(sender->state(), Platform::CooperativeThread::ThreadState::Suspended);
-    window->ConnectionTimerAction();
+    window->connection().ConnectionTimerAction();
     EXPECT_EQ(window->LEDTX()->State(), 0);
-    window->DoToggleBreak();
+    window->connection().DoToggleBreak();
     EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_FALSE(lines->breakOn);
     QTest::qWait(20);
@@ -167,11 +168,11 @@ TEST_F(ConnectTest, BreakOnAClosedPortOnlyMarksIt)
 {
     auto sender = loopingThread();
     window->transmit().setTxThreadHook(sender.get());
-    window->DoSetBreak();
+    window->connection().DoSetBreak();
     EXPECT_TRUE(window->core().flow().BreakIsSet);
     QTest::qWait(20);
     EXPECT_NE(sender->state(), Platform::CooperativeThread::ThreadState::Suspended);
-    window->DoClearBreak();
+    window->connection().DoClearBreak();
     EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_FALSE(lines->calls.contains("setBreak off"));
     sender->kill();
@@ -199,8 +200,8 @@ TEST_F(ConnectTest, SymbolTimeByFramingAndKind)
         window->core().settings().connection.DataBits = c.dataBits;
         window->core().settings().connection.Parity = c.parity;
         window->core().settings().connection.StopBits = c.stopBits;
-        ASSERT_TRUE(window->SetupSerialPort()) << c.portName.toStdString();
-        EXPECT_NEAR(window->SymbolTime(), c.micros, 0.01) << c.portName.toStdString();
+        ASSERT_TRUE(window->connection().SetupSerialPort()) << c.portName.toStdString();
+        EXPECT_NEAR(window->connection().SymbolTime(), c.micros, 0.01) << c.portName.toStdString();
     }
 }
 
@@ -208,29 +209,29 @@ TEST_F(ConnectTest, SendBreakLastsAtLeastItsTime)
 {
     window->core().settings().connection.BaudRate = 300;
     connectSerial();
-    const double minimumUs = 1.2 * window->SymbolTime(); // 40 ms at 300 baud
+    const double minimumUs = 1.2 * window->connection().SymbolTime(); // 40 ms at 300 baud
     lines->calls.clear();
     QElapsedTimer clock;
     clock.start();
-    window->SendBreak(0);
+    window->connection().SendBreak(0);
     EXPECT_GE(clock.nsecsElapsed() / 1000.0, minimumUs);
     EXPECT_FALSE(window->core().flow().BreakIsSet);
     EXPECT_EQ(lines->calls.filter("setBreak"), QStringList({"setBreak on", "setBreak off"}));
 
     clock.restart();
-    window->SendBreak(0.1);
+    window->connection().SendBreak(0.1);
     EXPECT_GE(clock.elapsed(), 100);
 }
 
 TEST_F(ConnectTest, RtsAndDtrReachTheDevice)
 {
     connectSerial();
-    window->SetRTS(false);
-    EXPECT_FALSE(window->GetRTS());
+    window->connection().SetRTS(false);
+    EXPECT_FALSE(window->connection().GetRTS());
     EXPECT_FALSE(lines->outputs & Platform::LineRTS);
-    window->SetDTR(false);
-    window->SetDTR(true);
-    EXPECT_TRUE(window->GetDTR());
+    window->connection().SetDTR(false);
+    window->connection().SetDTR(true);
+    EXPECT_TRUE(window->connection().GetDTR());
     EXPECT_TRUE(lines->outputs & Platform::LineDTR);
 }
 
@@ -239,20 +240,20 @@ TEST_F(ConnectTest, UnplugAndReplugDisconnectsAndReconnects)
     window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.AutoReconnectDelay = 100;
     connectSerial();
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     ASSERT_TRUE(devices.unplug(QString::fromLatin1(portName)));
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(window->core().link().LostPort);
     EXPECT_EQ(window->core().link().LastConnectionErrorMessage, "Lost serial port");
     EXPECT_TRUE(receivedText().contains(": Lost serial port ttyTEST0 \n"));
     EXPECT_TRUE(receivedText().startsWith("-----> Brenvale - Error: "));
 
-    window->DeviceMonitorAction(false); // still gone: nothing
+    window->connection().DeviceMonitorAction(false); // still gone: nothing
     ASSERT_TRUE(devices.plug(QString::fromLatin1(portName), pty.slavePath()));
     QElapsedTimer clock;
     clock.start();
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     EXPECT_TRUE(receivedText().contains("-----> Brenvale - Status: "));
     EXPECT_TRUE(receivedText().contains(": Discovered serial port ttyTEST0 \n"));
     EXPECT_FALSE(window->core().link().PortOpen);
@@ -266,19 +267,19 @@ TEST_F(ConnectTest, WithoutAutoReconnectTheReturnedPortIsOnlyLogged)
     window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.AutoReconnect = false;
     connectSerial();
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     devices.unplug(QString::fromLatin1(portName));
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     devices.plug(QString::fromLatin1(portName), pty.slavePath());
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     QTest::qWait(200);
     EXPECT_FALSE(window->core().link().PortOpen);
     EXPECT_TRUE(receivedText().contains("Discovered serial port ttyTEST0"));
     const QString before = receivedText();
     devices.unplug(QString::fromLatin1(portName));
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     devices.plug(QString::fromLatin1(portName), pty.slavePath());
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     EXPECT_EQ(receivedText(), before);
 }
 
@@ -286,10 +287,10 @@ TEST_F(ConnectTest, NonSerialWindowsIgnoreDeviceChanges)
 {
     window->core().settings().connection.ErrorsLogToWindow = true;
     window->core().settings().connection.PortName = QStringLiteral("NULL");
-    window->DoConnect();
+    window->connection().DoConnect();
     window->core().link().PortCount = 99;
     devices.unplug(QString::fromLatin1(portName));
-    window->DeviceMonitorAction(false);
+    window->connection().DeviceMonitorAction(false);
     EXPECT_TRUE(window->core().link().PortOpen);
     EXPECT_EQ(window->core().link().PortCount, 99);
     EXPECT_TRUE(receivedText().isEmpty());

@@ -1,5 +1,6 @@
 #include "ConnectFixture.h"
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -16,17 +17,17 @@ TEST_F(ConnectTest, ANamedTerminalPathConnectsWithoutAQuestionEveryTime)
     ASSERT_TRUE(QFile::link(other.slavePath(), link));
     window->core().settings().connection.PortName = link;
     for (int round = 0; round < 3; ++round) {
-        window->DoConnect();
+        window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen) << round;
         EXPECT_TRUE(factory.dialogs().entries().isEmpty()) << round;
         ASSERT_TRUE(other.writeMaster("ping\n"));
         EXPECT_TRUE(waitFor([&] {
-            window->ConnectionTimerAction();
+            window->connection().ConnectionTimerAction();
             return receivedText().count("ping") == round + 1;
         }));
         window->tPort()->Write("pong");
         EXPECT_EQ(other.readMaster(4), QByteArray("pong"));
-        window->DoDisconnect();
+        window->connection().DoDisconnect();
         ASSERT_FALSE(window->core().link().PortOpen);
         factory.app().GetSerialPorts(false, round == 1);
     }
@@ -41,7 +42,7 @@ TEST_F(ConnectTest, APathThatIsNoTerminalStillAsks)
     for (const QString &path : {QString("/dev/null"), link}) {
         factory.dialogs().clear();
         window->core().settings().connection.PortName = path;
-        window->DoConnect();
+        window->connection().DoConnect();
         EXPECT_FALSE(window->core().link().PortOpen);
         const QList<QJsonObject> shown = factory.dialogs().entries();
         ASSERT_EQ(shown.size(), 1) << path.toStdString();

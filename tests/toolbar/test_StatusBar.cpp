@@ -9,6 +9,8 @@
 #include "controls/LED.h"
 #include "platform/SerialLines.h"
 #include "terminal/StatusTexts.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -204,30 +206,30 @@ TEST_F(StatusBar, TickWritesTheLabelsAndLamps)
                                                   {"BaudRate = 31250", "31250"}};
     for (const auto &[line, shown] : rates) {
         w->ApplySettings(line);
-        w->SetStatusLabels();
+        w->statusBar().SetStatusLabels();
         EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / " + shown + " 8-N-1") << qPrintable(line);
     }
     EXPECT_TRUE(w->core().link().BaudRates.contains(31250));
     w->core().settings().connection.BaudRate = 12345;
-    w->SetStatusLabels();
+    w->statusBar().SetStatusLabels();
     EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 9600 8-N-1");
     w->core().settings().connection.BaudRate = 19200;
     w->setPauseDisplay(true);
-    w->SetStatusLabels();
+    w->statusBar().SetStatusLabels();
     EXPECT_EQ(w->labStatus(0)->text(), "ttyS9 / 19200 8-N-1");
     EXPECT_EQ(w->labStatus(1)->text(), "Disconnected");
     EXPECT_EQ(w->labStatus(2)->text(), "Display Paused");
     EXPECT_FALSE(w->labStatus(2)->isHidden());
     w->setPauseDisplay(false);
-    w->SetStatusLabels();
+    w->statusBar().SetStatusLabels();
     EXPECT_TRUE(w->labStatus(2)->isHidden());
 
-    w->SetLED(0, true, false);
+    w->statusBar().SetLED(0, true, false);
     EXPECT_EQ(w->LEDStat(0)->State(), -1);
     w->core().link().PortOpen = true;
-    w->SetLED(0, true, false);
+    w->statusBar().SetLED(0, true, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 0);
-    w->SetLED(0, false, false);
+    w->statusBar().SetLED(0, false, false);
     EXPECT_EQ(w->LEDStat(0)->State(), 1);
 }
 
@@ -267,13 +269,13 @@ TEST_F(StatusBar, LabelsAreWrittenOnlyWhenWhatTheyShowChanges)
         w->core().link().ConnectionTime = start;
         // Only the clock's own case shows it, so that a second passing cannot change a label.
         w->core().settings().status.ShowConnectionTimer = std::string(c.what) == "clock";
-        w->SetStatusLabels();
+        w->statusBar().SetStatusLabels();
         const QString shown = w->labStatus(c.label)->text();
         w->labStatus(c.label)->setText("written over");
-        w->SetStatusLabels();
+        w->statusBar().SetStatusLabels();
         EXPECT_EQ(w->labStatus(c.label)->text(), "written over") << c.what;
         c.change(w);
-        w->SetStatusLabels();
+        w->statusBar().SetStatusLabels();
         EXPECT_NE(w->labStatus(c.label)->text(), "written over") << c.what;
         EXPECT_NE(w->labStatus(c.label)->text(), shown) << c.what;
     }
@@ -390,40 +392,41 @@ protected:
 
 TEST_F(StatusClicks, ClicksToggleLinesAndBreakOnlyWhenTheyMay)
 {
-    EXPECT_FALSE(window->labTX_MouseDown(window->labTX(), 1, 1));
-    EXPECT_FALSE(window->LEDStat_MouseDown(lamp(0), 1, 1));
+    EXPECT_FALSE(window->statusBar().labTX_MouseDown(window->labTX(), 1, 1));
+    EXPECT_FALSE(window->statusBar().LEDStat_MouseDown(lamp(0), 1, 1));
     connectSerial();
-    EXPECT_TRUE(window->LEDStat_MouseDown(lamp(0), 1, 1));
-    const bool rts = window->GetRTS();
-    const bool dtr = window->GetDTR();
-    window->labLineStat_MouseUp(label(0), 1, 1);
-    window->LEDStat_MouseUp(lamp(2), 1, 1);
-    window->labLineStat_MouseUp(label(1), 1, 1); // an input line: nothing
-    EXPECT_EQ(window->GetRTS(), !rts);
-    EXPECT_EQ(window->GetDTR(), !dtr);
+    EXPECT_TRUE(window->statusBar().LEDStat_MouseDown(lamp(0), 1, 1));
+    const bool rts = window->connection().GetRTS();
+    const bool dtr = window->connection().GetDTR();
+    window->statusBar().labLineStat_MouseUp(label(0), 1, 1);
+    window->statusBar().LEDStat_MouseUp(lamp(2), 1, 1);
+    window->statusBar().labLineStat_MouseUp(label(1), 1, 1); // an input line: nothing
+    EXPECT_EQ(window->connection().GetRTS(), !rts);
+    EXPECT_EQ(window->connection().GetDTR(), !dtr);
     EXPECT_EQ((lines->outputs & Platform::LineRTS) != 0, !rts);
-    window->labLineStat_MouseUp(label(0), -1, 1); // released off the label
-    EXPECT_EQ(window->GetRTS(), !rts);
+    window->statusBar().labLineStat_MouseUp(label(0), -1, 1); // released off the label
+    EXPECT_EQ(window->connection().GetRTS(), !rts);
 
-    window->labTX_MouseUp(window->labTX(), 1, 1);
+    window->statusBar().labTX_MouseUp(window->labTX(), 1, 1);
     EXPECT_TRUE(window->core().flow().BreakIsSet);
     EXPECT_TRUE(lines->breakOn);
-    window->SetStatusLabels();
+    window->statusBar().SetStatusLabels();
     EXPECT_EQ(window->labTX()->text(), "BRK");
-    window->LEDTX_MouseUp(window->LEDTX(), 1, window->LEDTX()->height()); // off the lamp
+    window->statusBar().LEDTX_MouseUp(window->LEDTX(), 1,
+                                      window->LEDTX()->height()); // off the lamp
     EXPECT_TRUE(window->core().flow().BreakIsSet);
-    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    window->statusBar().LEDTX_MouseUp(window->LEDTX(), 1, 1);
     EXPECT_FALSE(lines->breakOn);
-    window->SetStatusLabels();
+    window->statusBar().SetStatusLabels();
     EXPECT_EQ(window->labTX()->text(), "TX");
 }
 
 TEST_F(StatusClicks, TransmitLampDoesNothingOnANonSerialConnection)
 {
     window->core().settings().connection.PortName = "NULL";
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(window->core().link().PortOpen);
-    window->LEDTX_MouseUp(window->LEDTX(), 1, 1);
+    window->statusBar().LEDTX_MouseUp(window->LEDTX(), 1, 1);
     EXPECT_FALSE(window->core().flow().BreakIsSet);
 }
 

@@ -7,6 +7,7 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,13 +109,13 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
     window->toolbar().InitializeToolbar();
     window->core().settings().connection.PortName =
         QStringLiteral("TCP:127.0.0.1:%1").arg(server.port());
-    window->DoConnect();
+    window->connection().DoConnect();
     ASSERT_TRUE(waitFor(
         [&] { return window->core().link().PortOpen && window->tPort()->TCPisConnected(); }));
     ASSERT_TRUE(server.waitForClient());
     server.sendToClient("Brenvale test peer ready\r\n> status\r\nOK 42\r\n");
     ASSERT_TRUE(waitFor([&] {
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         return receivedText().contains("OK 42");
     }));
     QMenu *connection = Menu::instance()->menu(QStringLiteral("ConnectionMenu"));
@@ -129,7 +130,7 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
     for (const auto &look : looks) {
         // Nothing but the palette changes: the window follows on its own.
         QApplication::setPalette(look.palette);
-        window->ConnectionTimerAction();
+        window->connection().ConnectionTimerAction();
         QTest::qWait(30);
         EXPECT_EQ(ToolButtonCanvas::darkAppearance(), look.dark);
         // Toggles show the icon of the button they stand for; the others their own.
@@ -164,5 +165,5 @@ TEST_F(ToolbarScreens, ConnectedWindowInLightAndDarkPalettes)
         picture.save(screenshotFolder() +
                      QStringLiteral("/menus_connected_%1.png").arg(QLatin1String(look.name)));
     }
-    window->DoDisconnect();
+    window->connection().DoDisconnect();
 }

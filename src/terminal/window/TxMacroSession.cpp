@@ -9,6 +9,7 @@
 
 #include "connection/DataConnection.h"
 #include "menus/MenuShortcut.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
@@ -61,7 +62,7 @@ void TxMacroSession::start(const MacroProgram &program, const QString &label)
     mProgram = program;
     mThread.Label = label;
     mThread.start();
-    mWindow.wakeTick();
+    mWindow.connection().wakeTick();
     emit macroStateChanged();
     if (!mWindow.core().link().PortOpen && active())
         mThread.suspend();
@@ -188,7 +189,7 @@ void TxMacroSession::clearBreak()
 QCoro::Task<> TxMacroSession::sendBreak(Platform::CooperativeThread &thread, double seconds)
 {
     setBreak();
-    const double minimum = 1.2 * mWindow.SymbolTime();
+    const double minimum = 1.2 * mWindow.connection().SymbolTime();
     const qint64 nanoseconds = qint64(std::max(minimum, seconds * 1e6) * 1000.0);
     QElapsedTimer clock;
     clock.start();

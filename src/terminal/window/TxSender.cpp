@@ -8,6 +8,8 @@
 #include "transmit/XmitRules.h"
 
 #include "connection/DataConnection.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QElapsedTimer>
@@ -76,10 +78,10 @@ void TxSender::Send(const QByteArray &data, bool allowLocalEcho, bool startNow,
             localEcho(data);
     } else {
         mWindow.core().tx().TxBuffer += data;
-        mWindow.wakeTick();
+        mWindow.connection().wakeTick();
         mWindow.core().tx().BytesLeftToSend = int(mWindow.core().tx().TxBuffer.size());
         mThread.LocalEchoAllowed = allowLocalEcho;
-        mWindow.setLedTX(0);
+        mWindow.statusBar().setLedTX(0);
         if (startNow)
             StartTXthread();
         else
@@ -98,7 +100,7 @@ void TxSender::StartTXthread()
 {
     if (mThread.isRunning())
         return;
-    mWindow.setLedTX(0);
+    mWindow.statusBar().setLedTX(0);
     if (mWindow.core().flow().BreakIsSet)
         return;
     mThread.Data = mWindow.core().tx().TxBuffer;
@@ -387,7 +389,7 @@ QCoro::Task<> TxSender::waitForRoom(Platform::CooperativeThread &thread)
 void TxSender::noteHandedOver(const QByteArray &data, const TxPacer &pacer, qsizetype first,
                               qsizetype n)
 {
-    mWindow.setLedTX(flowHalted() ? 20 : 0);
+    mWindow.statusBar().setLedTX(flowHalted() ? 20 : 0);
     if (flowHalted())
         mWindow.core().flow().TxDataWaiting = true;
     const qsizetype from = first * pacer.packetSize();
@@ -425,7 +427,7 @@ QCoro::Task<bool> TxSender::finalDrain(Platform::CooperativeThread &thread)
         if (!portUsable())
             co_return false;
         poll();
-        mWindow.setLedTX(flowHalted() ? 20 : 0);
+        mWindow.statusBar().setLedTX(flowHalted() ? 20 : 0);
         if (mWindow.tPort()->TXBytesLeftToSend() <= 0)
             co_return true;
         if (mThread.Cancel) {
@@ -441,10 +443,10 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
     if (!portUsable())
         co_return false;
     if (flowHalted()) {
-        mWindow.setLedTX(20);
+        mWindow.statusBar().setLedTX(20);
         mWindow.core().flow().TxDataWaiting = true;
     } else {
-        mWindow.setLedTX(0);
+        mWindow.statusBar().setLedTX(0);
     }
     if (mThread.Cancel)
         co_return false;
@@ -515,7 +517,7 @@ QCoro::Task<bool> TxSender::drainWait(Platform::CooperativeThread &thread, qsize
         if (!portUsable())
             co_return false;
         poll();
-        mWindow.setLedTX(flowHalted() ? 20 : 0);
+        mWindow.statusBar().setLedTX(flowHalted() ? 20 : 0);
         if (mWindow.tPort()->TXBytesLeftToSend() <= 0 || mThread.Cancel)
             co_return true;
         co_await thread.yield();

@@ -5,6 +5,7 @@
 
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"
@@ -483,7 +484,7 @@ void WindowDataViews::DisplayPlain(const QByteArray &text)
         mScroll.setCurScrollPos(mScroll.LastScrollPos());
         ApplyKeywordFormatting();
         w.core().flags().RefreshDisplay = true;
-        w.wakeTick();
+        w.connection().wakeTick();
         ScrollTextArea();
     }
     if (s1 > 0) {
@@ -533,7 +534,7 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
         w.dataViews().ScrollTextArea();
         w.dataViews().ApplyKeywordFormatting();
         w.core().flags().RefreshDisplay = true;
-        w.wakeTick();
+        w.connection().wakeTick();
     }
     w.dataViews().ScrollTextArea();
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ErrorReportTarget.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 // Hands a terminal window to App::ErrorMessage: its title, its error log and the dialog parent.
@@ -14,7 +15,7 @@ public:
     QString WindowTitle() const override { return mWindow->WindowTitle(); }
     void LogError(const QString &title, const QString &message, const QString &explanation) override
     {
-        mWindow->LogError(title, message, explanation);
+        mWindow->connection().LogError(title, message, explanation);
     }
     QWidget *dialogParent() override { return mWindow; }
 

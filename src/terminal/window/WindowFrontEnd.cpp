@@ -10,6 +10,7 @@
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowPrinting.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/EnterKeyEmulation.h"
@@ -85,82 +86,82 @@ DataConnection *WindowFrontEnd::connection() const
 
 void WindowFrontEnd::DoConnect()
 {
-    w.DoConnect();
+    w.connection().DoConnect();
 }
 
 void WindowFrontEnd::DoDisconnect()
 {
-    w.DoDisconnect();
+    w.connection().DoDisconnect();
 }
 
 void WindowFrontEnd::SetPortOptions()
 {
-    w.SetPortOptions();
+    w.connection().SetPortOptions();
 }
 
 void WindowFrontEnd::SendBreak(double seconds)
 {
-    w.SendBreak(seconds);
+    w.connection().SendBreak(seconds);
 }
 
 void WindowFrontEnd::DoSetBreak()
 {
-    w.DoSetBreak();
+    w.connection().DoSetBreak();
 }
 
 void WindowFrontEnd::DoClearBreak()
 {
-    w.DoClearBreak();
+    w.connection().DoClearBreak();
 }
 
 void WindowFrontEnd::DoFlush()
 {
-    w.DoFlush();
+    w.connection().DoFlush();
 }
 
 void WindowFrontEnd::DoReset()
 {
-    w.DoReset();
+    w.connection().DoReset();
 }
 
 bool WindowFrontEnd::GetDTR() const
 {
-    return w.GetDTR();
+    return w.connection().GetDTR();
 }
 
 bool WindowFrontEnd::GetRTS() const
 {
-    return w.GetRTS();
+    return w.connection().GetRTS();
 }
 
 bool WindowFrontEnd::GetDSR() const
 {
-    return w.GetDSR();
+    return w.connection().GetDSR();
 }
 
 bool WindowFrontEnd::GetCTS() const
 {
-    return w.GetCTS();
+    return w.connection().GetCTS();
 }
 
 bool WindowFrontEnd::GetDCD() const
 {
-    return w.GetDCD();
+    return w.connection().GetDCD();
 }
 
 bool WindowFrontEnd::GetRI() const
 {
-    return w.GetRI();
+    return w.connection().GetRI();
 }
 
 void WindowFrontEnd::SetDTR(bool state)
 {
-    w.SetDTR(state);
+    w.connection().SetDTR(state);
 }
 
 void WindowFrontEnd::SetRTS(bool state)
 {
-    w.SetRTS(state);
+    w.connection().SetRTS(state);
 }
 
 void WindowFrontEnd::GetReceivedData(const QByteArray &text)

@@ -3,6 +3,8 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowStatusBar.h"
+#include "terminal/window/WindowConnection.h"
 
 WindowOptionsHost::WindowOptionsHost(winTerm &window)
     : w(window)
@@ -58,7 +60,7 @@ DataConnection *WindowOptionsHost::terminalPort() const
 
 void WindowOptionsHost::readBaudRates()
 {
-    w.GetBaudRates();
+    w.connection().GetBaudRates();
 }
 
 void WindowOptionsHost::applyFontSettings()
@@ -68,7 +70,7 @@ void WindowOptionsHost::applyFontSettings()
 
 void WindowOptionsHost::refreshStatusLabels()
 {
-    w.SetStatusLabels();
+    w.statusBar().SetStatusLabels();
 }
 
 void WindowOptionsHost::rebuildToolbar()
@@ -88,7 +90,7 @@ void WindowOptionsHost::applyTerminalMode(int mode)
 
 void WindowOptionsHost::applyPortOptions()
 {
-    w.SetPortOptions();
+    w.connection().SetPortOptions();
 }
 
 QString WindowOptionsHost::WindowTitle() const

@@ -1,5 +1,6 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -36,7 +37,7 @@ void openForDelivery(winTerm *target)
 {
     const bool wasScripted = target->core().flags().ScriptIsRunning;
     target->core().flags().ScriptIsRunning = true;
-    target->DoConnect();
+    target->connection().DoConnect();
     target->core().flags().ScriptIsRunning = wasScripted;
 }
 

@@ -1,6 +1,9 @@
 // The toolbar: its catalogue of buttons, the buttons it shows and their states.
 #include "terminal/window/WindowToolbar.h"
 
+// The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
+// and the clicks on the status bar.
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 #include "terminal/window/WindowCapture.h"
 
@@ -162,7 +165,7 @@ void WindowToolbar::UpdateAppearance()
     UpdateViewButtons();
     UpdateTimeStampButtons();
     UpdatePauseButtons();
-    w.SetStatusLabels();
+    w.statusBar().SetStatusLabels();
     // The chart takes the colours of the new appearance; its traces stay.
     if (w.core().settings().view.ViewerMode == 2)
         w.chart().DisplayChart(QByteArray(), true);

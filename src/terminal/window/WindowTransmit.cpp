@@ -17,6 +17,7 @@
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/winTerm.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowReceive.h"
 #include "transmit/HexPaste.h"
@@ -44,7 +45,7 @@ TransmitThread *WindowTransmit::createTransmitThread(const QString &name)
     thread->setObjectName(name);
     if (name == QLatin1String("txThread")) {
         mTxSender = new TxSender(w, *thread);
-        mTxSender->symbolTime = [this] { return w.SymbolTime(); };
+        mTxSender->symbolTime = [this] { return w.connection().SymbolTime(); };
         mTxSender->localEcho = [this](const QByteArray &data) { w.receive().DoLocalEcho(data); };
         mTxSender->capture = [this](const QByteArray &data, const QString &label, bool now) {
             w.capture().CaptureSent(data, label, now);

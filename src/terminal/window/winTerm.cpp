@@ -19,6 +19,8 @@
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "transfer/FileTransferState.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowChart.h"
@@ -50,6 +52,8 @@ winTerm::winTerm(QWidget *parent)
     , mCore(std::make_unique<TerminalCore>())
     , mToolbar(std::make_unique<WindowToolbar>(*this))
     , mOptionsHost(std::make_unique<WindowOptionsHost>(*this))
+    , mConnection(std::make_unique<WindowConnection>(*this))
+    , mStatusBar(std::make_unique<WindowStatusBar>(*this))
     , mTransmit(std::make_unique<WindowTransmit>(*this))
     , mMacros(std::make_unique<WindowMacros>(*this))
     , mReceivePath(std::make_unique<WindowReceive>(*this))

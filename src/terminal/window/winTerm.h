@@ -6,6 +6,8 @@
 #include "stores/WindowSettings.h"
 #include "terminal/DialogMemory.h"
 #include "terminal/IdleTick.h"
+#include "terminal/HexViewState.h"
+#include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
 #include "terminal/TerminalWindowClients.h"
 #include "terminal/WindowBound.h"
@@ -52,7 +54,6 @@ class ToolButtonCanvas;
 class TransmitThread;
 class BetterToolbarButton;
 struct TerminalMenuState;
-struct StatusInputs;
 class QPoint;
 class multiModem;
 class TxMacroSession;
@@ -62,8 +63,10 @@ class WindowChart;
 class WindowPrinting;
 class WindowTransfer;
 class WinConnOptions;
+class WindowConnection;
 class WindowMacros;
 class WindowOptionsHost;
+class WindowStatusBar;
 class WindowToolbar;
 class WindowTransmit;
 
@@ -131,6 +134,8 @@ public:
     void noteHandler(const QString &name, QObject *sender, int index = -1);
 
     // --- The window's parts, each with its own state ---
+    WindowConnection &connection() const { return *mConnection; }
+    WindowStatusBar &statusBar() const { return *mStatusBar; }
     WindowTransmit &transmit() const { return *mTransmit; }
     WindowMacros &macros() const { return *mMacros; }
     WindowCapture &capture() const { return *mCapture; }
@@ -167,9 +172,6 @@ public:
     virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
     void DoSave();
     void StoreSession();
-    void Disconnected(bool reconnect);
-    void GetBaudRates();
-    void ConnectionTimerAction();
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
@@ -187,7 +189,6 @@ public:
     void EnableMenuItems(Menu &bar) override;
     TerminalMenuState menuState() const;
     void installMenuBar();
-    StatusInputs statusInputs() const;
     // Builds the quick menu and pops it up at a screen point; the chosen entry is carried out.
     bool ShowQuickMenu(const QPoint &position);
     QMenu *buildQuickMenu();
@@ -231,9 +232,6 @@ public:
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
     // --- Running state ---
-    // The transmit lamp's state as its lamp codes (0 sent since the last tick).
-    int ledTX() const { return mLEDTX; }
-    void setLedTX(int state) { mLEDTX = state; }
     bool appQuitting() const { return mAppQuitting; }
     bool isClosing() const { return mClosing; }
 
@@ -241,48 +239,10 @@ public:
     WindowReceive &receive() const { return *mReceivePath; }
     WindowDataViews &dataViews() const { return *mDataViews; }
 
-    // --- Connection: connecting, state, tick, lamps, break and lines, errors, device watch ---
-    bool SetupSerialPort();
-    void DoConnect();
+    // --- Connection options ---
     // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
     // while a settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
-    void Connected();
-    void DoDisconnect();
-    void EnableConnectButton();
-    void DisableConnectButton();
-    void CheckLineStates(bool force);
-    void SetRXTXLEDs();
-    void SetLED(int index, bool on, bool force);
-    double SymbolTime() const;
-    void DoSetBreak();
-    void DoClearBreak();
-    void DoToggleBreak();
-    void SendBreak(double seconds);
-    void SetRTS(bool state);
-    void SetDTR(bool state);
-    bool GetRTS() const;
-    bool GetDTR() const;
-    bool GetCTS() const;
-    bool GetDSR() const;
-    bool GetDCD() const;
-    bool GetRI() const;
-    void DoFlush();
-    void DoReset();
-    void SetPortOptions();
-    void ProcessError();
-    void LogError(const QString &title, const QString &message, const QString &detail);
-    void DeviceMonitorAction(bool flag);
-    // The pending automatic reconnect (TCP retry or a returned serial port); one per window.
-    QTimer *ReconnectTimer() const { return mReconnectTimer; }
-    // Receive, transmit and status-bar services the tick and the transitions call; they do
-    // nothing until those parts provide them.
-    void SetStatusLabels();
-    // Empties the status texts; the next tick writes them again.
-    void clearStatusLabels();
-    // Work for the tick has come: a resting tick goes back to its period.
-    void wakeTick();
-    bool tickResting() const { return mIdleTick.resting(); }
     // "Font Settings...": the options dialog, not modal, on its Fonts page.
     void ShowFontSettings();
     // Shows the page of the open options dialog that has this name, when it has one.
@@ -294,23 +254,6 @@ public:
     void DoRefreshLater();
 
     // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
-    // Connection and timers
-    void ConnectionTimer_Action(QTimer *timer);
-    void DeviceMonitor_Action(QTimer *timer);
-    void tPort_DataReceived(DataConnection *connection);
-    void tPort_Error(DataConnection *connection, int errorNumber);
-    void tPort_LineStateChanged(DataConnection *connection, int changedLines);
-    void tPort_Connected(DataConnection *connection);
-    // Status bar
-    bool labTX_MouseDown(QLabel *label, int x, int y);
-    void labTX_MouseUp(QLabel *label, int x, int y);
-    bool LEDTX_MouseDown(LED *lamp, int x, int y);
-    void LEDTX_MouseUp(LED *lamp, int x, int y);
-    bool labLineStat_MouseDown(labLineStatMember *label, int x, int y);
-    void labLineStat_MouseUp(labLineStatMember *label, int x, int y);
-    bool LEDStat_MouseDown(LEDStatMember *lamp, int x, int y);
-    void LEDStat_MouseUp(LEDStatMember *lamp, int x, int y);
-    void popStatus_Action(ToolButtonCanvas *button);
 
 signals:
     // Raised after each handler call that the tests and later parts may observe.
@@ -353,9 +296,6 @@ private:
                        const QString &label, const std::array<int, 3> &lines) const;
     void moveViewCycleShortcut(int mode);
     // Settings files
-    bool AutoConnect();
-    bool preparePort();
-    bool askForMissingPort();
     void startActionsOnOpen(bool defaultsOnly, bool portReady);
     void tellDefaultsSaved(const QString &path);
     template<class T>
@@ -364,6 +304,8 @@ private:
     std::unique_ptr<TerminalCore> mCore;
     std::unique_ptr<WindowToolbar> mToolbar;
     std::unique_ptr<WindowOptionsHost> mOptionsHost;
+    std::unique_ptr<WindowConnection> mConnection;
+    std::unique_ptr<WindowStatusBar> mStatusBar;
     std::unique_ptr<WindowTransmit> mTransmit;
     std::unique_ptr<WindowMacros> mMacros;
     std::unique_ptr<WindowReceive> mReceivePath;
@@ -373,7 +315,6 @@ private:
     std::unique_ptr<WindowChart> mChart;
     std::unique_ptr<WindowTransfer> mTransfer;
     DialogMemory mDialogs;
-    QString winTitle; // the title as the last tick saw it
     // While above 0, ApplySettings leaves its toolbar rebuild to InitializeToolbarLater.
     int DeferToolbarRebuild = 0;
     QHash<QString, QObject *> mControls;
@@ -381,25 +322,12 @@ private:
     // few controls many times a second, and a look-up by name builds a string each time.
     mutable QHash<std::pair<quintptr, int>, QObject *> mControlCache;
     QList<QObject *> mCreationOrder;
-    // What the status texts show now, so that a tick with nothing new composes nothing.
-    std::unique_ptr<StatusInputs> mShownStatus;
     bool mContentsChanged = false;
     bool mQuitRequest = false;
     bool mWatchingScreen = false;
-    QTimer *mReconnectTimer = nullptr;
-    void scheduleReconnect(int delayMs);
-    void reportConnectFailure(const QString &message, const QString &explanation);
     std::shared_ptr<SettingsBinding> mSettings; // made on first use
     bool mRefreshPending = false;
 
-    // The idle rest of the two timers (winTermIdle.cpp).
-    bool tickIsQuiet();
-    void settleTick();
-    void settleDeviceMonitor();
-    void connectTickWakers();
-    IdleTick mIdleTick{[this] { wakeTick(); }};
-    std::array<qint64, 10> mTickSignature{};
-    int mLEDTX = 1;
     bool mPauseDisplay = false;
     bool mAppQuitting = false;
     bool mClosing = false;

@@ -4,6 +4,9 @@
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
+
 #include "charts/Figure.h"
 #include "common/AppPictures.h"
 #include "connection/DataConnection.h"
@@ -146,7 +149,7 @@ void winTerm::_CreateControls0()
     registerControl(QStringLiteral("ConnectionTimer"), -1, connectionTimer);
     connectionTimer->setInterval(100);
     connect(connectionTimer, &QTimer::timeout, this,
-            [this, connectionTimer] { ConnectionTimer_Action(connectionTimer); });
+            [this, connectionTimer] { connection().ConnectionTimer_Action(connectionTimer); });
 
     createDataView(QStringLiteral("txtDataWrap"), true);
     createLineEntry();
@@ -162,7 +165,7 @@ void winTerm::_CreateControls0()
     registerControl(QStringLiteral("DeviceMonitor"), -1, deviceMonitor);
     deviceMonitor->setInterval(200);
     connect(deviceMonitor, &QTimer::timeout, this,
-            [this, deviceMonitor] { DeviceMonitor_Action(deviceMonitor); });
+            [this, deviceMonitor] { connection().DeviceMonitor_Action(deviceMonitor); });
 
     createRasterView();
     createChart();
@@ -557,24 +560,26 @@ void winTerm::createConnection()
     connection->setDTR(false);
     connection->setRTS(false);
     connect(connection, &DataConnection::DataReceived, this,
-            [this, connection] { tPort_DataReceived(connection); });
+            [this, connection] { this->connection().tPort_DataReceived(connection); });
     connect(connection, &DataConnection::Error, this,
-            [this, connection](int code) { tPort_Error(connection, code); });
-    connect(connection, &DataConnection::LineStateChanged, this,
-            [this, connection](int changed) { tPort_LineStateChanged(connection, changed); });
+            [this, connection](int code) { this->connection().tPort_Error(connection, code); });
+    connect(connection, &DataConnection::LineStateChanged, this, [this, connection](int changed) {
+        this->connection().tPort_LineStateChanged(connection, changed);
+    });
     connect(connection, &DataConnection::Connected, this,
-            [this, connection] { tPort_Connected(connection); });
+            [this, connection] { this->connection().tPort_Connected(connection); });
 }
 
 namespace {
 
 template<class Control>
-void bindPress(Control *control, winTerm *window, bool (winTerm::*down)(Control *, int, int),
-               void (winTerm::*up)(Control *, int, int))
+void bindPress(Control *control, WindowStatusBar *bar,
+               bool (WindowStatusBar::*down)(Control *, int, int),
+               void (WindowStatusBar::*up)(Control *, int, int))
 {
     auto *relay = EventRelay::of(control);
-    relay->mouseDown = [=](int x, int y) { return (window->*down)(control, x, y); };
-    relay->mouseUp = [=](int x, int y) { (window->*up)(control, x, y); };
+    relay->mouseDown = [=](int x, int y) { return (bar->*down)(control, x, y); };
+    relay->mouseUp = [=](int x, int y) { (bar->*up)(control, x, y); };
 }
 
 QString activityTooltip(bool transmit)
@@ -609,8 +614,10 @@ void winTerm::createActivityPair(const QString &labelName, const QString &lampNa
     registerControl(lampName, -1, lamp);
     styleLamp(lamp, tooltip);
     if (transmit) {
-        bindPress<QLabel>(label, this, &winTerm::labTX_MouseDown, &winTerm::labTX_MouseUp);
-        bindPress<LED>(lamp, this, &winTerm::LEDTX_MouseDown, &winTerm::LEDTX_MouseUp);
+        bindPress<QLabel>(label, &statusBar(), &WindowStatusBar::labTX_MouseDown,
+                          &WindowStatusBar::labTX_MouseUp);
+        bindPress<LED>(lamp, &statusBar(), &WindowStatusBar::LEDTX_MouseDown,
+                       &WindowStatusBar::LEDTX_MouseUp);
     }
 }
 
@@ -620,8 +627,8 @@ void winTerm::createLineLabel(int index)
     auto *label = new labLineStatMember(index, centralWidget());
     registerControl(QStringLiteral("labLineStat"), index, label);
     styleStatusLabel(label, QString::fromLatin1(line.text), line.bold, line.tooltip);
-    bindPress<labLineStatMember>(label, this, &winTerm::labLineStat_MouseDown,
-                                 &winTerm::labLineStat_MouseUp);
+    bindPress<labLineStatMember>(label, &statusBar(), &WindowStatusBar::labLineStat_MouseDown,
+                                 &WindowStatusBar::labLineStat_MouseUp);
 }
 
 void winTerm::createLineLamp(int index)
@@ -629,7 +636,8 @@ void winTerm::createLineLamp(int index)
     auto *lamp = new LEDStatMember(index, centralWidget());
     registerControl(QStringLiteral("LEDStat"), index, lamp);
     styleLamp(lamp, lineLabels().at(index).tooltip);
-    bindPress<LEDStatMember>(lamp, this, &winTerm::LEDStat_MouseDown, &winTerm::LEDStat_MouseUp);
+    bindPress<LEDStatMember>(lamp, &statusBar(), &WindowStatusBar::LEDStat_MouseDown,
+                             &WindowStatusBar::LEDStat_MouseUp);
 }
 
 void winTerm::createLinePair(int index)
@@ -652,7 +660,8 @@ void winTerm::createQuickMenuButton()
     button->setToolTip(joinLines({"Quick Menu", "provides quick access to baud rate selection, "
                                                 "capture options, etc."},
                                  2));
-    connect(button, &ToolButtonCanvas::Action, this, [this, button] { popStatus_Action(button); });
+    connect(button, &ToolButtonCanvas::Action, this,
+            [this, button] { statusBar().popStatus_Action(button); });
 }
 
 void winTerm::createHistoryButton()

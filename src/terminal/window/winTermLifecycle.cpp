@@ -1,5 +1,7 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
 #include "terminal/window/WindowToolbar.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -74,21 +76,21 @@ void winTerm::Event_Open()
     setWindowTitle(QStringLiteral("Untitled_%1").arg(id));
     // Modem-line changes reach the line-state handler from the connection's polls.
     tPort()->RequestLineChangeNotification(true);
-    GetBaudRates();
+    connection().GetBaudRates();
     ApplySettings(QString());
     setContentsChanged(false);
     ApplyPreferences();
     transmit().ResetTXHistory();
     core().setRXBuffer(
         std::make_shared<CircularStringBuffer>(core().settings().receive.RXBufferSize));
-    clearStatusLabels();
+    statusBar().clearStatusLabels();
     ConnectionTimer()->setSingleShot(false);
     ConnectionTimer()->start();
     core().link().PortCount = int(QSerialPortInfo::availablePorts().size());
     DeviceMonitor()->setSingleShot(false);
     DeviceMonitor()->start();
-    connectTickWakers();
-    ConnectionTimerAction();
+    connection().connectTickWakers();
+    connection().ConnectionTimerAction();
 }
 
 bool winTerm::Event_CancelClose(bool appQuitting)
@@ -99,14 +101,14 @@ bool winTerm::Event_CancelClose(bool appQuitting)
     }
     mAppQuitting = appQuitting;
     if (core().flags().ScriptIsRunning || AppState::instance()->SuppressDialogs) {
-        Disconnected(false);
+        connection().Disconnected(false);
         return false;
     }
     if (core().link().PortOpen) {
         if (!core().settings().connection.AutoDisconnect &&
             askConnectionOpen(this) == CloseAnswer::Cancel)
             return true;
-        Disconnected(false);
+        connection().Disconnected(false);
         capture().StopCapture();
     }
     if (AppState::instance()->Pref_SkipSave) {
@@ -137,7 +139,7 @@ void winTerm::Event_Close()
         macros().AbortMacro();
         macro->kill();
     }
-    Disconnected(false);
+    connection().Disconnected(false);
     // The capture file is closed with the window, however the window was closed.
     if (core().capture().CaptureStream || core().capture().CaptureEnabled)
         capture().StopCapture();

@@ -1,6 +1,7 @@
 // The terminal window's menu commands and its part of the menu enabling.
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -85,23 +86,25 @@ const QHash<QString, Command> &connectionCommands()
 {
     static const QHash<QString, Command> commands = {
         // Decided from the connection's state, not from the caption the item shows.
-        {"ConnectionConnect",
-         run([](winTerm *w) { w->core().link().PortOpen ? w->DoDisconnect() : w->DoConnect(); })},
+        {"ConnectionConnect", run([](winTerm *w) {
+             w->core().link().PortOpen ? w->connection().DoDisconnect()
+                                       : w->connection().DoConnect();
+         })},
         {"ConnectionOptions", run([](winTerm *w) { w->DoOptions(false); })},
-        {"ConnectionResetPort", run([](winTerm *w) { w->DoReset(); })},
-        {"ConnectionSendBreak", run([](winTerm *w) { w->SendBreak(0); })},
-        {"ConnectionFlushSerialPort", run([](winTerm *w) { w->DoFlush(); })},
+        {"ConnectionResetPort", run([](winTerm *w) { w->connection().DoReset(); })},
+        {"ConnectionSendBreak", run([](winTerm *w) { w->connection().SendBreak(0); })},
+        {"ConnectionFlushSerialPort", run([](winTerm *w) { w->connection().DoFlush(); })},
         {"ConnectionToggleRTS", run([](winTerm *w) {
              if (w->core().link().PortOpen)
-                 w->SetRTS(!w->GetRTS());
+                 w->connection().SetRTS(!w->connection().GetRTS());
          })},
         {"ConnectionToggleDTR", run([](winTerm *w) {
              if (w->core().link().PortOpen)
-                 w->SetDTR(!w->GetDTR());
+                 w->connection().SetDTR(!w->connection().GetDTR());
          })},
         {"ConnectionToggleBreak", run([](winTerm *w) {
              if (w->core().link().PortOpen)
-                 w->DoToggleBreak();
+                 w->connection().DoToggleBreak();
          })},
         {"ConnectionSendString", run([](winTerm *w) { w->transmit().ShowSendString(); })},
         {"ConnectionSendFiles", run([](winTerm *w) { w->transfer().DoSendFiles(false); })},

@@ -1,4 +1,5 @@
 // The status bar's quick menu: connect, capture, macro, port and baud rate at one click.
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -96,7 +97,7 @@ void choosePort(winTerm *w, const QString &name)
     w->core().settings().connection.PortName = name;
     w->tPort()->setConnectionType(DataConnection::Serial);
     w->setContentsChanged(true);
-    w->SetPortOptions();
+    w->connection().SetPortOptions();
 }
 
 bool runCommand(winTerm *w, const QString &text)
@@ -105,9 +106,9 @@ bool runCommand(winTerm *w, const QString &text)
         return text.compare(QLatin1String(command), Qt::CaseInsensitive) == 0;
     };
     if (is("Connect"))
-        w->DoConnect();
+        w->connection().DoConnect();
     else if (is("Disconnect"))
-        w->DoDisconnect();
+        w->connection().DoDisconnect();
     else if (is("Stop"))
         w->capture().StopCapture();
     else if (is("Pause"))
@@ -178,7 +179,7 @@ void winTerm::quickMenuChosen(QAction *chosen)
     if (number && rate > 0) {
         core().settings().connection.BaudRate = int(rate);
         setContentsChanged(true);
-        SetPortOptions();
+        connection().SetPortOptions();
     }
 }
 

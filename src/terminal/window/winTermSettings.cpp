@@ -4,6 +4,7 @@
 #include "terminal/HexView.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -97,7 +98,7 @@ SettingsBinding &winTerm::settings()
         [this](qint64 rate) {
             core().link().CustomBaudrate =
                 int(qBound<qint64>(-1, rate, qint64(std::numeric_limits<int>::max())));
-            GetBaudRates();
+            connection().GetBaudRates();
         });
     return b;
 }
@@ -116,7 +117,7 @@ void winTerm::ApplySettings(const QString &text)
     SetTerminalMode(core().settings().view.TerminalMode);
     ApplyFontSettings();
     SetRefreshInterval(RefreshInterval());
-    ConnectionTimerAction();
+    connection().ConnectionTimerAction();
     if (DeferToolbarRebuild > 0)
         toolbar().InitializeToolbarLater();
     else

@@ -2,10 +2,9 @@
 // window's document, to a chosen file or as the default settings, and joining the last session.
 #include "terminal/window/winTerm.h"
 
+#include "terminal/window/WindowConnection.h"
+
 #include "common/FileChooser.h"
-#include "connection/DataConnection.h"
-#include "connection/SerialPortCatalogue.h"
-#include "connection/TCPconfig.h"
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "platform/Folders.h"
@@ -70,12 +69,6 @@ QString askForSaveFile(winTerm *window, const QString &suggested)
         start, QStringLiteral("Brenvale settings (*%1)").arg(SettingsFile::settingsExtension));
 }
 
-bool portAvailable(const QString &name)
-{
-    AppState *app = AppState::instance();
-    return app ? app->IsPortAvailable(name) : SerialPortCatalogue::SystemHasPort(name);
-}
-
 } // namespace
 
 bool winTerm::IsATempDocument() const
@@ -102,7 +95,7 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
         core().flags().Document = QFileInfo(file).absoluteFilePath();
         setWindowTitle(QFileInfo(file).fileName());
     }
-    startActionsOnOpen(defaultsOnly, preparePort());
+    startActionsOnOpen(defaultsOnly, connection().preparePort());
     return true;
 }
 
@@ -112,12 +105,12 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
 {
     if (core().settings().capture.CaptureAutostart)
         capture().StartAutoCapture(defaultsOnly);
-    if (AutoConnect()) {
+    if (connection().AutoConnect()) {
         if (portReady) {
-            CheckLineStates(false);
+            connection().CheckLineStates(false);
             QTimer::singleShot(0, this, [this] {
                 if (!mClosing)
-                    DoConnect();
+                    connection().DoConnect();
             });
         } else {
             core().link().LostPort = true;
@@ -133,86 +126,6 @@ void winTerm::startActionsOnOpen(bool defaultsOnly, bool portReady)
         if (!mClosing)
             macros().DoTxMacroFromStr(entry);
     });
-}
-
-bool winTerm::AutoConnect()
-{
-    return core().settings().connection.AutoConnect;
-}
-
-// Sets the connection's kind from the port name; false when a serial port is missing (after
-// asking the user what to do unless that is switched off).
-bool winTerm::preparePort()
-{
-    const ConnectionSettings &connection = core().settings().connection;
-    if (const auto tcp = TCPconfig::GetTCPconfig(connection.PortName)) {
-        tPort()->setConnectionType(DataConnection::TCP);
-        tPort()->setTCPAddress(tcp->Address());
-        tPort()->setTCPPort(tcp->Port());
-        tPort()->setTCPisServer(tcp->isServer());
-        return true;
-    }
-    if (connection.PortName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
-        tPort()->setConnectionType(DataConnection::Null);
-        return true;
-    }
-    tPort()->setConnectionType(DataConnection::Serial);
-    if (portAvailable(connection.PortName))
-        return true;
-    if (core().flags().ScriptIsRunning || connection.SkipPortCheck)
-        return false;
-    return askForMissingPort();
-}
-
-// Asks what to do about a serial port that is not there; true only when the user applied a
-// port in the options dialog opened from the question about a missing port name.
-bool winTerm::askForMissingPort()
-{
-    ConnectionSettings &connection = core().settings().connection;
-    const QString title = QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle());
-    Platform::DialogRequest request;
-    request.title = title;
-    request.parent = this;
-    if (connection.PortName.trimmed().isEmpty()) {
-        request.message = QStringLiteral("No serial port specified.\n\nWould you like to select "
-                                         "a serial port now?");
-        request.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-        request.defaultButton = 0;
-        request.escapeButton = 1;
-        request.icon = Platform::DialogIcon::Question;
-        if (Platform::showDialog(request) != 0)
-            return false;
-        activateWindow();
-        DoOptions(true);
-        // The dialog marks the window changed when the user applied a port.
-        if (ContentsChanged())
-            return true;
-        connection.PortName = settings().defaultPortName();
-        return false;
-    }
-    request.message =
-        QStringLiteral("The serial port \"%1\" is not available.").arg(connection.PortName);
-    request.explanation =
-        QStringLiteral("The specified serial port could not be found. Please reconnect your serial "
-                       "port device or select a different port.");
-    request.buttons = {QStringLiteral("Select a different port..."),
-                       QStringLiteral("Use the first available (default) port"),
-                       QStringLiteral("Cancel")};
-    request.defaultButton = 0;
-    request.escapeButton = 2;
-    request.icon = Platform::DialogIcon::Caution;
-    switch (Platform::showDialog(request)) {
-    case 0:
-        DoOptions(false);
-        break;
-    case 1:
-        connection.PortName = settings().defaultPortName();
-        break;
-    default:
-        core().link().CustomPortName = connection.PortName;
-        break;
-    }
-    return false;
 }
 
 bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)

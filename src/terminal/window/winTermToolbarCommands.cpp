@@ -1,5 +1,7 @@
 // What a click on a toolbar button, on one of its drop-down items or on the status bar does.
 #include "terminal/window/WindowDataViews.h"
+// What a click on a toolbar button or on one of its drop-down items does.
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "terminal/window/WindowToolbar.h"
@@ -44,13 +46,16 @@ const QHash<QString, Click> &buttonClicks()
         {"Open", [](winTerm *, bool) { AppState::instance()->DoOpen(); }},
         {"Save", [](winTerm *w, bool) { w->DoSave(); }},
         {"Print", [](winTerm *w, bool) { w->printing().DoPrint(true); }},
-        {"Connect", [](winTerm *w, bool) { w->DoConnect(); }},
-        {"Disconnect", [](winTerm *w, bool) { w->DoDisconnect(); }},
+        {"Connect", [](winTerm *w, bool) { w->connection().DoConnect(); }},
+        {"Disconnect", [](winTerm *w, bool) { w->connection().DoDisconnect(); }},
         {"ConnectionToggle",
-         [](winTerm *w, bool) { w->core().link().PortOpen ? w->DoDisconnect() : w->DoConnect(); }},
-        {"Reset", [](winTerm *w, bool) { w->DoReset(); }},
-        {"Break", [](winTerm *w, bool) { w->SendBreak(0); }},
-        {"Flush", [](winTerm *w, bool) { w->DoFlush(); }},
+         [](winTerm *w, bool) {
+             w->core().link().PortOpen ? w->connection().DoDisconnect()
+                                       : w->connection().DoConnect();
+         }},
+        {"Reset", [](winTerm *w, bool) { w->connection().DoReset(); }},
+        {"Break", [](winTerm *w, bool) { w->connection().SendBreak(0); }},
+        {"Flush", [](winTerm *w, bool) { w->connection().DoFlush(); }},
         {"Options", [](winTerm *w, bool) { w->DoOptions(false); }},
         {"SendString", [](winTerm *w, bool) { w->transmit().ShowSendString(); }},
         {"SendFiles", [](winTerm *w, bool shift) { w->transfer().DoSendFiles(shift); }},
@@ -101,11 +106,11 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
             w->SwitchViewerMode(int(views.indexOf(text)));
     } else if (button == QLatin1String("PortMenu")) {
         if (text == QLatin1String("Reset Port"))
-            w->DoReset();
+            w->connection().DoReset();
         else if (text == QLatin1String("Send Break"))
-            w->SendBreak(0);
+            w->connection().SendBreak(0);
         else if (text == QLatin1String("Flush Port"))
-            w->DoFlush();
+            w->connection().DoFlush();
     } else if (button == QLatin1String("CaptureMenu")) {
         if (text == QLatin1String("Start..."))
             w->capture().DoStartCapture();
@@ -118,28 +123,6 @@ void dropDownChosen(winTerm *w, const QString &button, const QString &text)
     } else if (button == QLatin1String("MacrosMenu") && text == QLatin1String("Manage Macros...")) {
         w->macros().ShowMacroManager();
     }
-}
-
-bool releasedOn(const QWidget *control, int x, int y)
-{
-    return x >= 0 && x <= control->width() - 1 && y >= 0 && y <= control->height() - 1;
-}
-
-void toggleBreakFrom(winTerm *w, const QWidget *control, int x, int y)
-{
-    if (!releasedOn(control, x, y) || !w->core().link().PortOpen || w->connectionType() != 0)
-        return;
-    w->DoToggleBreak();
-}
-
-void toggleLineFrom(winTerm *w, const QWidget *control, int index, int x, int y)
-{
-    if (!releasedOn(control, x, y) || !w->core().link().PortOpen)
-        return;
-    if (index == 0)
-        w->SetRTS(!w->GetRTS());
-    else if (index == 2)
-        w->SetDTR(!w->GetDTR());
 }
 
 } // namespace
@@ -158,60 +141,3 @@ void WindowToolbar::mWinTermToolBar_DropDownMenuAction(QToolBar *, QAction *item
 }
 
 void WindowToolbar::mWinTermToolBar_Open(QToolBar *) {}
-
-bool winTerm::labTX_MouseDown(QLabel *c, int, int)
-{
-    noteHandler(QStringLiteral("labTX_MouseDown"), c);
-    return core().link().PortOpen;
-}
-
-void winTerm::labTX_MouseUp(QLabel *label, int x, int y)
-{
-    noteHandler(QStringLiteral("labTX_MouseUp"), label);
-    toggleBreakFrom(this, label, x, y);
-}
-
-bool winTerm::LEDTX_MouseDown(LED *c, int, int)
-{
-    noteHandler(QStringLiteral("LEDTX_MouseDown"), c);
-    return core().link().PortOpen;
-}
-
-void winTerm::LEDTX_MouseUp(LED *lamp, int x, int y)
-{
-    noteHandler(QStringLiteral("LEDTX_MouseUp"), lamp);
-    toggleBreakFrom(this, lamp, x, y);
-}
-
-bool winTerm::labLineStat_MouseDown(labLineStatMember *c, int, int)
-{
-    noteHandler(QStringLiteral("labLineStat_MouseDown"), c, c->Index);
-    return core().link().PortOpen;
-}
-
-void winTerm::labLineStat_MouseUp(labLineStatMember *label, int x, int y)
-{
-    noteHandler(QStringLiteral("labLineStat_MouseUp"), label, label->Index);
-    toggleLineFrom(this, label, label->Index, x, y);
-}
-
-bool winTerm::LEDStat_MouseDown(LEDStatMember *c, int, int)
-{
-    noteHandler(QStringLiteral("LEDStat_MouseDown"), c, c->Index);
-    return core().link().PortOpen;
-}
-
-void winTerm::LEDStat_MouseUp(LEDStatMember *lamp, int x, int y)
-{
-    noteHandler(QStringLiteral("LEDStat_MouseUp"), lamp, lamp->Index);
-    toggleLineFrom(this, lamp, lamp->Index, x, y);
-}
-
-void winTerm::popStatus_Action(ToolButtonCanvas *button)
-{
-    noteHandler(QStringLiteral("popStatus_Action"), button);
-    const QPoint origin = centralWidget()->mapToGlobal(QPoint(0, 0));
-    const QPoint inWindow = button->mapTo(centralWidget(), QPoint(0, 0));
-    ShowQuickMenu(QPoint(int(origin.x() + inWindow.x() + button->width() / 2.0),
-                         int(origin.y() + inWindow.y() + button->height() / 2.0)));
-}

@@ -1,4 +1,6 @@
 // The terminal window's own openers of the custom-port and TCP endpoint dialogs.
+// The terminal window's own openers of the custom-port, TCP endpoint and capture-name dialogs.
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -23,7 +25,7 @@ void winTerm::ShowCustomPortDialog()
             core().settings().connection.PortName = core().link().CustomPortName;
         tPort()->setConnectionType(DataConnection::Serial);
         setContentsChanged(true);
-        SetPortOptions();
+        connection().SetPortOptions();
     });
     dialog->open();
 }

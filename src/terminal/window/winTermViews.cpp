@@ -4,6 +4,7 @@
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -96,7 +97,7 @@ void winTerm::moveViewCycleShortcut(int mode)
 
 void winTerm::SetRefreshInterval(int interval)
 {
-    mIdleTick.wake();
+    connection().idleTick().wake();
     ConnectionTimer()->stop();
     ConnectionTimer()->setInterval(qMax(0, interval));
     ConnectionTimer()->setSingleShot(false);
@@ -127,7 +128,7 @@ void winTerm::DoRefresh()
 void winTerm::setPauseDisplay(bool paused)
 {
     mPauseDisplay = paused;
-    wakeTick();
+    connection().wakeTick();
     noteHandler(QStringLiteral("PauseDisplay"), this, paused ? 1 : 0);
     if (paused)
         return;

@@ -4,6 +4,8 @@
 #include "terminal/HexView.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowConnection.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -31,89 +33,89 @@ bool threadBusy(const Platform::CooperativeThread *thread)
 
 } // namespace
 
-bool winTerm::tickIsQuiet()
+bool WindowConnection::tickIsQuiet()
 {
-    const int CurScrollPos = dataViews().viewScroll().CurScrollPos();
-    const int LastScrollPos = dataViews().viewScroll().LastScrollPos();
+    const int CurScrollPos = w.dataViews().viewScroll().CurScrollPos();
+    const int LastScrollPos = w.dataViews().viewScroll().LastScrollPos();
     // What the tick shows or acts on; a tick that changed any of it was not quiet.
     const std::array<qint64, 10> signature = {
-        qint64(core().counters().ByteCountRX),
-        qint64(core().counters().ByteCountTX),
+        qint64(w.core().counters().ByteCountRX),
+        qint64(w.core().counters().ByteCountTX),
         CurScrollPos,
         LastScrollPos,
-        PauseDisplay() ? 1 : 0,
-        core().link().PortOpen ? 1 : 0,
-        LEDRX()->State(),
-        LEDTX()->State(),
-        wheelStatus()->isHidden() ? 0 : 1,
-        core().settings().view.ViewerMode,
+        w.PauseDisplay() ? 1 : 0,
+        w.core().link().PortOpen ? 1 : 0,
+        w.LEDRX()->State(),
+        w.LEDTX()->State(),
+        w.wheelStatus()->isHidden() ? 0 : 1,
+        w.core().settings().view.ViewerMode,
     };
     const bool same = signature == mTickSignature;
     mTickSignature = signature;
     if (!same)
         return false;
     // Work the tick is in the middle of, or that only its polling finds.
-    DataConnection *port = tPort();
-    if (core().flow().RXDataAvailable || (port && port->RXBytesAvailable() > 0))
+    DataConnection *port = w.tPort();
+    if (w.core().flow().RXDataAvailable || (port && port->RXBytesAvailable() > 0))
         return false;
-    if (!core().tx().TxBuffer.isEmpty() || core().tx().BytesLeftToSend > 0 ||
-        core().flow().WaitingForRemoteEcho)
+    if (!w.core().tx().TxBuffer.isEmpty() || w.core().tx().BytesLeftToSend > 0 ||
+        w.core().flow().WaitingForRemoteEcho)
         return false;
-    if (core().link().LastSerialConnectionError != 0 || core().flags().RefreshDisplay)
+    if (w.core().link().LastSerialConnectionError != 0 || w.core().flags().RefreshDisplay)
         return false;
-    if (threadBusy(transmit().transmitThread()) || threadBusy(transmit().macroThread()) ||
-        macros().macroRunning() || transfer().transferActive())
+    if (threadBusy(w.transmit().transmitThread()) || threadBusy(w.transmit().macroThread()) || w.macros().macroRunning() ||
+        w.transfer().transferActive())
         return false;
-    if (core().link().GotRXerrStamp > 0 &&
-        core().link().GotRXerrStamp + core().link().ErrLEDduration > monotonicMs())
+    if (w.core().link().GotRXerrStamp > 0 &&
+        w.core().link().GotRXerrStamp + w.core().link().ErrLEDduration > monotonicMs())
         return false;
     // Modem lines and error counts are polled where the device answers them.
-    if (core().link().PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
+    if (w.core().link().PortOpen && port && port->ConnectionType() == DataConnection::Serial &&
         port->needsPolling())
         return false;
     return true;
 }
 
-void winTerm::settleTick()
+void WindowConnection::settleTick()
 {
-    QTimer *timer = ConnectionTimer();
+    QTimer *timer = w.ConnectionTimer();
     // A stopped timer is somebody's choice (ticks run by hand); it stays stopped.
     if (!timer || !timer->isActive())
         return;
     const bool quiet = tickIsQuiet();
-    const int interval = mIdleTick.next(qint64(monotonicMs()), quiet, qMax(0, RefreshInterval()),
+    const int interval = mIdleTick.next(qint64(monotonicMs()), quiet, qMax(0, w.RefreshInterval()),
                                         QDateTime::currentMSecsSinceEpoch());
     if (timer->interval() != interval)
         timer->setInterval(interval);
 }
 
-void winTerm::wakeTick()
+void WindowConnection::wakeTick()
 {
     if (!mIdleTick.wake())
         return;
-    QTimer *timer = ConnectionTimer();
+    QTimer *timer = w.ConnectionTimer();
     // The tick after it sets the period again.
     if (timer && timer->isActive())
-        timer->setInterval(IdleTick::wakeInterval(qMax(0, RefreshInterval()),
+        timer->setInterval(IdleTick::wakeInterval(qMax(0, w.RefreshInterval()),
                                                   QDateTime::currentMSecsSinceEpoch()));
 }
 
-void winTerm::settleDeviceMonitor()
+void WindowConnection::settleDeviceMonitor()
 {
-    const DataConnection *port = tPort();
+    const DataConnection *port = w.tPort();
     const bool serial = port && port->ConnectionType() == DataConnection::Serial;
     // While a lost port is awaited, or the count still differs, the watch keeps looking.
-    if (core().link().LostPort ||
-        (serial && Platform::SerialDeviceList::count() != core().link().PortCount))
+    if (w.core().link().LostPort ||
+        (serial && Platform::SerialDeviceList::count() != w.core().link().PortCount))
         return;
-    Platform::DeviceFolderWatch::restUntilChange(DeviceMonitor(), DeviceMonitorRestMs);
+    Platform::DeviceFolderWatch::restUntilChange(w.DeviceMonitor(), DeviceMonitorRestMs);
 }
 
-void winTerm::connectTickWakers()
+void WindowConnection::connectTickWakers()
 {
     // The tick follows the user's scrolling (keyword styles, smart pause).
     for (QScrollBar *bar :
-         {txtDataWrap()->verticalScrollBar(), txtDataNoWrap()->verticalScrollBar(),
-          listData()->verticalScrollBar(), figScrollX()})
-        connect(bar, &QScrollBar::valueChanged, this, &winTerm::wakeTick);
+         {w.txtDataWrap()->verticalScrollBar(), w.txtDataNoWrap()->verticalScrollBar(),
+          w.listData()->verticalScrollBar(), w.figScrollX()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { wakeTick(); });
 }

@@ -1,5 +1,7 @@
 // Port options, the handling of connection errors by kind and code, and the window's error log.
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowConnection.h"
+
 #include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
@@ -38,13 +40,13 @@ void takeWhatTheConnectionHolds(winTerm &w)
 
 } // namespace
 
-void winTerm::SetPortOptions()
+void WindowConnection::SetPortOptions()
 {
-    const ConnectionSettings &connection = core().settings().connection;
-    DataConnection *port = tPort();
+    const ConnectionSettings &connection = w.core().settings().connection;
+    DataConnection *port = w.tPort();
     if (!port)
         return;
-    port->setBaud(BaudRateList::GetSerialBaudRate(connection.BaudRate, core().link().BaudRates));
+    port->setBaud(BaudRateList::GetSerialBaudRate(connection.BaudRate, w.core().link().BaudRates));
     port->setDataBits(DataConnection::DataBits(qBound(0, connection.DataBits, 3)));
     port->setParity(DataConnection::Parity(qBound(0, connection.Parity, 4)));
     port->setStopBits(DataConnection::StopBits(qBound(0, connection.StopBits, 2)));
@@ -56,83 +58,83 @@ void winTerm::SetPortOptions()
     port->Reset();
 }
 
-void winTerm::ProcessError()
+void WindowConnection::ProcessError()
 {
-    if (!core().link().PortOpen) {
-        core().link().ioctlErrorOccured = false;
+    if (!w.core().link().PortOpen) {
+        w.core().link().ioctlErrorOccured = false;
         return;
     }
-    const int code = std::exchange(core().link().LastSerialConnectionError, 0);
+    const int code = std::exchange(w.core().link().LastSerialConnectionError, 0);
     if (code == 0)
         return;
-    DataConnection *port = tPort();
+    DataConnection *port = w.tPort();
     const auto kind = port ? port->ConnectionType() : DataConnection::Null;
     QString text;
     if (kind == DataConnection::Serial) {
         text = ErrorUtilities::GetSerialError(code);
         // A device without modem-control lines (a pseudo-terminal) is no fault to show.
         if (code != IoctlUnsupported)
-            core().link().LastConnectionErrorMessage = text;
+            w.core().link().LastConnectionErrorMessage = text;
         if (code == BreakCondition || code == FramingError)
-            core().link().GotRXerrStamp = monotonicMs();
-        if ((code == BreakCondition && core().settings().connection.IgnoreBreakCondition) ||
-            (code == FramingError && core().settings().connection.IgnoreFramingErrors))
+            w.core().link().GotRXerrStamp = monotonicMs();
+        if ((code == BreakCondition && w.core().settings().connection.IgnoreBreakCondition) ||
+            (code == FramingError && w.core().settings().connection.IgnoreFramingErrors))
             return;
         DeviceMonitorAction(true);
-        if (core().link().LostPort || (code == AccessDenied && core().link().IsReconnect))
+        if (w.core().link().LostPort || (code == AccessDenied && w.core().link().IsReconnect))
             return;
         if (code == IoctlUnsupported) {
-            core().link().ioctlErrorOccured = true;
+            w.core().link().ioctlErrorOccured = true;
             return;
         }
         Disconnected(true);
     } else if (kind == DataConnection::TCP) {
-        takeWhatTheConnectionHolds(*this);
+        takeWhatTheConnectionHolds(w);
         text = ErrorUtilities::GetSocketError(code);
-        core().link().LastConnectionErrorMessage = text;
+        w.core().link().LastConnectionErrorMessage = text;
         if (port->TCPisServer()) {
             port->Connect(); // listen again for the next client
             return;
         }
         Disconnected(true);
-        if (core().settings().connection.AutoReconnect &&
+        if (w.core().settings().connection.AutoReconnect &&
             (code == HostDown || code == ClosedRemotely)) {
-            core().link().IsReconnect = true;
-            scheduleReconnect(core().settings().connection.AutoReconnectDelay);
+            w.core().link().IsReconnect = true;
+            scheduleReconnect(w.core().settings().connection.AutoReconnectDelay);
             return;
         }
     } else {
         Disconnected(true);
     }
-    if (core().flags().ScriptIsRunning &&
-        !core().settings().connection.UseConnectionErrorNotifications)
+    if (w.core().flags().ScriptIsRunning &&
+        !w.core().settings().connection.UseConnectionErrorNotifications)
         return;
     const QString what = kind == DataConnection::TCP ? QStringLiteral("TCP Connection")
                                                      : QStringLiteral("Serial Port");
-    WindowErrorTarget target(this);
-    AppState::instance()->ErrorMessage(QStringLiteral("Brenvale - Warning (%1)").arg(WindowTitle()),
-                                       QStringLiteral("A %1 Error Occured").arg(what),
-                                       QStringLiteral("%1: %2").arg(code).arg(text), &target,
-                                       core().settings().connection.UseConnectionErrorNotifications,
-                                       3);
+    WindowErrorTarget target(&w);
+    AppState::instance()->ErrorMessage(
+        QStringLiteral("Brenvale - Warning (%1)").arg(w.WindowTitle()),
+        QStringLiteral("A %1 Error Occured").arg(what),
+        QStringLiteral("%1: %2").arg(code).arg(text), &target,
+        w.core().settings().connection.UseConnectionErrorNotifications, 3);
 }
 
-void winTerm::LogError(const QString &title, const QString &message, const QString &detail)
+void WindowConnection::LogError(const QString &title, const QString &message, const QString &detail)
 {
-    if (!core().settings().connection.ErrorsLogToWindow &&
-        !core().settings().connection.ErrorsLogToCaptureFile)
+    if (!w.core().settings().connection.ErrorsLogToWindow &&
+        !w.core().settings().connection.ErrorsLogToCaptureFile)
         return;
     const QString stamp = AppState::GetTimeStamp(0, 0);
     const QString line = QStringLiteral("-----> ") + title + QStringLiteral(": ") + stamp +
                          QStringLiteral(": ") + message + QLatin1Char(' ') + detail +
                          QLatin1Char('\n');
-    if (core().settings().connection.ErrorsLogToWindow) {
-        if (!core().RXBuffer())
-            core().setRXBuffer(std::make_shared<CircularStringBuffer>(
-                qMax(1, core().settings().receive.RXBufferSize)));
-        core().RXBuffer()->Append(line.toUtf8());
-        DoRefresh();
+    if (w.core().settings().connection.ErrorsLogToWindow) {
+        if (!w.core().RXBuffer())
+            w.core().setRXBuffer(std::make_shared<CircularStringBuffer>(
+                qMax(1, w.core().settings().receive.RXBufferSize)));
+        w.core().RXBuffer()->Append(line.toUtf8());
+        w.DoRefresh();
     }
-    if (core().settings().connection.ErrorsLogToCaptureFile)
-        capture().Capture(line, QString(), true);
+    if (w.core().settings().connection.ErrorsLogToCaptureFile)
+        w.capture().Capture(line, QString(), true);
 }
