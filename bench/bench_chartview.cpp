@@ -18,9 +18,9 @@
 #include "core/TerminalSettings.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/TerminalStore.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
-#include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
 #include "terminal/window/TxSender.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 

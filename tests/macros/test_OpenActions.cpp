@@ -13,9 +13,9 @@
 #include "platform/MessageDialog.h"
 #include "settings/SettingsFile.h"
 #include "terminal/window/TxSender.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>

@@ -16,10 +16,10 @@
 #include "terminal/window/WindowTransmit.h"
 
 #include "terminal/HexView.h"
-#include "terminal/window/WindowToolbar.h"
-#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowToolbar.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>

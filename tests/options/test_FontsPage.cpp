@@ -9,8 +9,8 @@
 #include "options/OptionsForm.h"
 #include "options/WinConnOptions.h"
 #include "options/winFontSize.h"
-#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>

@@ -8,9 +8,9 @@
 #include "options/WinConnOptions.h"
 #include "platform/Folders.h"
 #include "terminal/toolbar/BetterToolBar.h"
-#include "terminal/window/WindowOptionsHost.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/winTerm.h"
 
 #include <QComboBox>

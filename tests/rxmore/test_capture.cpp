@@ -8,8 +8,8 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
 #include "receive/CircularStringBuffer.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QScrollBar>

@@ -7,8 +7,8 @@
 #include "common/FileChooser.h"
 #include "controls/NewBevelButton.h"
 #include "options/WinConnOptions.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>

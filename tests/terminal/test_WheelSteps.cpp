@@ -8,8 +8,8 @@
 #include "receive/CircularStringBuffer.h"
 #include "terminal/EventRelay.h"
 #include "terminal/HexView.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDialogs.h"
-#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowMacros.h"
-#include "terminal/window/WindowTransmit.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowPrinting.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transfer/FileTransferState.h"
 

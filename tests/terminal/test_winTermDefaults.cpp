@@ -5,11 +5,11 @@
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowDataViews.h"
-#include "terminal/window/WindowChart.h"
-#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
 
 #include <QFile>

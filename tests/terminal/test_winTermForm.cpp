@@ -8,8 +8,8 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/ProgressWheel.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowStatusBar.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
 

@@ -15,9 +15,9 @@
 #include "receive/CircularStringBuffer.h"
 #include "terminal/IdleTick.h"
 #include "terminal/StatusTexts.h"
-#include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
 #include <QDir>

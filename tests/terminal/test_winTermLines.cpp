@@ -4,8 +4,8 @@
 #include "controls/LED.h"
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "terminal/toolbar/ToolbarCatalogue.h"
 
 #include "terminal/HexView.h"
-#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowToolbar.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>

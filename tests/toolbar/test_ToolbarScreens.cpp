@@ -6,8 +6,8 @@
 #include "menus/Menu.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowToolbar.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The chart's own events (open, press, keys, drops), its context menu, and the chart
 // data handed out as a table, copied, saved and printed.
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "terminal/window/winTerm.h"
 

@@ -4,11 +4,11 @@
 // ahead as it goes.
 #include "terminal/window/WindowConnection.h"
 
-#include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowCapture.h"
+#include "terminal/window/winTerm.h"
 
 #include "common/BaudRateList.h"
 #include "connection/DataConnection.h"

@@ -2,9 +2,9 @@
 // once it has found nothing to do for a while (IdleTick), and its device watch sleeps while the
 // device folder is watched for changes; whatever brings work wakes them.
 #include "terminal/HexView.h"
+#include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowTransfer.h"
-#include "terminal/window/WindowConnection.h"
 
 #include "terminal/window/winTerm.h"
 
@@ -63,8 +63,8 @@ bool WindowConnection::tickIsQuiet()
         return false;
     if (w.core().link().LastSerialConnectionError != 0 || w.core().flags().RefreshDisplay)
         return false;
-    if (threadBusy(w.transmit().transmitThread()) || threadBusy(w.transmit().macroThread()) || w.macros().macroRunning() ||
-        w.transfer().transferActive())
+    if (threadBusy(w.transmit().transmitThread()) || threadBusy(w.transmit().macroThread()) ||
+        w.macros().macroRunning() || w.transfer().transferActive())
         return false;
     if (w.core().link().GotRXerrStamp > 0 &&
         w.core().link().GotRXerrStamp + w.core().link().ErrLEDduration > monotonicMs())

@@ -3,8 +3,8 @@
 #include "terminal/window/WindowConnection.h"
 
 #include "terminal/window/WindowStatusBar.h"
-#include "terminal/window/winTerm.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"

@@ -1,6 +1,6 @@
 // Port options, the handling of connection errors by kind and code, and the window's error log.
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowReceive.h"
 
 #include "terminal/window/winTerm.h"
 

@@ -4,14 +4,14 @@
 #include "terminal/HexView.h"
 #include "terminal/window/WindowConnection.h"
 
-#include "terminal/window/WindowStatusBar.h"
-#include "terminal/window/winTerm.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowChart.h"
-#include "terminal/window/WindowCapture.h"
+#include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
 #include "connection/DataConnection.h"
@@ -34,7 +34,8 @@ void WindowConnection::ConnectionTimerAction()
     winTitle = w.WindowTitle();
     switch (w.core().settings().view.ViewerMode) {
     case 0:
-        w.dataViews().viewScroll().setCurScrollPos(w.dataViews().txtData()->verticalScrollBar()->value());
+        w.dataViews().viewScroll().setCurScrollPos(
+            w.dataViews().txtData()->verticalScrollBar()->value());
         break;
     case 1:
         w.dataViews().viewScroll().setCurScrollPos(w.listData()->verticalScrollBar()->value());
@@ -52,7 +53,8 @@ void WindowConnection::ConnectionTimerAction()
         break;
     }
     if (w.core().settings().view.ViewerMode == 0 &&
-        w.core().settings().receive.UseKeywordFormatting && w.dataViews().viewScroll().movedSinceFormatting()) {
+        w.core().settings().receive.UseKeywordFormatting &&
+        w.dataViews().viewScroll().movedSinceFormatting()) {
         NewEditField *view = w.dataViews().txtData();
         Globals::Freeze(view);
         w.dataViews().ApplyKeywordFormatting();
@@ -62,7 +64,8 @@ void WindowConnection::ConnectionTimerAction()
     }
     AppState *app = AppState::instance();
     if (app && app->Pref_SmartPause) {
-        if (const std::optional<bool> paused = w.dataViews().viewScroll().pauseWanted(w.PauseDisplay())) {
+        if (const std::optional<bool> paused =
+                w.dataViews().viewScroll().pauseWanted(w.PauseDisplay())) {
             w.setPauseDisplay(*paused);
             w.toolbar().UpdatePauseButtons();
         }

@@ -9,9 +9,9 @@
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowReceive.h"
-#include "terminal/window/winTerm.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransmit.h"
+#include "terminal/window/winTerm.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -13,8 +13,8 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "terminal/HexView.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/WindowDataViews.h"
 
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "controls/NewEditField.h"

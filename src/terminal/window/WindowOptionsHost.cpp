@@ -1,10 +1,10 @@
 #include "terminal/window/WindowOptionsHost.h"
 
 #include "core/TerminalCore.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
-#include "terminal/window/WindowStatusBar.h"
-#include "terminal/window/WindowConnection.h"
 
 WindowOptionsHost::WindowOptionsHost(winTerm &window)
     : w(window)

@@ -1,7 +1,7 @@
 // Printing the view the window shows: the plain text as styled text or as plain lines, the hex
 // view through the list printer, the chart through its own drawing; one page setup for the run.
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/winTerm.h"

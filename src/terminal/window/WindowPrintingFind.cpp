@@ -33,7 +33,8 @@ bool WindowPrinting::_FindFind_Action()
 bool WindowPrinting::_FindFindNext_Action()
 {
     w.noteHandler(QStringLiteral("_FindFindNext_Action"), &w);
-    const bool empty = w.core().settings().view.ViewerMode == 0 ? w.dataViews().txtData()->document()->isEmpty()
+    const bool empty = w.core().settings().view.ViewerMode == 0
+                           ? w.dataViews().txtData()->document()->isEmpty()
                        : w.core().settings().view.ViewerMode == 1 ? w.listData()->rowCount() == 0
                                                                   : false;
     if ((w.core().settings().view.ViewerMode == 0 || w.core().settings().view.ViewerMode == 1) &&
@@ -78,7 +79,8 @@ void WindowPrinting::findInPlainView()
     const QTextLine inBlock =
         block.layout()->lineForTextPosition(int(found.first) - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(qMax(0, qMin(line, w.dataViews().viewScroll().LastScrollPos() - 1)));
+    area->verticalScrollBar()->setValue(
+        qMax(0, qMin(line, w.dataViews().viewScroll().LastScrollPos() - 1)));
 }
 
 void WindowPrinting::findInHexView()

@@ -3,8 +3,8 @@
 #include "terminal/window/WindowReceive.h"
 
 #include "terminal/DirectDisplay.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
@@ -156,8 +156,9 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
 {
     // A running file transfer owns the connection; a loop-back whose echo is backed up leaves
     // the data with the connection, so the peer waits for it.
-    if (w.transfer().transferActive() || !w.core().link().PortOpen || !w.core().flow().RXDataAvailable ||
-        w.core().flow().WaitingForRemoteEcho || ReceiveState::heldForEcho(w))
+    if (w.transfer().transferActive() || !w.core().link().PortOpen ||
+        !w.core().flow().RXDataAvailable || w.core().flow().WaitingForRemoteEcho ||
+        ReceiveState::heldForEcho(w))
         return;
     w.core().flow().RXDataAvailable = false;
     // Not text + ReadAll(): a flood's batch is megabytes, and the sum would copy it all.
@@ -176,11 +177,12 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
         w.transmit().Send(block, false, false, true, false);
     // Capture sees the raw block, before the clearing codes and the stamps.
     if (w.capture().captureWatching()) {
-        w.capture().Capture(block,
-                  w.core().settings().capture.CaptureLabelRXTX
-                      ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
-                      : QString(),
-                  false);
+        w.capture().Capture(
+            block,
+            w.core().settings().capture.CaptureLabelRXTX
+                ? CaptureWriter::directionLabel(QStringLiteral("Received"), block.size())
+                : QString(),
+            false);
     }
     const SpecialCharacterRules &rules = w.core().settings().rules;
     if (rules.EnableFormFeed)

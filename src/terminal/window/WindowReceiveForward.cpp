@@ -1,6 +1,6 @@
 // Forwarding: copies of received or sent data go to other windows, found by title each time.
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"

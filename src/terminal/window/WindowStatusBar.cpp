@@ -2,10 +2,10 @@
 // click on the transmit or a line lamp does.
 #include "terminal/window/WindowStatusBar.h"
 
-#include "terminal/window/WindowConnection.h"
-#include "terminal/window/winTerm.h"
-#include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "connection/PortObject.h"

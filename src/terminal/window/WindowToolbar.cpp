@@ -3,9 +3,9 @@
 
 // The toolbar: its catalogue of buttons, the buttons it shows, their states and their clicks;
 // and the clicks on the status bar.
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/winTerm.h"
-#include "terminal/window/WindowCapture.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
@@ -16,8 +16,8 @@
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/toolbar/ToolbarCatalogue.h"
 #include "terminal/window/TxMacroSession.h"
-#include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QAction>
 #include <QEvent>

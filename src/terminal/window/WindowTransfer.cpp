@@ -1,6 +1,6 @@
 // File transfer: the menu and toolbar commands, and the start of a transfer thread.
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowReceive.h"
 
 #include "terminal/window/winTerm.h"
 

@@ -12,20 +12,20 @@
 #include "stores/TerminalStore.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusTexts.h"
-#include "terminal/window/WindowDataViews.h"
-#include "terminal/window/WindowFrontEnd.h"
-#include "terminal/window/WindowOptionsHost.h"
-#include "terminal/window/WindowToolbar.h"
-#include "terminal/window/WindowMacros.h"
-#include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowReceive.h"
-#include "terminal/window/WindowConnection.h"
-#include "terminal/window/WindowStatusBar.h"
-#include "transfer/FileTransferState.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowChart.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowFrontEnd.h"
+#include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowOptionsHost.h"
 #include "terminal/window/WindowPrinting.h"
+#include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowStatusBar.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowTransmit.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
@@ -83,6 +83,10 @@ winTerm::~winTerm()
 {
     if (AppState *app = AppState::instance(); app && app->mTerminalStore)
         app->mTerminalStore->RemoveWindow(this);
+    // The parts go before the controls do: nothing a control says while it is taken down may
+    // reach a part that is gone.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
 }
 
 QStringList winTerm::TxMacros() const

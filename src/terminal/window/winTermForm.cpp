@@ -1,7 +1,7 @@
 // The terminal window's form: window settings, the controls in creation order, their settings,
 // their event bindings and the layouts that keep them in place as the window is resized.
-#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "terminal/window/WindowConnection.h"

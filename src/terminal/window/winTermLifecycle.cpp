@@ -1,7 +1,7 @@
 // Opening, the close request, closing, title upkeep and the delayed position re-check.
-#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowStatusBar.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -12,9 +12,9 @@
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
 #include "terminal/toolbar/BetterToolBar.h"
+#include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
-#include "terminal/window/WindowCapture.h"
 
 #include <QApplication>
 #include <QCloseEvent>

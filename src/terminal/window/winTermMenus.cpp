@@ -1,7 +1,7 @@
 // The terminal window's menu commands and its part of the menu enabling.
-#include "terminal/window/WindowToolbar.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
@@ -19,9 +19,9 @@
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowMacros.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowPrinting.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 

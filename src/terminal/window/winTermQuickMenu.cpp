@@ -8,8 +8,8 @@
 #include "connection/TCPconfig.h"
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowMacros.h"
 
 #include <QAction>
 #include <QMenu>

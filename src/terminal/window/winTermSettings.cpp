@@ -2,9 +2,9 @@
 // settings value (or by the binding when neither has it yet), applying settings text and the
 // text the window's files are made of.
 #include "terminal/HexView.h"
-#include "terminal/window/WindowToolbar.h"
-#include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"

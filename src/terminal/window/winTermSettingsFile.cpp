@@ -15,8 +15,8 @@
 #include "stores/AppState.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
-#include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowMacros.h"
 #include "transmit/MacroModule.h"
 
 #include <QDir>

@@ -12,11 +12,11 @@
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
-#include "terminal/window/WindowMacros.h"
-#include "terminal/window/WindowTransmit.h"
 #include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowPrinting.h"
 #include "terminal/window/WindowTransfer.h"
+#include "terminal/window/WindowTransmit.h"
 
 #include <QAction>
 #include <QGuiApplication>

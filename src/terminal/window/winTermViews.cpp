@@ -1,10 +1,10 @@
 // The data views' side of the window: viewer-mode switch, pause, fonts and the views' events.
 #include "terminal/DirectDisplay.h"
-#include "terminal/window/WindowToolbar.h"
-#include "terminal/window/WindowDataViews.h"
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
 #include "common/Globals.h"
