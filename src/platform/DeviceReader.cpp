@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace Platform {
@@ -12,6 +13,7 @@ namespace {
 
 // A pseudo-terminal hands over a few kilobytes a read, a serial driver less: one chunk holds many.
 constexpr qsizetype ReadChunk = 64 * 1024;
+constexpr int FaultRetryMs = 20;
 
 } // namespace
 
@@ -37,7 +39,15 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_newsTold = false;
     m_gotBytes = false;
     m_endErrno = 0;
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
+        m_fd = -1;
+        errno = EAGAIN;
+        return false;
+    }
     return true;
 }
 
@@ -80,8 +90,17 @@ void DeviceReader::run()
         }
         if (m_stop)
             return;
-        if (fds[0].revents && !drain(true, m_limit))
+        if (!fds[0].revents)
+            continue;
+        const qsizetype taken = drain(true, m_limit);
+        if (taken < 0)
             return;
+        // A driver that flags a fault but hands over nothing would wake the reader at once
+        // again: look again a little later.
+        if (taken == 0 && (fds[0].revents & (POLLERR | POLLHUP))) {
+            pollfd wakeOnly{m_wakeFd, POLLIN, 0};
+            ::poll(&wakeOnly, 1, FaultRetryMs);
+        }
     }
 }
 
@@ -95,11 +114,11 @@ bool DeviceReader::readNow()
     return takeNews();
 }
 
-bool DeviceReader::drain(bool onThread, qsizetype most)
+qsizetype DeviceReader::drain(bool onThread, qsizetype most)
 {
     std::lock_guard<std::mutex> order(m_readOrder);
     if (m_endErrno)
-        return false;
+        return -1;
     char chunk[ReadChunk];
     qsizetype taken = 0;
     while (taken < most && !m_stop) {
@@ -118,13 +137,13 @@ bool DeviceReader::drain(bool onThread, qsizetype most)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
+            return taken;
         m_endErrno = n == 0 ? EIO : errno;
         if (onThread)
             noteNews();
-        return false;
+        return -1;
     }
-    return true;
+    return taken;
 }
 
 void DeviceReader::append(const char *data, qsizetype size)

@@ -48,9 +48,9 @@ public:
 
 private:
     void run();
-    // Reads until the driver is empty, the buffer full or most bytes came; false when the
-    // device ended. On the reader's thread each arrival is news.
-    bool drain(bool onThread, qsizetype most);
+    // Reads until the driver is empty, the buffer full or most bytes came: the bytes taken, -1
+    // when the device ended. On the reader's thread each arrival is news.
+    qsizetype drain(bool onThread, qsizetype most);
     void append(const char *data, qsizetype size);
     void noteNews();
     void wake();
