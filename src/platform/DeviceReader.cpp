@@ -122,7 +122,11 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
     char chunk[ReadChunk];
     qsizetype taken = 0;
     while (taken < most && !m_stop) {
-        const qsizetype room = qMin(ReadChunk, m_limit - size());
+        qsizetype room = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_bufferLock);
+            room = qMin(ReadChunk, m_limit - m_buffer.size());
+        }
         if (room <= 0)
             break;
         const ssize_t n = ::read(m_fd, chunk, size_t(room));
@@ -163,19 +167,16 @@ void DeviceReader::noteNews()
 
 bool DeviceReader::takeNews()
 {
-    m_newsTold = false;
-    return m_gotBytes.exchange(false);
-}
-
-qsizetype DeviceReader::size() const
-{
     std::lock_guard<std::mutex> lock(m_bufferLock);
-    return m_buffer.size();
+    m_newsTold = false;
+    m_available = m_buffer.size();
+    return m_gotBytes.exchange(false);
 }
 
 bool DeviceReader::full() const
 {
-    return size() >= m_limit;
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    return m_buffer.size() >= m_limit;
 }
 
 QByteArray DeviceReader::take(qsizetype maxSize)
@@ -184,9 +185,11 @@ QByteArray DeviceReader::take(qsizetype maxSize)
     bool resume = false;
     {
         std::lock_guard<std::mutex> lock(m_bufferLock);
-        if (maxSize <= 0 || m_buffer.isEmpty())
+        maxSize = qMin(maxSize, m_available);
+        if (maxSize <= 0)
             return out;
-        if (maxSize >= m_buffer.size()) {
+        m_available -= maxSize;
+        if (maxSize == m_buffer.size()) {
             // A copy: the buffer keeps its storage for the next reads.
             out = QByteArray(m_buffer.constData(), m_buffer.size());
             m_buffer.resize(0);
@@ -206,7 +209,7 @@ QByteArray DeviceReader::take(qsizetype maxSize)
 QByteArray DeviceReader::peek() const
 {
     std::lock_guard<std::mutex> lock(m_bufferLock);
-    return QByteArray(m_buffer.constData(), m_buffer.size());
+    return QByteArray(m_buffer.constData(), m_available);
 }
 
 void DeviceReader::discard(const std::function<void()> &inDriver)
@@ -215,6 +218,7 @@ void DeviceReader::discard(const std::function<void()> &inDriver)
     {
         std::lock_guard<std::mutex> lock(m_bufferLock);
         m_buffer.resize(0);
+        m_available = 0;
         m_held = false;
     }
     if (inDriver)
@@ -227,6 +231,7 @@ void DeviceReader::clear()
 {
     std::lock_guard<std::mutex> lock(m_bufferLock);
     m_buffer.clear();
+    m_available = 0;
     m_held = false;
     m_gotBytes = false;
     m_endErrno = 0;

@@ -33,11 +33,13 @@ public:
     // true when bytes came.
     bool readNow();
     // Whether bytes came since the last call, and clears the mark; the next news is told again.
+    // What has come by now becomes available to the owner: its view changes only at its news.
     bool takeNews();
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
 
-    qsizetype size() const;
+    // The bytes the owner has heard of; take() and peek() see only these.
+    qsizetype available() const { return m_available; }
     bool full() const;
     QByteArray take(qsizetype maxSize);
     QByteArray peek() const;
@@ -54,7 +56,6 @@ private:
     void append(const char *data, qsizetype size);
     void noteNews();
     void wake();
-    void resumeIfRoom();
 
     const qsizetype m_limit;
     int m_fd = -1;
@@ -69,6 +70,7 @@ private:
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
     QByteArray m_buffer;
+    qsizetype m_available = 0; // the owner's thread only
 };
 
 } // namespace Platform

@@ -88,6 +88,10 @@ bool SerialPort::open()
         fail(OpenOperation, err, false);
         return false;
     }
+    // While this thread waits in its event loop it reads for itself, at once, as the reader
+    // would; the reader serves while it is busy.
+    m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPort::onReadable);
     m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
@@ -106,11 +110,14 @@ void SerialPort::noteBaseSpeed()
 
 void SerialPort::close()
 {
-    // close() may run inside the notifier's own signal: retire it later.
-    if (m_writeNotifier) {
-        m_writeNotifier->setEnabled(false);
-        m_writeNotifier->deleteLater();
+    // close() may run inside a notifier's own signal: retire the notifiers later.
+    for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
     }
+    m_readNotifier = nullptr;
     m_writeNotifier = nullptr;
     // The reader stops before the descriptor goes, so it never reads a reused number.
     m_reader.stop();
@@ -165,12 +172,21 @@ qint64 SerialPort::bytesToWrite() const
 
 QByteArray SerialPort::read(qint64 maxSize)
 {
-    return m_reader.take(maxSize);
+    QByteArray out = m_reader.take(maxSize);
+    updateReadNotifier();
+    return out;
 }
 
 QByteArray SerialPort::readAll()
 {
-    return m_reader.take(std::numeric_limits<qsizetype>::max());
+    return read(std::numeric_limits<qsizetype>::max());
+}
+
+void SerialPort::updateReadNotifier()
+{
+    // Full: the notifier would only wake the loop for nothing until the owner reads.
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(!m_hungUp && !m_reader.full());
 }
 
 bool SerialPort::readBufferFull() const
@@ -238,8 +254,11 @@ void SerialPort::poll()
     checkErrorCounts();
     if (m_watchLines)
         checkLines();
+    QPointer<SerialPort> self(this);
     if (got)
         emit readyRead();
+    if (self)
+        reportEnd();
 }
 
 bool SerialPort::readAvailable()
@@ -247,10 +266,18 @@ bool SerialPort::readAvailable()
     if (m_fd < 0 || m_hungUp)
         return false;
     const bool got = m_reader.readNow();
-    if (const int err = m_reader.endErrno())
-        hangUp(err);
     checkErrorCounts();
+    updateReadNotifier();
     return got;
+}
+
+void SerialPort::onReadable()
+{
+    QPointer<SerialPort> self(this);
+    if (readAvailable())
+        emit readyRead();
+    if (self)
+        reportEnd();
 }
 
 void SerialPort::onReaderNews()
@@ -261,10 +288,17 @@ void SerialPort::onReaderNews()
     const bool got = m_reader.takeNews();
     QPointer<SerialPort> self(this);
     checkErrorCounts();
-    // The bytes before the device's end are heard of before the end itself.
+    updateReadNotifier();
     if (got && self && m_fd >= 0)
         emit readyRead();
-    if (!self || m_fd < 0)
+    if (self)
+        reportEnd();
+}
+
+// The bytes before the device's end are heard of before the end itself.
+void SerialPort::reportEnd()
+{
+    if (m_fd < 0 || m_hungUp)
         return;
     if (const int err = m_reader.endErrno())
         hangUp(err);
@@ -314,6 +348,8 @@ void SerialPort::hangUp(int errnoValue)
         return;
     m_hungUp = true;
     m_reader.stop();
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
     m_writeBuffer.clear();
@@ -350,6 +386,7 @@ bool SerialPort::discardBuffers()
     // Reading waits meanwhile: nothing the driver held before arrives after.
     int err = 0;
     m_reader.discard([&] { err = m_lines->discardBuffers(m_fd); });
+    updateReadNotifier();
     if (err) {
         fail(LineOperation, err, true);
         return false;

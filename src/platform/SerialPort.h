@@ -14,8 +14,9 @@ class QSocketNotifier;
 namespace Platform {
 
 // A serial device on a non-blocking descriptor. A reader thread drains the device into a bounded
-// buffer while the owner's thread is busy; the owner takes the bytes and hears of them (readyRead)
-// on its own thread, where writing, lines and errors are handled too. Settings are stored by
+// buffer while the owner's thread is busy, and the owner's thread reads too while it waits in its
+// event loop; the owner sees the bytes and hears of them (readyRead) on its own thread, where
+// writing, lines and errors are handled too. Settings are stored by
 // the setters and reach the device on open() and reset(). Failures are reported as an operation
 // and an errno value; the connection layer turns them into the program's error codes.
 class SerialPort : public QObject
@@ -80,7 +81,7 @@ public:
     Operation lastErrorOperation() const { return m_lastOperation; }
     int lastErrno() const { return m_lastErrno; }
 
-    qint64 bytesAvailable() const { return m_reader.size(); }
+    qint64 bytesAvailable() const { return m_reader.available(); }
     // The port has read as far ahead as it goes: it takes no more from the device until some of
     // what it holds is read.
     bool readBufferFull() const;
@@ -133,7 +134,10 @@ private:
     bool applyOutputs();
     void noteBaseSpeed();
     bool readAvailable();
+    void onReadable();
     void onReaderNews();
+    void reportEnd();
+    void updateReadNotifier();
     void writePending();
     void onWritable();
     void checkErrorCounts();
@@ -152,6 +156,7 @@ private:
     bool m_dtr = true;
     bool m_rts = true;
     int m_fd = -1;
+    QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     DeviceReader m_reader;
     QByteArray m_writeBuffer;

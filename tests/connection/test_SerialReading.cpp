@@ -113,7 +113,7 @@ protected:
 };
 
 // A window's thread that is busy (a long redraw) does not hold the device up: its bytes are read
-// meanwhile, up to the read-ahead, and are all there when the owner looks.
+// meanwhile, up to the read-ahead, and are all there at the owner's next turn.
 TEST_F(SerialReadingTest, TheDeviceIsDrainedWhileTheOwnerIsBusy)
 {
     const QByteArray data = randomBytes(768 * 1024);
@@ -121,13 +121,14 @@ TEST_F(SerialReadingTest, TheDeviceIsDrainedWhileTheOwnerIsBusy)
         DeviceFlood device(pty.masterFd(), data);
         EXPECT_TRUE(waitBusy([&] { return device.done(); }))
             << "the device could send only " << device.written() << " bytes";
-        EXPECT_TRUE(waitBusy([&] { return port.RXBytesAvailable() == data.size(); }))
+        EXPECT_EQ(port.RXBytesAvailable(), 0) << "the owner sees them at its news, not before";
+        QSignalSpy received(&port, &DataConnection::DataReceived);
+        EXPECT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == data.size(); }))
             << port.RXBytesAvailable();
+        EXPECT_GE(received.count(), 1);
         pumpUntil([&] { return device.done(); }); // so that a failed run ends
     }
-    QSignalSpy received(&port, &DataConnection::DataReceived);
     EXPECT_TRUE(port.ReadAll() == data);
-    EXPECT_TRUE(pumpUntil([&] { return received.count() > 0; })) << "and the owner hears of it";
 }
 
 // Read in slices of varied size while a flood goes on: every byte, in order, once. Beyond the
