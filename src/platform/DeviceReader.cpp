@@ -14,6 +14,10 @@ namespace {
 // A pseudo-terminal hands over a few kilobytes a read, a serial driver less: one chunk holds many.
 constexpr qsizetype ReadChunk = 64 * 1024;
 constexpr int FaultRetryMs = 20;
+// How long bytes may wait for the owner's own read before the reader takes them.
+constexpr int GraceMs = 10;
+// A pause this long ends a flood: the owner reads first again.
+constexpr int QuietMs = 100;
 
 } // namespace
 
@@ -73,16 +77,22 @@ void DeviceReader::wake()
 
 void DeviceReader::run()
 {
+    bool flooding = false;
     while (!m_stop) {
         // While the buffer is full the device is not watched at all: a hung-up device would
         // otherwise wake the reader again and again.
         pollfd fds[2] = {{m_held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, flooding ? QuietMs : -1);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             m_endErrno = errno;
             noteNews();
             return;
+        }
+        if (ready == 0) {
+            flooding = false; // quiet again: the owner reads for itself first
+            continue;
         }
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
@@ -90,7 +100,7 @@ void DeviceReader::run()
         }
         if (m_stop)
             return;
-        if (!fds[0].revents)
+        if (!fds[0].revents || (!flooding && !(flooding = ownerIsBusy())))
             continue;
         const qsizetype taken = drain(true, m_limit);
         if (taken < 0)
@@ -102,6 +112,18 @@ void DeviceReader::run()
             ::poll(&wakeOnly, 1, FaultRetryMs);
         }
     }
+}
+
+bool DeviceReader::ownerIsBusy()
+{
+    // An owner waiting in its event loop reads what comes at once, as it always did; the reader
+    // takes over when the bytes are still there a moment later, and keeps on until they pause.
+    pollfd wakeOnly{m_wakeFd, POLLIN, 0};
+    ::poll(&wakeOnly, 1, GraceMs);
+    if (m_stop || m_held)
+        return false;
+    pollfd device{m_fd, POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && device.revents;
 }
 
 bool DeviceReader::readNow()

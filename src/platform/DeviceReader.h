@@ -11,10 +11,11 @@ namespace Platform {
 
 // Drains a device's non-blocking descriptor on a thread of its own into a bounded buffer, so the
 // driver's small buffer never sits full while the owner's thread is busy elsewhere (a sender
-// would wait for it). Beyond the bound it stops reading: the driver's buffer fills and its flow
-// control holds the sender up until the owner takes some. The owner is told of news (bytes, or
-// the device gone) through a callback run on the reader's thread, at most once until it calls
-// takeNews(); everything else is called from the owner's thread.
+// would wait for it). Bytes that the owner does not read itself within a moment are taken here.
+// Beyond the bound it stops reading: the driver's buffer fills and its flow control holds the
+// sender up until the owner takes some. The owner is told of news (bytes, or the device gone)
+// through a callback run on the reader's thread, at most once until it calls takeNews(); everything
+// else is called from the owner's thread.
 class DeviceReader
 {
 public:
@@ -50,6 +51,7 @@ public:
 
 private:
     void run();
+    bool ownerIsBusy();
     // Reads until the driver is empty, the buffer full or most bytes came: the bytes taken, -1
     // when the device ended. On the reader's thread each arrival is news.
     qsizetype drain(bool onThread, qsizetype most);
