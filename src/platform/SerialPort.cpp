@@ -3,10 +3,12 @@
 #include "platform/SerialDeviceList.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,9 +16,6 @@ namespace Platform {
 
 namespace {
 
-constexpr qsizetype ReadChunk = 64 * 1024;
-// Bytes read per wake-up before the event loop gets its turn back, so a flood cannot starve it.
-constexpr qsizetype ReadPerWakeUp = 256 * 1024;
 // What the port reads ahead of its owner. Beyond it the device waits (its driver's buffer fills
 // and a sender is held up by the flow control there is) until the owner reads: memory stays
 // bounded, and the buffer, kept from read to read, is not grown and faulted in anew each time.
@@ -27,6 +26,7 @@ constexpr qsizetype ReadAhead = 1 << 20;
 SerialPort::SerialPort(QObject *parent)
     : QObject(parent)
     , m_lines(std::make_shared<SerialLines>())
+    , m_reader(ReadAhead)
 {}
 
 SerialPort::~SerialPort()
@@ -78,11 +78,20 @@ bool SerialPort::open()
     m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
     m_linesSupported = true;
     m_lastLines = -1;
+    // The reader's news reaches this thread through the event loop; posting is all it does.
+    if (!m_reader.start(fd, [this] {
+            QMetaObject::invokeMethod(this, &SerialPort::onReaderNews, Qt::QueuedConnection);
+        })) {
+        const int err = errno;
+        m_fd = -1;
+        ::close(fd);
+        fail(OpenOperation, err, false);
+        return false;
+    }
+    // While this thread waits in its event loop it reads for itself, at once, as the reader
+    // would; the reader serves while it is busy.
     m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
-        if (readAvailable())
-            emit readyRead();
-    });
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPort::onReadable);
     m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
@@ -110,11 +119,12 @@ void SerialPort::close()
     }
     m_readNotifier = nullptr;
     m_writeNotifier = nullptr;
+    // The reader stops before the descriptor goes, so it never reads a reused number.
+    m_reader.stop();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_readBuffer.clear();
-    m_readHeld = false;
+    m_reader.clear();
     m_writeBuffer.clear();
     m_writeOffset = 0;
     m_wantWritable = false;
@@ -162,37 +172,26 @@ qint64 SerialPort::bytesToWrite() const
 
 QByteArray SerialPort::read(qint64 maxSize)
 {
-    if (maxSize >= m_readBuffer.size())
-        return readAll();
-    if (maxSize <= 0)
-        return {};
-    QByteArray out = m_readBuffer.left(maxSize);
-    m_readBuffer.remove(0, maxSize);
-    resumeReading();
+    QByteArray out = m_reader.take(maxSize);
+    updateReadNotifier();
     return out;
 }
 
 QByteArray SerialPort::readAll()
 {
-    // A copy of what is held: the buffer keeps its storage for the next reads.
-    QByteArray out(m_readBuffer.constData(), m_readBuffer.size());
-    m_readBuffer.resize(0);
-    resumeReading();
-    return out;
+    return read(std::numeric_limits<qsizetype>::max());
+}
+
+void SerialPort::updateReadNotifier()
+{
+    // Full: the notifier would only wake the loop for nothing until the owner reads.
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(!m_hungUp && !m_reader.full());
 }
 
 bool SerialPort::readBufferFull() const
 {
-    return m_readBuffer.size() >= ReadAhead;
-}
-
-void SerialPort::resumeReading()
-{
-    if (!m_readHeld || readBufferFull())
-        return;
-    m_readHeld = false;
-    if (m_readNotifier && !m_hungUp)
-        m_readNotifier->setEnabled(true);
+    return m_reader.full();
 }
 
 qint64 SerialPort::write(const QByteArray &data)
@@ -255,41 +254,54 @@ void SerialPort::poll()
     checkErrorCounts();
     if (m_watchLines)
         checkLines();
+    QPointer<SerialPort> self(this);
     if (got)
         emit readyRead();
+    if (self)
+        reportEnd();
 }
 
 bool SerialPort::readAvailable()
 {
-    if (m_fd < 0 || !m_readNotifier || (!m_readNotifier->isEnabled() && !m_readHeld))
+    if (m_fd < 0 || m_hungUp)
         return false;
-    // Reads until the driver is empty (a pseudo-terminal hands over at most a page per read),
-    // straight into the buffer's free tail, so each byte is copied once on its way in. The bound
-    // gives the event loop its turn back under a flood.
-    qsizetype taken = 0;
-    while (taken < ReadPerWakeUp && !readBufferFull()) {
-        const qsizetype size = m_readBuffer.size();
-        m_readBuffer.resize(size + ReadChunk);
-        const ssize_t n = ::read(m_fd, m_readBuffer.data() + size, ReadChunk);
-        m_readBuffer.resize(size + qMax<qsizetype>(n, 0));
-        if (n > 0) {
-            taken += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        hangUp(n == 0 ? EIO : errno);
-        break;
-    }
-    // Full: the notifier would only wake the loop for nothing until the owner reads.
-    if (readBufferFull() && !m_hungUp && m_readNotifier) {
-        m_readHeld = true;
-        m_readNotifier->setEnabled(false);
-    }
+    const bool got = m_reader.readNow();
     checkErrorCounts();
-    return taken > 0;
+    updateReadNotifier();
+    return got;
+}
+
+void SerialPort::onReadable()
+{
+    QPointer<SerialPort> self(this);
+    if (readAvailable())
+        emit readyRead();
+    if (self)
+        reportEnd();
+}
+
+void SerialPort::onReaderNews()
+{
+    // News may be left over from an earlier opening, or come after the device was given up.
+    if (m_fd < 0 || m_hungUp)
+        return;
+    const bool got = m_reader.takeNews();
+    QPointer<SerialPort> self(this);
+    checkErrorCounts();
+    updateReadNotifier();
+    if (got && self && m_fd >= 0)
+        emit readyRead();
+    if (self)
+        reportEnd();
+}
+
+// The bytes before the device's end are heard of before the end itself.
+void SerialPort::reportEnd()
+{
+    if (m_fd < 0 || m_hungUp)
+        return;
+    if (const int err = m_reader.endErrno())
+        hangUp(err);
 }
 
 void SerialPort::writePending()
@@ -335,6 +347,7 @@ void SerialPort::hangUp(int errnoValue)
     if (m_hungUp)
         return;
     m_hungUp = true;
+    m_reader.stop();
     if (m_readNotifier)
         m_readNotifier->setEnabled(false);
     if (m_writeNotifier)
@@ -363,14 +376,18 @@ void SerialPort::checkErrorCounts()
 
 bool SerialPort::discardBuffers()
 {
-    m_readBuffer.clear();
-    resumeReading();
     m_writeBuffer.clear();
     m_writeOffset = 0;
     updateWriteNotifier();
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_reader.clear();
         return true;
-    if (int err = m_lines->discardBuffers(m_fd)) {
+    }
+    // Reading waits meanwhile: nothing the driver held before arrives after.
+    int err = 0;
+    m_reader.discard([&] { err = m_lines->discardBuffers(m_fd); });
+    updateReadNotifier();
+    if (err) {
         fail(LineOperation, err, true);
         return false;
     }

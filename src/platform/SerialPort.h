@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeviceReader.h"
 #include "platform/SerialLines.h"
 
 #include <QByteArray>
@@ -12,7 +13,10 @@ class QSocketNotifier;
 
 namespace Platform {
 
-// A serial device on a non-blocking descriptor, driven by the event loop. Settings are stored by
+// A serial device on a non-blocking descriptor. A reader thread drains the device into a bounded
+// buffer while the owner's thread is busy, and the owner's thread reads too while it waits in its
+// event loop; the owner sees the bytes and hears of them (readyRead) on its own thread, where
+// writing, lines and errors are handled too. Settings are stored by
 // the setters and reach the device on open() and reset(). Failures are reported as an operation
 // and an errno value; the connection layer turns them into the program's error codes.
 class SerialPort : public QObject
@@ -77,14 +81,14 @@ public:
     Operation lastErrorOperation() const { return m_lastOperation; }
     int lastErrno() const { return m_lastErrno; }
 
-    qint64 bytesAvailable() const { return m_readBuffer.size(); }
+    qint64 bytesAvailable() const { return m_reader.available(); }
     // The port has read as far ahead as it goes: it takes no more from the device until some of
     // what it holds is read.
     bool readBufferFull() const;
     qint64 bytesToWrite() const;
     QByteArray read(qint64 maxSize);
     QByteArray readAll();
-    QByteArray peekAll() const { return m_readBuffer; }
+    QByteArray peekAll() const { return m_reader.peek(); }
     qint64 write(const QByteArray &data);
     // Hands the driver as much of data as it takes now, queueing nothing: the bytes taken, 0 when
     // it is full or earlier output still waits here (readyToWrite() follows when it has room),
@@ -130,7 +134,10 @@ private:
     bool applyOutputs();
     void noteBaseSpeed();
     bool readAvailable();
-    void resumeReading();
+    void onReadable();
+    void onReaderNews();
+    void reportEnd();
+    void updateReadNotifier();
     void writePending();
     void onWritable();
     void checkErrorCounts();
@@ -151,7 +158,7 @@ private:
     int m_fd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    QByteArray m_readBuffer;
+    DeviceReader m_reader;
     QByteArray m_writeBuffer;
     qsizetype m_writeOffset = 0;
     bool m_wantWritable = false; // a writeNow() was cut short: say when the driver has room
@@ -162,7 +169,6 @@ private:
     // pseudo-terminal): it is then not asked again until the next open.
     bool m_linesSupported = true;
     bool m_hungUp = false;
-    bool m_readHeld = false; // reading waits for the owner to take some of what is held
     bool m_watchLines = false;
     int m_lastLines = -1;
     Operation m_lastOperation = OpenOperation;

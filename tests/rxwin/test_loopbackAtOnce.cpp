@@ -14,6 +14,7 @@
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTcpSocket>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,12 +210,19 @@ TEST_P(LoopbackAtOnceOnAPort, DataSeenInsideATransmitRunWaitsForTheMainLoop)
     quint64 countInside = 99;
     bool ran = false;
     Platform::CooperativeThread thread;
+    int eventsInside = 0;
+    QObject::connect(w->tPort(), &DataConnection::DataReceived, w, [&] { ++eventsInside; });
     thread.setRun([&](Platform::CooperativeThread &t) -> QCoro::Task<> {
-        // Nothing turns the event loop in here: the poll is what finds the bytes.
+        // Nothing turns the event loop in here: the poll is what finds the bytes (the port's
+        // reader may have taken them from the device first; the poll hands them over).
         pty.writeMaster("abc");
-        pollfd readable{pty.slaveFd(), POLLIN, 0};
-        ::poll(&readable, 1, 5000);
-        w->tPort()->Poll();
+        QElapsedTimer clock;
+        clock.start();
+        while (eventsInside == 0 && clock.elapsed() < 5000) {
+            w->tPort()->Poll();
+            if (eventsInside == 0)
+                ::usleep(1000);
+        }
         countInside = w->core().counters().ByteCountRX;
         co_await t.yield();
         ran = true;

@@ -1,0 +1,262 @@
+#include "platform/DeviceReader.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// A pseudo-terminal hands over a few kilobytes a read, a serial driver less: one chunk holds many.
+constexpr qsizetype ReadChunk = 64 * 1024;
+constexpr int FaultRetryMs = 20;
+// How long bytes may wait for the owner's own read before the reader takes them.
+constexpr int GraceMs = 10;
+// A pause this long ends a flood: the owner reads first again.
+constexpr int QuietMs = 100;
+
+} // namespace
+
+DeviceReader::DeviceReader(qsizetype limit)
+    : m_limit(limit)
+{}
+
+DeviceReader::~DeviceReader()
+{
+    stop();
+}
+
+bool DeviceReader::start(int fd, std::function<void()> onNews)
+{
+    stop();
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0)
+        return false;
+    m_fd = fd;
+    m_onNews = std::move(onNews);
+    m_stop = false;
+    m_held = false;
+    m_newsTold = false;
+    m_gotBytes = false;
+    m_endErrno = 0;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
+        m_fd = -1;
+        errno = EAGAIN;
+        return false;
+    }
+    return true;
+}
+
+void DeviceReader::stop()
+{
+    if (m_thread.joinable()) {
+        m_stop = true;
+        wake();
+        m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    m_wakeFd = -1;
+    m_fd = -1;
+}
+
+void DeviceReader::wake()
+{
+    const std::uint64_t one = 1;
+    // A full counter still wakes the reader: a failed write loses nothing.
+    [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void DeviceReader::run()
+{
+    bool flooding = false;
+    while (!m_stop) {
+        // While the buffer is full the device is not watched at all: a hung-up device would
+        // otherwise wake the reader again and again.
+        pollfd fds[2] = {{m_held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, flooding ? QuietMs : -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            m_endErrno = errno;
+            noteNews();
+            return;
+        }
+        if (ready == 0) {
+            flooding = false; // quiet again: the owner reads for itself first
+            continue;
+        }
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+        }
+        if (m_stop)
+            return;
+        if (!fds[0].revents || (!flooding && !(flooding = ownerIsBusy())))
+            continue;
+        const qsizetype taken = drain(true, m_limit);
+        if (taken < 0)
+            return;
+        // A driver that flags a fault but hands over nothing would wake the reader at once
+        // again: look again a little later.
+        if (taken == 0 && (fds[0].revents & (POLLERR | POLLHUP))) {
+            pollfd wakeOnly{m_wakeFd, POLLIN, 0};
+            ::poll(&wakeOnly, 1, FaultRetryMs);
+        }
+    }
+}
+
+bool DeviceReader::ownerIsBusy()
+{
+    // An owner waiting in its event loop reads what comes at once, as it always did; the reader
+    // takes over when the bytes are still there a moment later, and keeps on until they pause.
+    pollfd wakeOnly{m_wakeFd, POLLIN, 0};
+    ::poll(&wakeOnly, 1, GraceMs);
+    if (m_stop || m_held)
+        return false;
+    pollfd device{m_fd, POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && device.revents;
+}
+
+bool DeviceReader::readNow()
+{
+    if (m_fd < 0 || m_endErrno)
+        return false;
+    // Bounded, so a flood cannot keep the caller here. The device's end, if it came, is left
+    // for the caller to see in endErrno().
+    drain(false, ReadChunk * 4);
+    return takeNews();
+}
+
+qsizetype DeviceReader::drain(bool onThread, qsizetype most)
+{
+    std::lock_guard<std::mutex> order(m_readOrder);
+    if (m_endErrno)
+        return -1;
+    char chunk[ReadChunk];
+    qsizetype taken = 0;
+    while (taken < most && !m_stop) {
+        qsizetype room = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_bufferLock);
+            room = qMin(ReadChunk, m_limit - m_buffer.size());
+        }
+        if (room <= 0)
+            break;
+        const ssize_t n = ::read(m_fd, chunk, size_t(room));
+        if (n > 0) {
+            append(chunk, n);
+            taken += n;
+            m_gotBytes = true;
+            if (onThread)
+                noteNews();
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return taken;
+        m_endErrno = n == 0 ? EIO : errno;
+        if (onThread)
+            noteNews();
+        return -1;
+    }
+    return taken;
+}
+
+void DeviceReader::append(const char *data, qsizetype size)
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    m_buffer.append(data, size);
+    // Decided under the lock that take() holds, so a take in between cannot be missed.
+    if (m_buffer.size() >= m_limit)
+        m_held = true;
+}
+
+void DeviceReader::noteNews()
+{
+    if (!m_newsTold.exchange(true) && m_onNews)
+        m_onNews();
+}
+
+bool DeviceReader::takeNews()
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    m_newsTold = false;
+    m_available = m_buffer.size();
+    return m_gotBytes.exchange(false);
+}
+
+bool DeviceReader::full() const
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    return m_buffer.size() >= m_limit;
+}
+
+QByteArray DeviceReader::take(qsizetype maxSize)
+{
+    QByteArray out;
+    bool resume = false;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        maxSize = qMin(maxSize, m_available);
+        if (maxSize <= 0)
+            return out;
+        m_available -= maxSize;
+        if (maxSize == m_buffer.size()) {
+            // A copy: the buffer keeps its storage for the next reads.
+            out = QByteArray(m_buffer.constData(), m_buffer.size());
+            m_buffer.resize(0);
+        } else {
+            out = m_buffer.left(maxSize);
+            m_buffer.remove(0, maxSize);
+        }
+        resume = m_held && m_buffer.size() < m_limit;
+        if (resume)
+            m_held = false;
+    }
+    if (resume && m_wakeFd >= 0)
+        wake();
+    return out;
+}
+
+QByteArray DeviceReader::peek() const
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    return QByteArray(m_buffer.constData(), m_available);
+}
+
+void DeviceReader::discard(const std::function<void()> &inDriver)
+{
+    std::lock_guard<std::mutex> order(m_readOrder);
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        m_buffer.resize(0);
+        m_available = 0;
+        m_held = false;
+    }
+    if (inDriver)
+        inDriver();
+    if (m_wakeFd >= 0)
+        wake();
+}
+
+void DeviceReader::clear()
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    m_buffer.clear();
+    m_available = 0;
+    m_held = false;
+    m_gotBytes = false;
+    m_endErrno = 0;
+}
+
+} // namespace Platform

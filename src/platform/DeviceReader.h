@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Platform {
+
+// Drains a device's non-blocking descriptor on a thread of its own into a bounded buffer, so the
+// driver's small buffer never sits full while the owner's thread is busy elsewhere (a sender
+// would wait for it). Bytes that the owner does not read itself within a moment are taken here.
+// Beyond the bound it stops reading: the driver's buffer fills and its flow control holds the
+// sender up until the owner takes some. The owner is told of news (bytes, or the device gone)
+// through a callback run on the reader's thread, at most once until it calls takeNews(); everything
+// else is called from the owner's thread.
+class DeviceReader
+{
+public:
+    explicit DeviceReader(qsizetype limit);
+    ~DeviceReader();
+    DeviceReader(const DeviceReader &) = delete;
+    DeviceReader &operator=(const DeviceReader &) = delete;
+
+    // Starts reading fd; onNews is called on the reader's thread.
+    bool start(int fd, std::function<void()> onNews);
+    // Stops the thread at once, whatever it waits for; what was read stays until clear().
+    void stop();
+    bool running() const { return m_thread.joinable(); }
+
+    // Reads what the device holds now on the caller's thread, in order with the reader's reads;
+    // true when bytes came.
+    bool readNow();
+    // Whether bytes came since the last call, and clears the mark; the next news is told again.
+    // What has come by now becomes available to the owner: its view changes only at its news.
+    bool takeNews();
+    // The errno of the device's end (EIO for an end of file), 0 while it lasts.
+    int endErrno() const { return m_endErrno.load(); }
+
+    // The bytes the owner has heard of; take() and peek() see only these.
+    qsizetype available() const { return m_available; }
+    bool full() const;
+    QByteArray take(qsizetype maxSize);
+    QByteArray peek() const;
+    // Empties the buffer; inDriver runs meanwhile with reading held, so nothing read before it
+    // arrives after.
+    void discard(const std::function<void()> &inDriver);
+    void clear();
+
+private:
+    void run();
+    bool ownerIsBusy();
+    // Reads until the driver is empty, the buffer full or most bytes came: the bytes taken, -1
+    // when the device ended. On the reader's thread each arrival is news.
+    qsizetype drain(bool onThread, qsizetype most);
+    void append(const char *data, qsizetype size);
+    void noteNews();
+    void wake();
+
+    const qsizetype m_limit;
+    int m_fd = -1;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::function<void()> m_onNews;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_newsTold{false};
+    std::atomic<bool> m_gotBytes{false};
+    std::atomic<int> m_endErrno{0};
+    std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
+    mutable std::mutex m_bufferLock;
+    QByteArray m_buffer;
+    qsizetype m_available = 0; // the owner's thread only
+};
+
+} // namespace Platform

@@ -1,0 +1,243 @@
+#include "connection/DataConnection.h"
+
+#include "PtyPair.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qsizetype ReadAhead = 1 << 20; // what a port reads ahead of its owner
+
+template<typename Done>
+bool pumpUntil(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+// Waits without turning the event loop, as a window's thread busy with a long redraw does.
+template<typename Done>
+bool waitBusy(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed = 99)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &c : data)
+        c = char(generator.bounded(256));
+    return data;
+}
+
+// A device that sends data as fast as the pty takes it, from a thread of its own; it notes how
+// much went in and whether the pty has turned it away since the port's buffer was full.
+class DeviceFlood
+{
+public:
+    DeviceFlood(int masterFd, QByteArray data)
+        : m_fd(masterFd)
+        , m_data(std::move(data))
+        , m_thread([this] { run(); })
+    {}
+    ~DeviceFlood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qsizetype written() const { return m_written; }
+    bool done() const { return m_written == m_data.size(); }
+    int turnedAway() const { return m_turnedAway; }
+
+private:
+    void run()
+    {
+        while (!m_stop && m_written < m_data.size()) {
+            const qsizetype at = m_written;
+            const ssize_t n = ::write(m_fd, m_data.constData() + at,
+                                      size_t(qMin<qsizetype>(m_data.size() - at, 4096)));
+            if (n > 0) {
+                m_written = at + n;
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+            ++m_turnedAway;
+            pollfd p{m_fd, POLLOUT, 0};
+            ::poll(&p, 1, 5);
+        }
+    }
+
+    int m_fd;
+    QByteArray m_data;
+    std::atomic<qsizetype> m_written{0};
+    std::atomic<int> m_turnedAway{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class SerialReadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        port.setConnectionType(DataConnection::Serial);
+        port.setDevice(pty.slavePath());
+        ASSERT_TRUE(port.Connect());
+    }
+
+    PtyPair pty;
+    DataConnection port;
+};
+
+// A window's thread that is busy (a long redraw) does not hold the device up: its bytes are read
+// meanwhile, up to the read-ahead, and are all there at the owner's next turn.
+TEST_F(SerialReadingTest, TheDeviceIsDrainedWhileTheOwnerIsBusy)
+{
+    const QByteArray data = randomBytes(768 * 1024);
+    {
+        DeviceFlood device(pty.masterFd(), data);
+        EXPECT_TRUE(waitBusy([&] { return device.done(); }))
+            << "the device could send only " << device.written() << " bytes";
+        EXPECT_EQ(port.RXBytesAvailable(), 0) << "the owner sees them at its news, not before";
+        QSignalSpy received(&port, &DataConnection::DataReceived);
+        EXPECT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == data.size(); }))
+            << port.RXBytesAvailable();
+        EXPECT_GE(received.count(), 1);
+        pumpUntil([&] { return device.done(); }); // so that a failed run ends
+    }
+    EXPECT_TRUE(port.ReadAll() == data);
+}
+
+// Read in slices of varied size while a flood goes on: every byte, in order, once. Beyond the
+// read-ahead the port stops reading and the pty holds the sender back until the owner reads.
+TEST_F(SerialReadingTest, AFullBufferHoldsTheSenderBackAndEveryByteComesInOrder)
+{
+    const QByteArray data = randomBytes(4 * ReadAhead);
+    DeviceFlood device(pty.masterFd(), data);
+    ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }));
+    const int turnedAway = device.turnedAway();
+    ASSERT_TRUE(pumpUntil([&] { return device.turnedAway() > turnedAway + 2; }))
+        << "a full port must hold the sender back";
+    const qsizetype sentWhileFull = device.written();
+    EXPECT_EQ(port.RXBytesAvailable(), ReadAhead) << "no more than the read-ahead is held";
+    EXPECT_LT(sentWhileFull, ReadAhead + 512 * 1024) << "only the pty's own buffer beyond it";
+
+    QByteArray received = port.LookAhead().left(1000);
+    EXPECT_TRUE(received == data.left(1000));
+    received.clear();
+    const qsizetype slices[] = {1, 7, 4096, 65536, 300000, ReadAhead * 2};
+    for (int i = 0; received.size() < data.size(); ++i) {
+        received += port.Read(slices[i % std::size(slices)]);
+        ASSERT_TRUE(pumpUntil([&] {
+            return port.RXBytesAvailable() > 0 || received.size() == data.size();
+        })) << "stalled at "
+            << received.size();
+    }
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == data);
+}
+
+// Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,
+// not while its buffer is full; after it no news comes, and the device can be opened again.
+TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)
+{
+    enum State { Waiting, Flooding, Full };
+    for (State state : {Waiting, Flooding, Full}) {
+        SCOPED_TRACE(int(state));
+        std::unique_ptr<DeviceFlood> device;
+        if (state != Waiting)
+            device = std::make_unique<DeviceFlood>(pty.masterFd(), randomBytes(3 * ReadAhead));
+        if (state == Flooding) {
+            ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() > 0; }));
+        } else if (state == Full) {
+            ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }));
+        }
+        QSignalSpy received(&port, &DataConnection::DataReceived);
+        QElapsedTimer clock;
+        clock.start();
+        port.Close();
+        EXPECT_LT(clock.elapsed(), 500) << "a reader waiting out a time-out";
+        EXPECT_EQ(port.RXBytesAvailable(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received.count(), 0) << "no news after the close";
+        device.reset();
+        ::tcflush(pty.masterFd(), TCIOFLUSH);
+        ASSERT_TRUE(port.Connect()) << "the device is free again";
+    }
+}
+
+// An owner may close the port in the middle of a flood from its own handler of the news.
+TEST_F(SerialReadingTest, ClosingFromTheNewsHandlerDuringAFloodIsSafe)
+{
+    DeviceFlood device(pty.masterFd(), randomBytes(2 * ReadAhead));
+    int news = 0;
+    QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+        ++news;
+        port.ReadAll();
+        if (news == 3)
+            port.Close();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return !port.isOpen(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(news, 3);
+}
+
+// A device that sends its last bytes and goes away: the bytes are heard of, then its end, once.
+TEST_F(SerialReadingTest, BytesBeforeAHangUpComeFirstAndTheHangUpIsReportedOnce)
+{
+    QStringList events;
+    QByteArray received;
+    QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+        received += port.ReadAll();
+        events << QStringLiteral("data");
+    });
+    QObject::connect(&port, &DataConnection::Error, &port,
+                     [&](int code) { events << QStringLiteral("error %1").arg(code); });
+    ASSERT_TRUE(pty.writeMaster("last words"));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() > 0 || !received.isEmpty(); }));
+    pty.close();
+    ASSERT_TRUE(pumpUntil([&] { return events.contains(QStringLiteral("error 55")); }));
+    port.Poll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, "last words");
+    EXPECT_EQ(events.count(QStringLiteral("error 55")), 1) << events.join(", ").toStdString();
+    EXPECT_EQ(events.last(), QStringLiteral("error 55"));
+    EXPECT_TRUE(port.isOpen()) << "the owner closes";
+}
+
+// Discarding drops what was read ahead and what the driver held; later bytes still come.
+TEST_F(SerialReadingTest, DiscardDropsWhatWasReadAheadAndLaterBytesStillCome)
+{
+    ASSERT_TRUE(pty.writeMaster("old bytes"));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 9; }));
+    EXPECT_TRUE(port.discardBuffers());
+    EXPECT_EQ(port.RXBytesAvailable(), 0);
+    ASSERT_TRUE(pty.writeMaster("new"));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 3; }));
+    EXPECT_EQ(port.ReadAll(), "new");
+}
+
+} // namespace
