@@ -42,6 +42,7 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_held = false;
     m_newsTold = false;
     m_gotBytes = false;
+    m_flooding = false;
     m_endErrno = 0;
     try {
         m_thread = std::thread([this] { run(); });
@@ -77,12 +78,11 @@ void DeviceReader::wake()
 
 void DeviceReader::run()
 {
-    bool flooding = false;
     while (!m_stop) {
         // While the buffer is full the device is not watched at all: a hung-up device would
         // otherwise wake the reader again and again.
         pollfd fds[2] = {{m_held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, flooding ? QuietMs : -1);
+        const int ready = ::poll(fds, 2, m_flooding ? QuietMs : -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -91,7 +91,9 @@ void DeviceReader::run()
             return;
         }
         if (ready == 0) {
-            flooding = false; // quiet again: the owner reads for itself first
+            // Quiet again: the owner reads for itself first, once it has heard of it.
+            m_flooding = false;
+            noteNews();
             continue;
         }
         if (fds[1].revents & POLLIN) {
@@ -100,7 +102,7 @@ void DeviceReader::run()
         }
         if (m_stop)
             return;
-        if (!fds[0].revents || (!flooding && !(flooding = ownerIsBusy())))
+        if (!fds[0].revents || (!m_flooding && !(m_flooding = ownerIsBusy())))
             continue;
         const qsizetype taken = drain(true, m_limit);
         if (taken < 0)

@@ -36,6 +36,9 @@ public:
     // Whether bytes came since the last call, and clears the mark; the next news is told again.
     // What has come by now becomes available to the owner: its view changes only at its news.
     bool takeNews();
+    // While the reader takes a flood on its own, the owner need not look at the device: the
+    // reader tells it when the flood has paused.
+    bool flooding() const { return m_flooding.load(); }
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
 
@@ -68,6 +71,7 @@ private:
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_newsTold{false};
     std::atomic<bool> m_gotBytes{false};
+    std::atomic<bool> m_flooding{false};
     std::atomic<int> m_endErrno{0};
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;

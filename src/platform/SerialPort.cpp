@@ -184,9 +184,10 @@ QByteArray SerialPort::readAll()
 
 void SerialPort::updateReadNotifier()
 {
-    // Full: the notifier would only wake the loop for nothing until the owner reads.
+    // Full: the notifier would only wake the loop for nothing until the owner reads. Flooding:
+    // the reader takes it all, and this thread's time goes to showing it.
     if (m_readNotifier)
-        m_readNotifier->setEnabled(!m_hungUp && !m_reader.full());
+        m_readNotifier->setEnabled(!m_hungUp && !m_reader.full() && !m_reader.flooding());
 }
 
 bool SerialPort::readBufferFull() const
