@@ -133,19 +133,24 @@ bool DeviceReader::readNow()
     if (m_fd < 0 || m_endErrno)
         return false;
     // Bounded, so a flood cannot keep the caller here. The device's end, if it came, is left
-    // for the caller to see in endErrno().
-    drain(false, ReadChunk * 4);
+    // for the caller to see in endErrno(). While the reader takes a flood the bytes are its to
+    // read: the caller hears of them at the news.
+    if (!m_flooding)
+        drain(false, ReadChunk * 4);
     return takeNews();
 }
 
 qsizetype DeviceReader::drain(bool onThread, qsizetype most)
 {
-    std::lock_guard<std::mutex> order(m_readOrder);
-    if (m_endErrno)
-        return -1;
     char chunk[ReadChunk];
     qsizetype taken = 0;
     while (taken < most && !m_stop) {
+        // Each read with its append, in turn with the other thread's, so bytes keep their order;
+        // held for one read only, so that neither thread waits out the other's whole drain (the
+        // owner's tick would stall for a megabyte's reading).
+        std::lock_guard<std::mutex> order(m_readOrder);
+        if (m_endErrno)
+            return -1;
         qsizetype room = 0;
         {
             std::lock_guard<std::mutex> lock(m_bufferLock);

@@ -160,6 +160,30 @@ TEST_F(SerialReadingTest, AFullBufferHoldsTheSenderBackAndEveryByteComesInOrder)
     EXPECT_TRUE(received == data);
 }
 
+// An owner that polls the port between busy spells, as its tick does, while the reader takes the
+// flood: every byte comes once, in order, and nothing stalls.
+TEST_F(SerialReadingTest, TheOwnerAndTheReaderReadByTurnsAndKeepEveryByteInOrder)
+{
+    const QByteArray data = randomBytes(3 * ReadAhead, 7);
+    DeviceFlood device(pty.masterFd(), data);
+    QByteArray received;
+    const qsizetype slices[] = {1, 4096, 100000, ReadAhead};
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; received.size() < data.size(); ++round) {
+        ASSERT_LT(clock.elapsed(), 60000) << "stalled at " << received.size();
+        for (int i = 0; i < 5; ++i) {
+            port.Poll();
+            received += port.Read(slices[(round + i) % std::size(slices)]);
+        }
+        if (round % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(15)); // busy: the reader's turn
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == data);
+}
+
 // Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,
 // not while its buffer is full; after it no news comes, and the device can be opened again.
 TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)
