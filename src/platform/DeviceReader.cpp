@@ -1,6 +1,8 @@
 #include "platform/DeviceReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -18,6 +20,16 @@ constexpr int FaultRetryMs = 20;
 constexpr int GraceMs = 10;
 // A pause this long ends a flood: the owner reads first again.
 constexpr int QuietMs = 100;
+// During a flood the owner hears of new bytes at most this often (and at once when the buffer is
+// full): news for every read of a few kilobytes would wake its thread thousands of times a second.
+constexpr int NewsSpacingMs = 5;
+
+qint64 elapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 since)
+        .count();
+}
 
 } // namespace
 
@@ -43,6 +55,8 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_newsTold = false;
     m_gotBytes = false;
     m_flooding = false;
+    m_newsHeld = false;
+    m_lastNews = {};
     m_endErrno = 0;
     try {
         m_thread = std::thread([this] { run(); });
@@ -82,7 +96,7 @@ void DeviceReader::run()
         // While the buffer is full the device is not watched at all: a hung-up device would
         // otherwise wake the reader again and again.
         pollfd fds[2] = {{m_held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, m_flooding ? QuietMs : -1);
+        const int ready = ::poll(fds, 2, waitMs());
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -90,10 +104,14 @@ void DeviceReader::run()
             noteNews();
             return;
         }
+        if (m_newsHeld && elapsedMs(m_lastNews) >= NewsSpacingMs)
+            tellNews();
         if (ready == 0) {
-            // Quiet again: the owner reads for itself first, once it has heard of it.
-            m_flooding = false;
-            noteNews();
+            if (m_flooding && elapsedMs(m_lastBytes) >= QuietMs) {
+                // Quiet again: the owner reads for itself first, once it has heard of it.
+                m_flooding = false;
+                tellNews();
+            }
             continue;
         }
         if (fds[1].revents & POLLIN) {
@@ -102,8 +120,14 @@ void DeviceReader::run()
         }
         if (m_stop)
             return;
-        if (!fds[0].revents || (!m_flooding && !(m_flooding = ownerIsBusy())))
+        if (!fds[0].revents)
             continue;
+        if (!m_flooding) {
+            if (!ownerIsBusy())
+                continue;
+            m_flooding = true;
+            m_lastBytes = std::chrono::steady_clock::now();
+        }
         const qsizetype taken = drain(true, m_limit);
         if (taken < 0)
             return;
@@ -114,6 +138,16 @@ void DeviceReader::run()
             ::poll(&wakeOnly, 1, FaultRetryMs);
         }
     }
+}
+
+int DeviceReader::waitMs() const
+{
+    if (!m_flooding)
+        return -1;
+    qint64 wait = QuietMs - elapsedMs(m_lastBytes);
+    if (m_newsHeld)
+        wait = qMin(wait, NewsSpacingMs - elapsedMs(m_lastNews));
+    return int(std::clamp<qint64>(wait, 0, QuietMs));
 }
 
 bool DeviceReader::ownerIsBusy()
@@ -163,8 +197,13 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             append(chunk, n);
             taken += n;
             m_gotBytes = true;
-            if (onThread)
-                noteNews();
+            if (onThread) {
+                m_lastBytes = std::chrono::steady_clock::now();
+                if (m_held || elapsedMs(m_lastNews) >= NewsSpacingMs)
+                    tellNews();
+                else
+                    m_newsHeld = true;
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -186,6 +225,13 @@ void DeviceReader::append(const char *data, qsizetype size)
     // Decided under the lock that take() holds, so a take in between cannot be missed.
     if (m_buffer.size() >= m_limit)
         m_held = true;
+}
+
+void DeviceReader::tellNews()
+{
+    m_newsHeld = false;
+    m_lastNews = std::chrono::steady_clock::now();
+    noteNews();
 }
 
 void DeviceReader::noteNews()

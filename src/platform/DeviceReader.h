@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -55,11 +56,16 @@ public:
 private:
     void run();
     bool ownerIsBusy();
+    // How long the reader's poll may wait: for ever while no flood goes on, else until the flood
+    // would count as paused or held-back news is due.
+    int waitMs() const;
     // Reads until the driver is empty, the buffer full or most bytes came: the bytes taken, -1
     // when the device ended. On the reader's thread each arrival is news.
     qsizetype drain(bool onThread, qsizetype most);
     void append(const char *data, qsizetype size);
     void noteNews();
+    // noteNews() as the flood's spacing of news allows it now.
+    void tellNews();
     void wake();
 
     const qsizetype m_limit;
@@ -73,6 +79,11 @@ private:
     std::atomic<bool> m_gotBytes{false};
     std::atomic<bool> m_flooding{false};
     std::atomic<int> m_endErrno{0};
+    // The reader's thread only: when it last read bytes and last told of them, and whether bytes
+    // read since wait for the next news.
+    std::chrono::steady_clock::time_point m_lastBytes;
+    std::chrono::steady_clock::time_point m_lastNews;
+    bool m_newsHeld = false;
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
     QByteArray m_buffer;

@@ -184,6 +184,26 @@ TEST_F(SerialReadingTest, TheOwnerAndTheReaderReadByTurnsAndKeepEveryByteInOrder
     EXPECT_TRUE(received == data);
 }
 
+// While the reader takes a flood, the owner's thread hears of new bytes a few times between its
+// turns, not after every read of a few kilobytes: each news wakes it.
+TEST_F(SerialReadingTest, DuringAFloodTheOwnerHearsOfManyReadsAtOnce)
+{
+    const QByteArray data = randomBytes(8 * ReadAhead, 3);
+    QByteArray received;
+    int news = 0;
+    QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+        ++news;
+        received += port.ReadAll();
+    });
+    DeviceFlood device(pty.masterFd(), data);
+    // Busy at first, so that the reader takes the flood over.
+    ASSERT_TRUE(waitBusy([&] { return device.written() > ReadAhead / 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() == data.size(); }, 60000))
+        << received.size();
+    EXPECT_TRUE(received == data);
+    EXPECT_GE(received.size() / news, 32 * 1024) << news << " news";
+}
+
 // Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,
 // not while its buffer is full; after it no news comes, and the device can be opened again.
 TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)
