@@ -103,6 +103,12 @@ void NewEditField::finishFormats()
     setFormats(0, m_deferred.size());
 }
 
+void NewEditField::postponeDeferredFormats()
+{
+    if (!m_deferred.isEmpty())
+        m_formatTimer.start(overtakenWaitMs);
+}
+
 void NewEditField::dropDeferredFormats()
 {
     m_formatsOvertaken = !m_deferred.isEmpty();

@@ -59,6 +59,8 @@ public:
     void deferFormats(QList<Format> formats, int nowFrom);
     void finishFormats();
     void dropDeferredFormats();
+    // The styles left to set wait a while longer: the text they belong to is being replaced.
+    void postponeDeferredFormats();
     // Sets at once the waiting ranges that reach into [from, to).
     void setDeferredFormatsIn(int from, int to);
     // After an edit that removed the first removed characters and put inserted ones in their

@@ -69,6 +69,18 @@ int loopbackStepDelay(bool directDisplay, bool lastWasLarge, int refreshInterval
     return int(std::clamp<qint64>(spacing - sinceLastMs, 0, spacing));
 }
 
+qint64 pauseAfterRedraw(qint64 lastRedrawCostMs)
+{
+    constexpr qint64 longRedrawMs = 10;
+    constexpr qint64 pauseTimesCost = 4;
+    return lastRedrawCostMs >= longRedrawMs ? pauseTimesCost * lastRedrawCostMs : 0;
+}
+
+qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawCostMs)
+{
+    return qMax<qint64>(refreshInterval, pauseAfterRedraw(lastRedrawCostMs));
+}
+
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)
 {
     return !playing || nowMs - startedMs > 66;

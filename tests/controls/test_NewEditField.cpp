@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
@@ -385,6 +386,30 @@ TEST(NewEditField, DeferredFormatsFollowEditsAndScrolling)
     EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold); // in view: set with the scroll
     probe.setPosition(int(plain.indexOf("line 2\n")) + 1);
     EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold); // far away: still waiting
+}
+
+// Waiting formats whose text a flood is replacing wait on when asked, and are set once the text
+// stands still.
+TEST(NewEditField, PostponedFormatsWaitAndAreSetLater)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    NewEditField view;
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, numberedLines(100));
+    QElapsedTimer clock;
+    clock.start();
+    view.deferFormats({{10, 5, bold}, {20, 5, bold}}, 1000);
+    view.postponeDeferredFormats();
+    QTest::qWait(NewEditField::deferredWaitMs * 2);
+    if (clock.elapsed() < NewEditField::overtakenWaitMs)
+        EXPECT_EQ(view.deferredCount(), 2) << "set at the first wait, not the longer one";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.deferredCount() == 0; }, 10000));
+    QTextCursor probe(view.document());
+    probe.setPosition(12);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+    view.postponeDeferredFormats(); // nothing waiting: nothing to do
+    EXPECT_EQ(view.deferredCount(), 0);
 }
 
 // Edits inside paragraphs that are not laid out, which split, join or shorten them, keep the

@@ -7,6 +7,10 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/ReceiveRules.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/window/ReceiveState.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
@@ -282,6 +286,27 @@ TEST(PlainRedraw, AMostlyNewColouredRedrawGoesInWholeAndItsStylesWait)
     EXPECT_GT(view->deferredFormatsEnd(), 0);
     settle(view);
     EXPECT_EQ(describe(view), freshRedraw(h, w));
+}
+
+// A long redraw (a large buffer, a loaded machine) is followed by a pause a few times as long:
+// data that comes meanwhile is received at once and shown when the pause is over.
+TEST(PlainRedraw, AfterALongRedrawTheNextWaitsOutItsPause)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    ASSERT_TRUE(h.feed("first line\r\n"));
+    ASSERT_TRUE(h.shownText().contains("first line"));
+    ReceiveState &state = w->receive().receiveState();
+    state.lastRedrawCostMs = 200; // as if that redraw had taken 200 ms
+    state.lastRedrawMs = qint64(monotonicMs());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(h.feed("second line\r\n"));
+    EXPECT_EQ(w->core().counters().ByteCountRX, 25u) << "received at once";
+    if (clock.elapsed() < ReceiveRules::pauseAfterRedraw(200))
+        EXPECT_FALSE(h.shownText().contains("second line")) << "shown after the pause";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.shownText().contains("second line"); }, 10000));
+    EXPECT_LT(state.lastRedrawCostMs, 200);
 }
 
 // Styles whose text a flood replaced before they were all set wait until the text stands

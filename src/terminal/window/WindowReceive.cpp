@@ -33,6 +33,8 @@ const QByteArray FormFeed(1, '\x0c');
 const QByteArray EscClear("\x1b[2J");
 const QByteArray ColourReset("\x1b[0m");
 const QByteArray EchoColour("\x1b[99m");
+// A block this large comes from a flood, not from a line or a keystroke's answer.
+constexpr qsizetype FloodBlock = 64 * 1024;
 
 qint64 clockMs()
 {
@@ -76,9 +78,25 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
     }
 }
 
+static qint64 redrawSpacing(winTerm &w)
+{
+    return ReceiveRules::redrawSpacing(w.RefreshInterval(),
+                                       w.receive().receiveState().lastRedrawCostMs);
+}
+
+// A full redraw of the ring buffer, timed.
+static void redrawAll(winTerm &w)
+{
+    ReceiveState &state = w.receive().receiveState();
+    const qint64 start = qint64(monotonicMs());
+    w.dataViews().DisplayData(w.core().RXBuffer()->Data());
+    state.lastRedrawMs = qint64(monotonicMs());
+    state.lastRedrawCostMs = state.lastRedrawMs - start;
+}
+
 // The redraw a block asked for while received off the tick, with a home after it when a block
-// asked for that. Once per refresh interval at most, as the tick would: a redraw the tick made
-// meanwhile counts.
+// asked for that. Once per refresh interval at most, as the tick would (and no sooner than the
+// pause after a long redraw): a redraw the tick made meanwhile counts.
 static void redrawNow(winTerm &w)
 {
     ReceiveState &state = w.receive().receiveState();
@@ -86,17 +104,15 @@ static void redrawNow(winTerm &w)
     if (!state.redrawDue)
         return;
     const qint64 since = qint64(monotonicMs()) - state.lastRedrawMs;
-    if (state.lastRedrawMs >= 0 && since < w.RefreshInterval()) {
+    if (state.lastRedrawMs >= 0 && since < redrawSpacing(w)) {
         state.redrawScheduled = true;
-        QTimer::singleShot(int(w.RefreshInterval() - since), &w, [&w] { redrawNow(w); });
+        QTimer::singleShot(int(redrawSpacing(w) - since), &w, [&w] { redrawNow(w); });
         return;
     }
     state.redrawDue = false;
     const bool home = std::exchange(state.homeDue, false);
-    if (w.core().RXBuffer()) {
-        w.dataViews().DisplayData(w.core().RXBuffer()->Data());
-        state.lastRedrawMs = qint64(monotonicMs());
-    }
+    if (w.core().RXBuffer())
+        redrawAll(w);
     if (w.core().settings().view.ViewerMode == 0 && home)
         w.receive().DoHomeDisplay();
 }
@@ -206,12 +222,17 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
         w.core().RXBuffer()->Append(block);
     ReceiveState &state = receiveState();
     if (!usesDirectDisplay()) {
-        if (update && state.receivingNow) {
+        // A flood's blocks replace the text whose styles wait to be set: they wait on.
+        if (update && received >= FloodBlock && w.core().settings().view.ViewerMode == 0)
+            w.dataViews().txtData()->postponeDeferredFormats();
+        const bool tooSoon =
+            state.lastRedrawMs >= 0 && qint64(monotonicMs()) - state.lastRedrawMs <
+                                           ReceiveRules::pauseAfterRedraw(state.lastRedrawCostMs);
+        if (update && (state.receivingNow || tooSoon)) {
             redrawSoon(w, home);
             home = false; // it follows the redraw
         } else if (update && w.core().RXBuffer()) {
-            w.dataViews().DisplayData(w.core().RXBuffer()->Data());
-            state.lastRedrawMs = qint64(monotonicMs());
+            redrawAll(w);
             // This redraw serves one that was due, and the home that waited for it.
             if (std::exchange(state.redrawDue, false))
                 home = std::exchange(state.homeDue, false) || home;
