@@ -20,9 +20,12 @@ constexpr int FaultRetryMs = 20;
 constexpr int GraceMs = 10;
 // A pause this long ends a flood: the owner reads first again.
 constexpr int QuietMs = 100;
-// During a flood the owner hears of new bytes at most this often (and at once when the buffer is
-// full): news for every read of a few kilobytes would wake its thread thousands of times a second.
+// During a flood, once this many bytes were read within a stretch of NewsSpacingMs, the owner
+// hears of the rest at the stretch's end (or at once when the buffer is full): news for every
+// read of a few kilobytes would wake its thread thousands of times a second. Less than that (a
+// transfer's answers and blocks, a serial line's pace) is told at once, as a peer waits for it.
 constexpr int NewsSpacingMs = 5;
+constexpr qsizetype NewsBudget = 32 * 1024;
 
 qint64 elapsedMs(std::chrono::steady_clock::time_point since)
 {
@@ -56,7 +59,8 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_gotBytes = false;
     m_flooding = false;
     m_newsHeld = false;
-    m_lastNews = {};
+    m_stretchStart = {};
+    m_stretchBytes = 0;
     m_endErrno = 0;
     try {
         m_thread = std::thread([this] { run(); });
@@ -104,7 +108,7 @@ void DeviceReader::run()
             noteNews();
             return;
         }
-        if (m_newsHeld && elapsedMs(m_lastNews) >= NewsSpacingMs)
+        if (m_newsHeld && elapsedMs(m_stretchStart) >= NewsSpacingMs)
             tellNews();
         if (ready == 0) {
             if (m_flooding && elapsedMs(m_lastBytes) >= QuietMs) {
@@ -146,7 +150,7 @@ int DeviceReader::waitMs() const
         return -1;
     qint64 wait = QuietMs - elapsedMs(m_lastBytes);
     if (m_newsHeld)
-        wait = qMin(wait, NewsSpacingMs - elapsedMs(m_lastNews));
+        wait = qMin(wait, NewsSpacingMs - elapsedMs(m_stretchStart));
     return int(std::clamp<qint64>(wait, 0, QuietMs));
 }
 
@@ -199,7 +203,12 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             m_gotBytes = true;
             if (onThread) {
                 m_lastBytes = std::chrono::steady_clock::now();
-                if (m_held || elapsedMs(m_lastNews) >= NewsSpacingMs)
+                if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
+                    m_stretchStart = m_lastBytes;
+                    m_stretchBytes = 0;
+                }
+                m_stretchBytes += n;
+                if (m_held || m_stretchBytes <= NewsBudget)
                     tellNews();
                 else
                     m_newsHeld = true;
@@ -230,7 +239,6 @@ void DeviceReader::append(const char *data, qsizetype size)
 void DeviceReader::tellNews()
 {
     m_newsHeld = false;
-    m_lastNews = std::chrono::steady_clock::now();
     noteNews();
 }
 

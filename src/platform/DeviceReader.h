@@ -64,7 +64,7 @@ private:
     qsizetype drain(bool onThread, qsizetype most);
     void append(const char *data, qsizetype size);
     void noteNews();
-    // noteNews() as the flood's spacing of news allows it now.
+    // noteNews() for bytes held back, or read within the stretch's budget.
     void tellNews();
     void wake();
 
@@ -79,10 +79,11 @@ private:
     std::atomic<bool> m_gotBytes{false};
     std::atomic<bool> m_flooding{false};
     std::atomic<int> m_endErrno{0};
-    // The reader's thread only: when it last read bytes and last told of them, and whether bytes
-    // read since wait for the next news.
+    // The reader's thread only: when it last read bytes; the stretch in which news is counted and
+    // the bytes read in it; whether bytes read wait for the stretch's end to be told.
     std::chrono::steady_clock::time_point m_lastBytes;
-    std::chrono::steady_clock::time_point m_lastNews;
+    std::chrono::steady_clock::time_point m_stretchStart;
+    qsizetype m_stretchBytes = 0;
     bool m_newsHeld = false;
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;

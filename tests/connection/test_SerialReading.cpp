@@ -184,8 +184,8 @@ TEST_F(SerialReadingTest, TheOwnerAndTheReaderReadByTurnsAndKeepEveryByteInOrder
     EXPECT_TRUE(received == data);
 }
 
-// While the reader takes a flood, the owner's thread hears of new bytes a few times between its
-// turns, not after every read of a few kilobytes: each news wakes it.
+// While the reader takes a flood, the owner's thread hears of new bytes a few times in each few
+// milliseconds, not after every read of a few kilobytes: each news wakes it.
 TEST_F(SerialReadingTest, DuringAFloodTheOwnerHearsOfManyReadsAtOnce)
 {
     const QByteArray data = randomBytes(8 * ReadAhead, 3);
@@ -198,10 +198,13 @@ TEST_F(SerialReadingTest, DuringAFloodTheOwnerHearsOfManyReadsAtOnce)
     DeviceFlood device(pty.masterFd(), data);
     // Busy at first, so that the reader takes the flood over.
     ASSERT_TRUE(waitBusy([&] { return device.written() > ReadAhead / 2; }));
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(pumpUntil([&] { return received.size() == data.size(); }, 60000))
         << received.size();
     EXPECT_TRUE(received == data);
-    EXPECT_GE(received.size() / news, 32 * 1024) << news << " news";
+    // Told after every read, a flood of this speed brings several news a millisecond.
+    EXPECT_LE(news, 8 * clock.elapsed() + 50) << news << " news in " << clock.elapsed() << " ms";
 }
 
 // Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,
