@@ -69,16 +69,17 @@ int loopbackStepDelay(bool directDisplay, bool lastWasLarge, int refreshInterval
     return int(std::clamp<qint64>(spacing - sinceLastMs, 0, spacing));
 }
 
-qint64 pauseAfterRedraw(qint64 lastRedrawCostMs)
+qint64 pauseAfterRedraw(qint64 lastRedrawMs, qint64 lastRedrawCpuMs)
 {
-    constexpr qint64 longRedrawMs = 10;
+    constexpr qint64 largeRedrawCpuMs = 10;
     constexpr qint64 pauseTimesCost = 4;
-    return lastRedrawCostMs >= longRedrawMs ? pauseTimesCost * lastRedrawCostMs : 0;
+    return lastRedrawCpuMs >= largeRedrawCpuMs ? pauseTimesCost * qMax(lastRedrawMs, lastRedrawCpuMs)
+                                               : 0;
 }
 
-qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawCostMs)
+qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawMs, qint64 lastRedrawCpuMs)
 {
-    return qMax<qint64>(refreshInterval, pauseAfterRedraw(lastRedrawCostMs));
+    return qMax<qint64>(refreshInterval, pauseAfterRedraw(lastRedrawMs, lastRedrawCpuMs));
 }
 
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs)

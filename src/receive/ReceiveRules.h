@@ -55,12 +55,13 @@ inline constexpr int directStepSpacingMs = 20;
 int loopbackStepDelay(bool directDisplay, bool lastWasLarge, int refreshInterval,
                       qint64 sinceLastMs);
 
-// A full redraw that took long (a megabyte's takes 20 ms, more on a loaded machine) is followed
-// by a pause a few times as long before the next, so that during a flood the window keeps most of
-// its time for receiving: the milliseconds of that pause, 0 after a short redraw.
-qint64 pauseAfterRedraw(qint64 lastRedrawCostMs);
-// The least time between two full redraws: the refresh interval, or the pause after a long one.
-qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawCostMs);
+// A large full redraw (a megabyte's takes 20 ms of the processor) is followed by a pause a few
+// times as long as it took on the clock (longer on a loaded machine) before the next, so that
+// during a flood the window keeps most of its time for receiving: the milliseconds of that pause.
+// A small redraw is not paced, however long a loaded machine made it take.
+qint64 pauseAfterRedraw(qint64 lastRedrawMs, qint64 lastRedrawCpuMs);
+// The least time between two full redraws: the refresh interval, or the pause after a large one.
+qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawMs, qint64 lastRedrawCpuMs);
 
 // The receive sound restarts at most every 66 ms.
 bool restartReceiveSound(bool playing, qint64 nowMs, qint64 startedMs);

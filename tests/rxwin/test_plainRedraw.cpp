@@ -288,22 +288,23 @@ TEST(PlainRedraw, AMostlyNewColouredRedrawGoesInWholeAndItsStylesWait)
     EXPECT_EQ(describe(view), freshRedraw(h, w));
 }
 
-// A long redraw (a large buffer, a loaded machine) is followed by a pause a few times as long:
+// A large redraw (a big buffer) is followed by a pause a few times as long as it took:
 // data that comes meanwhile is received at once and shown when the pause is over.
-TEST(PlainRedraw, AfterALongRedrawTheNextWaitsOutItsPause)
+TEST(PlainRedraw, AfterALargeRedrawTheNextWaitsOutItsPause)
 {
     ReceiveWindowHarness h;
     winTerm *w = h.window();
     ASSERT_TRUE(h.feed("first line\r\n"));
     ASSERT_TRUE(h.shownText().contains("first line"));
     ReceiveState &state = w->receive().receiveState();
-    state.lastRedrawCostMs = 200; // as if that redraw had taken 200 ms
+    state.lastRedrawCostMs = 200; // as if that redraw had taken 200 ms, all of it working
+    state.lastRedrawCpuMs = 200;
     state.lastRedrawMs = qint64(monotonicMs());
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(h.feed("second line\r\n"));
     EXPECT_EQ(w->core().counters().ByteCountRX, 25u) << "received at once";
-    if (clock.elapsed() < ReceiveRules::pauseAfterRedraw(200))
+    if (clock.elapsed() < ReceiveRules::pauseAfterRedraw(200, 200))
         EXPECT_FALSE(h.shownText().contains("second line")) << "shown after the pause";
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.shownText().contains("second line"); }, 10000));
     EXPECT_LT(state.lastRedrawCostMs, 200);

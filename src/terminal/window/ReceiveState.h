@@ -77,9 +77,11 @@ public:
     bool homeDue = false;
     bool redrawScheduled = false;
     qint64 lastRedrawMs = -1;
-    // How long that redraw took: the next waits at least a few times as long, so that a large
-    // buffer's redraws leave the window most of its time for receiving.
+    // How long that redraw took, on the clock and of this thread's processor time: after a large
+    // one the next waits a few times as long, so that a large buffer's redraws leave the window
+    // most of its time for receiving.
     qint64 lastRedrawCostMs = 0;
+    qint64 lastRedrawCpuMs = 0;
 
     // Forgets partial characters, sequences and styles, as after a clear.
     void reset();

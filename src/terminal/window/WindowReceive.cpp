@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <ctime>
+
 #include "controls/NewEditField.h"
 
 namespace {
@@ -80,8 +82,16 @@ static void holdWhilePaused(winTerm &w, const QByteArray &block)
 
 static qint64 redrawSpacing(winTerm &w)
 {
-    return ReceiveRules::redrawSpacing(w.RefreshInterval(),
-                                       w.receive().receiveState().lastRedrawCostMs);
+    const ReceiveState &state = w.receive().receiveState();
+    return ReceiveRules::redrawSpacing(w.RefreshInterval(), state.lastRedrawCostMs,
+                                       state.lastRedrawCpuMs);
+}
+
+static qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // A full redraw of the ring buffer, timed.
@@ -89,9 +99,11 @@ static void redrawAll(winTerm &w)
 {
     ReceiveState &state = w.receive().receiveState();
     const qint64 start = qint64(monotonicMs());
+    const qint64 cpuStart = threadCpuMs();
     w.dataViews().DisplayData(w.core().RXBuffer()->Data());
     state.lastRedrawMs = qint64(monotonicMs());
     state.lastRedrawCostMs = state.lastRedrawMs - start;
+    state.lastRedrawCpuMs = threadCpuMs() - cpuStart;
 }
 
 // The redraw a block asked for while received off the tick, with a home after it when a block
@@ -226,8 +238,9 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
         if (update && received >= FloodBlock && w.core().settings().view.ViewerMode == 0)
             w.dataViews().txtData()->postponeDeferredFormats();
         const bool tooSoon =
-            state.lastRedrawMs >= 0 && qint64(monotonicMs()) - state.lastRedrawMs <
-                                           ReceiveRules::pauseAfterRedraw(state.lastRedrawCostMs);
+            state.lastRedrawMs >= 0 &&
+            qint64(monotonicMs()) - state.lastRedrawMs <
+                ReceiveRules::pauseAfterRedraw(state.lastRedrawCostMs, state.lastRedrawCpuMs);
         if (update && (state.receivingNow || tooSoon)) {
             redrawSoon(w, home);
             home = false; // it follows the redraw
