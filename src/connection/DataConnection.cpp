@@ -92,11 +92,11 @@ qint64 DataConnection::RXBytesAvailable() const
     return 0;
 }
 
-bool DataConnection::readBufferFull() const
+bool DataConnection::readAheadDue() const
 {
     switch (m_type) {
     case Serial:
-        return SerialPort::readBufferFull();
+        return SerialPort::readBufferFull() || SerialPort::floodPaused();
     case TCP:
         return m_socket && m_socket->bytesAvailable() >= SocketReadAhead;
     case Null:

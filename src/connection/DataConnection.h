@@ -58,9 +58,10 @@ public:
     QString TCPRemoteAddress() const;
 
     qint64 RXBytesAvailable() const;
-    // The connection has read as far ahead as it goes: it takes no more from the peer until
-    // some of what it holds is read.
-    bool readBufferFull() const;
+    // What the connection read ahead is for its owner to take now, not at its next look: it
+    // has read as far ahead as it goes (it takes no more from the peer until some of it is
+    // read), or a flood that went that far has paused.
+    bool readAheadDue() const;
     qint64 TXBytesLeftToSend() const;
 
     // Serial: opens Device; false with SerialErrorCode() on failure. TCP server: listens (false

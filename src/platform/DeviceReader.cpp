@@ -26,6 +26,9 @@ constexpr int QuietMs = 100;
 // transfer's answers and blocks, a serial line's pace) is told at once, as a peer waits for it.
 constexpr int NewsSpacingMs = 5;
 constexpr qsizetype NewsBudget = 32 * 1024;
+// A flood that filled the buffer and then brought nothing for this long has paused (or ended):
+// its owner takes the rest now instead of at its next look, a tenth of a second away.
+constexpr int FloodPauseMs = 5;
 
 qint64 elapsedMs(std::chrono::steady_clock::time_point since)
 {
@@ -59,6 +62,9 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_gotBytes = false;
     m_flooding = false;
     m_newsHeld = false;
+    m_filled = false;
+    m_paused = false;
+    m_pauseNews = false;
     m_stretchStart = {};
     m_stretchBytes = 0;
     m_endErrno = 0;
@@ -111,6 +117,8 @@ void DeviceReader::run()
         if (m_newsHeld && elapsedMs(m_stretchStart) >= NewsSpacingMs)
             tellNews();
         if (ready == 0) {
+            if (m_filled && !m_held && elapsedMs(m_lastBytes) >= FloodPauseMs)
+                tellPause();
             if (m_flooding && elapsedMs(m_lastBytes) >= QuietMs) {
                 // Quiet again: the owner reads for itself first, once it has heard of it.
                 m_flooding = false;
@@ -151,6 +159,8 @@ int DeviceReader::waitMs() const
     qint64 wait = QuietMs - elapsedMs(m_lastBytes);
     if (m_newsHeld)
         wait = qMin(wait, NewsSpacingMs - elapsedMs(m_stretchStart));
+    if (m_filled && !m_held)
+        wait = qMin(wait, FloodPauseMs - elapsedMs(m_lastBytes));
     return int(std::clamp<qint64>(wait, 0, QuietMs));
 }
 
@@ -203,6 +213,9 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             m_gotBytes = true;
             if (onThread) {
                 m_lastBytes = std::chrono::steady_clock::now();
+                m_paused = false;
+                if (m_held)
+                    m_filled = true;
                 if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
                     m_stretchStart = m_lastBytes;
                     m_stretchBytes = 0;
@@ -242,6 +255,19 @@ void DeviceReader::tellNews()
     noteNews();
 }
 
+void DeviceReader::tellPause()
+{
+    m_filled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        if (m_buffer.isEmpty())
+            return;
+        m_paused = true;
+    }
+    m_pauseNews = true;
+    tellNews();
+}
+
 void DeviceReader::noteNews()
 {
     if (!m_newsTold.exchange(true) && m_onNews)
@@ -253,7 +279,8 @@ bool DeviceReader::takeNews()
     std::lock_guard<std::mutex> lock(m_bufferLock);
     m_newsTold = false;
     m_available = m_buffer.size();
-    return m_gotBytes.exchange(false);
+    const bool paused = m_pauseNews.exchange(false);
+    return m_gotBytes.exchange(false) || paused;
 }
 
 bool DeviceReader::full() const
@@ -280,6 +307,8 @@ QByteArray DeviceReader::take(qsizetype maxSize)
             out = m_buffer.left(maxSize);
             m_buffer.remove(0, maxSize);
         }
+        if (m_buffer.isEmpty())
+            m_paused = false;
         resume = m_held && m_buffer.size() < m_limit;
         if (resume)
             m_held = false;
@@ -303,6 +332,7 @@ void DeviceReader::discard(const std::function<void()> &inDriver)
         m_buffer.resize(0);
         m_available = 0;
         m_held = false;
+        m_paused = false;
     }
     if (inDriver)
         inDriver();
@@ -316,6 +346,7 @@ void DeviceReader::clear()
     m_buffer.clear();
     m_available = 0;
     m_held = false;
+    m_paused = false;
     m_gotBytes = false;
     m_endErrno = 0;
 }

@@ -34,9 +34,13 @@ public:
     // Reads what the device holds now on the caller's thread, in order with the reader's reads;
     // true when bytes came.
     bool readNow();
-    // Whether bytes came since the last call, and clears the mark; the next news is told again.
-    // What has come by now becomes available to the owner: its view changes only at its news.
+    // Whether bytes came since the last call (or a flood paused, see floodPaused()), and clears
+    // the mark; the next news is told again. What has come by now becomes available to the
+    // owner: its view changes only at its news.
     bool takeNews();
+    // A flood that filled the buffer has paused with bytes still held: like a full buffer, what
+    // is left is for the owner to take now rather than at its next look.
+    bool floodPaused() const { return m_paused.load(); }
     // While the reader takes a flood on its own, the owner need not look at the device: the
     // reader tells it when the flood has paused.
     bool flooding() const { return m_flooding.load(); }
@@ -66,6 +70,8 @@ private:
     void noteNews();
     // noteNews() for bytes held back, or read within the stretch's budget.
     void tellNews();
+    // At a pause of a flood that filled the buffer: the owner hears of what is left, if any.
+    void tellPause();
     void wake();
 
     const qsizetype m_limit;
@@ -78,6 +84,8 @@ private:
     std::atomic<bool> m_newsTold{false};
     std::atomic<bool> m_gotBytes{false};
     std::atomic<bool> m_flooding{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_pauseNews{false};
     std::atomic<int> m_endErrno{0};
     // The reader's thread only: when it last read bytes; the stretch in which news is counted and
     // the bytes read in it; whether bytes read wait for the stretch's end to be told.
@@ -85,6 +93,7 @@ private:
     std::chrono::steady_clock::time_point m_stretchStart;
     qsizetype m_stretchBytes = 0;
     bool m_newsHeld = false;
+    bool m_filled = false; // the buffer filled since the flood began or last paused
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
     QByteArray m_buffer;

@@ -85,6 +85,8 @@ public:
     // The port has read as far ahead as it goes: it takes no more from the device until some of
     // what it holds is read.
     bool readBufferFull() const;
+    // A flood that filled that buffer has paused with bytes still held.
+    bool floodPaused() const { return m_reader.floodPaused(); }
     qint64 bytesToWrite() const;
     QByteArray read(qint64 maxSize);
     QByteArray readAll();

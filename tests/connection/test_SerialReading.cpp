@@ -207,6 +207,34 @@ TEST_F(SerialReadingTest, DuringAFloodTheOwnerHearsOfManyReadsAtOnce)
     EXPECT_LE(news, 8 * clock.elapsed() + 50) << news << " news in " << clock.elapsed() << " ms";
 }
 
+// An owner that reads only what is due, as a window between its ticks: a flood that filled the
+// read-ahead is due whenever the buffer is full and, once it pauses, for what is left. What a
+// flood brings below the read-ahead waits for the owner's own look.
+TEST_F(SerialReadingTest, AFloodThatFilledTheBufferIsDueWhenItPausesAndASmallerOneWaits)
+{
+    const QByteArray small = randomBytes(ReadAhead / 2, 5);
+    {
+        DeviceFlood device(pty.masterFd(), small);
+        // Busy meanwhile, so that the reader takes it over.
+        ASSERT_TRUE(waitBusy([&] { return device.done(); }));
+        ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == small.size(); }));
+        EXPECT_FALSE(pumpUntil([&] { return port.readAheadDue(); }, 200));
+    }
+    EXPECT_TRUE(port.ReadAll() == small);
+
+    const QByteArray data = randomBytes(2 * ReadAhead + ReadAhead / 3 + 12345, 11);
+    QByteArray received;
+    QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+        if (port.readAheadDue())
+            received += port.ReadAll();
+    });
+    DeviceFlood device(pty.masterFd(), data);
+    EXPECT_TRUE(pumpUntil([&] { return received.size() == data.size(); }, 60000))
+        << received.size() << " of " << data.size();
+    EXPECT_TRUE(received == data);
+    EXPECT_FALSE(port.readAheadDue());
+}
+
 // Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,
 // not while its buffer is full; after it no news comes, and the device can be opened again.
 TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)

@@ -62,6 +62,26 @@ TEST(FloodReading, AFullReadBufferIsTakenWithoutTheTickAndHeldBounded)
     EXPECT_TRUE(h.tickUntil([&] { return w->core().counters().ByteCountRX == quint64(total); }));
 }
 
+// Once a flood that filled the read buffer stops, the rest is taken without waiting for a tick.
+TEST(FloodReading, WhatAFloodLeavesBelowAFullBufferIsTakenWhenItStops)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ConnectionTimer()->stop(); // no tick at all
+    constexpr qint64 total = (5 << 20) / 2 + 4321;
+    qint64 sent = 0;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (sent < total && deadline.elapsed() < 30000) {
+        sent = writeSome(h.pty().masterFd(), sent, total);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(sent, total);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->core().counters().ByteCountRX == quint64(total); }, 10000))
+        << w->core().counters().ByteCountRX << " of " << total;
+}
+
 // Blocks read as they come ask for a full redraw at the refresh interval; a redraw the tick made
 // meanwhile counts, so none follows it sooner than that.
 TEST(FloodReading, NoFullRedrawFollowsTheTicksOwnSoonerThanTheRefreshInterval)

@@ -155,7 +155,7 @@ void WindowConnection::tPort_DataReceived(DataConnection *connection)
                               w.core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { w.receive().GetReceivedData(QString()); });
-    else if (w.core().settings().receive.LoopbackRXData || connection->readBufferFull())
+    else if (w.core().settings().receive.LoopbackRXData || connection->readAheadDue())
         ReceiveState::receiveSoon(w);
 }
 
