@@ -2,10 +2,10 @@
 
 #include "FakeSerialLines.h"
 #include "PtyPair.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <termios.h>
@@ -15,25 +15,6 @@
 namespace {
 
 using Platform::SerialPort;
-
-template<typename Done>
-bool pumpUntil(Done done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(1234);
-    for (char &c : data)
-        c = char(generator.bounded(256));
-    return data;
-}
 
 QList<int> errorCodes(const QSignalSpy &spy)
 {
@@ -81,12 +62,12 @@ TEST_F(SerialConnectionTest, MovesAMegabyteEachWayByteForByte)
     ASSERT_TRUE(port.Connect());
     QByteArray received;
     QObject::connect(&port, &DataConnection::DataReceived, [&] { received += port.ReadAll(); });
-    const QByteArray toProgram = randomBytes(1 << 20);
+    const QByteArray toProgram = randomBytes(1 << 20, 1234);
     ASSERT_TRUE(pty.writeMaster(toProgram, 20000));
     ASSERT_TRUE(pumpUntil([&] { return received.size() >= toProgram.size(); }, 20000));
     EXPECT_TRUE(received == toProgram);
 
-    const QByteArray toDevice = randomBytes((1 << 20) + 7).toBase64().left(1 << 20);
+    const QByteArray toDevice = randomBytes((1 << 20) + 7, 1234).toBase64().left(1 << 20);
     port.Write(toDevice);
     const QByteArray atDevice = pty.readMaster(toDevice.size(), 20000);
     EXPECT_EQ(atDevice.size(), toDevice.size());
@@ -101,7 +82,7 @@ TEST_F(SerialConnectionTest, WriteSomeTakesWhatTheDriverHasRoomForAndSaysWhenThe
 {
     ASSERT_TRUE(port.Connect());
     QSignalSpy ready(&port, &DataConnection::ReadyToWrite);
-    const QByteArray data = randomBytes(4 << 20);
+    const QByteArray data = randomBytes(4 << 20, 1234);
     qint64 sent = 0;
     while (sent < data.size()) {
         const qint64 taken = port.WriteSome(data.constData() + sent, data.size() - sent);
@@ -158,7 +139,7 @@ TEST_F(SerialConnectionTest, WriterAnsweringInsideReadyToWriteMovesEverythingInO
 void SerialConnectionTest::streamFromReadyToWrite(qsizetype Piece)
 {
     ASSERT_TRUE(port.Connect());
-    const QByteArray data = randomBytes(2 << 20);
+    const QByteArray data = randomBytes(2 << 20, 1234);
     qsizetype sent = 0;
     int cut = 0, refused = 0;
     const auto feed = [&] {

@@ -1,10 +1,10 @@
 #include "connection/DataConnection.h"
 
 #include "PtyPair.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -21,16 +21,6 @@ namespace {
 
 constexpr qsizetype ReadAhead = 1 << 20; // what a port reads ahead of its owner
 
-template<typename Done>
-bool pumpUntil(Done done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
-
 // Waits without turning the event loop, as a window's thread busy with a long redraw does.
 template<typename Done>
 bool waitBusy(Done done, int timeoutMs = 10000)
@@ -40,15 +30,6 @@ bool waitBusy(Done done, int timeoutMs = 10000)
     while (!done() && clock.elapsed() < timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed = 99)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &c : data)
-        c = char(generator.bounded(256));
-    return data;
 }
 
 // A device that sends data as fast as the pty takes it, from a thread of its own; it notes how
@@ -116,17 +97,17 @@ protected:
 // meanwhile, up to the read-ahead, and are all there at the owner's next turn.
 TEST_F(SerialReadingTest, TheDeviceIsDrainedWhileTheOwnerIsBusy)
 {
-    const QByteArray data = randomBytes(768 * 1024);
+    const QByteArray data = randomBytes(768 * 1024, 99);
     {
         DeviceFlood device(pty.masterFd(), data);
         EXPECT_TRUE(waitBusy([&] { return device.done(); }))
             << "the device could send only " << device.written() << " bytes";
         EXPECT_EQ(port.RXBytesAvailable(), 0) << "the owner sees them at its news, not before";
         QSignalSpy received(&port, &DataConnection::DataReceived);
-        EXPECT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == data.size(); }))
+        EXPECT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == data.size(); }, 10000))
             << port.RXBytesAvailable();
         EXPECT_GE(received.count(), 1);
-        pumpUntil([&] { return device.done(); }); // so that a failed run ends
+        pumpUntil([&] { return device.done(); }, 10000); // so that a failed run ends
     }
     EXPECT_TRUE(port.ReadAll() == data);
 }
@@ -135,11 +116,11 @@ TEST_F(SerialReadingTest, TheDeviceIsDrainedWhileTheOwnerIsBusy)
 // read-ahead the port stops reading and the pty holds the sender back until the owner reads.
 TEST_F(SerialReadingTest, AFullBufferHoldsTheSenderBackAndEveryByteComesInOrder)
 {
-    const QByteArray data = randomBytes(4 * ReadAhead);
+    const QByteArray data = randomBytes(4 * ReadAhead, 99);
     DeviceFlood device(pty.masterFd(), data);
-    ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }));
+    ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }, 10000));
     const int turnedAway = device.turnedAway();
-    ASSERT_TRUE(pumpUntil([&] { return device.turnedAway() > turnedAway + 2; }))
+    ASSERT_TRUE(pumpUntil([&] { return device.turnedAway() > turnedAway + 2; }, 10000))
         << "a full port must hold the sender back";
     const qsizetype sentWhileFull = device.written();
     EXPECT_EQ(port.RXBytesAvailable(), ReadAhead) << "no more than the read-ahead is held";
@@ -151,10 +132,9 @@ TEST_F(SerialReadingTest, AFullBufferHoldsTheSenderBackAndEveryByteComesInOrder)
     const qsizetype slices[] = {1, 7, 4096, 65536, 300000, ReadAhead * 2};
     for (int i = 0; received.size() < data.size(); ++i) {
         received += port.Read(slices[i % std::size(slices)]);
-        ASSERT_TRUE(pumpUntil([&] {
-            return port.RXBytesAvailable() > 0 || received.size() == data.size();
-        })) << "stalled at "
-            << received.size();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return port.RXBytesAvailable() > 0 || received.size() == data.size(); }, 10000))
+            << "stalled at " << received.size();
     }
     EXPECT_EQ(received.size(), data.size());
     EXPECT_TRUE(received == data);
@@ -244,11 +224,11 @@ TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)
         SCOPED_TRACE(int(state));
         std::unique_ptr<DeviceFlood> device;
         if (state != Waiting)
-            device = std::make_unique<DeviceFlood>(pty.masterFd(), randomBytes(3 * ReadAhead));
+            device = std::make_unique<DeviceFlood>(pty.masterFd(), randomBytes(3 * ReadAhead, 99));
         if (state == Flooding) {
-            ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() > 0; }));
+            ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() > 0; }, 10000));
         } else if (state == Full) {
-            ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }));
+            ASSERT_TRUE(pumpUntil([&] { return port.readBufferFull(); }, 10000));
         }
         QSignalSpy received(&port, &DataConnection::DataReceived);
         QElapsedTimer clock;
@@ -267,7 +247,7 @@ TEST_F(SerialReadingTest, CloseStopsTheReaderAtOnceInEveryState)
 // An owner may close the port in the middle of a flood from its own handler of the news.
 TEST_F(SerialReadingTest, ClosingFromTheNewsHandlerDuringAFloodIsSafe)
 {
-    DeviceFlood device(pty.masterFd(), randomBytes(2 * ReadAhead));
+    DeviceFlood device(pty.masterFd(), randomBytes(2 * ReadAhead, 99));
     int news = 0;
     QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
         ++news;
@@ -275,7 +255,7 @@ TEST_F(SerialReadingTest, ClosingFromTheNewsHandlerDuringAFloodIsSafe)
         if (news == 3)
             port.Close();
     });
-    ASSERT_TRUE(pumpUntil([&] { return !port.isOpen(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !port.isOpen(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(news, 3);
 }
@@ -292,9 +272,10 @@ TEST_F(SerialReadingTest, BytesBeforeAHangUpComeFirstAndTheHangUpIsReportedOnce)
     QObject::connect(&port, &DataConnection::Error, &port,
                      [&](int code) { events << QStringLiteral("error %1").arg(code); });
     ASSERT_TRUE(pty.writeMaster("last words"));
-    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() > 0 || !received.isEmpty(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return port.RXBytesAvailable() > 0 || !received.isEmpty(); }, 10000));
     pty.close();
-    ASSERT_TRUE(pumpUntil([&] { return events.contains(QStringLiteral("error 55")); }));
+    ASSERT_TRUE(pumpUntil([&] { return events.contains(QStringLiteral("error 55")); }, 10000));
     port.Poll();
     QCoreApplication::processEvents();
     EXPECT_EQ(received, "last words");
@@ -307,11 +288,11 @@ TEST_F(SerialReadingTest, BytesBeforeAHangUpComeFirstAndTheHangUpIsReportedOnce)
 TEST_F(SerialReadingTest, DiscardDropsWhatWasReadAheadAndLaterBytesStillCome)
 {
     ASSERT_TRUE(pty.writeMaster("old bytes"));
-    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 9; }));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 9; }, 10000));
     EXPECT_TRUE(port.discardBuffers());
     EXPECT_EQ(port.RXBytesAvailable(), 0);
     ASSERT_TRUE(pty.writeMaster("new"));
-    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == 3; }, 10000));
     EXPECT_EQ(port.ReadAll(), "new");
 }
 

@@ -3,6 +3,7 @@
 #include "FakeSerialLines.h"
 #include "LoopbackClient.h"
 #include "LoopbackServer.h"
+#include "TestHelpers.h"
 #include "UnansweringListener.h"
 
 #include <QCoreApplication>
@@ -16,16 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template<typename Done>
-bool pumpUntil(Done done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
 
 quint16 freePort()
 {

@@ -1,22 +1,8 @@
 #include "LoopbackClient.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "TestHelpers.h"
+
 #include <QTcpSocket>
-
-namespace {
-
-template<typename Done>
-bool pumpUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
-
-} // namespace
 
 LoopbackClient::LoopbackClient(QObject *parent)
     : QObject(parent)
@@ -30,7 +16,7 @@ LoopbackClient::~LoopbackClient() = default;
 bool LoopbackClient::connectTo(quint16 port, int timeoutMs)
 {
     m_socket->connectToHost(QHostAddress::LocalHost, port);
-    return pumpUntil([this] { return isConnected(); }, timeoutMs);
+    return pumpUntil([this] { return isConnected(); }, timeoutMs, 10);
 }
 
 bool LoopbackClient::isConnected() const
@@ -45,13 +31,13 @@ void LoopbackClient::send(const QByteArray &data)
 
 bool LoopbackClient::waitForBytes(qint64 count, int timeoutMs)
 {
-    return pumpUntil([this, count] { return m_received.size() >= count; }, timeoutMs);
+    return pumpUntil([this, count] { return m_received.size() >= count; }, timeoutMs, 10);
 }
 
 bool LoopbackClient::waitForDisconnect(int timeoutMs)
 {
     return pumpUntil([this] { return m_socket->state() == QAbstractSocket::UnconnectedState; },
-                     timeoutMs);
+                     timeoutMs, 10);
 }
 
 void LoopbackClient::close()

@@ -1,23 +1,9 @@
 #include "LoopbackServer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "TestHelpers.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
-
-namespace {
-
-template<typename Done>
-bool pumpUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
-
-} // namespace
 
 LoopbackServer::LoopbackServer(bool echo, QObject *parent)
     : QObject(parent)
@@ -48,12 +34,12 @@ quint16 LoopbackServer::port() const
 
 bool LoopbackServer::waitForClient(int timeoutMs)
 {
-    return pumpUntil([this] { return !m_client.isNull(); }, timeoutMs);
+    return pumpUntil([this] { return !m_client.isNull(); }, timeoutMs, 10);
 }
 
 bool LoopbackServer::waitForBytes(qint64 count, int timeoutMs)
 {
-    return pumpUntil([this, count] { return m_received.size() >= count; }, timeoutMs);
+    return pumpUntil([this, count] { return m_received.size() >= count; }, timeoutMs, 10);
 }
 
 void LoopbackServer::sendToClient(const QByteArray &data)
