@@ -93,7 +93,7 @@ private:
     std::chrono::steady_clock::time_point m_stretchStart;
     qsizetype m_stretchBytes = 0;
     bool m_newsHeld = false;
-    bool m_filled = false; // the buffer filled since the flood began or last paused
+    bool m_filled = false;  // the buffer filled since the flood began or last paused
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
     QByteArray m_buffer;

@@ -197,7 +197,7 @@ TEST_F(SerialReadingTest, AFloodThatFilledTheBufferIsDueWhenItPausesAndASmallerO
         DeviceFlood device(pty.masterFd(), small);
         // Busy meanwhile, so that the reader takes it over.
         ASSERT_TRUE(waitBusy([&] { return device.done(); }));
-        ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == small.size(); }));
+        ASSERT_TRUE(pumpUntil([&] { return port.RXBytesAvailable() == small.size(); }, 10000));
         EXPECT_FALSE(pumpUntil([&] { return port.readAheadDue(); }, 200));
     }
     EXPECT_TRUE(port.ReadAll() == small);

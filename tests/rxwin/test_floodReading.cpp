@@ -77,8 +77,8 @@ TEST(FloodReading, WhatAFloodLeavesBelowAFullBufferIsTakenWhenItStops)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     ASSERT_EQ(sent, total);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->core().counters().ByteCountRX == quint64(total); }, 10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w->core().counters().ByteCountRX == quint64(total); }, 10000))
         << w->core().counters().ByteCountRX << " of " << total;
 }
 
