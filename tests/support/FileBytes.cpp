@@ -1,7 +1,7 @@
 #include "FileBytes.h"
 
+#include "TestHelpers.h"
 #include <QFile>
-#include <QRandomGenerator>
 
 namespace FileBytes {
 
@@ -21,11 +21,7 @@ QByteArray read(const QString &path)
 
 QByteArray random(int size, quint32 seed)
 {
-    QRandomGenerator generator(seed);
-    QByteArray data(size, Qt::Uninitialized);
-    for (char &c : data)
-        c = char(generator.bounded(256));
-    return data;
+    return randomBytes(size, seed);
 }
 
 } // namespace FileBytes

@@ -108,7 +108,7 @@ static void redrawAll(winTerm &w)
 
 // The redraw a block asked for while received off the tick, with a home after it when a block
 // asked for that. Once per refresh interval at most, as the tick would (and no sooner than the
-// pause after a long redraw): a redraw the tick made meanwhile counts.
+// pause after a large redraw): a redraw the tick made meanwhile counts.
 static void redrawNow(winTerm &w)
 {
     ReceiveState &state = w.receive().receiveState();
@@ -116,9 +116,10 @@ static void redrawNow(winTerm &w)
     if (!state.redrawDue)
         return;
     const qint64 since = qint64(monotonicMs()) - state.lastRedrawMs;
-    if (state.lastRedrawMs >= 0 && since < redrawSpacing(w)) {
+    const qint64 spacing = redrawSpacing(w);
+    if (state.lastRedrawMs >= 0 && since < spacing) {
         state.redrawScheduled = true;
-        QTimer::singleShot(int(redrawSpacing(w) - since), &w, [&w] { redrawNow(w); });
+        QTimer::singleShot(int(spacing - since), &w, [&w] { redrawNow(w); });
         return;
     }
     state.redrawDue = false;
