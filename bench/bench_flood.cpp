@@ -4,11 +4,11 @@
 // a writer thread in the window's process shares its address space, and the window's freeing of
 // large buffers then stalls the writer, which cat, a process of its own, never sees); the rate is
 // the flood's size over the time until the reader has all of it: for the window, until it has
-// counted every byte (which happens at its 100 ms tick); for both alike, until the pty's queue
-// towards the reader is empty ("drained"). During a window's run another thread types a key into
-// the window every 50 ms (a posted key event, as the desktop delivers it) and times how long until
-// its byte comes out of the pty: the longest of these is the key's answer time. Bytes lost: flood
-// bytes the window did not count as received.
+// counted every byte (at its tick, or once a flood that filled its read-ahead pauses); for both
+// alike, until the pty's queue towards the reader is empty ("drained"). During a window's run
+// another thread types a key into the window every 50 ms (a posted key event, as the desktop
+// delivers it) and times how long until its byte comes out of the pty: the longest of these is
+// the key's answer time. Bytes lost: flood bytes the window did not count as received.
 //
 // Modes: plain (default display), direct (direct display), hex; loopback and loopdirect (plain and
 // direct display with "LoopbackRXData": the flood comes back and the flooder reads it back, as
@@ -41,6 +41,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -67,6 +68,10 @@ public:
         mWriter = ::fork();
         if (mWriter == 0)
             writeAll();
+        // The writer's end wakes the watching thread at once: a late look at it would add to the
+        // measured time.
+        if (mWriter > 0)
+            mWriterFd = int(::syscall(SYS_pidfd_open, mWriter, 0));
         mThread = std::thread([this] { run(); });
     }
     ~Flooder()
@@ -77,6 +82,8 @@ public:
             ::kill(mWriter, SIGKILL);
             reap(0);
         }
+        if (mWriterFd >= 0)
+            ::close(mWriterFd);
     }
     bool done() const { return mDone; }
     // Whether every byte written has left the pty towards its reader, and when that was first
@@ -135,10 +142,11 @@ private:
     void run()
     {
         while (!mStop) {
-            pollfd p{mFd, POLLIN, 0};
+            pollfd fds[2] = {{mFd, POLLIN, 0}, {mDone ? -1 : mWriterFd, POLLIN, 0}};
+            const pollfd &p = fds[0];
             // Between the last write and the drain, look often.
             const bool draining = mDone && !mDrained;
-            ::poll(&p, 1, draining ? 0 : 5);
+            ::poll(fds, 2, draining ? 0 : 5);
             if (draining)
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (p.revents & POLLIN)
@@ -185,6 +193,7 @@ private:
     qint64 mSize;
     QByteArray mText;
     pid_t mWriter = -1;
+    int mWriterFd = -1;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mDrained{false};
@@ -333,11 +342,17 @@ Run viaWindow(qint64 size, const QString &mode, qint64 *residentBefore = nullptr
         });
         Bench::runUntil([&] { return w->core().counters().ByteCountRX - rx0 >= quint64(size); },
                         600000, 20);
+        const auto counted = Clock::now();
         elapsed = secondsSince(t0);
         r.cpu = Bench::threadCpuSeconds() - cpu0;
+        // Every byte counted means the pty was drained by then, though the watching thread may
+        // see it a moment later.
+        Bench::runUntil([&] { return flood.drained(); }, 2000);
         if (flood.drained())
             r.drainedMbps =
-                size / std::chrono::duration<double>(flood.drainedAt() - t0).count() / 1e6;
+                size /
+                std::chrono::duration<double>(std::min(flood.drainedAt(), counted) - t0).count() /
+                1e6;
         typing = false;
         typist.join();
         Bench::idle(200);
