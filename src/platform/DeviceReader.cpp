@@ -26,9 +26,17 @@ constexpr int QuietMs = 100;
 // transfer's answers and blocks, a serial line's pace) is told at once, as a peer waits for it.
 constexpr int NewsSpacingMs = 5;
 constexpr qsizetype NewsBudget = 32 * 1024;
-// A flood that filled the buffer and then brought nothing for this long has paused (or ended):
-// its owner takes the rest now instead of at its next look, a tenth of a second away.
+// A flood that filled the buffer and then brought nothing for this long, with nothing waiting in
+// the driver, has paused (or ended): its owner takes the rest now instead of at its next look, a
+// tenth of a second away. Quiet for QuietMs, it is over.
 constexpr int FloodPauseMs = 5;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 qint64 elapsedMs(std::chrono::steady_clock::time_point since)
 {
@@ -65,6 +73,8 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_filled = false;
     m_paused = false;
     m_pauseNews = false;
+    m_lastReadMs = nowMs();
+    m_pauseFor = -1;
     m_stretchStart = {};
     m_stretchBytes = 0;
     m_endErrno = 0;
@@ -116,9 +126,9 @@ void DeviceReader::run()
         }
         if (m_newsHeld && elapsedMs(m_stretchStart) >= NewsSpacingMs)
             tellNews();
+        if (m_filled && !m_held && !(fds[0].revents & POLLIN))
+            notePause();
         if (ready == 0) {
-            if (m_filled && !m_held && elapsedMs(m_lastBytes) >= FloodPauseMs)
-                tellPause();
             if (m_flooding && elapsedMs(m_lastBytes) >= QuietMs) {
                 // Quiet again: the owner reads for itself first, once it has heard of it.
                 m_flooding = false;
@@ -154,14 +164,21 @@ void DeviceReader::run()
 
 int DeviceReader::waitMs() const
 {
-    if (!m_flooding)
-        return -1;
-    qint64 wait = QuietMs - elapsedMs(m_lastBytes);
-    if (m_newsHeld)
-        wait = qMin(wait, NewsSpacingMs - elapsedMs(m_stretchStart));
-    if (m_filled && !m_held)
-        wait = qMin(wait, FloodPauseMs - elapsedMs(m_lastBytes));
-    return int(std::clamp<qint64>(wait, 0, QuietMs));
+    qint64 wait = -1; // for ever
+    const auto atMost = [&wait](qint64 ms) {
+        ms = std::clamp<qint64>(ms, 0, QuietMs);
+        wait = wait < 0 ? ms : qMin(wait, ms);
+    };
+    if (m_flooding) {
+        atMost(QuietMs - elapsedMs(m_lastBytes));
+        if (m_newsHeld)
+            atMost(NewsSpacingMs - elapsedMs(m_stretchStart));
+    }
+    if (m_filled && !m_held) {
+        const qint64 lastRead = m_lastReadMs;
+        atMost(lastRead + (m_pauseFor == lastRead ? QuietMs : FloodPauseMs) - nowMs());
+    }
+    return int(wait);
 }
 
 bool DeviceReader::ownerIsBusy()
@@ -211,11 +228,9 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             append(chunk, n);
             taken += n;
             m_gotBytes = true;
+            m_lastReadMs = nowMs();
             if (onThread) {
                 m_lastBytes = std::chrono::steady_clock::now();
-                m_paused = false;
-                if (m_held)
-                    m_filled = true;
                 if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
                     m_stretchStart = m_lastBytes;
                     m_stretchBytes = 0;
@@ -245,8 +260,10 @@ void DeviceReader::append(const char *data, qsizetype size)
     std::lock_guard<std::mutex> lock(m_bufferLock);
     m_buffer.append(data, size);
     // Decided under the lock that take() holds, so a take in between cannot be missed.
-    if (m_buffer.size() >= m_limit)
+    if (m_buffer.size() >= m_limit) {
         m_held = true;
+        m_filled = true;
+    }
 }
 
 void DeviceReader::tellNews()
@@ -255,17 +272,26 @@ void DeviceReader::tellNews()
     noteNews();
 }
 
-void DeviceReader::tellPause()
+void DeviceReader::notePause()
 {
-    m_filled = false;
-    {
-        std::lock_guard<std::mutex> lock(m_bufferLock);
-        if (m_buffer.isEmpty())
-            return;
-        m_paused = true;
+    const qint64 lastRead = m_lastReadMs;
+    const qint64 quiet = nowMs() - lastRead;
+    if (quiet >= FloodPauseMs && m_pauseFor != lastRead) {
+        m_pauseFor = lastRead; // once for each pause
+        bool left = false;
+        {
+            std::lock_guard<std::mutex> lock(m_bufferLock);
+            left = !m_buffer.isEmpty();
+            if (left)
+                m_paused = true;
+        }
+        if (left) {
+            m_pauseNews = true;
+            tellNews();
+        }
     }
-    m_pauseNews = true;
-    tellNews();
+    if (quiet >= QuietMs)
+        m_filled = false;
 }
 
 void DeviceReader::noteNews()

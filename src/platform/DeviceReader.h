@@ -70,8 +70,9 @@ private:
     void noteNews();
     // noteNews() for bytes held back, or read within the stretch's budget.
     void tellNews();
-    // At a pause of a flood that filled the buffer: the owner hears of what is left, if any.
-    void tellPause();
+    // While a flood that filled the buffer seems to have paused: once for each pause, the owner
+    // hears of what is left, if anything; quiet long enough, the flood is over.
+    void notePause();
     void wake();
 
     const qsizetype m_limit;
@@ -86,6 +87,10 @@ private:
     std::atomic<bool> m_flooding{false};
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_pauseNews{false};
+    // The buffer filled, whichever thread read, and the flood has not been quiet long since.
+    std::atomic<bool> m_filled{false};
+    // When either thread last read bytes (steady clock, ms).
+    std::atomic<qint64> m_lastReadMs{0};
     std::atomic<int> m_endErrno{0};
     // The reader's thread only: when it last read bytes; the stretch in which news is counted and
     // the bytes read in it; whether bytes read wait for the stretch's end to be told.
@@ -93,7 +98,7 @@ private:
     std::chrono::steady_clock::time_point m_stretchStart;
     qsizetype m_stretchBytes = 0;
     bool m_newsHeld = false;
-    bool m_filled = false;  // the buffer filled since the flood began or last paused
+    qint64 m_pauseFor = -1; // the last read whose pause was looked at
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
     QByteArray m_buffer;
