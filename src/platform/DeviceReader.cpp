@@ -31,11 +31,14 @@ constexpr qsizetype NewsBudget = 32 * 1024;
 // tenth of a second away. Quiet for QuietMs, it is over.
 constexpr int FloodPauseMs = 5;
 
+qint64 msOf(std::chrono::steady_clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
+
 qint64 nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return msOf(std::chrono::steady_clock::now());
 }
 
 qint64 elapsedMs(std::chrono::steady_clock::time_point since)
@@ -228,9 +231,10 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             append(chunk, n);
             taken += n;
             m_gotBytes = true;
-            m_lastReadMs = nowMs();
+            const auto now = std::chrono::steady_clock::now();
+            m_lastReadMs = msOf(now);
             if (onThread) {
-                m_lastBytes = std::chrono::steady_clock::now();
+                m_lastBytes = now;
                 if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
                     m_stretchStart = m_lastBytes;
                     m_stretchBytes = 0;

@@ -14,9 +14,9 @@ namespace Platform {
 // driver's small buffer never sits full while the owner's thread is busy elsewhere (a sender
 // would wait for it). Bytes that the owner does not read itself within a moment are taken here.
 // Beyond the bound it stops reading: the driver's buffer fills and its flow control holds the
-// sender up until the owner takes some. The owner is told of news (bytes, or the device gone)
-// through a callback run on the reader's thread, at most once until it calls takeNews(); everything
-// else is called from the owner's thread.
+// sender up until the owner takes some. The owner is told of news (bytes, a pause in a flood that
+// filled the buffer, or the device gone) through a callback run on the reader's thread, at most
+// once until it calls takeNews(); everything else is called from the owner's thread.
 class DeviceReader
 {
 public:
