@@ -37,6 +37,10 @@ constexpr qint64 EarlyWaitFloorMs = 250;
 // A receiver that was only slow gets such a block twice and may answer both: the second answer
 // comes right after the first and is thrown away, so that it is not taken for the next block's.
 constexpr qint64 SecondAnswerFloorMs = 100;
+// Once the pauses since the last loss have cost as much as a lost block does (its short wait and
+// the wait for a second answer), the shortest pause is halved: a receiver that needed a longer
+// pause only while the machine was busy no longer slows every block of the rest of the batch.
+constexpr qint64 PauseWorthALossMs = EarlyWaitFloorMs + SecondAnswerFloorMs;
 
 } // namespace
 
@@ -299,8 +303,11 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
 
 ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
 {
-    if (m_pauseMs > 0)
+    if (m_pauseMs > 0) {
+        const qint64 start = m_link.now();
         co_await m_link.sleep(m_pauseMs);
+        m_pausedSinceLossMs += m_link.now() - start;
+    }
     co_await m_link.putc(bytes, true);
 }
 
@@ -319,12 +326,13 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
         return;
     }
     // A loss soon after the pause was lowered: that shorter pause is not enough for this
-    // receiver, so the pause never goes below the one it came from.
+    // receiver, so the pause stays at least the one it came from (see PauseWorthALossMs).
     if (m_loweredFrom > 0 && m_sincePauseChange < BlocksToProveAPause)
         m_floorMs = m_loweredFrom;
     m_loweredFrom = 0;
     m_pauseMs = qBound(qMax(FirstPauseMs, m_floorMs), 2 * m_pauseMs, LongestPauseMs);
     m_sincePauseChange = 0;
+    m_pausedSinceLossMs = 0;
     log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
                        "next block for a while")
             .arg(m_pauseMs));
@@ -333,6 +341,10 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
 void ModemSender::lowerPause()
 {
     ++m_sincePauseChange;
+    if (m_floorMs > 0 && m_pausedSinceLossMs >= PauseWorthALossMs) {
+        m_floorMs /= 2;
+        m_pausedSinceLossMs = 0;
+    }
     if (m_pauseMs <= m_floorMs || m_sincePauseChange < BlocksToLowerAPause)
         return;
     m_loweredFrom = m_pauseMs;

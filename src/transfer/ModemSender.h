@@ -53,9 +53,11 @@ private:
     // Blocks acknowledged since the pause last changed.
     int m_sincePauseChange = 0;
     // The pause before the last lowering, while that lowering is unproven; and the shortest
-    // pause this receiver has shown it needs.
+    // pause this receiver has shown it needs, for as long as pausing costs less than a loss.
     int m_loweredFrom = 0;
     int m_floorMs = 0;
+    // Milliseconds spent pausing since the last lost block.
+    qint64 m_pausedSinceLossMs = 0;
     // Blocks answered with ACK, and the longest such answer took (whole batch).
     int m_quickAnswers = 0;
     qint64 m_slowestAnswerMs = 0;

@@ -385,6 +385,7 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
 // comes within emptiesMs of the answer is thrown away; then it waits for the block, takes one that
 // comes later, and asks again five seconds after its answer when none came.
 // busyAfter: the block after that many accepted ones is lost once however late it comes.
+// emptiesUntil: from that many accepted blocks on, it loses none (a busy spell is over).
 struct EmptyingReceiver
 {
     EmptyingReceiver(int emptiesMs, QList<int> busyAfter)
@@ -398,6 +399,7 @@ struct EmptyingReceiver
     QByteArray block;
     int accepted = 0;
     int thrownAway = 0;
+    int emptiesUntil = -1;
     qint64 lastAnswer = 0;
     // One answer that comes late, as from a receiver busy for a moment.
     int slowAnswerAt = -1;
@@ -409,7 +411,8 @@ struct EmptyingReceiver
         if (m_askAt >= 0 && now >= m_askAt) {
             lastAnswer = std::exchange(m_askAt, -1);
         }
-        if (block.isEmpty() && (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false))) {
+        const int emptiesMs = emptiesUntil >= 0 && accepted >= emptiesUntil ? -1 : m_emptiesMs;
+        if (block.isEmpty() && (now - lastAnswer <= emptiesMs || std::exchange(m_busy, false))) {
             ++thrownAway;
             if (m_askAt < 0) {
                 m_askAt = lastAnswer + 5000;
@@ -486,9 +489,9 @@ TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
     };
     // Busy moments in a long file: a pause kept for the rest of it would cost milliseconds on each
     // of 400 blocks. A receiver that always needs a pause loses one block more when the pause is
-    // first lowered, and none after that.
+    // first lowered, and one more each time the pauses since have cost as much as a lost block.
     for (const Case &c : {Case{-1, {1}, 1, 5000 + 100}, Case{-1, {1, 200}, 2, 2 * 5000 + 100},
-                          Case{0, {}, 2, 2 * 5000 + 450}, Case{3, {}, 4, 4 * 5000 + 4 * 420}}) {
+                          Case{0, {}, 3, 2 * 5000 + 450}, Case{3, {}, 8, 4 * 5000 + 4 * 420}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(400 * 1024)});
@@ -498,6 +501,24 @@ TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
         EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
         EXPECT_LT(end, c.endBelow) << c.emptiesMs;
     }
+}
+
+// A receiver that needed a longer pause only for a while, as on a busy machine, does not slow
+// every block after that: the pause comes down once it has cost as much as a lost block would.
+TEST(ModemFault, APauseNeededForAWhileDoesNotSlowTheRestOfTheBatch)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({f.source(2000 * 1024)});
+    EmptyingReceiver receiver(3, {});
+    receiver.emptiesUntil = 60;
+    const qint64 end = VirtualLine(sender, receiver.peer).run();
+    EXPECT_EQ(sender.state.Status, 2000 * 1024);
+    EXPECT_EQ(receiver.accepted, 2000);
+    EXPECT_LE(receiver.thrownAway, 4);
+    // Three losses before the short wait is armed, five seconds each; then under two seconds of
+    // pauses and short waits in all, where keeping the pause would cost 4 ms on every block.
+    EXPECT_LT(end, 3 * 5000 + 2000);
 }
 
 // Once a receiver has answered block after block at once, a block it then leaves unanswered was
