@@ -6,7 +6,10 @@
 #include "connection/DataConnection.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "terminal/MonotonicClock.h"
+#include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
@@ -80,6 +83,35 @@ TEST(FloodReading, WhatAFloodLeavesBelowAFullBufferIsTakenWhenItStops)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return w->core().counters().ByteCountRX == quint64(total); }, 10000))
         << w->core().counters().ByteCountRX << " of " << total;
+}
+
+// Under the direct display a loop-back's flood steps are spaced a little. A read buffer that is
+// due (full, or a full one's flood paused) holds the sender back: it is taken on the next turn all
+// the same, even when a spaced step is already waiting.
+TEST(FloodReading, UnderTheDirectDisplayADueReadBufferDoesNotWaitOutTheSpacing)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->ConnectionTimer()->stop();
+    w->core().settings().receive.DirectRXtoTextDisplay = true;
+    ASSERT_TRUE(w->receive().usesDirectDisplay());
+    const QByteArray bytes(1000, 'x');
+    ASSERT_EQ(::write(h.pty().masterFd(), bytes.constData(), size_t(bytes.size())), bytes.size());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w->core().flow().RXDataAvailable &&
+                   w->tPort()->RXBytesAvailable() == bytes.size();
+        },
+        5000));
+    ASSERT_EQ(w->core().counters().ByteCountRX, 0u);
+    // The last step took a flood's block just now: a step asked for now waits for the spacing.
+    ReceiveState &state = w->receive().receiveState();
+    state.lastStepLarge = true;
+    state.lastStepMs = qint64(monotonicMs());
+    ReceiveState::receiveSoon(*w);
+    ReceiveState::receiveSoon(*w, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->core().counters().ByteCountRX, quint64(bytes.size()));
 }
 
 // Blocks read as they come ask for a full redraw at the refresh interval; a redraw the tick made

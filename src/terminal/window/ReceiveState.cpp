@@ -57,19 +57,27 @@ SpecialCharacterRules ReceiveState::displayRules(const winTerm &w)
 // display after a flood's block). Not inside this event, which a transmit thread's poll can raise
 // from within its run; and once per turn, so the events of a flood that come before it share one
 // read.
-void ReceiveState::receiveSoon(winTerm &w)
+void ReceiveState::receiveSoon(winTerm &w, bool due)
 {
     ReceiveState &state = w.receive().receiveState();
-    if (state.readPosted)
+    // A full read-ahead holds the sender back until it is taken: it does not wait out the
+    // spacing that keeps a loop-back's flood from appending to the view at every wake-up.
+    if (state.readPosted && !(due && state.readPostedLater))
         return;
     state.readPosted = true;
     const qint64 now = qint64(monotonicMs());
     const int delay =
-        ReceiveRules::loopbackStepDelay(w.receive().usesDirectDisplay(), state.lastStepLarge,
-                                        w.RefreshInterval(), now - state.lastStepMs);
-    QTimer::singleShot(delay, &w, [&w] {
+        due ? 0
+            : ReceiveRules::loopbackStepDelay(w.receive().usesDirectDisplay(), state.lastStepLarge,
+                                              w.RefreshInterval(), now - state.lastStepMs);
+    state.readPostedLater = delay > 0;
+    const quint64 step = ++state.readPostedStep;
+    QTimer::singleShot(delay, &w, [&w, step] {
         ReceiveState &state = w.receive().receiveState();
+        if (step != state.readPostedStep)
+            return; // overtaken by one queued for sooner
         state.readPosted = false;
+        state.readPostedLater = false;
         state.lastStepMs = qint64(monotonicMs());
         state.receivingNow = true;
         const auto done = qScopeGuard([&state] { state.receivingNow = false; });

@@ -60,8 +60,11 @@ public:
     QTimer releaseAfterFlood;
     // The direct display's pause store passed its limit: the resume redraws from the ring buffer.
     bool pauseOverflowed = false;
-    // A receive step is queued for the event loop's next turn (a loop-back answers at once).
+    // A receive step is queued for the event loop's next turn (a loop-back answers at once), or
+    // later by the direct display's spacing; the latest one queued (a later one overtakes it).
     bool readPosted = false;
+    bool readPostedLater = false;
+    quint64 readPostedStep = 0;
     // Waits for the loop-back's echo to leave, to read again.
     QMetaObject::Connection echoSent;
     QMetaObject::Connection echoThreadDone;
@@ -89,8 +92,10 @@ public:
     // The character rules as the window's settings set them, for the display.
     static SpecialCharacterRules displayRules(const winTerm &w);
     // Runs the window's receive step on the event loop's next turn, once however often asked
-    // meanwhile (a loop-back answers at once, a full read buffer is taken at once).
-    static void receiveSoon(winTerm &w);
+    // meanwhile (a loop-back answers at once, a full read buffer is taken at once). due: the
+    // connection's read-ahead is due (see DataConnection::readAheadDue), and a step waiting out
+    // the direct display's spacing comes now instead.
+    static void receiveSoon(winTerm &w, bool due = false);
     // True while the window loops back and its echo backlog is at the limit; the receive step
     // then comes again once the echo has moved on.
     static bool heldForEcho(winTerm &w);

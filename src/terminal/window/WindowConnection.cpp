@@ -155,8 +155,9 @@ void WindowConnection::tPort_DataReceived(DataConnection *connection)
                               w.core().settings().capture.CaptureTimeStampFormat == 2;
     if (exactDisplay || exactCapture)
         QTimer::singleShot(10, this, [this] { w.receive().GetReceivedData(QString()); });
-    else if (w.core().settings().receive.LoopbackRXData || connection->readAheadDue())
-        ReceiveState::receiveSoon(w);
+    else if (const bool due = connection->readAheadDue();
+             due || w.core().settings().receive.LoopbackRXData)
+        ReceiveState::receiveSoon(w, due);
 }
 
 void WindowConnection::tPort_Error(DataConnection *connection, int errorNumber)
