@@ -72,6 +72,9 @@ void enableApplicationItems(Menu &bar)
         ->setEnabled(!bar.menu(QStringLiteral("FileOpenRecent"))->isEmpty());
     if (!bar.windowsFrontToBack().isEmpty())
         bar.item(QStringLiteral("FileCloseAll"))->setEnabled(true);
+    // The shared menu bar outlives the application object at the end of a run.
+    if (!app)
+        return;
     enableRemote(bar, *app);
     bar.item(QStringLiteral("SessionSaveSession"))->setEnabled(true);
     if (!app->SessionDocument.isEmpty())
@@ -108,7 +111,8 @@ void App::EnableShortCuts()
 
 void RefreshRemoteMenu()
 {
-    enableRemote(*Menu::instance(), *App::instance());
+    if (const App *app = App::instance())
+        enableRemote(*Menu::instance(), *app);
 }
 
 void _ApplicationAddMenuHandlers()

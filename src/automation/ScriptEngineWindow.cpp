@@ -1,6 +1,8 @@
 // Operations on a window's port choice, its settings, its capture and its views.
 #include "automation/ScriptEngineFrame.h"
 
+#include "core/SettingsBinding.h"
+#include "core/SettingsReader.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
 
@@ -18,6 +20,19 @@ const QStringList &serialParameters()
         QStringLiteral("FlowControlXON"), QStringLiteral("DTRDefaultState"),
         QStringLiteral("RTSDefaultState")};
     return names;
+}
+
+// A settings file is read leniently, but a caller is told when its value cannot be taken (no
+// number, an unknown word or encoding...), and the setting and what the window holds stay.
+bool takesValue(TerminalCore &t, const QString &name, const QString &value)
+{
+    const SettingKey *key = SettingsKeyTable::find(name);
+    QString lineKey;
+    QString lineValue; // as the settings line carries it: trimmed, without line breaks
+    return key &&
+           SettingsText::splitLine(SettingsText::parameterLine(name, value), &lineKey,
+                                   &lineValue) &&
+           SettingsReader::accepts(*key, lineValue, t.frontEnd()->settingsBinding());
 }
 
 } // namespace
@@ -51,9 +66,7 @@ QString ScriptEngine::GetParameter(qint64 id, const QString &name)
 bool ScriptEngine::SetParameter(qint64 id, const QString &name, const QString &value)
 {
     return perWindow(id, false, [&](TerminalCore &t) {
-        // Any value of an existing setting is applied: the settings conversions read it as the
-        // settings file would, holding numbers to their limits.
-        if (!t.frontEnd()->ParameterExists(name))
+        if (!t.frontEnd()->ParameterExists(name) || !takesValue(t, name, value))
             return false;
         t.frontEnd()->SetParameter(name, value);
         if (serialParameters().contains(name, Qt::CaseInsensitive))

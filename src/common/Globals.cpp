@@ -116,10 +116,10 @@ void FlashWindowExWFS(QWidget *, int) {}
 void Freeze(QWidget *) {}
 void UnFreeze(QWidget *) {}
 
-void Reveal(const QString &path)
+void Reveal(const QString &path, std::function<void()> failed)
 {
     if (!path.isEmpty() && QFileInfo::exists(path))
-        Platform::revealFile(path);
+        Platform::revealFile(path, QDBusConnection::sessionBus(), std::move(failed));
 }
 
 void dockBadgeLabel(const QString &label)

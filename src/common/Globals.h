@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractItemView;
 class QWidget;
 
@@ -26,7 +28,8 @@ void FlashWindowExWFS(QWidget *window, int count);
 void Freeze(QWidget *view);
 void UnFreeze(QWidget *view);
 
-void Reveal(const QString &path);
+// Shows an existing file in the file manager; `failed` runs later when nothing could show it.
+void Reveal(const QString &path, std::function<void()> failed = {});
 void dockBadgeLabel(const QString &label);
 QString currentDockBadgeLabel();
 

@@ -5,8 +5,12 @@
 #include "settings/SettingsConversions.h"
 #include "settings/SettingsText.h"
 #include "settings/SettingsValue.h"
+#include "stores/EncodingsStore.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,16 +49,24 @@ QVariant formValue(const SettingKey &key, const QString &value, SettingsAccess &
     }
 }
 
-void applyTrace(const SettingKey &key, const QString &value, SettingsAccess &settings)
+// The index of a trace line: the whole number before its first ":", within the sets a file
+// may fill.
+std::optional<int> traceIndex(const QString &value)
 {
     const qsizetype colon = value.indexOf(u':');
     if (colon < 0)
-        return;
+        return std::nullopt;
     bool ok = false;
     const qint64 index = value.first(colon).trimmed().toLongLong(&ok);
     if (!ok || index < 0 || index > SettingsReader::maxTraceIndex)
-        return;
-    settings.addEntry(key, int(index), value.mid(colon + 1).trimmed());
+        return std::nullopt;
+    return int(index);
+}
+
+void applyTrace(const SettingKey &key, const QString &value, SettingsAccess &settings)
+{
+    if (const std::optional<int> index = traceIndex(value))
+        settings.addEntry(key, *index, value.mid(value.indexOf(u':') + 1).trimmed());
 }
 
 QString encodingName(const QString &value)
@@ -64,6 +76,20 @@ QString encodingName(const QString &value)
     if (value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("UTF8");
     return value;
+}
+
+// Keys whose text names something that must exist; otherwise the key keeps its value.
+bool namesWhatExists(const SettingKey &key, const QString &value, const SettingsAccess &settings)
+{
+    switch (key.id) {
+    case SettingId::CapturePath:
+        return settings.pathExists(value);
+    case SettingId::TextFont:
+    case SettingId::HexFont:
+        return settings.fontAvailable(value);
+    default:
+        return true;
+    }
 }
 
 // The keys that do more than store their value; true when the key was handled here.
@@ -95,12 +121,9 @@ bool applySpecial(const SettingKey &key, const QString &value, SettingsAccess &s
         settings.setValue(key, encodingName(value));
         return true;
     case SettingId::CapturePath:
-        if (settings.pathExists(value))
-            settings.setValue(key, value);
-        return true;
     case SettingId::TextFont:
     case SettingId::HexFont:
-        if (settings.fontAvailable(value))
+        if (namesWhatExists(key, value, settings))
             settings.setValue(key, value);
         return true;
     case SettingId::RXBufferSize:
@@ -109,6 +132,34 @@ bool applySpecial(const SettingKey &key, const QString &value, SettingsAccess &s
     default:
         return false;
     }
+}
+
+bool isFrame(const QString &value)
+{
+    const QStringList parts = value.split(u',');
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString &part) {
+               return isPlainNumber(part.trimmed());
+           });
+}
+
+// A rate below 1 is none: the conversion would read it as the default rate.
+bool isBaudRate(const QString &value)
+{
+    return isPlainNumber(value) && toInteger(value) >= 1;
+}
+
+bool isWord(const SettingKey &key, const QString &value)
+{
+    if (key.words == SettingWords::BaudRate)
+        return isBaudRate(value);
+    return SettingsConversions::knowsWord(key.words, value);
+}
+
+bool isText(const SettingKey &key, const QString &value, const SettingsAccess &settings)
+{
+    if (key.id == SettingId::PlainTextEncoding)
+        return EncodingsStore::knows(encodingName(value));
+    return namesWhatExists(key, value, settings);
 }
 
 // Older keys that are read but never written.
@@ -185,6 +236,36 @@ bool SettingsReader::applyValue(const QString &key, const QString &value, Settin
     if (!applySpecial(*entry, value, settings, result))
         settings.setValue(*entry, formValue(*entry, value, settings));
     return true;
+}
+
+bool SettingsReader::accepts(const SettingKey &key, const QString &value,
+                             const SettingsAccess &settings)
+{
+    switch (key.form) {
+    case SettingForm::Boolean:
+        return SettingsConversions::isBoolWord(value);
+    case SettingForm::Integer:
+    case SettingForm::Real:
+        return isPlainNumber(value);
+    case SettingForm::Word:
+        return isWord(key, value);
+    case SettingForm::Hex:
+    case SettingForm::SpacedHex:
+        return isHexBytes(value);
+    case SettingForm::Colour:
+        return isColour(value);
+    case SettingForm::Frame:
+        return isFrame(value);
+    case SettingForm::Trace:
+        return traceIndex(value).has_value();
+    case SettingForm::Text:
+        return isText(key, value, settings);
+    case SettingForm::List:
+    case SettingForm::Keyword:
+    case SettingForm::Macro:
+        return true;
+    }
+    return false;
 }
 
 void SettingsReader::alignForwardingLists(SettingsAccess &settings)

@@ -38,6 +38,14 @@ public:
                            Result &result,
                            const SettingsKeyTable &table = SettingsKeyTable::program());
 
+    // Whether a value set by automation is one the key can take: it reads whole in the key's
+    // form (a plain decimal number, a known word, "true" or "false", hex digits, four numbers
+    // for a frame, a trace index...) and passes the key's own check (an encoding of the table,
+    // a capture folder or font that exists). Numbers beyond a key's limits are taken: they are
+    // held to them. Settings text itself is read leniently, by applyValue.
+    static bool accepts(const SettingKey &key, const QString &value,
+                        const SettingsAccess &settings);
+
     // Forwarding rules whose source letters do not match the rules in number become
     // "R" (received) to "T" (transmit through the target), both lists resized to the rules.
     static void alignForwardingLists(SettingsAccess &settings);

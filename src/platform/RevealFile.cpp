@@ -1,9 +1,10 @@
 #include "platform/RevealFile.h"
 
+#include "platform/WebPage.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -11,14 +12,17 @@ namespace Platform {
 
 namespace {
 
-void openFolderOf(const QString &path)
+void openFolderOf(const QString &path, const std::function<void()> &failed)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    openWebPage(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), [failed] {
+        if (failed)
+            failed();
+    });
 }
 
 } // namespace
 
-void revealFile(const QString &path, const QDBusConnection &bus)
+void revealFile(const QString &path, const QDBusConnection &bus, std::function<void()> failed)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
@@ -27,15 +31,15 @@ void revealFile(const QString &path, const QDBusConnection &bus)
     const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
     call << QStringList{uri} << QString();
     if (!bus.isConnected()) {
-        openFolderOf(path);
+        openFolderOf(path, failed);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [path](QDBusPendingCallWatcher *w) {
+                     [path, failed](QDBusPendingCallWatcher *w) {
                          w->deleteLater();
                          if (w->isError())
-                             openFolderOf(path);
+                             openFolderOf(path, failed);
                      });
 }
 

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace SettingsConversions {
 
 namespace {
@@ -71,7 +73,9 @@ QString wordFor(SettingWords words, qint64 value)
     return t.writeFallback;
 }
 
-qint64 valueFor(SettingWords words, const QString &text)
+namespace {
+
+std::optional<qint64> lookUp(SettingWords words, const QString &text)
 {
     const WordTable &t = wordTable(words);
     for (const auto &[v, word] : t.words) {
@@ -82,7 +86,19 @@ qint64 valueFor(SettingWords words, const QString &text)
         if (text.compare(word, Qt::CaseInsensitive) == 0)
             return v;
     }
-    return t.readFallback;
+    return std::nullopt;
+}
+
+} // namespace
+
+qint64 valueFor(SettingWords words, const QString &text)
+{
+    return lookUp(words, text).value_or(wordTable(words).readFallback);
+}
+
+bool knowsWord(SettingWords words, const QString &text)
+{
+    return lookUp(words, text).has_value();
 }
 
 QString c_bool2str(bool value)
@@ -93,6 +109,11 @@ QString c_bool2str(bool value)
 bool c_str2bool(const QString &text)
 {
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBoolWord(const QString &text)
+{
+    return c_str2bool(text) || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
 QString c_DataBits_val2Str(qint64 value)

@@ -24,9 +24,13 @@ struct WordTable
 const WordTable &wordTable(SettingWords words);
 QString wordFor(SettingWords words, qint64 value);
 qint64 valueFor(SettingWords words, const QString &text);
+// Whether the text is one of the table's words or further words read, not left to the fallback.
+bool knowsWord(SettingWords words, const QString &text);
 
 QString c_bool2str(bool value);
 bool c_str2bool(const QString &text);
+// Whether the text is "true" or "false" in any letter case, the words c_bool2str writes.
+bool isBoolWord(const QString &text);
 
 QString c_DataBits_val2Str(qint64 value);
 qint64 c_DataBits_str2val(const QString &text);

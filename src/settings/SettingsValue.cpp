@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,16 @@ bool startsWithInfinity(QStringView text)
     return false;
 }
 
+bool allHexDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return HexText::digit(c) >= 0; });
+}
+
+bool isHexPrefix(QStringView text)
+{
+    return text.size() >= 2 && text[0] == u'&' && (text[1] == u'h' || text[1] == u'H');
+}
+
 } // namespace
 
 namespace SettingsValue {
@@ -80,7 +91,7 @@ double numericParse(QStringView text)
     while (i < text.size() && text[i].isSpace())
         ++i;
     text = text.mid(i);
-    if (text.size() >= 2 && text[0] == u'&' && (text[1] == u'h' || text[1] == u'H'))
+    if (isHexPrefix(text))
         return parseHex(text.mid(2));
     double sign = 1;
     if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
@@ -113,6 +124,29 @@ qint64 toInteger(QStringView text)
     if (value < -limit)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(value);
+}
+
+bool isPlainNumber(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+'))
+        text = text.mid(1);
+    return !text.isEmpty() && decimalLength(text) == text.size();
+}
+
+bool isHexBytes(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u' ' || HexText::digit(c) >= 0; });
+}
+
+bool isColour(QStringView text)
+{
+    const bool hex = isHexPrefix(text) && text.size() > 2 && allHexDigits(text.mid(2));
+    if (!hex && !isPlainNumber(text))
+        return false;
+    // The range colourValue keeps; beyond it a colour would read as black.
+    const double value = std::trunc(numericParse(text));
+    return value >= -2147483648.0 && value <= 4294967295.0;
 }
 
 QString realText(double value)

@@ -2,6 +2,9 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct Row
@@ -162,4 +165,11 @@ bool EncodingsStore::isAvailable(const QString &name) const
     const int i = GetIndexFromName(name);
     return mEntries.at(i).name.compare(name, Qt::CaseInsensitive) == 0 &&
            mEntries.at(i).codec != nullptr;
+}
+
+bool EncodingsStore::knows(const QString &name)
+{
+    return std::any_of(std::begin(Rows), std::end(Rows), [&name](const Row &row) {
+        return name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0;
+    });
 }

@@ -22,6 +22,8 @@ public:
     QTextCodec *GetEncodingFromName(const QString &name) const;
     // Whether this machine has a codec for the name.
     bool isAvailable(const QString &name) const;
+    // Whether the table holds the name, letter case ignored, codec or not.
+    static bool knows(const QString &name);
 
 private:
     struct Entry

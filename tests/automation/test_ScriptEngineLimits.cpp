@@ -38,29 +38,31 @@ TEST_F(AutomationTest, NumbersBeyondASettingsRangeAreHeldToTheNearestLimit)
             return whole ? double(key.limits.clamp(SettingsValue::toInteger(value)))
                          : key.limits.clamp(SettingsValue::numericParse(value));
         };
-        for (const char *huge :
-             {"9223372036854775808", "1e308", "1e400", "inf", "+Infinity", "INF bytes"}) {
+        for (const char *huge : {"9223372036854775808", "1e308", "1e400"}) {
             EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(huge)));
             const double stored = readBack(engine(), id, key.name);
             EXPECT_EQ(stored, held(huge)) << qPrintable(key.name) << " " << huge;
             EXPECT_GE(stored, std::min(key.limits.max, 1e18))
                 << qPrintable(key.name) << " " << huge;
         }
-        for (const char *tiny : {"-9223372036854775809", "-1e308", "-inf", "-INFINITY"}) {
-            EXPECT_TRUE(engine().SetParameter(id, key.name, QString::fromLatin1(tiny)));
+        for (const char *tiny : {"-9223372036854775809", "-1e308"}) {
+            // The baud rate has no rate below 1: such a number is refused and the rate kept.
+            const bool rate = key.words == SettingWords::BaudRate;
+            const double before = readBack(engine(), id, key.name);
+            EXPECT_EQ(engine().SetParameter(id, key.name, QString::fromLatin1(tiny)), !rate);
             const double stored = readBack(engine(), id, key.name);
-            // The baud rate reads a rate below 1 as its default, as the settings file does.
-            const double expected = key.words == SettingWords::BaudRate ? 9600 : held(tiny);
-            EXPECT_EQ(stored, expected) << qPrintable(key.name) << " " << tiny;
-            if (key.words != SettingWords::BaudRate) {
+            EXPECT_EQ(stored, rate ? before : held(tiny)) << qPrintable(key.name) << " " << tiny;
+            if (!rate) {
                 EXPECT_LE(stored, std::max(key.limits.min, -1e18)) << qPrintable(key.name);
             }
         }
-        // Text that is no number reads as 0, held to the limits: never the far end.
-        EXPECT_TRUE(engine().SetParameter(id, key.name, QStringLiteral("NaN")));
-        EXPECT_EQ(readBack(engine(), id, key.name),
-                  key.words == SettingWords::BaudRate ? 9600 : held("0"))
-            << qPrintable(key.name);
+        // Infinity and text that is no number are refused: never the far end, nor the least.
+        const double before = readBack(engine(), id, key.name);
+        for (const char *text : {"inf", "+Infinity", "INF bytes", "-inf", "-INFINITY", "NaN"}) {
+            EXPECT_FALSE(engine().SetParameter(id, key.name, QString::fromLatin1(text)))
+                << qPrintable(key.name) << " " << text;
+            EXPECT_EQ(readBack(engine(), id, key.name), before) << qPrintable(key.name);
+        }
         ++checked;
     }
     EXPECT_GE(checked, 10);

@@ -126,8 +126,8 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
                     .match(engine().GetParameter(id, "windowposition"))
                     .hasMatch());
 
-    // Any value of an existing setting is applied and answered True: the settings conversions
-    // decide what an odd value becomes.
+    // A value of an existing setting is applied and answered True when the setting can take it;
+    // one it cannot take is answered False and changes nothing.
     struct Set
     {
         QString name;
@@ -136,12 +136,12 @@ TEST_F(AutomationTest, ParametersAreReadAndSetByName)
     };
     const Set sets[] = {{"ChartTitle", "a = b", true},
                         {"LocalEcho", "TRUE", true},
-                        {"LocalEcho", "maybe", true},
-                        {"RXBufferSize", "abc", true},
+                        {"LocalEcho", "maybe", false},
+                        {"RXBufferSize", "abc", false},
                         {"RXBufferSize", "12000", true},
-                        {"Parity", "Q", true},
+                        {"Parity", "Q", false},
                         {"Parity", "even", true},
-                        {"BaudRate", "-5", true},
+                        {"BaudRate", "-5", false},
                         {"NoSuchKey", "1", false},
                         {" Parity", "E", false},
                         {"TextFontColor", "&h00FF0000", true}};

@@ -188,3 +188,19 @@ TEST_F(ApplicationMenus, DonateAndVisitWebsiteOpenTheirPagesInTheBrowser)
     EXPECT_EQ(donation.queryItemValue("currency_code"), "USD");
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser.allEnded(); }, 20000));
 }
+
+// The shared menu bar outlives the application object: an update after it has gone keeps the
+// items the application does not decide.
+TEST(ApplicationMenusWithoutTheApplication, AnUpdateLeavesTheApplicationsItemsAlone)
+{
+    {
+        TerminalFactory factory;
+        _ApplicationAddMenuHandlers();
+    }
+    ASSERT_EQ(App::instance(), nullptr);
+    Menu *bar = Menu::instance();
+    bar->updateItems();
+    EXPECT_FALSE(bar->item(QStringLiteral("SessionSaveSession"))->isEnabled());
+    EXPECT_FALSE(bar->item(QStringLiteral("FileCloseAll"))->isEnabled());
+    EXPECT_TRUE(bar->item(QStringLiteral("FileNewTerm"))->isEnabled());
+}

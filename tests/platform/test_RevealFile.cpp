@@ -1,10 +1,9 @@
 #include "platform/RevealFile.h"
 
+#include "FakeOpener.h"
 #include "PrivateSessionBus.h"
-#include "UrlCatcher.h"
 
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -23,7 +22,7 @@ TEST(RevealFile, AsksTheFileManagerToShowTheFile)
         << QString("") << QString("");
     ASSERT_EQ(bus.connection().call(add).type(), QDBusMessage::ReplyMessage);
 
-    UrlCatcher catcher("file");
+    FakeOpener opener(0);
     QTemporaryDir dir;
     const QString file = dir.filePath("capture log.txt");
     Platform::revealFile(file, bus.connection());
@@ -33,16 +32,29 @@ TEST(RevealFile, AsksTheFileManagerToShowTheFile)
                 line.contains(QUrl::fromLocalFile(file).toString()))
         << line.toStdString();
     QTest::qWait(100);
-    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_TRUE(opener.opened().isEmpty());
 }
 
+// Without a file manager the folder goes to the desktop's opener; one that opens nothing is told
+// to the caller.
 TEST(RevealFile, WithoutAFileManagerOpensTheFolder)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isUp());
-    UrlCatcher catcher("file");
     QTemporaryDir dir;
-    Platform::revealFile(dir.filePath("x.BrenvaleSettings"), bus.connection());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 10000));
-    EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(dir.path()));
+    const QString address = QUrl::fromLocalFile(dir.path()).toString(QUrl::FullyEncoded);
+    for (int status : {0, 4}) {
+        SCOPED_TRACE(status);
+        FakeOpener opener(status);
+        int failures = 0;
+        Platform::revealFile(dir.filePath("x.BrenvaleSettings"), bus.connection(),
+                             [&failures] { ++failures; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened().size() == 1; }, 10000));
+        EXPECT_EQ(opener.opened().first(), address);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.allEnded(); }, 10000));
+        if (status != 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
+        }
+        EXPECT_EQ(failures, status == 0 ? 0 : 1);
+    }
 }

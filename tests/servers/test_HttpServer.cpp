@@ -147,8 +147,8 @@ TEST_F(HttpServerTest, PostedCommandsRunAndAnswerTheirResult)
         // A hex write answers nothing and sends whatever the pairing makes of its text.
         {"WINID=0&CMD=WriteHex&DATA=41+42+0D", ""},
         {"WINID=0&CMD=WriteHex&DATA=4+Z", ""},
-        // Any value of a setting that exists is taken.
-        {"WINID=0&CMD=SetParameter&DATA=LocalEcho+banana", "True"},
+        // A value the setting cannot take is refused as a setting that does not exist is.
+        {"WINID=0&CMD=SetParameter&DATA=LocalEcho+banana", "False"},
         {"WINID=0&CMD=SetParameter&DATA=NoSuchKey+1", "False"},
         {"WINID=0&CMD=Read&DATA=abc", ""},
         {"WINID=-1&CMD=Connect", "False"},

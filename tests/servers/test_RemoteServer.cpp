@@ -396,43 +396,41 @@ TEST_F(RemoteServerTest, AHugeReceiveBufferCostsNoMemoryUntilDataCome)
     }
 }
 
-// Infinity in any of its spellings is a number beyond the range, held at the nearer limit as
-// 1e400 is; text that is no number reads as before (nothing, held at the least size).
-TEST_F(RemoteServerTest, InfinityIsHeldAtTheNearerLimit)
+// A receive-buffer size that is no number (infinity, nan, hex, words) is refused: the client is
+// answered False and the window keeps its buffer and the data it holds. Numbers beyond the range,
+// 1e400 among them, are held at the nearer limit.
+TEST_F(RemoteServerTest, ABufferSizeThatIsNoNumberIsRefusedAndTheDataKept)
 {
-    winTerm *window = openWindow();
-    window->core().settings().connection.PortName = QStringLiteral("NULL");
+    LoopbackServer peer(false);
+    const qint64 id = connectedTo(peer);
+    const QByteArray held(5000, 'h');
+    peer.sendToClient(held);
+    ASSERT_TRUE(pollUntil(id, held.size()));
     struct Case
     {
         const char *value;
+        const char *answer;
         const char *stored;
     };
     const Case cases[] = {
-        {"inf", "2147483647"},
-        {"INF", "2147483647"},
-        {"Inf", "2147483647"},
-        {"+inf", "2147483647"},
-        {"infinity", "2147483647"},
-        {"Infinity", "2147483647"},
-        {"+INFINITY", "2147483647"},
-        {"inf bytes", "2147483647"},
-        {"1e400", "2147483647"},
-        {"-inf", "1"},
-        {"-Infinity", "1"},
-        {"-1e400", "1"},
-        {"12000", "12000"},
-        {"nan", "1"},
-        {"NaN", "1"},
-        {"abc", "1"},
-        {"info", "1"},
-        {"infinite", "1"},
-        {"in", "1"},
-        {"+", "1"},
+        {"nan", "False", "10000"},      {"-nan", "False", "10000"},
+        {"NaN", "False", "10000"},      {"inf", "False", "10000"},
+        {"INF", "False", "10000"},      {"+inf", "False", "10000"},
+        {"Infinity", "False", "10000"}, {"inf bytes", "False", "10000"},
+        {"-inf", "False", "10000"},     {"-Infinity", "False", "10000"},
+        {"0x10", "False", "10000"},     {"&h10", "False", "10000"},
+        {"", "False", "10000"},         {"abc", "False", "10000"},
+        {"info", "False", "10000"},     {"+", "False", "10000"},
+        {"12000", "True", "12000"},     {"1e400", "True", "2147483647"},
+        {" 8000 ", "True", "8000"},     {"-1e400", "True", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        ASSERT_EQ(ok(111, 0, QByteArray("RXBufferSize") + '\0' + c.value), "True");
-        EXPECT_EQ(ok(110, 0, "RXBufferSize"), c.stored);
-        EXPECT_EQ(QByteArray::number(window->core().RXBuffer()->Size()), c.stored);
+        EXPECT_EQ(ok(111, quint8(id), QByteArray("RXBufferSize") + '\0' + c.value), c.answer);
+        EXPECT_EQ(ok(110, quint8(id), "RXBufferSize"), c.stored);
+        EXPECT_EQ(QByteArray::number(windowOf(id)->core().RXBuffer()->Size()), c.stored);
+        if (QByteArray(c.stored).toLongLong() >= held.size()) {
+            EXPECT_EQ(ok(60, quint8(id)), held); // the look-ahead: nothing taken
+        }
     }
 }

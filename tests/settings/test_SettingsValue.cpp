@@ -130,3 +130,52 @@ TEST(SettingsValue, ListsFramesAndLineBreaks)
     EXPECT_EQ(withoutLineBreaks("a\r\nb\rc\nd"), "a b c d");
     EXPECT_EQ(withoutLineBreaks("plain"), "plain");
 }
+
+// The strict forms read a value whole: what reads only in part, or as no number, is not one.
+TEST(SettingsValue, StrictFormsTakeOnlyWholeValues)
+{
+    struct Case
+    {
+        const char *text;
+        bool number;
+        bool hexBytes;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"19200", true, true, true},
+        {"-3.7", true, false, true},
+        {"+5", true, false, true},
+        {".5", true, false, true},
+        {"1.", true, false, true},
+        {"1e+300", true, false, false},
+        {"1E-3", true, false, true},
+        {"1e400", true, true, false},
+        {"", false, true, false},
+        {"-", false, false, false},
+        {".", false, false, false},
+        {"1e", false, true, false},
+        {"1.2.3", false, false, false},
+        {" 5", false, true, false},
+        {"5 ", false, true, false},
+        {"nan", false, false, false},
+        {"-nan", false, false, false},
+        {"inf", false, false, false},
+        {"-Infinity", false, false, false},
+        {"0x10", false, false, false},
+        {"&h10", false, false, true},
+        {"&hFF123456", false, false, true},
+        {"&h1FF123456", false, false, false},
+        {"&h", false, false, false},
+        {"&hZZ", false, false, false},
+        {"0D 0a", false, true, false},
+        {"4294967295", true, true, true},
+        {"4294967296", true, true, false},
+        {"-2147483649", true, false, false},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(isPlainNumber(text), c.number) << c.text;
+        EXPECT_EQ(isHexBytes(text), c.hexBytes) << c.text;
+        EXPECT_EQ(isColour(text), c.colour) << c.text;
+    }
+}

@@ -1,10 +1,10 @@
 // The terminal window's menu commands and its part of the menu enabling.
+#include "terminal/window/FileLocation.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
-#include "common/Globals.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
@@ -67,10 +67,8 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FileSave", run([](winTerm *w) { w->DoSave(); })},
         {"FileSaveAs", run([](winTerm *w) { w->SaveSettings(w->WindowTitle(), true, false); })},
         {"FileSaveAsDefault", run([](winTerm *w) { w->SaveSettings(QString(), false, true); })},
-        {"FileOpenSettingsLocation", run([](winTerm *w) {
-             if (!w->core().flags().Document.isEmpty())
-                 Globals::Reveal(w->core().flags().Document);
-         })},
+        {"FileOpenSettingsLocation",
+         run([](winTerm *w) { FileLocation::show(w->core().flags().Document); })},
         {"FilePrint", run([](winTerm *w) { w->printing().DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->printing().DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->dataViews().DoCopy(); })},

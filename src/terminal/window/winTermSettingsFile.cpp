@@ -2,6 +2,7 @@
 // window's document, to a chosen file or as the default settings, and joining the last session.
 #include "terminal/window/winTerm.h"
 
+#include "terminal/window/FileLocation.h"
 #include "terminal/window/WindowConnection.h"
 
 #include "common/FileChooser.h"
@@ -9,7 +10,6 @@
 #include "core/TerminalCore.h"
 #include "platform/Folders.h"
 #include "platform/MessageDialog.h"
-#include "platform/WebPage.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -45,16 +44,6 @@ void warn(const QString &title, const QString &message, const QString &explanati
 {
     if (AppState *app = AppState::instance())
         app->ErrorMessage(title, message, explanation, nullptr, false, 3);
-}
-
-// The folder goes to the desktop's opener as Help's web pages do; one that no file browser takes
-// is reported, as the save itself has succeeded.
-void openFileLocation(const QString &folder)
-{
-    Platform::openWebPage(QUrl::fromLocalFile(folder), [folder] {
-        warn(QStringLiteral("Brenvale - Warning"), QStringLiteral("Error opening file location"),
-             QDir::toNativeSeparators(folder) + QStringLiteral(" could not be opened."));
-    });
 }
 
 QString askForSaveFile(winTerm *window, const QString &suggested)
@@ -187,7 +176,7 @@ void winTerm::tellDefaultsSaved(const QString &path)
     request.escapeButton = 0;
     request.parent = this;
     if (Platform::showDialog(request) == 1)
-        openFileLocation(QFileInfo(path).absolutePath());
+        FileLocation::open(QFileInfo(path).absolutePath());
 }
 
 void winTerm::DoSave()

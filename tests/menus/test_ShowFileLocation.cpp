@@ -1,0 +1,69 @@
+// File > Show File Location for a window saved to a settings file: with no file manager on the
+// bus the folder goes to the desktop's opener, and a folder nothing opens is reported as the
+// "Open File Location..." button reports it.
+#include "FakeOpener.h"
+#include "MenuBarClicks.h"
+#include "TerminalFactory.h"
+
+#include "common/FileChooser.h"
+#include "core/TerminalCore.h"
+#include "terminal/window/winTerm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool chooseFileItem(winTerm *window, const char *item)
+{
+    QMenu *file = MenuBarClicks::open(window, QStringLiteral("FileMenu"));
+    return file && MenuBarClicks::choose(file, QLatin1String(item));
+}
+
+} // namespace
+
+TEST(ShowFileLocation, AFolderNothingOpensIsReported)
+{
+    TerminalFactory factory;
+    winTerm *window = factory.open();
+    QApplication::setActiveWindow(window);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Lab.BrenvaleSettings");
+    FileChooser::setResponder(
+        [path](FileChooser::Kind, const auto &, const QString &) { return path; });
+    const auto restore = qScopeGuard([] { FileChooser::setResponder(nullptr); });
+    ASSERT_TRUE(chooseFileItem(window, "FileSaveAs"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(window->core().flags().Document, path);
+    factory.dialogs().clear();
+
+    const QString address = QUrl::fromLocalFile(folder.path()).toString(QUrl::FullyEncoded);
+    // An opener that finds no file browser, then one that opens the folder: only the failure
+    // says something.
+    for (int status : {4, 0}) {
+        SCOPED_TRACE(status);
+        FakeOpener opener(status);
+        ASSERT_TRUE(chooseFileItem(window, "FileOpenSettingsLocation"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened().size() == 1; }, 20000));
+        EXPECT_EQ(opener.opened().first(), address);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.allEnded(); }, 20000));
+        if (status == 0)
+            continue;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return factory.dialogs().entries().size() == 1; }, 20000));
+        const QJsonObject warning = factory.dialogs().entries().first();
+        EXPECT_EQ(warning.value("title").toString(), "Brenvale - Warning");
+        EXPECT_EQ(warning.value("message").toString(), "Error opening file location");
+        EXPECT_EQ(warning.value("explanation").toString(),
+                  QDir::toNativeSeparators(folder.path()) + " could not be opened.");
+    }
+    EXPECT_EQ(factory.dialogs().entries().size(), 1);
+}
