@@ -7,10 +7,11 @@
 
 SettingsAccess::~SettingsAccess() = default;
 
+// A font the machine lacks is kept by name (drawn with the fixed-width font); only no name at all
+// is refused, so that no window ever holds an empty font name.
 bool SettingsAccess::fontAvailable(const QString &name) const
 {
-    Q_UNUSED(name);
-    return true;
+    return !name.trimmed().isEmpty();
 }
 
 bool SettingsAccess::pathExists(const QString &path) const

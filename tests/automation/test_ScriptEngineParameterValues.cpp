@@ -65,6 +65,8 @@ const Refused refused[] = {
     {"ChartTraceProperties", "no index"},
     {"ChartTraceProperties", "-1:x"},
     {"CapturePath", "/no/such/folder/here"},
+    {"TextFont", ""},
+    {"HexFont", "  "},
 };
 
 } // namespace
