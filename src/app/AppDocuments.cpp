@@ -6,6 +6,7 @@
 #include "common/FileChooser.h"
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
+#include "platform/LocalPath.h"
 #include "stores/RecentFiles.h"
 #include "stores/SessionStore.h"
 #include "stores/TerminalStore.h"
@@ -47,7 +48,7 @@ winTerm *windowShowing(const QString &path)
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return QDir::toNativeSeparators(LocalPath::shown(LocalPath::absolute(path)));
 }
 
 // A document named on a command line that is not there.
@@ -101,7 +102,7 @@ void App::LoadItem(const QString &path)
 {
     if (path.isEmpty())
         return;
-    if (QFileInfo::exists(path)) {
+    if (LocalPath::exists(path)) {
         ReadFolderItem(path, false);
         return;
     }
@@ -126,14 +127,14 @@ void App::OpenRecentDocument(const QString &file)
 {
     if (file.isEmpty())
         return;
-    if (QFileInfo::exists(file)) {
+    if (LocalPath::exists(file)) {
         Event_OpenDocument(file);
         return;
     }
-    ErrorMessage(QStringLiteral("Brenvale - Warning"),
-                 QStringLiteral("Error opening settings file."),
-                 QDir::toNativeSeparators(file) + QStringLiteral(" could not be located."), nullptr,
-                 false, 3);
+    ErrorMessage(
+        QStringLiteral("Brenvale - Warning"), QStringLiteral("Error opening settings file."),
+        QDir::toNativeSeparators(LocalPath::shown(file)) + QStringLiteral(" could not be located."),
+        nullptr, false, 3);
 }
 
 winTerm *App::NewTerminal()
@@ -154,9 +155,9 @@ int App::TerminalID(const winTerm *window) const
 
 winTerm *App::ReadFolderItem(const QString &file, bool refresh)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty() || !LocalPath::exists(file))
         return nullptr;
-    const QString path = QFileInfo(file).absoluteFilePath();
+    const QString path = LocalPath::absolute(file);
     if (winTerm *open = windowShowing(path)) {
         open->raise();
         open->activateWindow();
@@ -223,7 +224,7 @@ void App::OpenHandedDocuments(const QStringList &files)
     }
     // They came from the other start's command line: one that is not there is reported.
     for (const QString &file : files) {
-        if (QFileInfo::exists(file))
+        if (LocalPath::exists(file))
             Event_OpenDocument(file);
         else
             reportMissing(*this, file);

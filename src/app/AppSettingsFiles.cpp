@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include "platform/Folders.h"
+#include "platform/LocalPath.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ bool App::ReadSettings(const QString &path, QString &text)
     const bool opening = read.status == SettingsFile::Status::NotFound ||
                          read.status == SettingsFile::Status::OpenFailed;
     QString explanation =
-        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+        QDir::toNativeSeparators(LocalPath::shown(LocalPath::absolute(path))) +
         (opening ? QStringLiteral(" could not be opened.") : QStringLiteral(" could not be read."));
     if (read.errorNumber != 0)
         explanation += QStringLiteral("\nError: ") + QString::number(read.errorNumber);

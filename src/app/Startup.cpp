@@ -9,11 +9,12 @@
 #include "common/FileTypes.h"
 #include "menus/Menu.h"
 #include "platform/AtomicFile.h"
+#include "platform/LocalPath.h"
+#include "platform/MessageDialog.h"
 #include "stores/RecentFiles.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QFileInfo>
 #include <QTimer>
 
 namespace Startup {
@@ -22,22 +23,50 @@ namespace {
 
 App *application = nullptr;
 
-// The command line's documents as the running program must find them, whatever its folder.
-QStringList absolutePaths(const QStringList &files)
+// The command line's documents as the running program must find them, whatever its folder: the
+// bytes of each name kept, whether or not they are UTF-8. Qt has taken its own options out.
+QStringList commandLineDocuments(int argc, char *argv[])
 {
     QStringList paths;
-    for (const QString &file : files)
-        paths.append(QFileInfo(file).absoluteFilePath());
+    for (int i = 1; i < argc; ++i)
+        paths.append(LocalPath::absolute(LocalPath::fromBytes(QByteArray(argv[i]))));
     return paths;
 }
 
-int runEventLoop(QApplication &qtApp)
+// The running program holds the name but took nothing: this start ends without opening anything,
+// as the documents may still open there.
+int reportNoAnswer()
 {
-    const QStringList documents = qtApp.arguments().mid(1);
+    Platform::DialogRequest request;
+    request.title = QStringLiteral("Brenvale");
+    request.icon = Platform::DialogIcon::Stop;
+    request.message = QStringLiteral("Brenvale is running but does not answer.");
+    request.explanation =
+        QStringLiteral("The running Brenvale did not answer within %1 seconds. It opens what this "
+                       "start handed it once it answers again; if it does not, quit it and start "
+                       "Brenvale again.")
+            .arg(InstanceBus::AnswerMs / 1000);
+    request.buttons = {QStringLiteral("OK")};
+    request.defaultButton = 0;
+    request.escapeButton = 0;
+    Platform::showDialog(request);
+    return 1;
+}
+
+int runEventLoop(QApplication &qtApp, int argc, char *argv[])
+{
+    const QStringList documents = commandLineDocuments(argc, argv);
     // One running program: a second start hands its documents to it and ends here.
     InstanceBus instance(QDBusConnection::sessionBus());
-    if (instance.start(absolutePaths(documents)) == InstanceBus::Start::HandedOver)
+    switch (instance.start(documents)) {
+    case InstanceBus::Start::HandedOver:
         return 0;
+    case InstanceBus::Start::NoAnswer:
+        return reportNoAnswer();
+    case InstanceBus::Start::First:
+    case InstanceBus::Start::Alone:
+        break;
+    }
     _EarlyStartup();
     _LateStartup();
     AtomicFile::ignoreFileSizeSignal();
@@ -70,7 +99,7 @@ int _Main(int argc, char *argv[])
     CrashHandler::install();
     int status = 1;
     try {
-        status = runEventLoop(qtApp);
+        status = runEventLoop(qtApp, argc, argv);
     } catch (...) {
         // Outside the event loop's handlers, as while the windows close at quit.
         CrashHandler::Event_UnhandledException();

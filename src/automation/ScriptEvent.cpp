@@ -1,5 +1,6 @@
 #include "automation/ScriptEvent.h"
 
+#include "platform/LocalPath.h"
 #include "stores/AppState.h"
 
 #include <QDBusObjectPath>
@@ -134,6 +135,14 @@ QString readText(const QVariant &item)
     refuse(item, "a text");
 }
 
+// Bytes (ay) carry a name that is no UTF-8, which a D-Bus text cannot.
+QString readFile(const QVariant &item)
+{
+    if (item.typeId() == QMetaType::QByteArray)
+        return LocalPath::fromBytes(item.toByteArray());
+    return readText(item);
+}
+
 QByteArray readBytes(const QVariant &item)
 {
     if (item.typeId() == QMetaType::QByteArray)
@@ -175,6 +184,8 @@ ScriptValue readItem(const QVariant &item, ScriptArg kind)
         return readText(value);
     case ScriptArg::Path:
         return readText(value).trimmed();
+    case ScriptArg::File:
+        return readFile(value);
     case ScriptArg::Paths:
         return ScriptOperations::pathList(readText(value));
     }

@@ -1,6 +1,7 @@
 #include "automation/ScriptOperation.h"
 
 #include "automation/ScriptEngine.h"
+#include "platform/LocalPath.h"
 #include "settings/SettingsValue.h"
 #include "stores/AppState.h"
 #include "terminal/IdleTick.h"
@@ -60,8 +61,8 @@ QList<ScriptOperation> buildTable()
 {
     return {
         op("LastSerialError", &E::LastSerialError, {A::Id}),
-        op("LoadSetting", &E::LoadSetting, {A::Text}),
-        op("SaveSetting", &E::SaveSetting, {A::Id, A::Text}),
+        op("LoadSetting", &E::LoadSetting, {A::File}),
+        op("SaveSetting", &E::SaveSetting, {A::Id, A::File}),
         op("WindowCount", &E::WindowCount),
         op("Quit", &E::Quit),
         op("CloseWindow", &E::CloseWindow, {A::Id}),
@@ -198,6 +199,8 @@ std::optional<ScriptValue> fromText(ScriptArg kind, const QByteArray &text)
         return QString::fromUtf8(text);
     case ScriptArg::Path:
         return QString::fromUtf8(text).trimmed();
+    case ScriptArg::File:
+        return LocalPath::fromBytes(text);
     case ScriptArg::Paths:
         return pathList(QString::fromUtf8(text));
     case ScriptArg::Mode:

@@ -23,6 +23,7 @@ enum class ScriptArg {
     Bytes,   // data passed on byte for byte (QByteArray)
     Text,    // name, path or hex text, unchanged (QString)
     Path,    // a path trimmed of white space at both ends (QString)
+    File,    // a file's path, its bytes kept even where they are no UTF-8 (QString, LocalPath)
     Paths,   // paths cut at TAB after trimming the whole (QStringList)
     Mode     // file-transfer protocol 1 to 4 (qint64)
 };

@@ -2,6 +2,7 @@
 
 #include "automation/ScriptEngine.h"
 #include "automation/ScriptOperation.h"
+#include "platform/LocalPath.h"
 
 #include <QList>
 
@@ -155,7 +156,8 @@ QString Run(ScriptEngine &engine, const QString &command, qint64 id, const QStri
             continue;
         }
         const QString text = sourceText(row->sources.at(next++), arguments);
-        const auto value = ScriptOperations::fromText(kind, text.toUtf8());
+        const QByteArray bytes = kind == ScriptArg::File ? LocalPath::toBytes(text) : text.toUtf8();
+        const auto value = ScriptOperations::fromText(kind, bytes);
         if (!value)
             return incorrect(command); // a transfer mode that is no protocol
         values.append(*value);

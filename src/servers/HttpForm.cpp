@@ -1,14 +1,17 @@
 #include "servers/HttpForm.h"
 
+#include "platform/LocalPath.h"
+
 #include <QList>
 
 namespace HttpForm {
 
 namespace {
 
+// Percent-encoded bytes: a path among them keeps bytes that are no UTF-8.
 QString decoded(QByteArray value)
 {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    return LocalPath::fromBytes(QByteArray::fromPercentEncoding(value));
 }
 
 } // namespace

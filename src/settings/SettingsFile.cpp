@@ -1,13 +1,16 @@
 #include "SettingsFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LocalPath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString SettingsFile::settingsExtension = QStringLiteral(".BrenvaleSettings");
 const QString SettingsFile::legacyExtension = QStringLiteral(".stc");
@@ -35,25 +38,47 @@ SettingsFile::Result failure(SettingsFile::Status status)
     return result;
 }
 
+// Up to one byte past the largest file taken; errno tells a failure.
+SettingsFile::Status readAll(int fd, QByteArray &bytes)
+{
+    char chunk[64 * 1024];
+    while (bytes.size() <= SettingsFile::maxFileSize) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return SettingsFile::Status::ReadFailed;
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+    }
+    return SettingsFile::Status::Ok;
+}
+
 } // namespace
 
 SettingsFile::Result SettingsFile::read(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    // By the path's bytes: a name that is no UTF-8 still names its file.
+    const QByteArray name = LocalPath::toBytes(path);
+    struct stat info;
+    if (!LocalPath::exists(path) || ::stat(name.constData(), &info) != 0)
         return {Status::NotFound, QString(), ENOENT};
     // A folder, pipe or device is no settings file; reading a pipe could wait forever.
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return {Status::OpenFailed, QString(), EINVAL};
-    if (info.size() > maxFileSize)
+    if (info.st_size > maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
-    QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return failure(Status::OpenFailed);
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(Status::ReadFailed);
+    QByteArray bytes;
+    const Status status = readAll(fd, bytes);
+    const int error = errno;
+    ::close(fd);
+    if (status != Status::Ok)
+        return {status, QString(), error};
     if (bytes.size() > maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
     return {Status::Ok, decode(bytes), 0};

@@ -1,15 +1,19 @@
 // The program started a second time while it runs: the second start hands its documents to the
-// running program over the session bus and ends; without an answer it runs on its own.
+// running program over the session bus and ends; it runs on its own only without a session bus.
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
 #include "ProgramRun.h"
+#include "TestHelpers.h"
 
-#include <QDBusMessage>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,22 @@ protected:
         return program;
     }
 
+    bool windowCountIs(int count)
+    {
+        return gdbusEvent(bus.address(), "wcnt", "[]") ==
+               QStringLiteral("(<int64 %1>,)").arg(count);
+    }
+
+    // Whether the process has a connection on the test's bus.
+    bool onBus(qint64 processId)
+    {
+        QDBusConnectionInterface *daemon = bus.connection().interface();
+        const QStringList names = daemon->registeredServiceNames().value();
+        return std::any_of(names.begin(), names.end(), [&](const QString &name) {
+            return name.startsWith(':') && daemon->servicePid(name).value() == uint(processId);
+        });
+    }
+
     PrivateSessionBus bus;
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
@@ -96,30 +116,56 @@ TEST_F(SecondStart, HandsItsSettingsFileToTheRunningProgramAndEnds)
     EXPECT_TRUE(first->quit());
 }
 
-// A program that holds the name but does not take the documents in time (here one that never
-// answers): the second start runs on its own, says so in its log, and opens the file itself.
-TEST_F(SecondStart, WithoutAnAnswerInTimeRunsOnItsOwnAndSaysSo)
+// A running program that is busy (stopped) for longer than a second start used to wait: the
+// second start waits on, the file opens once, in the running program, and the second start
+// opens no window of its own.
+TEST_F(SecondStart, ARunningProgramBusyForSecondsStillGetsTheFileOnce)
 {
-    ASSERT_TRUE(bus.startObject("org.brenvale.Brenvale", "/org/brenvale/Brenvale/Documents",
-                                "org.brenvale.Brenvale.Documents"));
-    QDBusMessage add =
-        QDBusMessage::createMethodCall("org.brenvale.Brenvale", "/org/brenvale/Brenvale/Documents",
-                                       "org.freedesktop.DBus.Mock", "AddMethod");
-    add << QString("org.brenvale.Brenvale.Documents") << QString("Open") << QString("as")
-        << QString("b") << QString("import time; time.sleep(8); ret = True");
-    ASSERT_EQ(bus.connection().call(add).type(), QDBusMessage::ReplyMessage);
+    const auto first = run({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
+    first->sendSignal(SIGSTOP);
+    const auto second = run({settings});
+    ASSERT_TRUE(pumpUntil([&] { return onBus(second->processId()); }, 20000));
+    // Busy for five seconds from the moment the second start is there to ask.
+    EXPECT_FALSE(pumpUntil([&] { return !second->running(); }, 5000))
+        << second->errors().toStdString();
+    first->sendSignal(SIGCONT);
 
-    const auto program = run({settings});
-    EXPECT_TRUE(peer.waitForClient(30000)) << program->errors().toStdString();
-    EXPECT_TRUE(program->running());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return program->errors().contains("Brenvale runs on its own: the running Brenvale "
-                                              "did not take the documents within 2000 ms");
-        },
-        5000))
-        << program->errors().toStdString();
-    EXPECT_TRUE(program->quit());
+    ASSERT_TRUE(second->waitForEnd(30000)) << second->errors().toStdString();
+    EXPECT_EQ(second->exitCode(), 0) << second->errors().toStdString();
+    EXPECT_TRUE(second->dialogs().isEmpty()) << second->dialogs().toStdString();
+    EXPECT_FALSE(second->errors().contains("runs on its own")) << second->errors().toStdString();
+    ASSERT_TRUE(peer.waitForClient(20000));
+    EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_TRUE(windowCountIs(1));
+    EXPECT_EQ(peer.clientCount(), 1);
+    EXPECT_TRUE(first->quit());
+}
+
+// No answer at all while the name is held: the second start opens nothing, says so in its log
+// and in a message, and ends with status 1. The call it made reaches the running program once
+// that runs again, and the file opens there, once.
+TEST_F(SecondStart, WithoutAnAnswerOpensNothingAndTheRunningProgramOpensTheFileOnce)
+{
+    const auto first = run({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
+    first->sendSignal(SIGSTOP);
+    const auto second = run({settings});
+    ASSERT_TRUE(second->waitForEnd(60000)) << second->errors().toStdString();
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(second->errors().contains("Brenvale opens nothing: the running Brenvale did not "
+                                          "answer within 20000 ms"))
+        << second->errors().toStdString();
+    EXPECT_TRUE(second->dialogs().contains("Brenvale is running but does not answer."))
+        << second->dialogs().toStdString();
+    EXPECT_EQ(peer.clientCount(), 0);
+
+    first->sendSignal(SIGCONT);
+    ASSERT_TRUE(peer.waitForClient(20000)) << first->errors().toStdString();
+    EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_TRUE(windowCountIs(1));
+    EXPECT_EQ(peer.clientCount(), 1);
+    EXPECT_TRUE(first->quit());
 }
 
 TEST_F(SecondStart, WithoutASessionBusRunsOnItsOwnAndSaysSo)

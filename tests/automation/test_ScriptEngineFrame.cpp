@@ -35,6 +35,7 @@ QList<ScriptValue> argumentsFor(const ScriptOperation &operation, qint64 id)
             break;
         case ScriptArg::Text:
         case ScriptArg::Path:
+        case ScriptArg::File:
             values.append(QStringLiteral("/tmp/brenvale-none"));
             break;
         case ScriptArg::Paths:

@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/LocalPath.h"
+
+#include "ByteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,4 +147,74 @@ TEST(Folders, PrivateFolderIsTightenedWithEveryFileInIt)
     EXPECT_EQ(modeOf(fresh), 0700u);
     makeFile(dir.filePath(QStringLiteral("plain")), "x", 0644);
     EXPECT_FALSE(Platform::makePrivateFolder(dir.filePath(QStringLiteral("plain/below"))));
+}
+
+// Qt's save file cannot name a file whose name holds bytes that are no UTF-8: such a file is
+// replaced the same way, with the same rights, and nothing is left beside it.
+TEST(AtomicFile, ANameInBytesThatAreNoUtf8IsReplacedAsAnyOther)
+{
+    const ByteNames::TempFolder dir;
+    const QByteArray root = dir.path();
+    const mode_t umaskMode = 0666 & ~currentUmask();
+    const struct
+    {
+        const char *what;
+        mode_t folder;
+        mode_t old; // 0: no file yet
+        bool ownerOnly;
+        mode_t expected;
+    } cases[] = {{"replaced, keeping its rights", 0755, 0640, false, 0640},
+                 {"new", 0755, 0, false, umaskMode},
+                 {"new in a private folder", 0700, 0, false, 0600},
+                 {"owner-only", 0755, 0644, true, 0600}};
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = root + '/' + QByteArray::number(index++);
+        ASSERT_EQ(::mkdir(folder.constData(), c.folder), 0);
+        ::chmod(folder.constData(), c.folder);
+        const QByteArray name = folder + '/' + ByteNames::settingsName();
+        if (c.old) {
+            ASSERT_TRUE(ByteNames::write(name, "old"));
+            ::chmod(name.constData(), c.old);
+        }
+        ASSERT_TRUE(AtomicFile::write(LocalPath::fromBytes(name), "data", c.ownerOnly).ok);
+        EXPECT_EQ(ByteNames::read(name), "data");
+        struct stat st;
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected);
+        EXPECT_EQ(ByteNames::entries(folder), QList<QByteArray>{ByteNames::settingsName()});
+    }
+}
+
+TEST(AtomicFile, ANameInBytesThatAreNoUtf8KeepsItsFileWhenTheWriteFailsAndFollowsALink)
+{
+    const ByteNames::TempFolder dir;
+    const QByteArray root = dir.path();
+    const QByteArray name = root + '/' + ByteNames::settingsName();
+    ASSERT_TRUE(ByteNames::write(name, "old content"));
+    AtomicFile::Result result;
+    underFileSizeLimit(4096, [&] {
+        result = AtomicFile::write(LocalPath::fromBytes(name), QByteArray(64 * 1024, 'x'));
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorNumber, EFBIG);
+    EXPECT_EQ(result.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(ByteNames::read(name), "old content");
+    EXPECT_EQ(ByteNames::entries(root), QList<QByteArray>{ByteNames::settingsName()});
+
+    const QByteArray link = root + "/link\xff";
+    ASSERT_EQ(::symlink(name.constData(), link.constData()), 0);
+    ASSERT_TRUE(AtomicFile::write(LocalPath::fromBytes(link), "new").ok);
+    EXPECT_EQ(ByteNames::read(name), "new");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    const QByteArray fifo = root + "/fifo\xff";
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_FALSE(AtomicFile::write(LocalPath::fromBytes(fifo), "settings").ok);
+    ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(ByteNames::entries(root).size(), 3);
 }

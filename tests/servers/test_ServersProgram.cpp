@@ -1,13 +1,21 @@
 // The real program with both servers switched on in its preferences file, driven from outside.
+#include "ByteNames.h"
+#include "LoopbackServer.h"
+#include "PrivateSessionBus.h"
 #include "ProgramRun.h"
 #include "RemoteClient.h"
 #include "TempConfigHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +87,123 @@ TEST(ServersProgram, BothServersRunFromThePreferencesAndQuitEndsTheProgram)
 
     EXPECT_EQ(remote.request(29, 0).ack, 255);
     EXPECT_TRUE(program.waitForExit(20000));
+}
+
+namespace {
+
+// The result text of the HTTP server's answer page.
+QByteArray pageResult(const QByteArray &reply)
+{
+    const QByteArray open = "<pre id=\"response\">";
+    const qsizetype start = reply.indexOf(open);
+    const qsizetype end = reply.indexOf("</pre>", start);
+    return start < 0 || end < 0 ? QByteArray("(no result page)")
+                                : reply.mid(start + open.size(), end - start - open.size());
+}
+
+// One scripting event through gdbus; the reply as gdbus prints it, or the error text.
+QString gdbusEvent(const QString &address, const QString &code, const QString &items)
+{
+    QProcess gdbus;
+    gdbus.setProcessChannelMode(QProcess::MergedChannels);
+    gdbus.start(QStringLiteral("gdbus"),
+                {"call", "--address", address, "--dest", "org.brenvale.Brenvale", "--object-path",
+                 "/org/brenvale/Brenvale", "--method",
+                 "org.brenvale.Brenvale.Scripting.HandleEvent", "RBMS", code, items});
+    if (!gdbus.waitForStarted(5000))
+        return QStringLiteral("gdbus did not start");
+    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 20000))
+        return QStringLiteral("gdbus did not end");
+    return QString::fromUtf8(gdbus.readAll()).trimmed();
+}
+
+// Bytes as a D-Bus byte array in gdbus's notation.
+QString byteArrayItem(const QByteArray &bytes)
+{
+    QStringList items;
+    for (const char byte : bytes)
+        items << QStringLiteral("0x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("<[byte %1]>").arg(items.join(", "));
+}
+
+} // namespace
+
+// A settings file whose name holds bytes that are no UTF-8 loads and is saved back by its name
+// through each way in: remote-control frames and HTTP form data carry the name's bytes as they
+// are, a scripting event carries them as bytes (ay).
+TEST(ServersProgram, ASettingsFileNamedInBytesThatAreNoUtf8LoadsAndSavesByName)
+{
+    TempConfigHome home;
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isUp());
+    LoopbackServer peer(false);
+    const ByteNames::TempFolder dir;
+    const int remotePort = freePort();
+    const int httpPort = freePort();
+    writePrefs(home.appFolder(), entry("Pref_RemoteSocketEnable", "True") +
+                                     entry("Pref_RemoteSocketPort", QString::number(remotePort)) +
+                                     entry("Pref_HTTPSocketEnable", "True") +
+                                     entry("Pref_HTTPSocketPort", QString::number(httpPort)) +
+                                     entry("SkipPortEnumeration", "True"));
+    ProgramRun program(home.path());
+    program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    ASSERT_TRUE(program.start({}));
+    RemoteClient remote;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote.connectTo(quint16(remotePort)); }, 20000));
+
+    struct Way
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &path)> load;
+        std::function<QByteArray(const QByteArray &id, const QByteArray &path)> save;
+    };
+    const Way ways[] = {
+        {"remote control", [&](const QByteArray &path) { return remote.request(21, 0, path).data; },
+         [&](const QByteArray &id, const QByteArray &path) {
+             return remote.request(22, quint8(id.toInt()), path).data;
+         }},
+        {"HTTP",
+         [&](const QByteArray &path) {
+             return pageResult(
+                 post(httpPort, "WINID=0&CMD=LoadSetting&DATA=" + path.toPercentEncoding()));
+         },
+         [&](const QByteArray &id, const QByteArray &path) {
+             return pageResult(post(
+                 httpPort, "WINID=" + id + "&CMD=SaveSetting&DATA=" + path.toPercentEncoding()));
+         }},
+        {"scripting event",
+         [&](const QByteArray &path) {
+             return gdbusEvent(bus.address(), "load", "[" + byteArrayItem(path) + "]").toUtf8();
+         },
+         [&](const QByteArray &id, const QByteArray &path) {
+             return gdbusEvent(bus.address(), "save", "[<" + id + ">, " + byteArrayItem(path) + "]")
+                 .toUtf8();
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        // A folder of its own for each way: the file is new to the program each time.
+        const QByteArray folder = dir.path() + '/' + way.name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray path = folder + '/' + ByteNames::settingsName();
+        ASSERT_TRUE(
+            ByteNames::write(path, "Port = TCP:127.0.0.1:" + QByteArray::number(peer.port()) +
+                                       "\nAutoConnect = true\n"));
+        const int clients = peer.clientCount();
+
+        const QByteArray loaded = way.load(path);
+        // The window's identifier is the answer's last number.
+        const QRegularExpressionMatch id = QRegularExpression("(-?\\d+)\\D*$").match(loaded);
+        ASSERT_TRUE(id.hasMatch() && id.captured(1).toInt() >= 0) << loaded.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.clientCount() > clients; }, 20000));
+
+        const QByteArray saved = way.save(id.captured(1).toLatin1(), path);
+        EXPECT_TRUE(saved.contains("True") || saved.contains("true")) << saved.toStdString();
+        // Written over the file it came from: the whole settings text, and no other file.
+        EXPECT_EQ(ByteNames::entries(folder), QList<QByteArray>{ByteNames::settingsName()});
+        EXPECT_TRUE(ByteNames::read(path).contains("BaudRate = ")) << ByteNames::read(path).data();
+    }
+    // Only the blank window's own question: nothing about the files.
+    EXPECT_FALSE(program.dialogs().contains("settings file")) << program.dialogs().toStdString();
+    EXPECT_TRUE(program.quit());
 }

@@ -68,6 +68,19 @@ bool ProgramRun::start(const QStringList &arguments)
     return m_process.waitForStarted(10000);
 }
 
+bool ProgramRun::startWithBytes(const QList<QByteArray> &arguments)
+{
+    // python3 turns the hex back into bytes and becomes the program: the same process.
+    QStringList wrapper{QStringLiteral("-c"),
+                        QStringLiteral("import os, sys; os.execv(sys.argv[1], [sys.argv[1]] + "
+                                       "[bytes.fromhex(a) for a in sys.argv[2:]])"),
+                        programPath()};
+    for (const QByteArray &argument : arguments)
+        wrapper.append(QString::fromLatin1(argument.toHex()));
+    m_process.start(QStringLiteral("python3"), wrapper);
+    return m_process.waitForStarted(10000);
+}
+
 void ProgramRun::setFileSizeLimit(qint64 bytes)
 {
     m_process.setChildProcessModifier([bytes] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,9 @@ public:
     QByteArray errors();
 
     bool start(const QStringList &arguments);
+    // Starts it with arguments given as bytes, such as file names that are no UTF-8, which a Qt
+    // text cannot carry to a command line.
+    bool startWithBytes(const QList<QByteArray> &arguments);
     // Runs the program under a file-size limit (RLIMIT_FSIZE) of that many bytes.
     void setFileSizeLimit(qint64 bytes);
     // The exit code, or -1 when a signal ended the program.

@@ -7,6 +7,7 @@
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
 #include "platform/CooperativeThread.h"
+#include "platform/LocalPath.h"
 #include "platform/MessageDialog.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
@@ -155,7 +156,7 @@ void winTerm::Event_Close()
 void winTerm::Event_ContentsChanged()
 {
     if (!core().flags().Document.isEmpty())
-        setWindowTitle(QFileInfo(core().flags().Document).fileName());
+        setWindowTitle(LocalPath::shown(QFileInfo(core().flags().Document).fileName()));
     setWindowTitle(WindowTitle());
     // Touched: no longer the blank window that opening a settings file would replace.
     if (AppState::instance()->FirstInstance == this)

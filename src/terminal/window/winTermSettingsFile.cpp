@@ -9,6 +9,7 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "platform/Folders.h"
+#include "platform/LocalPath.h"
 #include "platform/MessageDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
@@ -81,8 +82,9 @@ bool winTerm::LoadSettings(const QString &file, bool defaultsOnly)
     ApplySettings(text);
     setContentsChanged(false);
     if (!defaultsOnly) {
-        core().flags().Document = QFileInfo(file).absoluteFilePath();
-        setWindowTitle(QFileInfo(file).fileName());
+        // Qt's own absolute path would lose a name's bytes that are no UTF-8.
+        core().flags().Document = LocalPath::absolute(file);
+        setWindowTitle(LocalPath::shown(QFileInfo(file).fileName()));
     }
     startActionsOnOpen(defaultsOnly, connection().preparePort());
     return true;
@@ -157,7 +159,7 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
         return true;
     }
     setContentsChanged(false);
-    setWindowTitle(QFileInfo(core().flags().Document).fileName());
+    setWindowTitle(LocalPath::shown(QFileInfo(core().flags().Document).fileName()));
     if (!IsATempDocument() && RecentFiles::application())
         RecentFiles::application()->Add(core().flags().Document);
     return true;
