@@ -17,13 +17,12 @@ namespace {
 
 const QHash<int, QByteArray> &statusTexts()
 {
-    static const QHash<int, QByteArray> texts = {{400, "Bad Request"},
-                                                 {403, "Forbidden"},
-                                                 {405, "Method Not Allowed"},
-                                                 {408, "Request Timeout"},
-                                                 {411, "Length Required"},
-                                                 {413, "Content Too Large"},
-                                                 {505, "HTTP Version Not Supported"}};
+    static const QHash<int, QByteArray> texts = {
+        {400, "Bad Request"},         {403, "Forbidden"},
+        {405, "Method Not Allowed"},  {408, "Request Timeout"},
+        {411, "Length Required"},     {413, "Content Too Large"},
+        {503, "Service Unavailable"}, {505, "HTTP Version Not Supported"},
+    };
     return texts;
 }
 
@@ -69,15 +68,18 @@ void BVHTTPServerSocket::setRequestTimeout(int ms)
 }
 
 // A client still sending its request is answered 408; one that has its answer and has not
-// taken it is dropped; a whole request waiting for room to send goes on waiting.
+// taken it is dropped. A write still waiting for room is answered 503 and has not run: nothing
+// of it was taken, so the client may send it again, and the clients behind it are served.
 void BVHTTPServerSocket::onDeadline()
 {
-    if (mWaitingForRoom)
-        return;
-    if (mAnswered)
+    if (mAnswered) {
         mServer->disconnectClient();
-    else
+    } else if (mWaitingForRoom) {
+        mWaitingForRoom = false;
+        finish(status(503));
+    } else {
         finish(status(408));
+    }
 }
 
 // The server's names and the address its pages show can change only with what it listens on,
@@ -160,11 +162,11 @@ void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
 }
 
 // A command that must wait (a write while the send queues are full) runs when there is room;
-// its client waits for the answer, and no other client is served meanwhile.
+// its client waits for the answer, and no other client is served meanwhile, up to the deadline.
 void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
 {
     QTcpSocket *client = mServer->client();
-    if (!client)
+    if (!client || mAnswered)
         return;
     mWaitingForRoom = mHold && mHold(fields.command);
     if (mWaitingForRoom) {
