@@ -37,6 +37,7 @@ constexpr int holdRetryMs = 10;
 BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     : QObject(parent)
     , mServer(new OneClientServer(this))
+    , mVersion(AboutModule::VersionString(AboutModule::CurrentVersion(), true))
 {
     mServer->setDeadline(requestTimeoutMs);
     connect(mServer, &OneClientServer::deadlinePassed, this, &BVHTTPServerSocket::onDeadline);
@@ -182,16 +183,21 @@ void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
     finish(SendHTTP(HttpPages::bv_success()));
 }
 
+// Most replies are the same form page as the one before: that one is built once.
 QByteArray BVHTTPServerSocket::SendHTTP(const QString &page) const
 {
     HttpPages::Tags tags;
-    tags.version = AboutModule::VersionString(AboutModule::CurrentVersion(), true);
+    tags.version = mVersion;
     tags.platform = mPlatform;
     tags.response = mResponse;
     tags.error = mErrorMessage;
-    const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-           body;
+    if (mLastReply.bytes.isEmpty() || mLastReply.page != page || mLastReply.tags != tags) {
+        const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
+        mLastReply = {page, tags,
+                      "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\n\r\n" + body};
+    }
+    return mLastReply.bytes;
 }
 
 QByteArray BVHTTPServerSocket::status(int code) const

@@ -2,6 +2,7 @@
 
 #include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
+#include "servers/HttpPages.h"
 #include "servers/HttpRequestReader.h"
 
 #include <QObject>
@@ -73,4 +74,12 @@ private:
     bool mWaitingForRoom = false;
     HttpOrigin::ServerNames mNames;
     QString mPlatform;
+    const QString mVersion;
+    struct Reply
+    {
+        QString page;
+        HttpPages::Tags tags;
+        QByteArray bytes;
+    };
+    mutable Reply mLastReply;
 };
