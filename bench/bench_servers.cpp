@@ -6,13 +6,17 @@
 // takes to reach its device meanwhile). Each beside its reference measured in the same run: a bare
 // echo server for the pings, a bare fixed-answer server for the posts, the program with its servers
 // off for idle. The clients run on their own thread with plain sockets; the servers on the event
-// loop.
+// loop. With --owner-lookup: owner lookups and connects while other processes hold --pairs idle
+// loopback connections (15,000: a socket table of 30,000 lines); with --ab-gets: ab's GETs, one
+// connection at a time, beside a Python server replaying the same answer.
 #include "BenchSupport.h"
+#include "ServerBench.h"
 
 #include "app/App.h"
 #include "automation/ScriptEngine.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "platform/SocketOwner.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 #include "stores/TerminalStore.h"
@@ -23,6 +27,8 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -39,53 +45,15 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using namespace ServerBench;
 using Clock = std::chrono::steady_clock;
-
-int connectTo(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-bool readExactly(int fd, char *buffer, size_t count)
-{
-    size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(fd, buffer + got, count - got);
-        if (n <= 0)
-            return false;
-        got += size_t(n);
-    }
-    return true;
-}
-
-// Runs the client on its own thread while the event loop serves; returns when it is done.
-template<typename Client>
-void runClient(Client client)
-{
-    std::thread thread([&] {
-        client();
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    QCoreApplication::exec();
-    thread.join();
-}
 
 struct Rate
 {
@@ -188,30 +156,6 @@ double idleShareWithClient(int port, int ms)
     client.join();
     return share;
 }
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A bare server that answers every 6-byte frame with the same 6 bytes.
-struct EchoReference : QObject
-{
-    QTcpServer server;
-    EchoReference()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *client = server.nextPendingConnection();
-            connect(client, &QTcpSocket::readyRead, client, [client] {
-                while (client->bytesAvailable() >= 6)
-                    client->write(client->read(6));
-            });
-        });
-    }
-};
 
 // A bare server that answers every connection with a fixed page and closes it.
 struct PageReference : QObject
@@ -436,6 +380,276 @@ FloodResult flood(App &app, int port, qint64 bytes, int spanMs)
     return r;
 }
 
+// Idle loopback connections held by helper processes, each within its own file limit, so that
+// the system's socket tables are long: each connection is two lines of /proc/net/tcp. The
+// helpers only make system calls between fork and their end.
+class IdleConnections
+{
+public:
+    explicit IdleConnections(int pairs)
+    {
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const int perHelper = int(std::min<rlim_t>(files.rlim_max / 2 - 64, 1 << 20));
+        for (int left = pairs; left > 0; left -= perHelper) {
+            int ready[2];
+            if (pipe2(ready, O_CLOEXEC) != 0)
+                return;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(ready[0]);
+                hold(std::min(left, perHelper), ready[1]);
+            }
+            ::close(ready[1]);
+            char done = 0;
+            if (pid > 0 && ::read(ready[0], &done, 1) == 1)
+                mHelpers.push_back(pid);
+            ::close(ready[0]);
+        }
+    }
+    ~IdleConnections()
+    {
+        for (const pid_t pid : mHelpers) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    [[noreturn]] static void hold(int pairs, int ready)
+    {
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<sockaddr *>(&address), length);
+        listen(listener, 4096);
+        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        for (int i = 0; i < pairs; ++i) {
+            const int client = socket(AF_INET, SOCK_STREAM, 0);
+            if (::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+                accept(listener, nullptr, nullptr) < 0)
+                break;
+        }
+        const char done = 1;
+        (void)!::write(ready, &done, 1);
+        for (;;)
+            pause();
+    }
+
+    std::vector<pid_t> mHelpers;
+};
+
+int socketTableLines()
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    return table.open(QIODevice::ReadOnly) ? int(table.readAll().count('\n')) - 1 : 0;
+}
+
+struct Spread
+{
+    double medianMs = 0;
+    double p99Ms = 0;
+    double worstMs = 0;
+    int over5Ms = 0;
+};
+
+Spread spreadOf(std::vector<double> ms)
+{
+    Spread spread;
+    if (ms.empty())
+        return spread;
+    std::sort(ms.begin(), ms.end());
+    spread.medianMs = Bench::median(ms);
+    spread.p99Ms = ms[ms.size() * 99 / 100];
+    spread.worstMs = ms.back();
+    spread.over5Ms = int(std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 5; }));
+    return spread;
+}
+
+void printSpread(const char *what, const Spread &s)
+{
+    std::printf("  %s: median %.3f ms, p99 %.3f ms, worst %.3f ms, %d of them 5 ms or more\n", what,
+                s.medianMs, s.p99Ms, s.worstMs, s.over5Ms);
+}
+
+// The owner of a real loopback connection's peer, looked up count times.
+Spread ownerLookups(int count)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const int fd = connectTo(server.serverPort());
+    server.waitForNewConnection(5000);
+    QTcpSocket *accepted = server.nextPendingConnection();
+    const Platform::TcpEnd peer{accepted->peerAddress(), accepted->peerPort()};
+    const Platform::TcpEnd ours{accepted->localAddress(), accepted->localPort()};
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        if (!Platform::tcpPeerOwner(peer, ours))
+            ms.push_back(1e9); // shows as a failure
+        else
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    ::close(fd);
+    return spreadOf(ms);
+}
+
+// count fresh connections, each one request and its answer: from connect to the answer.
+Spread connectsAnswered(int port, bool http, int count)
+{
+    std::vector<double> ms;
+    runClient([&] {
+        const std::string get =
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+        const char ping[6] = {0x1F, 0, 0, 1, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            const auto start = Clock::now();
+            const int fd = connectTo(port);
+            char answer[6];
+            const bool sent = http ? ::write(fd, get.data(), get.size()) == ssize_t(get.size())
+                                   : ::write(fd, ping, 6) == 6;
+            const bool answered = sent && readExactly(fd, answer, sizeof answer);
+            ms.push_back(
+                answered ? std::chrono::duration<double, std::milli>(Clock::now() - start).count()
+                         : 1e9);
+            ::close(fd);
+        }
+    });
+    return spreadOf(ms);
+}
+
+// A server in Python that takes one connection at a time and answers each request with the
+// same bytes; it prints its port.
+const char *replayScript = R"(
+import socket, sys
+answer = open(sys.argv[1], 'rb').read()
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(('127.0.0.1', 0))
+server.listen(128)
+print(server.getsockname()[1], flush=True)
+while True:
+    client, _ = server.accept()
+    request = b''
+    while b'\r\n\r\n' not in request:
+        chunk = client.recv(65536)
+        if not chunk:
+            break
+        request += chunk
+    client.sendall(answer)
+    client.close()
+)";
+
+QByteArray answerToGet(int port)
+{
+    QByteArray reply;
+    runClient([&] {
+        const int fd = connectTo(port);
+        const std::string get =
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+        if (::write(fd, get.data(), get.size()) == ssize_t(get.size())) {
+            char buffer[8192];
+            ssize_t n;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+                reply.append(buffer, n);
+        }
+        ::close(fd);
+    });
+    return reply;
+}
+
+// ab's requests per second, one connection at a time; 0 when a request failed.
+double abRate(int port, int count)
+{
+    QProcess ab;
+    ab.start(QStringLiteral("ab"),
+             {QStringLiteral("-q"), QStringLiteral("-n"), QString::number(count),
+              QStringLiteral("-c"), QStringLiteral("1"),
+              QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+    Bench::runUntil([&] { return ab.state() == QProcess::NotRunning; }, 300000);
+    const QString out = QString::fromUtf8(ab.readAllStandardOutput());
+    const QRegularExpressionMatch rate =
+        QRegularExpression(QStringLiteral("Requests per second:\\s+([0-9.]+)")).match(out);
+    const QRegularExpressionMatch failed =
+        QRegularExpression(QStringLiteral("Failed requests:\\s+([0-9]+)")).match(out);
+    if (!rate.hasMatch() || !failed.hasMatch() || failed.captured(1) != QStringLiteral("0") ||
+        out.contains(QStringLiteral("Non-2xx")))
+        return 0;
+    return rate.captured(1).toDouble();
+}
+
+// ab's GETs against the HTTP server and against the Python server replaying its answer, in
+// turns; medians of the rounds.
+void abBesidePython(int httpPort, int rounds)
+{
+    QTemporaryDir dir;
+    const QString answerFile = dir.filePath(QStringLiteral("answer"));
+    QFile answer(answerFile);
+    if (!answer.open(QIODevice::WriteOnly) || answer.write(answerToGet(httpPort)) <= 0) {
+        std::printf("ab GETs: no answer to replay\n");
+        return;
+    }
+    answer.close();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(replayScript), answerFile});
+    Bench::runUntil([&] { return python.canReadLine(); }, 10000);
+    const int pythonPort = python.readLine().trimmed().toInt();
+    PageReference page;
+    std::vector<double> ours, reference, bare;
+    for (int round = 0; round < rounds; ++round) {
+        reference.push_back(abRate(pythonPort, 2000));
+        const double cpuBefore = cpuSeconds();
+        ours.push_back(abRate(httpPort, 2000));
+        const double cpuUs = (cpuSeconds() - cpuBefore) / 2000 * 1e6;
+        bare.push_back(abRate(page.server.serverPort(), 2000));
+        std::printf("  round %d: HTTP server %.0f/s (%.0f us of processor a request), Python "
+                    "replay %.0f/s, bare Qt page server %.0f/s\n",
+                    round + 1, ours.back(), cpuUs, reference.back(), bare.back());
+    }
+    python.kill();
+    python.waitForFinished();
+    // Each round's two runs came one after the other: their ratio is least touched by load.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i] / std::max(1.0, reference[i]));
+    std::printf("ab -n 2000 -c 1 GETs, median of %d: %.0f/s (one-connection Python server "
+                "replaying the same answer: %.0f/s; median ratio of the rounds %.2fx, target >= "
+                "0.6x; bare Qt page server %.0f/s), socket table %d lines\n",
+                rounds, Bench::median(ours), Bench::median(reference), Bench::median(ratios),
+                Bench::median(bare), socketTableLines());
+}
+
+// Connects and owner lookups with a long socket table, beside a bare echo server.
+void ownerLookupsWithLongTable(int remotePort, int httpPort, int pairs)
+{
+    const int before = socketTableLines();
+    const Spread lookupsBefore = ownerLookups(500);
+    const Spread connectsBefore = connectsAnswered(remotePort, false, 500);
+    IdleConnections idle(pairs);
+    const int lines = socketTableLines();
+    EchoReference echo;
+    const Spread lookups = ownerLookups(500);
+    const Spread remote = connectsAnswered(remotePort, false, 500);
+    const Spread http = connectsAnswered(httpPort, true, 500);
+    const Spread bare = connectsAnswered(echo.server.serverPort(), false, 500);
+    std::printf("owner lookups and connects (target: each < 5 ms); socket table of %d lines, "
+                "%d before the idle connections:\n",
+                lines, before);
+    printSpread("500 owner lookups, before", lookupsBefore);
+    printSpread("500 owner lookups", lookups);
+    printSpread("500 remote connects answered, before", connectsBefore);
+    printSpread("500 remote connects answered", remote);
+    printSpread("500 HTTP GETs answered (first bytes)", http);
+    printSpread("500 connects to a bare echo server answered", bare);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -457,6 +671,26 @@ int main(int argc, char **argv)
     app.Pref_HTTPSocketEnable = false;
     app.InitializeRemoteSocket();
     app.InitializeHTTPSocket();
+    if (Bench::flagOption(QStringLiteral("owner-lookup")) ||
+        Bench::flagOption(QStringLiteral("ab-gets"))) {
+        // Owner lookups and connects against a socket table of --pairs idle connections (15,000
+        // by default), and ab's GETs beside a Python server replaying the same answer.
+        app.Pref_RemoteSocketEnable = true;
+        app.Pref_RemoteSocketPort = freePort();
+        app.Pref_HTTPSocketEnable = true;
+        app.Pref_HTTPSocketPort = freePort();
+        app.InitializeRemoteSocket();
+        app.InitializeHTTPSocket();
+        if (Bench::flagOption(QStringLiteral("owner-lookup")))
+            ownerLookupsWithLongTable(app.Pref_RemoteSocketPort, app.Pref_HTTPSocketPort,
+                                      int(Bench::numberOption(QStringLiteral("pairs"), 15000)));
+        if (Bench::flagOption(QStringLiteral("ab-gets")))
+            abBesidePython(app.Pref_HTTPSocketPort,
+                           int(Bench::numberOption(QStringLiteral("rounds"), 3)));
+        std::fflush(stdout);
+        delete window.data();
+        return 0;
+    }
     if (Bench::flagOption(QStringLiteral("gets-only"))) {
         // GETs per second alone, beside the bare page server, alternating; medians of five.
         app.Pref_HTTPSocketEnable = true;

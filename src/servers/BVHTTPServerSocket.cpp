@@ -17,13 +17,12 @@ namespace {
 
 const QHash<int, QByteArray> &statusTexts()
 {
-    static const QHash<int, QByteArray> texts = {{400, "Bad Request"},
-                                                 {403, "Forbidden"},
-                                                 {405, "Method Not Allowed"},
-                                                 {408, "Request Timeout"},
-                                                 {411, "Length Required"},
-                                                 {413, "Content Too Large"},
-                                                 {505, "HTTP Version Not Supported"}};
+    static const QHash<int, QByteArray> texts = {
+        {400, "Bad Request"},         {403, "Forbidden"},
+        {405, "Method Not Allowed"},  {408, "Request Timeout"},
+        {411, "Length Required"},     {413, "Content Too Large"},
+        {503, "Service Unavailable"}, {505, "HTTP Version Not Supported"},
+    };
     return texts;
 }
 
@@ -38,6 +37,7 @@ constexpr int holdRetryMs = 10;
 BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     : QObject(parent)
     , mServer(new OneClientServer(this))
+    , mVersion(AboutModule::VersionString(AboutModule::CurrentVersion(), true))
 {
     mServer->setDeadline(requestTimeoutMs);
     connect(mServer, &OneClientServer::deadlinePassed, this, &BVHTTPServerSocket::onDeadline);
@@ -69,15 +69,18 @@ void BVHTTPServerSocket::setRequestTimeout(int ms)
 }
 
 // A client still sending its request is answered 408; one that has its answer and has not
-// taken it is dropped; a whole request waiting for room to send goes on waiting.
+// taken it is dropped. A write still waiting for room is answered 503 and has not run: nothing
+// of it was taken, so the client may send it again, and the clients behind it are served.
 void BVHTTPServerSocket::onDeadline()
 {
-    if (mWaitingForRoom)
-        return;
-    if (mAnswered)
+    if (mAnswered) {
         mServer->disconnectClient();
-    else
+    } else if (mWaitingForRoom) {
+        mWaitingForRoom = false;
+        finish(status(503));
+    } else {
         finish(status(408));
+    }
 }
 
 // The server's names and the address its pages show can change only with what it listens on,
@@ -160,11 +163,11 @@ void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
 }
 
 // A command that must wait (a write while the send queues are full) runs when there is room;
-// its client waits for the answer, and no other client is served meanwhile.
+// its client waits for the answer, and no other client is served meanwhile, up to the deadline.
 void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
 {
     QTcpSocket *client = mServer->client();
-    if (!client)
+    if (!client || mAnswered)
         return;
     mWaitingForRoom = mHold && mHold(fields.command);
     if (mWaitingForRoom) {
@@ -180,16 +183,21 @@ void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
     finish(SendHTTP(HttpPages::bv_success()));
 }
 
+// Most replies are the same form page as the one before: that one is built once.
 QByteArray BVHTTPServerSocket::SendHTTP(const QString &page) const
 {
     HttpPages::Tags tags;
-    tags.version = AboutModule::VersionString(AboutModule::CurrentVersion(), true);
+    tags.version = mVersion;
     tags.platform = mPlatform;
     tags.response = mResponse;
     tags.error = mErrorMessage;
-    const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-           body;
+    if (mLastReply.bytes.isEmpty() || mLastReply.page != page || mLastReply.tags != tags) {
+        const QByteArray body = HttpPages::ReplaceTags(page, tags).toUtf8();
+        mLastReply = {page, tags,
+                      "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\n\r\n" + body};
+    }
+    return mLastReply.bytes;
 }
 
 QByteArray BVHTTPServerSocket::status(int code) const

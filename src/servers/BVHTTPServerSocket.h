@@ -2,6 +2,7 @@
 
 #include "servers/HttpForm.h"
 #include "servers/HttpOrigin.h"
+#include "servers/HttpPages.h"
 #include "servers/HttpRequestReader.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class OneClientServer;
 // path answers the command form; a POST of the form runs its command through the command
 // handler and answers the result page. Requests are read whole (at most 1 MB, within a deadline
 // from the connection), posts from another site are refused, and every text put into a page is
-// escaped.
+// escaped. A write that waits for room to send waits within the same deadline.
 class BVHTTPServerSocket : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
         std::function<QString(const QString &command, qint64 id, const QStringList &arguments)>;
 
     // A request not complete this long after its connection came (waiting its turn included)
-    // is answered 408 and closed.
+    // is answered 408 and closed; a write still waiting for room then is answered 503 and
+    // closed, and nothing of it is sent.
     int RequestTimeout() const;
     void setRequestTimeout(int ms);
 
@@ -72,4 +74,12 @@ private:
     bool mWaitingForRoom = false;
     HttpOrigin::ServerNames mNames;
     QString mPlatform;
+    const QString mVersion;
+    struct Reply
+    {
+        QString page;
+        HttpPages::Tags tags;
+        QByteArray bytes;
+    };
+    mutable Reply mLastReply;
 };

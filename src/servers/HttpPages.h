@@ -17,6 +17,8 @@ struct Tags
     QString platform;
     QString response;
     QString error;
+
+    bool operator==(const Tags &) const = default;
 };
 
 QString ReplaceTags(const QString &page, const Tags &tags);

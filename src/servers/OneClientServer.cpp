@@ -1,7 +1,6 @@
 #include "servers/OneClientServer.h"
 
 #include "connection/SocketErrorMap.h"
-#include "platform/SocketOwner.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -144,14 +143,14 @@ void OneClientServer::acceptConnections()
         mServer->resumeAccepting();
 }
 
-// The kernel's socket tables name the owner of the peer's socket when it is on this machine.
-bool OneClientServer::fromAllowedUser(QTcpSocket *socket) const
+// The kernel names the owner of the peer's socket when it is on this machine.
+bool OneClientServer::fromAllowedUser(QTcpSocket *socket)
 {
     const Platform::TcpEnd peer{socket->peerAddress(), socket->peerPort()};
     const Platform::TcpEnd ours{socket->localAddress(), socket->localPort()};
     if (peer.address.isNull())
         return false; // reset before it was taken: nobody is there
-    const std::optional<uint> owner = Platform::tcpPeerOwner(peer, ours);
+    const std::optional<uint> owner = mOwners.peerOwner(peer, ours);
     if (owner && (*owner == uint(::getuid()) || *owner == 0))
         return true;
     // No socket of this machine has that end: another host, which only a server on every

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SocketOwner.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -73,7 +75,7 @@ private:
     };
 
     void acceptConnections();
-    bool fromAllowedUser(QTcpSocket *socket) const;
+    bool fromAllowedUser(QTcpSocket *socket);
     void takeNextClient();
     void releaseClient();
     void dropWaiting();
@@ -90,6 +92,7 @@ private:
     qint64 mClientSince = 0;
     QList<Waiting> mWaiting;
     QElapsedTimer mClock;
+    Platform::SocketOwner mOwners;
     int mDeadlineMs = 0;
     int mPort = 0;
     bool mAllInterfaces = false;

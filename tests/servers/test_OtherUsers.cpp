@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -30,10 +31,17 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &tex
 }
 
 // Sends the bytes to the port as user nobody and says what came back: "answered" with the
-// bytes, or "closed" when the server ended the connection without a word.
+// bytes, or "closed" when the server ended the connection without a word. Given a third
+// argument, it connects from that port of ::1.
 const char *clientScript = R"(
 import socket, sys
-s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=5)
+if len(sys.argv) > 3:
+    s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+    s.settimeout(5)
+    s.bind(('::1', int(sys.argv[3])))
+    s.connect(('::1', int(sys.argv[1])))
+else:
+    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=5)
 try:
     s.sendall(bytes.fromhex(sys.argv[2]))
     data = s.recv(65536)
@@ -65,12 +73,20 @@ protected:
     }
 
     // The client runs while the servers of this process go on serving.
-    QString asNobody(int port, const QByteArray &bytes)
+    QString asNobody(int port, const QByteArray &bytes, int fromIPv6Port = 0)
     {
+        QStringList arguments = {"--reuid=nobody",
+                                 "--regid=nogroup",
+                                 "--clear-groups",
+                                 "/usr/bin/python3",
+                                 "-c",
+                                 clientScript,
+                                 QString::number(port),
+                                 QString::fromLatin1(bytes.toHex())};
+        if (fromIPv6Port)
+            arguments << QString::number(fromIPv6Port);
         QProcess client;
-        client.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                 "/usr/bin/python3", "-c", clientScript, QString::number(port),
-                                 QString::fromLatin1(bytes.toHex())});
+        client.start("setpriv", arguments);
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));
         return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError())
             .trimmed();
@@ -133,4 +149,47 @@ TEST_F(OtherUsersTest, AnotherUsersHttpClientIsRefusedWithoutAnAnswer)
     reply += own.readAll();
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK")) << reply.left(100).toStdString();
     EXPECT_EQ(engine().WindowCount(), 2);
+}
+
+// On every interface the servers also take IPv6: another user who binds ::1 to the port of the
+// user's own IPv4 connection is still told apart, and refused.
+TEST_F(OtherUsersTest, AnIPv6ClientOnThePortOfTheUsersIPv4SessionIsRefused)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    probe.close();
+    app().Pref_ServersAllInterfaces = true;
+    app().InitializeRemoteSocket();
+    app().InitializeHTTPSocket();
+    ASSERT_TRUE(listening(app().remoteSocket()) && listening(app().httpSocket()));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("owned.BrenvaleSettings");
+    struct Case
+    {
+        const char *server;
+        int port;
+        QByteArray ownOpening; // the user's session: the server is busy with it meanwhile
+        QByteArray othersRequest;
+    };
+    const QByteArray post = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(httpPort) +
+                            "\r\nContent-Length: 21\r\n\r\nWINID=0&CMD=NewWindow";
+    const Case cases[] = {
+        {"remote", remotePort, RemoteClient::frame(1, 30, 0, QByteArray()),
+         RemoteClient::frame(1, 22, 0, target.toUtf8())},
+        {"HTTP", httpPort, "GET / HTTP/1.1\r\n", post},
+    };
+    for (const Case &c : cases) {
+        QTcpSocket own;
+        own.connectToHost(QHostAddress::LocalHost, quint16(c.port));
+        ASSERT_TRUE(own.waitForConnected(5000)) << c.server;
+        own.write(c.ownOpening);
+        EXPECT_EQ(asNobody(c.port, c.othersRequest, own.localPort()).toStdString(), "closed")
+            << c.server;
+        EXPECT_TRUE(refusalLogged(c.port)) << c.server << warnings().join('\n').toStdString();
+        own.abort();
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(engine().WindowCount(), 1);
 }

@@ -140,3 +140,54 @@ TEST_F(SendBacklogTest, AnHttpClientsWriteWaitsForRoomAndIsAnsweredWhenThePeerRe
     ASSERT_TRUE(peer.waitForBytes(data.size(), 30000)) << peer.received().size();
     EXPECT_TRUE(peer.received() == data);
 }
+
+// A write held while the queues are full gets no more than the request deadline: it is answered
+// busy and has not run, so nothing of it is sent, and the client that came behind it is served.
+TEST_F(SendBacklogTest, AnHttpWriteStillHeldAtTheDeadlineIsAnsweredBusyAndTakesNothing)
+{
+    constexpr int deadlineMs = 2000;
+    app().httpSocket()->setRequestTimeout(deadlineMs);
+    const QByteArray filler = numbered(8, 1024 * 1024);
+    for (int i = 0; i < 8; ++i)
+        engine().Write(id, filler.mid(i * 1024 * 1024, 1024 * 1024));
+    ASSERT_TRUE(ScriptEngine::SendQueuesFull());
+
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(httpPort) + "\r\n";
+    const auto request = [&](const QByteArray &head, const QByteArray &body) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(httpPort));
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        socket->write(head + host + "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\n\r\n" + body);
+        return socket;
+    };
+    const auto answer = [](QTcpSocket &socket, QByteArray &reply, int timeoutMs) {
+        return QTest::qWaitFor(
+            [&] {
+                reply += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+    };
+    const QByteArray write = "WINID=" + QByteArray::number(id) + "&CMD=Write&DATA=";
+    QElapsedTimer clock;
+    clock.start();
+    const auto held = request("POST / HTTP/1.1\r\n", write + "held-write");
+    const auto behind = request("GET / HTTP/1.1\r\n", QByteArray());
+
+    QByteArray heldReply, behindReply;
+    ASSERT_TRUE(answer(*held, heldReply, deadlineMs + 10000));
+    EXPECT_GE(clock.elapsed(), deadlineMs);
+    EXPECT_TRUE(heldReply.startsWith("HTTP/1.1 503 ")) << heldReply.left(80).toStdString();
+    ASSERT_TRUE(answer(*behind, behindReply, 10000));
+    EXPECT_TRUE(behindReply.startsWith("HTTP/1.1 200 OK")) << behindReply.left(80).toStdString();
+
+    // Once the peer reads, what was taken arrives whole, and of the busy write nothing.
+    peer.release();
+    const auto after = request("POST / HTTP/1.1\r\n", write + "after");
+    QByteArray afterReply;
+    ASSERT_TRUE(answer(*after, afterReply, 30000));
+    EXPECT_TRUE(afterReply.startsWith("HTTP/1.1 200 OK")) << afterReply.left(80).toStdString();
+    ASSERT_TRUE(peer.waitForBytes(filler.size() + 5, 30000)) << peer.received().size();
+    EXPECT_TRUE(peer.received() == filler + "after") << peer.received().right(40).toStdString();
+}
