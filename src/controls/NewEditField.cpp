@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -13,6 +14,9 @@
 #include <QTextLayout>
 
 namespace {
+
+// The state of a paragraph that goes on with the line of the one before it.
+constexpr int ContinuedLine = 1;
 
 bool isLineBreak(QChar ch)
 {
@@ -30,6 +34,44 @@ QString withLineFeeds(QString text)
             ch = u' ';
     }
     return text;
+}
+
+// text with its line breaks as the view holds them, for a paragraph that holds run characters
+// before it: a line break as a line separator, or as a paragraph break once the paragraph holds
+// blockLength characters; a line that reaches maxBlockLength characters goes on after a paragraph
+// break too. cuts gets, for each paragraph break, whether it only cuts a long line.
+QString groupedLines(QStringView text, qsizetype run, QList<bool> &cuts)
+{
+    constexpr qsizetype most = NewEditField::maxBlockLength;
+    // Cuts come at most once per most characters, and one at the start.
+    QString grouped(text.size() + text.size() / most + 1, Qt::Uninitialized);
+    QChar *out = grouped.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar ch = text[i];
+        if (!isLineBreak(ch)) {
+            // Never between the halves of a surrogate pair.
+            if (run >= most && !ch.isLowSurrogate()) {
+                *out++ = QChar::ParagraphSeparator;
+                cuts.append(true);
+                run = 0;
+            }
+            *out++ = ch;
+            ++run;
+            continue;
+        }
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (run >= NewEditField::blockLength) {
+            *out++ = QChar::ParagraphSeparator;
+            cuts.append(false);
+            run = 0;
+        } else {
+            *out++ = QChar::LineSeparator;
+            ++run;
+        }
+    }
+    grouped.truncate(out - grouped.constData());
+    return grouped;
 }
 
 // The plain layout with one addition: lines a fixed distance apart when asked. Its own layout
@@ -75,10 +117,12 @@ NewEditField::NewEditField(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &NewEditField::formatVisible);
     // The document tells of an edit before its layout takes it in; the layout's size signal
     // comes after.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-        m_editFrom = m_editFrom < 0 ? from : qMin(m_editFrom, from);
-        m_editTo = qMax(m_editTo, from + added);
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) {
+                m_editFrom = m_editFrom < 0 ? from : qMin(m_editFrom, from);
+                m_editTo = qMax(m_editTo, from + added);
+                noteEdit(from, removed, added);
+            });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { countLines(); });
 }
@@ -193,33 +237,26 @@ void NewEditField::formatVisible()
 void NewEditField::insertGrouped(QTextCursor &cursor, QStringView text,
                                  const QTextCharFormat *format)
 {
-    if (std::none_of(text.begin(), text.end(), isLineBreak)) {
+    qsizetype run = cursor.positionInBlock();
+    if (run + text.size() <= maxBlockLength &&
+        std::none_of(text.begin(), text.end(), isLineBreak)) {
         const QString plain = text.toString();
         format ? cursor.insertText(plain, *format) : cursor.insertText(plain);
         return;
     }
-    QString grouped(text.size(), Qt::Uninitialized);
-    QChar *out = grouped.data();
-    qsizetype run = cursor.positionInBlock();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar ch = text[i];
-        if (!isLineBreak(ch)) {
-            *out++ = ch;
-            ++run;
-            continue;
-        }
-        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        if (run >= blockLength) {
-            *out++ = QChar::ParagraphSeparator;
-            run = 0;
-        } else {
-            *out++ = QChar::LineSeparator;
-            ++run;
-        }
-    }
-    grouped.truncate(out - grouped.constData());
+    QList<bool> cuts;
+    const QString grouped = groupedLines(text, run, cuts);
+    const int start = cursor.selectionStart();
     format ? cursor.insertText(grouped, *format) : cursor.insertText(grouped);
+    if (!cuts.contains(true))
+        return;
+    // New paragraphs come without a state; the one the insert began in keeps its own.
+    QTextBlock block = cursor.document()->findBlock(start);
+    for (const bool cut : std::as_const(cuts)) {
+        block = block.next();
+        if (cut)
+            block.setUserState(ContinuedLine);
+    }
 }
 
 // The layout counts each paragraph it has not laid out as one line; a paragraph here holds many,
@@ -277,16 +314,167 @@ qreal NewEditField::fixedLineHeight() const
 
 QString NewEditField::plainText(int from, int to) const
 {
-    QTextCursor cursor(document());
     const int end = qMax(0, document()->characterCount() - 1);
-    cursor.setPosition(qBound(0, from, end));
-    cursor.setPosition(qBound(0, to, end), QTextCursor::KeepAnchor);
-    return withLineFeeds(cursor.selectedText());
+    from = qBound(0, from, end);
+    to = qBound(from, to, end);
+    QString text;
+    text.reserve(to - from);
+    QTextBlock block = document()->findBlock(from);
+    for (bool first = true; block.isValid(); block = block.next(), first = false) {
+        const int position = block.position();
+        if (!first) {
+            // The break before this paragraph lies in the range once the paragraph starts by to.
+            if (position > to)
+                break;
+            if (!continuesLine(block))
+                text += u'\n';
+        }
+        const int start = qMax(from, position);
+        const int stop = qMin(to, position + block.length() - 1);
+        if (start < stop)
+            text += QStringView(block.text()).sliced(start - position, stop - start);
+    }
+    return withLineFeeds(std::move(text));
 }
 
 QString NewEditField::selectedPlainText() const
 {
-    return withLineFeeds(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    return plainText(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+QMimeData *NewEditField::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedPlainText());
+    return data;
+}
+
+bool NewEditField::continuesLine(const QTextBlock &block)
+{
+    return block.userState() == ContinuedLine && block.previous().isValid();
+}
+
+void NewEditField::noteEdit(int from, int removed, int added)
+{
+    if (removed > 0 || !m_continuedKnown) {
+        m_continuedKnown = false;
+        return;
+    }
+    if (added <= 0)
+        return;
+    if (m_uncountedFrom < 0) {
+        m_uncountedFrom = from;
+        m_uncountedTo = from + added;
+    } else if (from == m_uncountedTo) {
+        m_uncountedTo += added;
+    } else {
+        m_continuedKnown = false;
+    }
+}
+
+// Counting costs a walk over the paragraphs; appending, which a flood does for each block,
+// needs only those appended.
+qsizetype NewEditField::continuedCount() const
+{
+    const QTextDocument *doc = document();
+    if (doc->blockCount() <= 1) {
+        m_continued = 0;
+    } else if (!m_continuedKnown) {
+        m_continued = 0;
+        for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next())
+            m_continued += block.userState() == ContinuedLine ? 1 : 0;
+    } else if (m_uncountedFrom >= 0) {
+        for (QTextBlock block = doc->findBlock(m_uncountedFrom).next();
+             block.isValid() && block.position() <= m_uncountedTo; block = block.next())
+            m_continued += block.userState() == ContinuedLine ? 1 : 0;
+    }
+    m_continuedKnown = true;
+    m_uncountedFrom = m_uncountedTo = -1;
+    return m_continued;
+}
+
+qsizetype NewEditField::textLength() const
+{
+    return qMax(0, document()->characterCount() - 1) - continuedCount();
+}
+
+NewEditField::Positions::Positions(const NewEditField &view)
+    : m_block(view.document()->begin())
+    , m_identity(view.continuedCount() == 0)
+{}
+
+int NewEditField::Positions::operator()(qsizetype textPosition)
+{
+    if (m_identity)
+        return int(textPosition);
+    for (QTextBlock next = m_block.next(); next.isValid(); next = m_block.next()) {
+        const qsizetype skipped = m_skipped + (next.userState() == ContinuedLine ? 1 : 0);
+        // next begins at this position of the text
+        if (next.position() - skipped > textPosition)
+            break;
+        m_block = next;
+        m_skipped = skipped;
+    }
+    return int(textPosition + m_skipped);
+}
+
+int NewEditField::documentPosition(qsizetype textPosition) const
+{
+    return Positions(*this)(textPosition);
+}
+
+qsizetype NewEditField::textPosition(int documentPosition) const
+{
+    if (continuedCount() == 0)
+        return documentPosition;
+    qsizetype skipped = 0;
+    for (QTextBlock block = document()->begin().next();
+         block.isValid() && block.position() <= documentPosition; block = block.next())
+        skipped += block.userState() == ContinuedLine ? 1 : 0;
+    return documentPosition - skipped;
+}
+
+int NewEditField::removeFront(qsizetype count)
+{
+    const int end = qMin(documentPosition(count), qMax(0, document()->characterCount() - 1));
+    QTextCursor cursor(document());
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // The first paragraph continues nothing; the one left first may have been marked.
+    document()->firstBlock().setUserState(-1);
+    return end;
+}
+
+void NewEditField::removeLastCharacter()
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    // A paragraph that only went on with a line goes with its last character. The paragraph
+    // that takes in the next one keeps that one's state: it gets its own back.
+    const QTextBlock last = document()->lastBlock();
+    if (last.length() == 1 && continuesLine(last)) {
+        const int state = last.previous().userState();
+        cursor.deletePreviousChar();
+        document()->lastBlock().setUserState(state);
+    }
+}
+
+void NewEditField::joinLines(QTextDocument &copy)
+{
+    QList<int> breaks;
+    for (QTextBlock block = copy.begin().next(); block.isValid(); block = block.next()) {
+        if (block.userState() == ContinuedLine)
+            breaks.append(block.position() - 1);
+    }
+    QTextCursor cursor(&copy);
+    cursor.beginEditBlock();
+    for (qsizetype i = breaks.size(); i-- > 0;) {
+        cursor.setPosition(breaks[i]);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
 }
 
 bool NewEditField::EditPaste_Action()
@@ -344,6 +532,30 @@ void NewEditField::forwardMouse(QMouseEvent *event, Handler handler)
     event->setAccepted(moved.isAccepted());
 }
 
+// The line that holds hit with its line break, as far as the separators around it, over the
+// paragraphs that continue it.
+QTextCursor NewEditField::lineAround(const QTextCursor &hit) const
+{
+    QTextBlock first = hit.block();
+    const int inBlock = hit.positionInBlock();
+    int start = inBlock > 0 ? int(first.text().lastIndexOf(QChar::LineSeparator, inBlock - 1)) : -1;
+    while (start < 0 && continuesLine(first)) {
+        first = first.previous();
+        start = int(first.text().lastIndexOf(QChar::LineSeparator));
+    }
+    QTextBlock last = hit.block();
+    int end = int(last.text().indexOf(QChar::LineSeparator, inBlock));
+    while (end < 0 && continuesLine(last.next())) {
+        last = last.next();
+        end = int(last.text().indexOf(QChar::LineSeparator));
+    }
+    end = end < 0 ? int(last.text().size()) + (last.next().isValid() ? 1 : 0) : end + 1;
+    QTextCursor line(document());
+    line.setPosition(first.position() + start + 1);
+    line.setPosition(last.position() + end, QTextCursor::KeepAnchor);
+    return line;
+}
+
 void NewEditField::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
@@ -355,19 +567,7 @@ void NewEditField::mousePressEvent(QMouseEvent *event)
         forwardMouse(event, [this](QMouseEvent *e) { QPlainTextEdit::mousePressEvent(e); });
         return;
     }
-    // The line under the click with its line break, as far as the separators around it.
-    const QTextCursor hit = cursorForPosition(hitPoint(at).toPoint());
-    const QTextBlock block = hit.block();
-    const QString text = block.text();
-    const int inBlock = hit.positionInBlock();
-    const int start =
-        inBlock > 0 ? int(text.lastIndexOf(QChar::LineSeparator, inBlock - 1)) + 1 : 0;
-    int end = int(text.indexOf(QChar::LineSeparator, inBlock));
-    end = end < 0 ? int(text.size()) + (block.next().isValid() ? 1 : 0) : end + 1;
-    QTextCursor line(document());
-    line.setPosition(block.position() + start);
-    line.setPosition(block.position() + end, QTextCursor::KeepAnchor);
-    setTextCursor(line);
+    setTextCursor(lineAround(cursorForPosition(hitPoint(at).toPoint())));
     if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
         clipboard->setText(selectedPlainText(), QClipboard::Selection);
     m_lineSelecting = true;
@@ -445,7 +645,7 @@ QList<StyledTextHtml::Run> NewEditField::styleRuns() const
                 }
             }
         }
-        if (block.next().isValid())
+        if (block.next().isValid() && !continuesLine(block.next()))
             lineEnd();
     }
     return runs;

@@ -18,6 +18,12 @@ class winTerm;
 // only once the paragraph holds blockLength characters, otherwise a line separator. The text
 // document pays for each paragraph (a megabyte of short lines as single paragraphs takes it
 // over a tenth of a second); both breaks take one position, so positions are the same either way.
+//
+// No paragraph holds more than maxBlockLength characters: the document lays a paragraph out whole
+// each time its text changes or it comes into view, so a line of a megabyte in one paragraph
+// would hold the window for seconds. A longer line goes on in the next paragraph, marked as
+// continuing it. That break is no character of the text: plainText, styleRuns and the copied
+// selection join the paragraphs again, and textLength and the positions below leave it out.
 class NewEditField : public QPlainTextEdit
 {
     Q_OBJECT
@@ -26,6 +32,7 @@ public:
     explicit NewEditField(QWidget *parent = nullptr);
 
     static constexpr int blockLength = 2048;
+    static constexpr int maxBlockLength = 4096;
     // How long the styles off the screen wait before they are set: a moment, so that a redraw
     // under a flood returns to reading at once; and when the last ones were overtaken by new
     // text, longer than the refresh interval of a window under a flood, so that its next redraw
@@ -37,9 +44,37 @@ public:
     // grouping lines into paragraphs as above.
     static void insertGrouped(QTextCursor &cursor, QStringView text,
                               const QTextCharFormat *format = nullptr);
-    // The view's text in [from, to) or the selection, with every line break as LF.
+    // The view's text in [from, to) (document positions) or the selection, with every line
+    // break as LF.
     QString plainText(int from, int to) const;
     QString selectedPlainText() const;
+
+    // Whether the paragraph goes on with the line of the one before it.
+    static bool continuesLine(const QTextBlock &block);
+    // The characters of the view's text, and positions in it as document positions and back.
+    qsizetype textLength() const;
+    int documentPosition(qsizetype textPosition) const;
+    qsizetype textPosition(int documentPosition) const;
+    // Document positions of text positions taken in increasing order, each call walking only
+    // the paragraphs passed since the last.
+    class Positions
+    {
+    public:
+        explicit Positions(const NewEditField &view);
+        int operator()(qsizetype textPosition);
+
+    private:
+        QTextBlock m_block;
+        qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
+        bool m_identity = false;
+    };
+    // Removes the first count characters of the text; gives the document characters removed.
+    int removeFront(qsizetype count);
+    // Removes the last character of the text, as a received backspace does.
+    void removeLastCharacter();
+    // Makes a copy of the view's document hold each line in one paragraph again, to be laid out
+    // whole (for printing).
+    static void joinLines(QTextDocument &copy);
 
     // Lines a fixed number of pixels apart; 0 gives the font's own line spacing.
     void setFixedLineHeight(qreal pixels);
@@ -89,6 +124,8 @@ signals:
     void PasteText();
 
 protected:
+    // Copy and drag take the text as plainText gives it.
+    QMimeData *createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -97,12 +134,15 @@ protected:
 
 private:
     QPointF hitPoint(QPointF at) const;
+    QTextCursor lineAround(const QTextCursor &hit) const;
     template<typename Handler>
     void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
     void setFormats(qsizetype first, qsizetype last);
     void formatSlice();
     void formatVisible();
+    void noteEdit(int from, int removed, int added);
+    qsizetype continuedCount() const;
 
     QList<Format> m_deferred; // by position; set from the back
     QTimer m_formatTimer;
@@ -113,6 +153,12 @@ private:
     int m_editFrom = -1;
     int m_editTo = -1;
     bool m_countingLines = false;
+    // Paragraphs that continue a line, counted; paragraphs that begin in (from, to] came with
+    // inserts since and are not counted yet. Any other edit has the count made anew.
+    mutable qsizetype m_continued = 0;
+    mutable bool m_continuedKnown = true;
+    mutable int m_uncountedFrom = -1;
+    mutable int m_uncountedTo = -1;
 
     // A third click selects the line under it; the text area itself would take the paragraph.
     QElapsedTimer m_sinceDoubleClick;

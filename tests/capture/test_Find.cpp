@@ -5,6 +5,7 @@
 #include "capture/FindState.h"
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
 #include "terminal/window/WindowPrinting.h"
 #include "windows/find/WinFind.h"
@@ -104,6 +105,30 @@ TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
     w->DoFind();
     EXPECT_EQ(beeps(), 2);
     EXPECT_FALSE(w->printing()._FindFind_Action() && w->findChild<QDialog *>());
+}
+
+// A match over the place where the view went on with a very long line in another paragraph is
+// found at its place in the received text and selected as it stands there.
+TEST_F(Find, AMatchInsideAVeryLongLineIsFoundAndSelectedWhole)
+{
+    static const QByteArray letters(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QByteArray line;
+    for (int i = 0; i < 12000; ++i)
+        line += letters[(i * 7 + i / 89) % letters.size()];
+    w->core().settings().receive.RXBufferSize = 100000;
+    w->core().RXBuffer()->SetSize(100000);
+    t.receive("head " + line + " tail\r\n");
+    const QString text = QString::fromLatin1("head " + line + " tail\n");
+    for (const qsizetype at : {4090, 8185, 11990}) {
+        const QString wanted = text.mid(at, 16);
+        const qsizetype first = text.indexOf(wanted, 0, Qt::CaseInsensitive);
+        w->findState().start(wanted);
+        w->printing().DoFind();
+        EXPECT_EQ(w->findState().FindPos(), first) << at;
+        EXPECT_EQ(w->dataViews().txtData()->selectedPlainText(), text.mid(first, 16)) << at;
+    }
+    EXPECT_EQ(beeps(), 0);
 }
 
 TEST_F(Find, HexDialogFindsBytesAndSelectsThem)

@@ -8,6 +8,7 @@
 #include "capture/PrintDialogs.h"
 #include "capture/PrintSetup.h"
 #include "core/TerminalCore.h"
+#include "receive/CircularStringBuffer.h"
 #include "terminal/HexView.h"
 #include "terminal/window/WindowPrinting.h"
 
@@ -148,6 +149,40 @@ TEST_F(Printing, ALineLongerThanThePageWrapsInsteadOfRunningOff)
         QString text = PdfText::pages(pdf).join("");
         text.remove(QRegularExpression("\\s"));
         EXPECT_TRUE(text.contains("head" + digits + "tail")) << mode;
+    }
+}
+
+// A line far longer than the view's paragraphs is printed as one line in both print modes: its
+// rows are full up to the last one, and together they are the line as received. The paper is
+// large enough for the whole line on a page.
+TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
+{
+    t.factory().app().PageSetup =
+        QStringLiteral("Width=1800;Height=2600;Orientation=Portrait;Margins=36,36,36,36");
+    static const QByteArray letters(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QByteArray line;
+    for (int i = 0; i < 9000; ++i)
+        line += letters[(i * 7 + i / 89) % letters.size()];
+    w->core().settings().receive.RXBufferSize = 100000;
+    w->core().RXBuffer()->SetSize(100000);
+    t.receive("head\r\n" + line + "\r\ntail\r\n");
+    for (const int mode : {0, 1}) {
+        t.factory().app().Pref_PrintMode = mode;
+        PdfPrinting printing(pdf);
+        ASSERT_TRUE(w->printing().DoPrint(false));
+        QStringList rows;
+        for (const QString &page : PdfText::pages(pdf)) {
+            for (const QString &row : page.split(u'\n')) {
+                const QString shown = row.trimmed();
+                if (!shown.isEmpty() && shown != "head" && shown != "tail")
+                    rows << shown;
+            }
+        }
+        EXPECT_TRUE(rows.join(QString()) == QString::fromLatin1(line)) << mode;
+        ASSERT_GT(rows.size(), 2) << mode;
+        for (qsizetype i = 1; i + 1 < rows.size(); ++i)
+            EXPECT_EQ(rows[i].size(), rows[0].size()) << mode << " row " << i;
     }
 }
 

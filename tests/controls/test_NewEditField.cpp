@@ -7,9 +7,12 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using TextRun = StyledTextHtml::Run;
 
@@ -432,4 +435,153 @@ TEST(NewEditField, LineCountsFollowEditsInsideParagraphs)
     cut.setPosition(30050, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     EXPECT_EQ(view.document()->lineCount(), logical());
+}
+
+namespace {
+
+// Characters without a line break, none the same as the one a paragraph's length before it, so
+// that a piece out of place shows.
+QString run(qsizetype length)
+{
+    static const QString letters =
+        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        text += letters[(i * 7 + i / 89) % letters.size()];
+    return text;
+}
+
+QString wholeText(const NewEditField &view)
+{
+    return view.plainText(0, view.document()->characterCount());
+}
+
+int longestParagraph(const NewEditField &view)
+{
+    int longest = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        longest = qMax(longest, block.length() - 1);
+    return longest;
+}
+
+} // namespace
+
+// A line longer than a paragraph may hold goes on in the paragraphs after it; the view's text,
+// its length and positions, its style runs and a copied selection are the text inserted, with no
+// line break added where the line was cut.
+TEST(NewEditField, LongLinesAreCutIntoParagraphsButReadWhole)
+{
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString longRun = run(20000);
+    QStringList pieces;
+    for (qsizetype at = 0; at < longRun.size(); at += 997)
+        pieces << longRun.mid(at, 997);
+    const struct
+    {
+        const char *name;
+        QStringList pieces;
+    } cases[] = {
+        {"one long run", {longRun}},
+        {"a long run in pieces", pieces},
+        {"lines around a long run", {numberedLines(300) + run(10000) + "\r\n" + numberedLines(20)}},
+        {"a long run after a long line", {QString(3000, u'x') + "\n" + run(9000)}},
+        {"surrogate pairs across the cuts", {smile.repeated(5000)}},
+        {"CR LF split between pieces", {run(5000) + "\r", "\n" + run(5000) + "\r", "\nend"}},
+    };
+    for (const auto &c : cases) {
+        QTextDocument reference;
+        QTextCursor plain(&reference);
+        NewEditField view;
+        QTextCursor grouped(view.document());
+        for (const QString &piece : c.pieces) {
+            plain.insertText(piece);
+            NewEditField::insertGrouped(grouped, piece);
+        }
+        const QString expected = reference.toPlainText();
+        EXPECT_LE(longestParagraph(view), NewEditField::maxBlockLength + 1) << c.name;
+        EXPECT_GT(view.document()->blockCount(), reference.characterCount() / 4096) << c.name;
+        EXPECT_EQ(view.textLength(), expected.size()) << c.name;
+        EXPECT_TRUE(wholeText(view) == expected) << c.name;
+        QString runs;
+        for (const StyledTextHtml::Run &styled : view.styleRuns())
+            runs += styled.text;
+        EXPECT_TRUE(runs == expected) << c.name;
+        // Positions map both ways, through the cuts as elsewhere; a walk takes them in order.
+        QList<qsizetype> positions = {
+            0, 4095, 4096, 4097, 8200, expected.size() / 2, expected.size() - 3, expected.size()};
+        std::sort(positions.begin(), positions.end());
+        NewEditField::Positions walk(view);
+        for (const qsizetype at : std::as_const(positions)) {
+            const int position = view.documentPosition(at);
+            EXPECT_EQ(walk(at), position) << c.name << " " << at;
+            EXPECT_EQ(view.textPosition(position), at) << c.name << " " << at;
+            EXPECT_EQ(
+                view.plainText(position, view.documentPosition(qMin(at + 9, expected.size()))),
+                expected.mid(at, 9))
+                << c.name << " " << at;
+        }
+        // A selection over cuts is copied as it was inserted.
+        const qsizetype from = expected.size() / 5;
+        const qsizetype to = expected.size() * 4 / 5 + 1;
+        QTextCursor selection(view.document());
+        selection.setPosition(view.documentPosition(from));
+        selection.setPosition(view.documentPosition(to), QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        EXPECT_TRUE(view.selectedPlainText() == expected.mid(from, to - from)) << c.name;
+        view.copy();
+        EXPECT_TRUE(QApplication::clipboard()->text() == expected.mid(from, to - from)) << c.name;
+    }
+}
+
+// Cutting the front or the last character off leaves the rest as it was: the break of a cut line
+// never counts as a character, and a line's own break is never lost.
+TEST(NewEditField, TrimsAndBackspacesOverCutLines)
+{
+    // Paragraphs: the line of x, the first 4096 characters of the run, its last 4.
+    const QString text = QString(3000, u'x') + "\n" + run(4100);
+    for (const qsizetype cut : {0, 100, 3000, 3001, 3002, 5000, 7097, 7101}) {
+        NewEditField view;
+        QTextCursor cursor(view.document());
+        NewEditField::insertGrouped(cursor, text);
+        view.removeFront(cut);
+        EXPECT_TRUE(wholeText(view) == text.mid(cut)) << cut;
+        EXPECT_EQ(view.textLength(), text.size() - cut) << cut;
+        // What comes next goes on with the line left at the end.
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        NewEditField::insertGrouped(end, QStringLiteral("more"));
+        EXPECT_TRUE(wholeText(view) == text.mid(cut) + "more") << cut;
+    }
+    NewEditField view;
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, text);
+    QString expected = text;
+    for (int i = 0; i < 6; ++i) {
+        view.removeLastCharacter();
+        expected.chop(1);
+        EXPECT_TRUE(wholeText(view) == expected) << i;
+        EXPECT_EQ(view.textLength(), expected.size()) << i;
+    }
+    cursor.movePosition(QTextCursor::End);
+    NewEditField::insertGrouped(cursor, QStringLiteral("\nnext"));
+    EXPECT_TRUE(wholeText(view) == expected + "\nnext");
+}
+
+// A third click selects the whole of a long line, over the paragraphs it was cut into.
+TEST(NewEditField, ThirdClickSelectsAWholeLongLine)
+{
+    NewEditField view;
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(400, 300);
+    const QString line = run(10000);
+    QTextCursor cursor(view.document());
+    NewEditField::insertGrouped(cursor, "before\n" + line + "\nafter\n");
+    showAndWait(&view);
+    // The line's second paragraph is drawn as the third line.
+    const int lineHeight = view.fontMetrics().lineSpacing();
+    const QPoint third(10, int(lineHeight * 2.5) + int(view.document()->documentMargin()));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third);
+    EXPECT_TRUE(view.selectedPlainText() == line + "\n");
 }

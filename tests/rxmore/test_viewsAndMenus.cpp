@@ -324,6 +324,54 @@ TEST(PlainSelection, RecordedAsAByteRange)
     EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
 }
 
+// Letters and digits without a line break, far longer than a paragraph of the view holds.
+QByteArray longRun(qsizetype length)
+{
+    static const QByteArray letters(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QByteArray run;
+    for (qsizetype i = 0; i < length; ++i)
+        run += letters[(i * 7 + i / 89) % letters.size()];
+    return run;
+}
+
+// A line far longer than the view's paragraphs is copied, saved and selected as it was received,
+// in the full redraw and in the direct display alike.
+TEST(PlainSelection, AVeryLongLineIsCopiedSavedAndSelectedAsReceived)
+{
+    const QByteArray bytes = "head " + longRun(12000) + " tail\r\nnext\r\n";
+    const QString text = QString::fromLatin1(bytes).replace("\r\n", "\n");
+    for (const bool direct : {false, true}) {
+        RxMoreWindow t;
+        winTerm *w = t.window();
+        w->core().settings().receive.DirectRXtoTextDisplay = direct;
+        w->core().settings().receive.RXBufferSize = 100000;
+        w->core().RXBuffer()->SetSize(100000);
+        t.receive(bytes);
+        NewEditField *view = w->dataViews().txtData();
+        view->selectAll();
+        w->dataViews().DoCopy();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text() == text) << direct;
+        // A selection over the places where the line went on in another paragraph.
+        const int from = view->documentPosition(4000);
+        select(view, from, view->documentPosition(8400) - from);
+        const QString part = text.mid(4000, 4400);
+        EXPECT_TRUE(view->selectedPlainText() == part) << direct;
+        const QString path = t.path("part.txt");
+        ChooserAnswer chooser(path);
+        QAction save(QStringLiteral("Save Selection..."));
+        w->dataViews().PlainTextContextMenuAction(view, &save);
+        EXPECT_TRUE(t.fileBytes("part.txt") == part.toLatin1()) << direct;
+        if (direct)
+            continue; // the direct display keeps no byte range
+        EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{4000, 8399}));
+        EXPECT_TRUE(w->dataViews().GetHexSelection() == bytes.mid(4000, 4400));
+        // A redraw selects the same characters again.
+        w->DoRefresh();
+        EXPECT_TRUE(view->selectedPlainText() == part);
+    }
+}
+
 TEST(Bell, RingsOncePerBlockWhenSwitchedOn)
 {
     RxMoreWindow t;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTextDocument>
 
 ReceiveWindowHarness::ReceiveWindowHarness()
 {
@@ -47,5 +48,6 @@ bool ReceiveWindowHarness::feed(const QByteArray &bytes)
 
 QString ReceiveWindowHarness::shownText() const
 {
-    return mWindow->dataViews().txtData()->toPlainText();
+    const NewEditField *view = mWindow->dataViews().txtData();
+    return view->plainText(0, view->document()->characterCount());
 }

@@ -10,13 +10,14 @@
 #include "receive/ReceiveRules.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,6 +41,23 @@ QByteArray streamText()
     return out;
 }
 
+// One line of 60000 characters: colours that change every few words, the keyword among them.
+QByteArray longStreamText()
+{
+    QByteArray out;
+    for (int i = 0; out.size() < 60000; ++i) {
+        out += "\x1b[3" + QByteArray::number(i % 8) + "mword" + QByteArray::number(i) +
+               " coloured \x1b[1mbold\x1b[0m ";
+    }
+    return out;
+}
+
+// The view's text, with the paragraphs that continue a line joined to it.
+QString wholeText(const NewEditField *view)
+{
+    return view->plainText(0, view->document()->characterCount());
+}
+
 QStringList describe(const NewEditField *view)
 {
     QStringList out;
@@ -57,6 +75,7 @@ struct RedrawCase
     const char *name;
     bool ansi;
     bool keywords;
+    bool longLine = false; // one line far longer than a paragraph of the view
 };
 
 void PrintTo(const RedrawCase &c, std::ostream *os)
@@ -83,10 +102,11 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
     ReceiveWindowHarness streaming;
     setUp(streaming.window());
     NewEditField *view = streaming.window()->dataViews().txtData();
-    const QByteArray text = streamText();
+    const QByteArray text = c.longLine ? longStreamText() : streamText();
+    const qsizetype size = c.longLine ? 12000 : 1500;
     int wholeRedraws = 0;
-    for (qsizetype at = 0; at + 1500 <= text.size(); at += 97) {
-        const QByteArray buffer = text.mid(at, 1500);
+    for (qsizetype at = 0; at + size <= text.size(); at += c.longLine ? 1999 : 97) {
+        const QByteArray buffer = text.mid(at, size);
         // A mark near the end of the shown text stays on its character through an edit and
         // falls back to the start when the view is filled anew.
         QTextCursor mark(view->document());
@@ -97,7 +117,7 @@ TEST_P(PlainRedraw, StreamingRedrawsMatchARedrawIntoAnEmptyView)
         winTerm *fresh = streaming.factory().open();
         setUp(fresh);
         fresh->dataViews().DisplayPlain(buffer);
-        ASSERT_EQ(view->toPlainText(), fresh->dataViews().txtData()->toPlainText()) << at;
+        ASSERT_EQ(wholeText(view), wholeText(fresh->dataViews().txtData())) << at;
         ASSERT_EQ(describe(view), describe(fresh->dataViews().txtData())) << at;
         fresh->close();
         TerminalFactory::flushDeletes();
@@ -112,6 +132,9 @@ const RedrawCase redrawCases[] = {
     {"plain", false, false},
     {"colours", true, false},
     {"colours and keywords", true, true},
+    {"a long line", false, false, true},
+    {"a long line with colours", true, false, true},
+    {"a long line with colours and keywords", true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Views, PlainRedraw, ::testing::ValuesIn(redrawCases));
@@ -169,6 +192,58 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     EXPECT_EQ(formatAt(shown.indexOf("alarm")).fontWeight(), QFont::Normal);
 }
 
+// On a line far longer than a paragraph of the view, a keyword over the place where the line goes
+// on in the next paragraph is styled whole, and a rule that styles to the line end reaches the
+// end of the line, not of its paragraph.
+TEST(PlainRedraw, KeywordPassStylesAcrossTheCutsOfALongLine)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(900, 700);
+    w->show();
+    w->core().settings().receive.UseKeywordFormatting = true;
+    KeywordFormatSet word;
+    word.Text = "alarm";
+    word.Bold = true;
+    KeywordFormatSet line;
+    line.Text = "from";
+    line.FormatLine = true;
+    line.Underline = true;
+    // The word's rule comes last: it wins over the line's where they meet.
+    w->core().settings().receive.KeywordFormats = {line, word};
+    // The line's end is in view, from before the keyword on.
+    QByteArray text(8400, '-');
+    text.replace(8100, 4, "from");
+    text.replace(8190, 5, "alarm"); // over the cut after 8192 characters
+    w->dataViews().DisplayPlain(text + "\r\nnext\r\n");
+    NewEditField *view = w->dataViews().txtData();
+    ASSERT_GT(view->document()->blockCount(), 2);
+    QTextCursor cursor(view->document());
+    const auto formatAt = [&](qsizetype at) {
+        cursor.setPosition(view->documentPosition(at + 1)); // the format of the character before
+        return cursor.charFormat();
+    };
+    for (qsizetype at = 8190; at < 8195; ++at)
+        EXPECT_GT(formatAt(at).fontWeight(), QFont::Normal) << at;
+    EXPECT_EQ(formatAt(8189).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAt(8195).fontWeight(), QFont::Normal);
+    EXPECT_FALSE(formatAt(8099).fontUnderline());
+    for (const qsizetype at : {8100, 8189, 8195, 8300, 8399})
+        EXPECT_TRUE(formatAt(at).fontUnderline()) << at;
+    EXPECT_FALSE(formatAt(8401).fontUnderline()); // "next"
+
+    // Scrolled back to a match far above the line's end: the style still reaches that end.
+    QByteArray longer(20000, '-');
+    longer.replace(8100, 4, "from");
+    w->dataViews().DisplayPlain(longer + "\r\nnext\r\n");
+    cursor.setPosition(view->documentPosition(8100));
+    view->setTextCursor(cursor);
+    view->centerCursor();
+    w->dataViews().ApplyKeywordFormatting();
+    for (const qsizetype at : {8100, 12500, 19999})
+        EXPECT_TRUE(formatAt(at).fontUnderline()) << at;
+    EXPECT_FALSE(formatAt(20001).fontUnderline()); // "next"
+}
 } // namespace
 
 namespace {
@@ -362,6 +437,42 @@ TEST(PlainRedraw, AnEditBeforeTheLaterStylesAreSetMatchesAFreshRedraw)
         ASSERT_EQ(edited[i].toStdString(), filled[i].toStdString()) << i;
     fresh->close();
     TerminalFactory::flushDeletes();
+}
+
+// The colours of a line far longer than a paragraph of the view land on their own characters,
+// whether the view is filled with it or it is appended.
+TEST(PlainRedraw, ColoursOfAVeryLongLineLandOnTheirCharacters)
+{
+    QByteArray line;
+    QString shown;
+    for (int i = 0; i < 60; ++i) {
+        line += "\x1b[31m" + QByteArray(97, 'r') + "\x1b[32m" + QByteArray(101, 'g');
+        shown += QString(97, u'r') + QString(101, u'g');
+    }
+    for (const bool append : {false, true}) {
+        ReceiveWindowHarness h;
+        h.factory().app().GenerateANSIcolors();
+        winTerm *w = h.window();
+        showColoured(w);
+        if (append)
+            w->dataViews().AppendTextData(line);
+        else
+            w->dataViews().DisplayPlain(line);
+        NewEditField *view = w->dataViews().txtData();
+        settle(view);
+        QString all;
+        QHash<QChar, QSet<QRgb>> colours;
+        for (const StyledTextHtml::Run &run : view->styleRuns()) {
+            all += run.text;
+            ASSERT_FALSE(run.text.isEmpty());
+            EXPECT_EQ(run.text.count(run.text.at(0)), run.text.size()) << append;
+            colours[run.text.at(0)].insert(run.colour.rgb());
+        }
+        EXPECT_TRUE(all == shown) << append;
+        EXPECT_EQ(colours.value(u'r').size(), 1) << append;
+        EXPECT_EQ(colours.value(u'g').size(), 1) << append;
+        EXPECT_NE(colours.value(u'r'), colours.value(u'g')) << append;
+    }
 }
 
 // The direct display trims the front of a view whose styles still wait: they follow their text.

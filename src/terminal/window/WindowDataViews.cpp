@@ -21,14 +21,15 @@
 
 namespace {
 
-// The characters first to last, either way round; nothing for -1.
+// The characters first to last of the view's text, either way round; nothing for -1.
 void selectPlainRange(NewEditField *area, int first, int last)
 {
     QTextCursor cursor = area->textCursor();
     if (first >= 0 && last >= 0) {
-        const int length = area->document()->characterCount() - 1;
-        cursor.setPosition(qMin(qMin(first, last), length));
-        cursor.setPosition(qMin(qMax(first, last) + 1, length), QTextCursor::KeepAnchor);
+        const qsizetype length = area->textLength();
+        cursor.setPosition(area->documentPosition(qMin<qsizetype>(qMin(first, last), length)));
+        cursor.setPosition(area->documentPosition(qMin<qsizetype>(qMax(first, last) + 1, length)),
+                           QTextCursor::KeepAnchor);
         area->setTextCursor(cursor);
     } else if (cursor.hasSelection()) {
         // The caret stays where it is, and so does the view.
@@ -266,13 +267,17 @@ void WindowDataViews::recordTextSelection(NewEditField *area)
         !mDisplayOn)
         return;
     const QTextCursor cursor = area->textCursor();
-    const int start = cursor.selectionStart();
-    const int length = cursor.selectionEnd() - start;
     // An area whose text was just replaced reports 0, 0: the recorded range must survive that.
-    if (start == 0 && length == 0)
+    if (cursor.selectionStart() == 0 && cursor.selectionEnd() == 0)
         return;
-    mHexView.setHexCharClicked(length > 0 ? std::array<int, 2>{start, start + length - 1}
-                                          : std::array<int, 2>{-1, -1});
+    if (!cursor.hasSelection()) {
+        mHexView.setHexCharClicked({-1, -1});
+        return;
+    }
+    const int start = int(area->textPosition(cursor.selectionStart()));
+    const int end = int(area->textPosition(cursor.selectionEnd()));
+    mHexView.setHexCharClicked(end > start ? std::array<int, 2>{start, end - 1}
+                                           : std::array<int, 2>{-1, -1});
 }
 
 bool WindowDataViews::InvisibleCanvas_MouseDown(QWidget *, int, int)

@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 
@@ -138,13 +139,15 @@ struct ShownPiece
     }
 };
 
-// The document holds each CR LF of text as one character: positions in text, taken in
-// increasing order, as positions in the document.
+// The view holds each CR LF of text as one character, and the document cuts long lines:
+// positions in text, which the view's document holds from its start, taken in increasing order,
+// as positions in the document.
 class DocumentPositions
 {
 public:
-    explicit DocumentPositions(QStringView text)
+    DocumentPositions(QStringView text, const NewEditField &area)
         : m_text(text)
+        , m_area(area)
     {}
     int operator()(qsizetype at)
     {
@@ -153,11 +156,12 @@ public:
             ++m_pairs;
         m_pairs += ViewTextDiff::crLfPairs(m_text.sliced(m_counted, at - m_counted));
         m_counted = at;
-        return int(at - m_pairs);
+        return m_area(at - m_pairs);
     }
 
 private:
     QStringView m_text;
+    NewEditField::Positions m_area;
     qsizetype m_counted = 0;
     qsizetype m_pairs = 0;
 };
@@ -165,7 +169,7 @@ private:
 // Fills an empty view with coloured text: the text goes in whole in its commonest style, and
 // the ranges of the other styles come back to be set over it. Inserting run by run would cost
 // the document a fragment per run in one go (a megabyte of coloured lines takes 80 ms).
-QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text,
+QList<NewEditField::Format> fillStyled(NewEditField *area, const QString &text,
                                        const QList<AnsiStyleSpan> &spans, FormatCache &formats)
 {
     // Text with many colours (a 256-colour chart) has many styles: count them by a key.
@@ -184,7 +188,7 @@ QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text
     NewEditField::insertGrouped(cursor, text, &formats(base));
     QList<NewEditField::Format> ranges;
     ranges.reserve(spans.size());
-    DocumentPositions position(text);
+    DocumentPositions position(text, *area);
     for (const AnsiStyleSpan &span : spans) {
         if (span.style == base || span.length <= 0)
             continue;
@@ -195,31 +199,58 @@ QList<NewEditField::Format> fillStyled(QPlainTextEdit *area, const QString &text
     return ranges;
 }
 
-qsizetype characterCount(const QPlainTextEdit *area)
+// The text a keyword pass can reach, as the view's text from document position first: up to
+// the end of the paragraph that holds position reach and its line end, so that every match
+// starting in view is inside; with wholeLine, on to the end of that line where paragraphs
+// continue it, so that the line end after such a match is inside too.
+class KeywordReach
 {
-    // The document counts one closing paragraph separator more than the text holds.
-    return qMax(0, area->document()->characterCount() - 1);
-}
-
-// The text a keyword pass can reach, as the document's plain text from position first: up to
-// the end of the line that holds position reach, so that every match starting in view and the
-// line end after it are inside.
-QString keywordReach(const QTextDocument *document, int first, qsizetype reach)
-{
-    const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
-    QString text;
-    for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
-        text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
-        if (!block.next().isValid())
-            break;
-        text += u'\n';
-        if (block == end)
-            break;
+public:
+    KeywordReach(const QTextDocument *document, int first, qsizetype reach, bool wholeLine)
+        : m_first(first)
+    {
+        const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
+        bool pastEnd = false;
+        for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
+            text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
+            pastEnd = pastEnd || block == end;
+            const QTextBlock next = block.next();
+            if (!next.isValid() || (pastEnd && !wholeLine && NewEditField::continuesLine(next)))
+                break;
+            if (!NewEditField::continuesLine(next)) {
+                text += u'\n';
+                if (pastEnd)
+                    break;
+                continue;
+            }
+            m_joins.append(text.size());
+        }
+        text.replace(QChar::Nbsp, u' ');
+        text.replace(QChar::LineSeparator, u'\n');
     }
-    text.replace(QChar::Nbsp, u' ');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
+
+    // A position in text as a document position: the document holds one more character at each
+    // join.
+    int documentPosition(qsizetype at) const
+    {
+        return int(m_first + at +
+                   (std::upper_bound(m_joins.begin(), m_joins.end(), at) - m_joins.begin()));
+    }
+    // A document position from first on as a position in text.
+    qsizetype textPosition(int position) const
+    {
+        qsizetype joins = 0;
+        while (joins < m_joins.size() && m_first + m_joins[joins] + joins < position)
+            ++joins;
+        return position - m_first - joins;
+    }
+
+    QString text;
+
+private:
+    int m_first;
+    QList<qsizetype> m_joins; // text positions before which a paragraph continues the line
+};
 
 // Inserts text from position from to position to at the cursor, in the styles of its spans.
 void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyleSpan> &spans,
@@ -239,11 +270,10 @@ void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyle
 }
 
 // Sets the styles of text's spans on the document's first characters, up to text position end.
-// The document holds each CR LF of text as one character.
-void restyle(QTextCursor &cursor, QStringView text, const QList<AnsiStyleSpan> &spans,
-             qsizetype end, FormatCache &formats)
+void restyle(const NewEditField &area, QTextCursor &cursor, QStringView text,
+             const QList<AnsiStyleSpan> &spans, qsizetype end, FormatCache &formats)
 {
-    DocumentPositions documentPosition(text);
+    DocumentPositions documentPosition(text, area);
     for (const AnsiStyleSpan &span : spans) {
         if (span.start >= end)
             break;
@@ -275,9 +305,7 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
     int removed = 0;
     if (edit->dropped > 0) {
         const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
-        removed = int(edit->dropped - ViewTextDiff::crLfPairs(dropped));
-        cursor.setPosition(removed, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        removed = area->removeFront(edit->dropped - ViewTextDiff::crLfPairs(dropped));
     }
     int inserted = 0;
     if (edit->prefix > 0) {
@@ -287,9 +315,10 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
     }
     // Ranges still waiting for their style follow their text; the restyled front gets its own.
     area->moveDeferredFormats(removed, inserted,
-                              edit->restyleTo > 0 ? DocumentPositions(text)(edit->restyleTo) : 0);
+                              edit->restyleTo > 0 ? DocumentPositions(text, *area)(edit->restyleTo)
+                                                  : 0);
     if (edit->restyleTo > 0)
-        restyle(cursor, text, spans, edit->restyleTo, formats);
+        restyle(*area, cursor, text, spans, edit->restyleTo, formats);
     cursor.movePosition(QTextCursor::End);
     insertSpans(cursor, text, spans, edit->appendFrom, text.size(), plain, formats);
     cursor.endEditBlock();
@@ -363,6 +392,34 @@ void watchRedraw(QObject *window, const std::shared_ptr<ReceiveState> &shared, N
             if (const auto alive = weak.lock())
                 alive->redrawValid = false;
         });
+}
+
+// The user's selection as positions of the view's text; nothing when none.
+struct TextSelection
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+
+    explicit TextSelection(const NewEditField *area)
+    {
+        const QTextCursor cursor = area->textCursor();
+        if (!cursor.hasSelection())
+            return;
+        start = area->textPosition(cursor.selectionStart());
+        length = area->textPosition(cursor.selectionEnd()) - start;
+    }
+};
+
+// Selects length characters of the view's text from start again, as far as the text reaches.
+void selectAgain(NewEditField *area, qsizetype start, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    const qsizetype end = area->textLength();
+    QTextCursor cursor(area->document());
+    cursor.setPosition(area->documentPosition(qMin(start, end)));
+    cursor.setPosition(area->documentPosition(qMin(start + length, end)), QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
 }
 
 } // namespace
@@ -439,9 +496,7 @@ void WindowDataViews::DisplayPlain(const QByteArray &text)
     NewEditField *area = txtData();
     ReceiveState &state = w.receive().receiveState();
     ReceiveState::displayRules(w).SpecialCharacterHandling(text, false, state.shownBytes);
-    const QTextCursor before = area->textCursor();
-    const int s0 = before.selectionStart();
-    const int s1 = before.selectionEnd() - s0;
+    const TextSelection before(area);
     // The same decoding as the direct display's, so both show the same text for the same bytes.
     QString shown = ReceiveDecoder(codecFor(w.core().settings().receive.PlainTextEncoding))
                         .decode(state.shownBytes);
@@ -474,7 +529,7 @@ void WindowDataViews::DisplayPlain(const QByteArray &text)
         // view sets those that scroll into view first).
         const int nowFrom = area->isVisible()
                                 ? area->cursorForPosition(QPoint(0, 0)).position() - 4096
-                                : int(characterCount(area)) - 16384;
+                                : area->document()->characterCount() - 16384;
         area->deferFormats(std::move(later), nowFrom);
     }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
@@ -487,12 +542,7 @@ void WindowDataViews::DisplayPlain(const QByteArray &text)
         w.connection().wakeTick();
         ScrollTextArea();
     }
-    if (s1 > 0) {
-        QTextCursor cursor(area->document());
-        cursor.setPosition(qMin(s0, int(characterCount(area))));
-        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
-        area->setTextCursor(cursor);
-    }
+    selectAgain(area, before.start, before.length);
 }
 
 // The direct display's work before it touches the area: the decoder for the window's encoding,
@@ -520,7 +570,7 @@ static QString &decodeForView(winTerm &w, ReceiveState &state, const QByteArray 
 }
 
 // After the text went in: the keyword pass, the scroll to the end and the user's selection.
-static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
+static void finishAppend(winTerm &w, NewEditField *area, qsizetype s0, qsizetype s1)
 {
     if (w.core().settings().receive.UseKeywordFormatting) {
         QTextCursor all(area->document());
@@ -540,20 +590,14 @@ static void finishAppend(winTerm &w, NewEditField *area, int s0, int s1)
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
     if (!area->document()->isEmpty())
         w.dataViews().viewScroll().setNewest(area->verticalScrollBar()->value());
-    if (s1 > 0) {
-        QTextCursor cursor(area->document());
-        cursor.setPosition(s0);
-        cursor.setPosition(qMin(s0 + s1, int(characterCount(area))), QTextCursor::KeepAnchor);
-        area->setTextCursor(cursor);
-    }
+    selectAgain(area, s0, s1);
 }
 
 static void cutFront(NewEditField *area, qsizetype cut)
 {
-    area->moveDeferredFormats(int(cut), 0, 0);
-    QTextCursor cursor(area->document());
-    cursor.setPosition(int(cut), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    // The waiting styles follow their text before the removal scrolls the view over them.
+    area->moveDeferredFormats(area->documentPosition(cut), 0, 0);
+    area->removeFront(cut);
 }
 
 void WindowDataViews::AppendTextData(const QByteArray &text)
@@ -562,20 +606,17 @@ void WindowDataViews::AppendTextData(const QByteArray &text)
     ReceiveState &state = w.receive().receiveState();
     prepareAppend(w, state, area);
     QString &decoded = decodeForView(w, state, text);
-    const QTextCursor before = area->textCursor();
-    const int s0 = before.selectionStart();
-    int s1 = before.selectionEnd() - s0;
-    const qsizetype cut = ReceiveRules::trimBeforeAppend(characterCount(area), decoded.size(),
+    const TextSelection before(area);
+    qsizetype s1 = before.length;
+    const qsizetype cut = ReceiveRules::trimBeforeAppend(area->textLength(), decoded.size(),
                                                          w.core().settings().receive.RXBufferSize);
     if (cut > 0) {
         cutFront(area, cut);
-        if (s0 < cut)
+        if (before.start < cut)
             s1 = 0;
     }
     if (w.core().settings().rules.EnableBackspace && text == QByteArray(1, '\b')) {
-        QTextCursor cursor(area->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.deletePreviousChar();
+        area->removeLastCharacter();
     } else if (w.core().settings().rules.HandleANSIFormatting) {
         prepareStyler(w, state.styler);
         state.styler.StyleTextInPlace(decoded, true, state.spans);
@@ -583,7 +624,7 @@ void WindowDataViews::AppendTextData(const QByteArray &text)
     } else {
         appendPlain(area, decoded);
     }
-    finishAppend(w, area, s0, s1);
+    finishAppend(w, area, before.start, s1);
 }
 
 void appendReceivedText(winTerm &w, const QByteArray &text)
@@ -597,10 +638,9 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     NewEditField *area = w.dataViews().txtData();
     ReceiveState &state = w.receive().receiveState();
     prepareAppend(w, state, area);
-    const QTextCursor before = area->textCursor();
-    const int s0 = before.selectionStart();
-    DirectTrimPlan plan(characterCount(area), w.core().settings().receive.RXBufferSize, s0,
-                        before.selectionEnd() - s0);
+    const TextSelection before(area);
+    DirectTrimPlan plan(area->textLength(), w.core().settings().receive.RXBufferSize, before.start,
+                        before.length);
     ShownTail tail;
     if (w.core().settings().rules.HandleANSIFormatting)
         prepareStyler(w, state.styler);
@@ -621,7 +661,7 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
     if (plan.cutFromArea() > 0)
         cutFront(area, plan.cutFromArea());
     tail.insertInto(area, plan.shownOfPieces());
-    finishAppend(w, area, s0, int(plan.selectionLength()));
+    finishAppend(w, area, before.start, plan.selectionLength());
 }
 
 void WindowDataViews::ScrollTextArea()
@@ -657,27 +697,29 @@ void WindowDataViews::ApplyKeywordFormatting()
     const int last = area->cursorForPosition(visible.bottomRight()).position();
     if (first >= last)
         return;
+    const QList<KeywordFormatSet> &rules = w.core().settings().receive.KeywordFormats;
     qsizetype longest = 0;
-    for (const KeywordFormatSet &rule : std::as_const(w.core().settings().receive.KeywordFormats))
+    bool wholeLine = false;
+    for (const KeywordFormatSet &rule : rules) {
         longest = qMax(longest, rule.Text.size());
+        wholeLine = wholeLine || (rule.FormatLine && !rule.Text.isEmpty());
+    }
+    const KeywordReach reach(area->document(), first, last + longest, wholeLine);
     // Styles still waiting where the pass looks go in first, or they would cover its own.
-    const QTextBlock reached =
-        area->document()->findBlock(int(qMin<qsizetype>(last + longest, INT_MAX)));
-    area->setDeferredFormatsIn(first,
-                               reached.isValid() ? reached.position() + reached.length() : INT_MAX);
-    const QString text = keywordReach(area->document(), first, last + longest);
-    const QList<KeywordRange> ranges = KeywordMatcher::findRanges(
-        text, 0, last - first, w.core().settings().receive.KeywordFormats);
+    area->setDeferredFormatsIn(first, reach.documentPosition(reach.text.size()) + 1);
+    const QList<KeywordRange> ranges =
+        KeywordMatcher::findRanges(reach.text, 0, reach.textPosition(last), rules);
     QTextCursor cursor(area->document());
     for (const KeywordRange &range : ranges) {
-        const KeywordFormatSet &rule = w.core().settings().receive.KeywordFormats.at(range.rule);
+        const KeywordFormatSet &rule = rules.at(range.rule);
         QTextCharFormat format;
         format.setForeground(rule.TextColor);
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(rule.Italic);
         format.setFontUnderline(rule.Underline);
-        cursor.setPosition(int(first + range.start));
-        cursor.setPosition(int(first + range.start + range.length), QTextCursor::KeepAnchor);
+        cursor.setPosition(reach.documentPosition(range.start));
+        cursor.setPosition(reach.documentPosition(range.start + range.length),
+                           QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
 }

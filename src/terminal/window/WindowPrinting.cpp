@@ -145,6 +145,7 @@ void WindowPrinting::PrintPlain(QPainter *g, QPrinter *setup)
     NewEditField *area = w.dataViews().txtData();
     area->setDeferredFormatsIn(0, area->document()->characterCount());
     std::unique_ptr<QTextDocument> doc(area->document()->clone());
+    NewEditField::joinLines(*doc);
     doc->setDefaultFont(area->font());
     // The text is wrapped and cut into pages inside the margins, so that no line falls off
     // the printable area.

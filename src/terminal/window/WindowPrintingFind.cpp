@@ -70,14 +70,14 @@ void WindowPrinting::findInPlainView()
         findBeep();
         return;
     }
+    const int start = area->documentPosition(found.first);
     QTextCursor cursor(area->document());
-    cursor.setPosition(int(found.first));
-    cursor.setPosition(int(found.first + found.count), QTextCursor::KeepAnchor);
+    cursor.setPosition(start);
+    cursor.setPosition(area->documentPosition(found.first + found.count), QTextCursor::KeepAnchor);
     area->setTextCursor(cursor);
     // The match's line at the top, unless that would scroll past the newest data.
-    const QTextBlock block = area->document()->findBlock(int(found.first));
-    const QTextLine inBlock =
-        block.layout()->lineForTextPosition(int(found.first) - block.position());
+    const QTextBlock block = area->document()->findBlock(start);
+    const QTextLine inBlock = block.layout()->lineForTextPosition(start - block.position());
     const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
     area->verticalScrollBar()->setValue(
         qMax(0, qMin(line, w.dataViews().viewScroll().LastScrollPos() - 1)));

@@ -69,7 +69,7 @@ void winTerm::SwitchViewerMode(int mode)
     // The selection carries over only while the plain text is a one-to-one image of the buffer.
     auto [start, end] = dataViews().hexView().HexCharClicked();
     const qsizetype bytes = core().RXBuffer() ? core().RXBuffer()->DataLength() : 0;
-    if (bytes != dataViews().txtData()->document()->characterCount() - 1)
+    if (bytes != dataViews().txtData()->textLength())
         start = end = -1;
     const bool changed = core().settings().view.ViewerMode != mode;
     core().settings().view.ViewerMode = mode;
