@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 ReceiveWindowHarness::ReceiveWindowHarness()
 {

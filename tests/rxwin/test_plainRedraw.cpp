@@ -7,13 +7,15 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/KeywordFormatSet.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
-#include "terminal/window/WindowReceive.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
