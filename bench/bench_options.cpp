@@ -10,6 +10,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPointer>
 #include <QTemporaryDir>
 

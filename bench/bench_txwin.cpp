@@ -9,6 +9,7 @@
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 #include "transmit/TransmitThread.h"
+#include "transmit/TxSendSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

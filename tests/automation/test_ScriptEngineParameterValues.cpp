@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 
 namespace {

@@ -10,6 +10,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <ostream>
 

@@ -1,6 +1,7 @@
 // The trace properties and chart properties sheets, driven as a user would.
 #include "ChartWindow.h"
 
+#include "charts/TraceProperySet.h"
 #include "charts/UpDownArrows.h"
 #include "controls/NumberField.h"
 #include "controls/SmartColorWell.h"
@@ -10,6 +11,7 @@
 #include "windows/charts/winTraceProperties.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>

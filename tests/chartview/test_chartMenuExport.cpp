@@ -5,6 +5,7 @@
 
 #include "charts/ChartExport.h"
 #include "charts/GraphOwner.h"
+#include "charts/TraceProperySet.h"
 #include "core/SettingsKeyTable.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>

@@ -5,11 +5,13 @@
 #include "charts/ChartColors.h"
 #include "charts/ChartNumbers.h"
 #include "charts/Legend.h"
+#include "charts/TraceProperySet.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "terminal/window/WindowChart.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>

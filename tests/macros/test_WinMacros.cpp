@@ -10,6 +10,7 @@
 #include "windows/transmit/WinMacros.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

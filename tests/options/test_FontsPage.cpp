@@ -14,6 +14,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QJsonObject>
 #include <QPlainTextEdit>

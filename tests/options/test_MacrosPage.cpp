@@ -9,6 +9,7 @@
 #include "windows/transmit/WinMacros.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>

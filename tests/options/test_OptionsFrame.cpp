@@ -13,6 +13,7 @@
 
 #include "controls/HexField.h"
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>

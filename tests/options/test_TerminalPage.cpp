@@ -12,6 +12,7 @@
 #include "controls/SmartColorWell.h"
 #include "core/TerminalCore.h"
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

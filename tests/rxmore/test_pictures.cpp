@@ -7,6 +7,7 @@
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>

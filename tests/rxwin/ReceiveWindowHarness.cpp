@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextDocument>
+#include <QTimer>
 
 ReceiveWindowHarness::ReceiveWindowHarness()
 {

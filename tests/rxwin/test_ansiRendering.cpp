@@ -7,6 +7,7 @@
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>

@@ -5,6 +5,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/KeywordFormatSet.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/DirectDisplay.h"
 #include "terminal/window/ReceiveState.h"
@@ -12,6 +13,7 @@
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/KeywordFormatSet.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
@@ -14,6 +15,7 @@
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>

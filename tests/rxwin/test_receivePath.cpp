@@ -3,11 +3,13 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/KeywordFormatSet.h"
 #include "receive/ReceiveRules.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QDir>
 #include <QPixmap>
 #include <QTextBlock>

@@ -9,6 +9,7 @@
 #include "terminal/window/WindowReceive.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QImage>
 #include <QTextCursor>
 

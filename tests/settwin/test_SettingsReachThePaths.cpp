@@ -8,6 +8,8 @@
 #include "terminal/window/TxSender.h"
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
+#include "transmit/EnterKeyEmulation.h"
+#include "transmit/TxSendSettings.h"
 
 #include <functional>
 

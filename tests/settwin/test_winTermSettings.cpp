@@ -15,6 +15,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

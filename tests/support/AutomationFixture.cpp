@@ -4,6 +4,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
+#include <QTimer>
 
 void AutomationTest::TearDown()
 {

@@ -5,6 +5,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QFile>
+#include <QTimer>
 
 RxMoreWindow::RxMoreWindow()
 {

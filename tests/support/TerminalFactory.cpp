@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 TerminalFactory::TerminalFactory()
     : mApp(std::make_unique<App>())

@@ -13,6 +13,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "terminal/window/WindowTransmit.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>

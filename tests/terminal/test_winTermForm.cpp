@@ -14,13 +14,16 @@
 #include "transmit/TransmitThread.h"
 
 #include "terminal/HexView.h"
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "core/TerminalCore.h"
 #include "terminal/window/winTerm.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>

@@ -13,6 +13,7 @@
 #include "terminal/window/WindowStatusBar.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>

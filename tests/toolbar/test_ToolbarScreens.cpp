@@ -10,6 +10,7 @@
 #include "terminal/window/WindowToolbar.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "transfer/multiModem.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 

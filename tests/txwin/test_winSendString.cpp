@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>

@@ -11,6 +11,7 @@
 #include "transmit/TransmitThread.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 

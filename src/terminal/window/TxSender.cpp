@@ -3,7 +3,10 @@
 #include "core/TerminalCore.h"
 #include "terminal/WinSendProgress.h"
 #include "terminal/window/WindowTransmit.h"
+#include "transmit/AutoMacroWrap.h"
 #include "transmit/TransmitThread.h"
+#include "transmit/TxPacer.h"
+#include "transmit/TxSendSettings.h"
 #include "transmit/TxWakeTimer.h"
 #include "transmit/XmitRules.h"
 
@@ -13,6 +16,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 namespace {

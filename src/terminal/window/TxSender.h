@@ -1,21 +1,18 @@
 #pragma once
 
-#include "transmit/AutoMacroWrap.h"
-#include "transmit/EnterKeyEmulation.h"
 #include "transmit/TxHistory.h"
-#include "transmit/TxPacer.h"
-#include "transmit/TxSendSettings.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
+struct AutoMacroRequest;
 class TransmitThread;
+class TxPacer;
+struct TxSendSettings;
 class TxWakeTimer;
 struct TerminalSettings;
 class WinSendProgress;
@@ -24,9 +21,10 @@ namespace Platform {
 class CooperativeThread;
 }
 
-// A window's send path: the queue TxBuffer (a field of the window), the start of the data thread
-// and the thread's body with its pacing, flow and echo waits. It reads and writes the window's
-// running-state fields; the services of other parts come in through the hooks.
+// A window's send path: the queue (TxBuffer in the core's transmit state), the start of the data
+// thread and the thread's body with its pacing, flow and echo waits. It keeps the core's transmit,
+// flow and byte-count state, the send lamp and the send progress window up to date; what it needs
+// of other parts (echo, capture, forwarding, automatic macros, errors) comes in through the hooks.
 class TxSender : public QObject
 {
     Q_OBJECT
@@ -37,7 +35,7 @@ public:
     // The terminal's own settings, read afresh for every character or packet.
     TxSendSettings &settings;
     bool SuppressProgress = false;
-    TxHistory history; // the line-entry field's history; the window mirrors it in its fields
+    TxHistory history; // the line-entry field's history; the transmit part mirrors it
 
     // Services of other parts; each may be left empty.
     std::function<void(const QByteArray &)> localEcho;

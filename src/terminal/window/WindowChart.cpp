@@ -14,12 +14,14 @@
 #include "charts/Legend.h"
 #include "charts/TextLabel.h"
 #include "charts/Trace.h"
+#include "charts/TraceProperySet.h"
 #include "controls/ToolButtonCanvas.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>

@@ -20,6 +20,7 @@
 #include "transmit/TransmitThread.h"
 
 #include <QAction>
+#include <QTimer>
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/SerialDeviceList.h"
 #include "stores/AppState.h"
 
+#include <QTimer>
+
 void WindowConnection::DeviceMonitor_Action(QTimer *timer)
 {
     w.noteHandler(QStringLiteral("DeviceMonitor_Action"), timer);

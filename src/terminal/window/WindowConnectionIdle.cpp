@@ -20,6 +20,7 @@
 #include "terminal/window/WindowTransmit.h"
 
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "terminal/ProgressWheel.h"
 
 #include <QScrollBar>
+#include <QTimer>
 
 void WindowConnection::ConnectionTimer_Action(QTimer *timer)
 {

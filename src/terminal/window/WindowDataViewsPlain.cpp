@@ -12,6 +12,7 @@
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "receive/DirectTrimPlan.h"
+#include "receive/KeywordFormatSet.h"
 #include "receive/KeywordMatcher.h"
 #include "receive/ReceiveRules.h"
 #include "receive/SpecialCharacterRules.h"
@@ -21,7 +22,9 @@
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
 
+#include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCodec>

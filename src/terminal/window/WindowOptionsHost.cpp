@@ -6,6 +6,8 @@
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
+#include <QPointer>
+
 WindowOptionsHost::WindowOptionsHost(winTerm &window)
     : w(window)
 {}

@@ -17,6 +17,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/StatusTexts.h"
 
+#include <QColor>
 #include <QLabel>
 
 namespace {

@@ -23,6 +23,7 @@
 #include "transmit/HexPaste.h"
 #include "transmit/TransmitKeys.h"
 #include "transmit/TransmitThread.h"
+#include "transmit/TxSendSettings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <typeinfo>

@@ -1,33 +1,22 @@
 #pragma once
 
-#include "charts/TraceProperySet.h"
 #include "menus/MenuClient.h"
-#include "receive/KeywordFormatSet.h"
-#include "stores/WindowSettings.h"
 #include "terminal/DialogMemory.h"
-#include "terminal/HexViewState.h"
-#include "terminal/IdleTick.h"
-#include "terminal/LineEntryState.h"
 #include "terminal/SetMember.h"
 #include "terminal/TerminalWindowClients.h"
 #include "terminal/WindowBound.h"
 
-#include <QByteArray>
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
-class CaptureWriter;
-struct KeyContext;
-struct KeyModifiers;
 class DataConnection;
 struct ChartSettings;
 class LED;
@@ -36,43 +25,38 @@ class HexView;
 class NewEditField;
 class ProgressWheel;
 class QAction;
-class QTextCodec;
 class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMimeData;
-class QPainter;
+class QPoint;
 class QScrollBar;
 class QTextEdit;
-class WindowDataViews;
-class WindowReceive;
+class QTimer;
 class QToolBar;
 class SettingsBinding;
 class TerminalCore;
+struct TerminalMenuState;
 class ToolButtonCanvas;
 class TransmitThread;
-class BetterToolbarButton;
-struct TerminalMenuState;
-class QPoint;
-class multiModem;
-class TxMacroSession;
-class TxSender;
 class WindowCapture;
 class WindowChart;
-class WindowPrinting;
-class WindowTransfer;
-class WinConnOptions;
 class WindowConnection;
+class WindowDataViews;
 class WindowMacros;
 class WindowOptionsHost;
+class WindowPrinting;
+class WindowReceive;
 class WindowStatusBar;
 class WindowToolbar;
+class WindowTransfer;
 class WindowTransmit;
 
-// One terminal window: one connection, its data views, the line-entry row and the status bar.
-// The window's public fields are its settings and running state; other parts of the program reach
-// its controls only through the accessors named after them.
+// One terminal window: the widgets of its form (data views, line-entry row, status bar, toolbar)
+// and the parts that do its work, each with its own state (connection, receive path, data views,
+// transmit, macros, capture, printing and find, chart, transfers, status bar, toolbar, options).
+// A terminal's settings and running state live in its TerminalCore and in those parts; other
+// code reaches the window's controls through the accessors named after them.
 class winTerm : public QMainWindow, public MenuClient, public TerminalWindowClients
 {
     Q_OBJECT
@@ -149,6 +133,7 @@ public:
     void Event_Close();
     void Event_ContentsChanged();
     void UpdateWindowPos();
+    QString WindowTitle() const override;
     // Closes the window through its close request; appQuitting marks a close by the quitting
     // application. Returns whether the window closed.
     bool Close(bool appQuitting = false);
@@ -165,25 +150,15 @@ public:
     // The height of the line-entry row for the current input font: at least 22.
     int inputRowHeight() const;
 
-    // --- Services of other parts that this window calls (placeholders until they are built) ---
-    void ApplySettings(const QString &text);
-    void ApplyPreferences() override;
-    QString WindowTitle() const override;
-    virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
-    void DoSave();
-    void StoreSession();
+    // --- The views: viewer mode, redraw, pause and fonts (winTermViews.cpp) ---
     void SwitchViewerMode(int mode);
     void SetRefreshInterval(int interval);
     void ApplyFontSettings();
     void DoRefresh() override;
     bool PauseDisplay() const { return mPauseDisplay; }
     void setPauseDisplay(bool paused);
-    int RefreshInterval() const;
-    bool keepOnTop() const;
-    void setRefreshInterval(int interval);
 
-    // --- Menus, toolbar and status bar (winTermMenus.cpp, winTermToolbar.cpp, winTermStatus.cpp)
-    // ---
+    // --- Menus and the status bar's quick menu (winTermMenus.cpp, winTermQuickMenu.cpp) ---
     bool HandlesMenuItem(const QString &name) const override;
     bool MenuItemAction(const QString &name) override;
     void EnableMenuItems(Menu &bar) override;
@@ -209,13 +184,22 @@ public:
     int transferMode() const override;
     void setTransferMode(int mode) override;
     // The quick menu's connection dialogs (custom port, TCP endpoint); they open over the window
-    // and apply their result when they close (src/options/winTermValueDialogs.cpp).
+    // and apply their result when they close (winTermValueDialogs.cpp).
     void ShowCustomPortDialog();
     void ShowTCPconfigDialog();
 
-    // --- Settings text, settings files and sessions ---
-    // Every setting by key: bound to the members below, the rest held in the binding itself.
+    // --- Settings, settings files and sessions (winTermSettings.cpp, winTermSettingsFile.cpp) ---
+    // Every setting by key, held in the core's settings; the few whose reading or setting acts on
+    // the window (toolbar, line history, refresh, position) are bound to it.
     SettingsBinding &settings();
+    void ApplySettings(const QString &text);
+    void ApplyPreferences() override;
+    virtual bool SaveSettings(const QString &name, bool newFile, bool defaultFile);
+    void DoSave();
+    void StoreSession();
+    int RefreshInterval() const;
+    void setRefreshInterval(int interval);
+    bool keepOnTop() const;
     QString RetrieveSettings(bool omitWindowPos, bool omitPort);
     bool ParameterExists(const QString &name);
     // Sets one setting as the automation request does: only keys the settings text knows.
@@ -225,9 +209,10 @@ public:
     // memory cannot be had it warns and keeps the old one. Returns the capacity it now has.
     qint64 ResizeRXBuffer(qint64 size);
     bool IsATempDocument() const;
-    // --- The macro list as the macro manager sees it (kept by macros()), the actions on open ---
+    // --- The macro list as the macro manager sees it (kept by macros()) ---
     QStringList TxMacros() const override;
     void setTxMacros(const QStringList &entries) override;
+    // What the window's dialogs remember between openings.
     DialogMemory &dialogMemory() { return mDialogs; }
     const DialogMemory &dialogMemory() const { return mDialogs; }
 
@@ -240,23 +225,21 @@ public:
     WindowDataViews &dataViews() const { return *mDataViews; }
 
     // --- Connection options ---
-    // Opens the connection-options dialog (src/options/winTermOptions.cpp): blocking the caller
-    // while a settings file is loaded (modal), else as a sheet the window goes on beside.
+    // Opens the connection-options dialog (winTermOptions.cpp): blocking the caller while a
+    // settings file is loaded (modal), else as a sheet the window goes on beside.
     void DoOptions(bool modal);
     // "Font Settings...": the options dialog, not modal, on its Fonts page.
     void ShowFontSettings();
     // Shows the page of the open options dialog that has this name, when it has one.
     void showOptionsPage(const QString &pageName);
 
-    // --- Automation (automation/winTermAutomation.cpp) ---
+    // --- Automation (winTermAutomation.cpp) ---
     // Redraws the current view once on the next pass of the event loop however often it is asked
     // for in this pass.
     void DoRefreshLater();
 
-    // --- Event handlers (bound by the form; their behaviour belongs to the parts named) ---
-
 signals:
-    // Raised after each handler call that the tests and later parts may observe.
+    // Raised after each handler call; tests follow the window's handlers through it.
     void handlerCalled(const QString &name, QObject *sender, int index);
     // The capture was started, paused, resumed or stopped; the capture buttons follow it.
     void captureStateChanged();

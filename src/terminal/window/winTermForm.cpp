@@ -16,15 +16,15 @@
 #include "controls/NewEditField.h"
 #include "controls/ToolButtonCanvas.h"
 #include "terminal/EventRelay.h"
+#include "terminal/HexView.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/StatusRowLayout.h"
+#include "terminal/window/WindowChart.h"
 #include "terminal/window/WindowTransmit.h"
 #include "transmit/TransmitThread.h"
 
 #include <QApplication>
-
-#include "terminal/HexView.h"
-#include "terminal/window/WindowChart.h"
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 

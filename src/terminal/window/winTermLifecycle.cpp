@@ -12,6 +12,7 @@
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "stores/TerminalStore.h"
+#include "stores/WindowSettings.h"
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowMacros.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSerialPortInfo>
+#include <QTimer>
 
 namespace {
 

@@ -16,11 +16,13 @@
 #include "receive/CircularStringBuffer.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
+#include "stores/WindowSettings.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowTransmit.h"
 
 #include <QTableWidget>
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>

@@ -1,10 +1,9 @@
-// What a click on a toolbar button, on one of its drop-down items or on the status bar does.
-#include "terminal/window/WindowDataViews.h"
 // What a click on a toolbar button or on one of its drop-down items does.
-#include "terminal/window/WindowConnection.h"
-#include "terminal/window/winTerm.h"
-
 #include "terminal/window/WindowToolbar.h"
+
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
 #include "controls/LED.h"

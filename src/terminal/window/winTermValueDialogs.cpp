@@ -1,5 +1,4 @@
 // The terminal window's own openers of the custom-port and TCP endpoint dialogs.
-// The terminal window's own openers of the custom-port, TCP endpoint and capture-name dialogs.
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 

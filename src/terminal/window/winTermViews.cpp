@@ -20,6 +20,7 @@
 #include "terminal/HexView.h"
 #include "terminal/ViewFont.h"
 #include "terminal/window/ReceiveState.h"
+#include <QColor>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 

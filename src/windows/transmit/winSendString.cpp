@@ -2,7 +2,9 @@
 
 #include "core/TerminalCore.h"
 #include "terminal/window/TxSender.h"
+#include "transmit/EnterKeyEmulation.h"
 #include "transmit/SendStringEntry.h"
+#include "transmit/TxSendSettings.h"
 
 #include "common/Globals.h"
 #include "common/WindowPlacement.h"
@@ -18,6 +20,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
