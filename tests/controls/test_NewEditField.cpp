@@ -405,8 +405,9 @@ TEST(NewEditField, PostponedFormatsWaitAndAreSetLater)
     view.deferFormats({{10, 5, bold}, {20, 5, bold}}, 1000);
     view.postponeDeferredFormats();
     QTest::qWait(NewEditField::deferredWaitMs * 2);
-    if (clock.elapsed() < NewEditField::overtakenWaitMs)
+    if (clock.elapsed() < NewEditField::overtakenWaitMs) {
         EXPECT_EQ(view.deferredCount(), 2) << "set at the first wait, not the longer one";
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.deferredCount() == 0; }, 10000));
     QTextCursor probe(view.document());
     probe.setPosition(12);

@@ -381,8 +381,9 @@ TEST(PlainRedraw, AfterALargeRedrawTheNextWaitsOutItsPause)
     clock.start();
     ASSERT_TRUE(h.feed("second line\r\n"));
     EXPECT_EQ(w->core().counters().ByteCountRX, 25u) << "received at once";
-    if (clock.elapsed() < ReceiveRules::pauseAfterRedraw(200, 200))
+    if (clock.elapsed() < ReceiveRules::pauseAfterRedraw(200, 200)) {
         EXPECT_FALSE(h.shownText().contains("second line")) << "shown after the pause";
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.shownText().contains("second line"); }, 10000));
     EXPECT_LT(state.lastRedrawCostMs, 200);
 }
