@@ -337,6 +337,14 @@ winTerm *floodWindow(ReceiveWindowHarness &h, int bufferSize)
     return w;
 }
 
+// A flood's batch as one redraw finds it: how a loaded machine splits the bytes among its reads
+// and redraws must not decide what the test sees.
+void pour(winTerm *w, const QByteArray &batch)
+{
+    w->core().RXBuffer()->Append(batch);
+    w->DoRefresh();
+}
+
 // The styles and text a fresh redraw of the window's buffer gives.
 QStringList freshRedraw(ReceiveWindowHarness &h, winTerm *w)
 {
@@ -349,20 +357,27 @@ QStringList freshRedraw(ReceiveWindowHarness &h, winTerm *w)
     return styled;
 }
 
+// Once its styles are set, the view is what a redraw of the same buffer into an empty view gives.
+void expectEndsAsAFreshRedraw(ReceiveWindowHarness &h, winTerm *w)
+{
+    const NewEditField *view = w->dataViews().txtData();
+    settle(view);
+    EXPECT_EQ(describe(view), freshRedraw(h, w));
+}
+
 // Under a flood the buffer is mostly new at every redraw: the new text goes in at once in its
 // commonest style, its other styles off the screen wait, and the result is the same.
 TEST(PlainRedraw, AMostlyNewColouredRedrawGoesInWholeAndItsStylesWait)
 {
     ReceiveWindowHarness h;
     winTerm *w = floodWindow(h, 100'000);
-    ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
+    pour(w, colouredBatch(0, 3000));
     NewEditField *view = w->dataViews().txtData();
     settle(view);
     // About two thirds of the buffer's 2200 lines are new.
-    ASSERT_TRUE(h.feed(colouredBatch(3000, 1500)));
+    pour(w, colouredBatch(3000, 1500));
     EXPECT_GT(view->deferredFormatsEnd(), 0);
-    settle(view);
-    EXPECT_EQ(describe(view), freshRedraw(h, w));
+    expectEndsAsAFreshRedraw(h, w);
 }
 
 // A large redraw (a big buffer) is followed by a pause a few times as long as it took:
@@ -395,11 +410,11 @@ TEST(PlainRedraw, StylesOvertakenByAFloodWaitUntilTheTextStandsStill)
     ReceiveWindowHarness h;
     winTerm *w = floodWindow(h, 100'000);
     NewEditField *view = w->dataViews().txtData();
-    ASSERT_TRUE(h.feed(colouredBatch(0, 3000)));
+    pour(w, colouredBatch(0, 3000));
     ASSERT_GT(view->deferredFormatsEnd(), 0);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(h.feed(colouredBatch(3000, 3000)));
+    pour(w, colouredBatch(3000, 3000));
     const qsizetype waiting = view->deferredCount();
     ASSERT_GT(waiting, 0);
     // The last line, on the screen, has its colours already.
@@ -409,8 +424,7 @@ TEST(PlainRedraw, StylesOvertakenByAFloodWaitUntilTheTextStandsStill)
     if (clock.elapsed() < NewEditField::overtakenWaitMs) {
         EXPECT_EQ(view->deferredCount(), waiting);
     }
-    settle(view);
-    EXPECT_EQ(describe(view), freshRedraw(h, w));
+    expectEndsAsAFreshRedraw(h, w);
 }
 
 // A streaming redraw that comes before the later styles are set edits the view into exactly
