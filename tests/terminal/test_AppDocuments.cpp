@@ -272,6 +272,9 @@ TEST(ProgramQuit, NoArgumentShowsABlankWindowAndSigtermQuitsWritingPreferences)
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("BRENVALE_TEST_DIALOGS", documents.filePath("dialogs.log"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // No session bus: a test beside it that holds the program's name there would take this
+    // start for a second one, and it would hand its documents over and end.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brenvale-test-bus");
     const QString program = ProgramRun::programPath();
     const QString prefs = config.path() + "/Brenvale/Brenvale_Prefs.plist";
 
