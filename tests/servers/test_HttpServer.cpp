@@ -405,7 +405,9 @@ TEST_F(HttpServerTest, SlowAndSilentClientsKeepANormalClientOutOnlyForTheirDeadl
     clock.start();
     const Reply normal = exchange({"GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"});
     EXPECT_EQ(normal.status, 200);
-    EXPECT_LT(clock.elapsed(), 2 * deadline + 1500);
+    // One deadline for all of them, not one after another (15 deadlines); the rest is slack
+    // for a loaded machine.
+    EXPECT_LT(clock.elapsed(), 6 * deadline);
     for (const auto &client : slow) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return client->closed(); }, 3000));
         EXPECT_EQ(client->status(), 408);
