@@ -299,6 +299,12 @@ void DataConnection::Close()
     }
 }
 
+void DataConnection::readToTheEnd()
+{
+    if (m_type == Serial)
+        finishReading();
+}
+
 QByteArray DataConnection::Read(qint64 count)
 {
     switch (m_type) {

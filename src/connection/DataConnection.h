@@ -75,6 +75,9 @@ public:
     // A TCP client attempt is under way (a nested Connect() is running).
     bool TCPisConnecting() const { return m_connecting; }
     void Close();
+    // For an owner about to close: a serial port takes in what its driver still holds and reads
+    // no further, so that every byte read from the device is there for Read() until Close().
+    void readToTheEnd();
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
     QByteArray LookAhead() const;

@@ -73,6 +73,7 @@ void WindowConnection::Connected()
 
 void WindowConnection::Disconnected(bool lost)
 {
+    takeReceivedData(true);
     if (!lost) {
         // A requested disconnect or a close ends any automatic reconnect.
         if (mReconnectTimer)
