@@ -135,7 +135,13 @@ private:
     void adoptSocket(QTcpSocket *socket);
     void dropSocket();
     void onSocketError();
-    void onServerConnection();
+    // A TCP server's clients, as descriptors accepted from the backlog.
+    void onIncomingClient(qintptr descriptor);
+    bool takeClient(qintptr descriptor);
+    void takeHeldClient();
+    void refuseClient(qintptr descriptor);
+    void releaseHeldClients();
+    bool clientHasLeft() const;
     void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
     void scheduleDataReceived();
     bool hasSocketData() const;
@@ -152,4 +158,8 @@ private:
     bool m_connecting = false;
     QTcpSocket *m_socket = nullptr;
     QTcpServer *m_server = nullptr;
+    QHostAddress m_listeningOn;
+    // Clients that came after the last one had left, before the owner handled that: each waits
+    // its turn (with nothing read from it) instead of being turned away.
+    QList<qintptr> m_heldClients;
 };
