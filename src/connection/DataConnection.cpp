@@ -4,6 +4,7 @@
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
+#include "platform/TcpPeer.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,23 @@ qint64 milliseconds(int seconds)
     return qint64(seconds) * 1000;
 }
 
+// Hands each accepted connection to its owner as a descriptor: a socket is made of it when the
+// client's turn comes, so nothing reads from a client that waits.
+class ClientListener : public QTcpServer
+{
+public:
+    ClientListener(QObject *parent, std::function<void(qintptr)> onClient)
+        : QTcpServer(parent)
+        , m_onClient(std::move(onClient))
+    {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_onClient(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_onClient;
+};
+
 } // namespace
 
 DataConnection::DataConnection(QObject *parent)
@@ -66,7 +85,8 @@ DataConnection::~DataConnection()
     if (m_socket)
         m_socket->disconnect(this);
     if (m_server)
-        m_server->disconnect(this);
+        m_server->close();
+    releaseHeldClients();
 }
 
 bool DataConnection::TCPisConnected() const
@@ -145,33 +165,85 @@ bool DataConnection::listen()
         m_tcpError = InvalidPortCode;
         return false;
     }
-    if (!m_server) {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &DataConnection::onServerConnection);
-    }
-    m_server->close();
-    if (!m_server->listen(m_listenAddress, quint16(m_port))) {
-        m_tcpError = socketErrorCode(m_server->serverError());
-        return false;
+    if (!m_server)
+        m_server = new ClientListener(this, [this](qintptr client) { onIncomingClient(client); });
+    // Listening again after a client left: the port stays open, so a client that came meanwhile
+    // is neither turned away nor lost from the backlog.
+    if (!m_server->isListening() || m_server->serverPort() != quint16(m_port) ||
+        m_listeningOn != m_listenAddress) {
+        m_server->close();
+        releaseHeldClients();
+        if (!m_server->listen(m_listenAddress, quint16(m_port))) {
+            m_tcpError = socketErrorCode(m_server->serverError());
+            return false;
+        }
+        m_listeningOn = m_listenAddress;
     }
     m_listening = true;
+    if (!m_heldClients.isEmpty())
+        QMetaObject::invokeMethod(this, &DataConnection::takeHeldClient, Qt::QueuedConnection);
     return true;
 }
 
-void DataConnection::onServerConnection()
+void DataConnection::onIncomingClient(qintptr descriptor)
 {
-    while (QTcpSocket *client = m_server->nextPendingConnection()) {
-        if (TCPisConnected()) {
-            client->abort(); // one client at a time
-            client->deleteLater();
-            continue;
-        }
-        dropSocket();
-        adoptSocket(client);
-        // The port stays free until the owner listens again for the next client.
-        m_server->close();
-        emit Connected();
+    if (!m_socket && m_heldClients.isEmpty()) {
+        takeClient(descriptor);
+        return;
     }
+    // One client at a time. One that comes once the last has left waits until the owner has
+    // handled that leave, which reads what the last one sent. Past a few waiting, the next wait
+    // in the system's backlog.
+    if (m_socket && !clientHasLeft()) {
+        refuseClient(descriptor);
+        return;
+    }
+    m_heldClients.append(descriptor);
+    if (m_heldClients.size() >= m_server->maxPendingConnections())
+        m_server->pauseAccepting();
+}
+
+bool DataConnection::clientHasLeft() const
+{
+    return m_socket->state() != QAbstractSocket::ConnectedState ||
+           Platform::tcpPeerHasClosed(m_socket->socketDescriptor());
+}
+
+bool DataConnection::takeClient(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return false;
+    }
+    adoptSocket(socket);
+    emit Connected();
+    return true;
+}
+
+void DataConnection::takeHeldClient()
+{
+    if (!m_server || !m_server->isListening())
+        return;
+    while (!m_socket && !m_heldClients.isEmpty()) {
+        if (takeClient(m_heldClients.takeFirst()))
+            break;
+    }
+    if (m_heldClients.size() < m_server->maxPendingConnections())
+        m_server->resumeAccepting();
+}
+
+void DataConnection::refuseClient(qintptr descriptor)
+{
+    QTcpSocket client;
+    if (client.setSocketDescriptor(descriptor))
+        client.abort();
+}
+
+void DataConnection::releaseHeldClients()
+{
+    for (const qintptr client : std::exchange(m_heldClients, {}))
+        refuseClient(client);
 }
 
 bool DataConnection::connectClient()
@@ -292,11 +364,18 @@ void DataConnection::Close()
         dropSocket();
         if (m_server)
             m_server->close();
+        releaseHeldClients();
         m_listening = false;
         break;
     case Null:
         break;
     }
+}
+
+void DataConnection::readToTheEnd()
+{
+    if (m_type == Serial)
+        finishReading();
 }
 
 QByteArray DataConnection::Read(qint64 count)

@@ -75,6 +75,9 @@ public:
     // A TCP client attempt is under way (a nested Connect() is running).
     bool TCPisConnecting() const { return m_connecting; }
     void Close();
+    // For an owner about to close: a serial port takes in what its driver still holds and reads
+    // no further, so that every byte read from the device is there for Read() until Close().
+    void readToTheEnd();
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
     QByteArray LookAhead() const;
@@ -132,7 +135,13 @@ private:
     void adoptSocket(QTcpSocket *socket);
     void dropSocket();
     void onSocketError();
-    void onServerConnection();
+    // A TCP server's clients, as descriptors accepted from the backlog.
+    void onIncomingClient(qintptr descriptor);
+    bool takeClient(qintptr descriptor);
+    void takeHeldClient();
+    void refuseClient(qintptr descriptor);
+    void releaseHeldClients();
+    bool clientHasLeft() const;
     void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
     void scheduleDataReceived();
     bool hasSocketData() const;
@@ -149,4 +158,8 @@ private:
     bool m_connecting = false;
     QTcpSocket *m_socket = nullptr;
     QTcpServer *m_server = nullptr;
+    QHostAddress m_listeningOn;
+    // Clients that came after the last one had left, before the owner handled that: each waits
+    // its turn (with nothing read from it) instead of being turned away.
+    QList<qintptr> m_heldClients;
 };

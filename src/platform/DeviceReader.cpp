@@ -106,6 +106,30 @@ void DeviceReader::stop()
     m_fd = -1;
 }
 
+bool DeviceReader::finish(qsizetype most)
+{
+    const int fd = m_fd;
+    stop();
+    char chunk[ReadChunk];
+    for (qsizetype taken = 0; fd >= 0 && !m_endErrno && taken < most;) {
+        const ssize_t n = ::read(fd, chunk, size_t(qMin(ReadChunk, most - taken)));
+        if (n > 0) {
+            append(chunk, n);
+            taken += n;
+            m_gotBytes = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            m_endErrno = n == 0 ? EIO : errno;
+        break;
+    }
+    const qsizetype before = m_available;
+    takeNews();
+    return m_available > before;
+}
+
 void DeviceReader::wake()
 {
     const std::uint64_t one = 1;

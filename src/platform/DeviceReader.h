@@ -29,6 +29,11 @@ public:
     bool start(int fd, std::function<void()> onNews);
     // Stops the thread at once, whatever it waits for; what was read stays until clear().
     void stop();
+    // The device is being given up: stops the thread, then takes what the driver still holds on
+    // the caller's thread, past the bound and at most most bytes more, until the driver is empty
+    // or the device ends. Everything read is then available to the owner; true when bytes came
+    // that it had not heard of.
+    bool finish(qsizetype most);
     bool running() const { return m_thread.joinable(); }
 
     // Reads what the device holds now on the caller's thread, in order with the reader's reads;

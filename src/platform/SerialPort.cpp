@@ -185,9 +185,11 @@ QByteArray SerialPort::readAll()
 void SerialPort::updateReadNotifier()
 {
     // Full: the notifier would only wake the loop for nothing until the owner reads. Flooding:
-    // the reader takes it all, and this thread's time goes to showing it.
+    // the reader takes it all, and this thread's time goes to showing it. Reading has ended (the
+    // device hung up, or the owner is closing): nothing more is read.
     if (m_readNotifier)
-        m_readNotifier->setEnabled(!m_hungUp && !m_reader.full() && !m_reader.flooding());
+        m_readNotifier->setEnabled(m_reader.running() && !m_hungUp && !m_reader.full() &&
+                                   !m_reader.flooding());
 }
 
 bool SerialPort::readBufferFull() const
@@ -260,6 +262,15 @@ void SerialPort::poll()
         emit readyRead();
     if (self)
         reportEnd();
+}
+
+void SerialPort::finishReading()
+{
+    if (m_fd < 0)
+        return;
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
+    m_reader.finish(ReadAhead);
 }
 
 bool SerialPort::readAvailable()
@@ -348,14 +359,18 @@ void SerialPort::hangUp(int errnoValue)
     if (m_hungUp)
         return;
     m_hungUp = true;
-    m_reader.stop();
     if (m_readNotifier)
         m_readNotifier->setEnabled(false);
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
     m_writeBuffer.clear();
     m_writeOffset = 0;
-    fail(InputOutputOperation, errnoValue, true);
+    // What the driver still holds is the device's last word: it is read before the end is told.
+    QPointer<SerialPort> self(this);
+    if (m_reader.finish(ReadAhead))
+        emit readyRead();
+    if (self)
+        fail(InputOutputOperation, errnoValue, true);
 }
 
 void SerialPort::checkErrorCounts()

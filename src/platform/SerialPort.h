@@ -98,6 +98,10 @@ public:
     qint64 writeNow(const char *data, qint64 size);
     // Reads what the device holds, writes what is queued and looks at the error counts now.
     void poll();
+    // For an owner about to close: stops reading ahead and takes in what the driver still holds
+    // (a read-ahead's worth at most), so that every byte read from the device is there for
+    // read() until close(). No news follows; nothing more is read until the next open().
+    void finishReading();
     // Discards unread input and unsent output, in the driver and here.
     bool discardBuffers();
     // Hands queued output to the driver, waiting at most timeoutMs for room.

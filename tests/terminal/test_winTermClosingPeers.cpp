@@ -2,6 +2,7 @@
 // message does: the line reaches the view, the capture and the counters before the closed
 // connection is handled, as a server and as a client.
 #include "ConnectFixture.h"
+#include "TestHelpers.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
@@ -10,6 +11,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,18 +31,28 @@ QByteArray lineOf(int peer)
     return "last words of peer " + QByteArray::number(peer) + "\r\n";
 }
 
-// Connects to the port, sends the line and closes, with no event loop in between.
-bool sendAndClose(quint16 port, const QByteArray &line)
+// Connects to the port, sends the line and closes, with no event loop in between. A refused
+// connection is tried again until the deadline.
+bool sendAndClose(quint16 port, const QByteArray &line,
+                  std::chrono::steady_clock::time_point retryUntil = {})
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool sent = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-                      ::send(fd, line.constData(), size_t(line.size()), 0) == line.size();
-    ::close(fd);
-    return sent;
+    for (;;) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            const bool sent = ::send(fd, line.constData(), size_t(line.size()), 0) == line.size();
+            ::close(fd);
+            return sent;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != ECONNREFUSED || std::chrono::steady_clock::now() >= retryUntil)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 class ClosingPeersTest : public ConnectTest
@@ -92,6 +108,45 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
         ASSERT_TRUE(sendAndClose(port, lineOf(peer))) << peer;
         tickOnceClosed();
     }
+    expectEveryLine(true);
+}
+
+// Clients one after the other with no pause, from a thread of their own, while the window ticks
+// as it always does: each comes while the window may not yet have handled the last one's leave.
+TEST_F(ClosingPeersTest, AsAServerBackToBackClientsAllArrive)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
+    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+    window->connection().DoConnect();
+    ASSERT_TRUE(window->core().link().PortOpen);
+    // The window takes a client at each tick at most: a short period keeps the test short.
+    window->setRefreshInterval(10);
+    window->ConnectionTimer()->start();
+    std::atomic<int> sent{0};
+    std::thread clients([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (sent < peers && sendAndClose(port, lineOf(sent), deadline))
+            ++sent;
+    });
+    const qsizetype total = [] {
+        qsizetype size = 0;
+        for (int peer = 0; peer < peers; ++peer)
+            size += lineOf(peer).size();
+        return size;
+    }();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return sent == peers && window->core().RXBuffer()->DataLength() >= total &&
+                   !window->tPort()->TCPisConnected();
+        },
+        20000));
+    clients.join();
+    EXPECT_EQ(sent, peers);
+    EXPECT_TRUE(window->core().link().PortOpen) << "a server stays connected";
     expectEveryLine(true);
 }
 

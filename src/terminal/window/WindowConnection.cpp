@@ -74,6 +74,7 @@ void WindowConnection::Connected()
 
 void WindowConnection::Disconnected(bool lost)
 {
+    takeReceivedData(true);
     if (!lost) {
         // A requested disconnect or a close ends any automatic reconnect.
         if (mReconnectTimer)

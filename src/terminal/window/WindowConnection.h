@@ -80,6 +80,9 @@ public:
 
 private:
     void scheduleReconnect(int delayMs);
+    // What the connection has read goes through the receive path before an error or a close is
+    // handled; before a close the port first reads what its driver still holds.
+    void takeReceivedData(bool closing);
     void reportConnectFailure(const QString &message, const QString &explanation);
     // The idle rest of the two timers (WindowConnectionIdle.cpp).
     bool tickIsQuiet();

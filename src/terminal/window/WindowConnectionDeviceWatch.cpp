@@ -34,6 +34,7 @@ void WindowConnection::DeviceMonitorAction(bool flag)
     const bool present = AppState::SystemHasPort(connection.PortName);
     if (!present) {
         if (!w.core().link().LostPort && w.core().link().PortOpen) {
+            takeReceivedData(true); // the device's last bytes come before the news of its loss
             w.core().link().LostPort = true;
             w.core().link().LastConnectionErrorMessage = QStringLiteral("Lost serial port");
             LogError(QStringLiteral("Brenvale - Error"),

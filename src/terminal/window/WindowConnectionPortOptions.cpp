@@ -26,19 +26,24 @@ enum SerialCode {
 };
 enum SocketCode { HostDown = 64, ClosedRemotely = 102 };
 
-// A peer that sends its last line and closes at once (a script that ends, a device's last
-// message) leaves those bytes in the connection: they go through the receive path (view,
-// capture, counters, forwarding) before the closed connection is handled and dropped.
-void takeWhatTheConnectionHolds(winTerm &w)
+} // namespace
+
+// A peer that sends its last line and hangs up at once (a program that ends, an adapter pulled
+// after its last message) and a user who disconnects during a flood leave bytes in the
+// connection: they go through the receive path (view, capture, counters, forwarding) before the
+// error or the close is handled, as the tick would have taken them.
+void WindowConnection::takeReceivedData(bool closing)
 {
     DataConnection *port = w.tPort();
-    if (!port || port->RXBytesAvailable() <= 0)
+    if (!port || !w.core().link().PortOpen)
+        return;
+    if (closing)
+        port->readToTheEnd();
+    if (port->RXBytesAvailable() <= 0)
         return;
     w.core().flow().RXDataAvailable = true;
     w.receive().GetReceivedData(QString());
 }
-
-} // namespace
 
 void WindowConnection::SetPortOptions()
 {
@@ -67,6 +72,7 @@ void WindowConnection::ProcessError()
     const int code = std::exchange(w.core().link().LastSerialConnectionError, 0);
     if (code == 0)
         return;
+    takeReceivedData(false);
     DataConnection *port = w.tPort();
     const auto kind = port ? port->ConnectionType() : DataConnection::Null;
     QString text;
@@ -89,7 +95,6 @@ void WindowConnection::ProcessError()
         }
         Disconnected(true);
     } else if (kind == DataConnection::TCP) {
-        takeWhatTheConnectionHolds(w);
         text = ErrorUtilities::GetSocketError(code);
         w.core().link().LastConnectionErrorMessage = text;
         if (port->TCPisServer()) {

@@ -1,0 +1,218 @@
+// Devices behind a pty that send their last bytes and hang up (a program that prints and exits,
+// an adapter pulled after its last message): what the port had read reaches the view, the
+// capture and the counters before the window gives the lost port up, whether its tick or its
+// device watch learns of the loss first.
+#include "DeviceFolder.h"
+#include "PtyPair.h"
+#include "TerminalFactory.h"
+#include "TestHelpers.h"
+
+#include "app/App.h"
+#include "connection/DataConnection.h"
+#include "controls/NewEditField.h"
+#include "core/TerminalCore.h"
+#include "receive/CircularStringBuffer.h"
+#include "terminal/window/WindowCapture.h"
+#include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
+#include "terminal/window/winTerm.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The kernel's buffer between a pty's two sides and its line discipline's: what may still be on
+// its way to the port when the device hangs up, and goes with the hang-up.
+constexpr qsizetype PtyInFlight = (64 + 4) << 10;
+
+// The device's side, on a thread of its own: it sends everything as fast as the pty takes it,
+// then hangs up after a pause.
+class HangingUpDevice
+{
+public:
+    HangingUpDevice(std::unique_ptr<PtyPair> pty, QByteArray data, int pauseMs)
+        : m_pty(std::move(pty))
+        , m_data(std::move(data))
+        , m_thread([this, pauseMs] { run(pauseMs); })
+    {}
+    ~HangingUpDevice() { m_thread.join(); }
+    bool hungUp() const { return m_hungUp; }
+    qsizetype written() const { return m_written; }
+
+private:
+    void run(int pauseMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const int fd = m_pty->masterFd();
+        while (m_written < m_data.size() && std::chrono::steady_clock::now() < deadline) {
+            const ssize_t n =
+                ::write(fd, m_data.constData() + m_written, size_t(m_data.size() - m_written));
+            if (n > 0) {
+                m_written += n;
+                continue;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        m_pty->close();
+        m_hungUp = true;
+    }
+
+    std::unique_ptr<PtyPair> m_pty;
+    QByteArray m_data;
+    std::atomic<qsizetype> m_written{0};
+    std::atomic<bool> m_hungUp{false};
+    std::thread m_thread;
+};
+
+// Windows on ptys of their own, each capturing to a file, as the user sets them up. The device
+// list is a folder of the test's.
+class HangUpTest : public ::testing::Test
+{
+protected:
+    winTerm *openWindow()
+    {
+        winTerm *window = factory.open();
+        // Each round brings a new pty; a returning device must not connect by itself.
+        window->core().settings().connection.AutoReconnect = false;
+        const QString capture = dir.filePath(QStringLiteral("capture%1.txt").arg(windows.size()));
+        EXPECT_TRUE(window->capture().StartCapture(capture, false));
+        windows.push_back(window);
+        return window;
+    }
+
+    // Named by its path, or listed among the devices as ttyTEST0.
+    std::unique_ptr<PtyPair> connectToNewPty(winTerm *window, bool listed = false)
+    {
+        auto pty = std::make_unique<PtyPair>();
+        EXPECT_TRUE(pty->isValid());
+        QString name = pty->slavePath();
+        if (listed) {
+            name = QStringLiteral("ttyTEST0");
+            devices.unplug(name);
+            EXPECT_TRUE(devices.plug(name, pty->slavePath()));
+            factory.app().GetSerialPorts(false, true);
+        }
+        window->core().settings().connection.PortName = name;
+        window->connection().DoConnect();
+        EXPECT_TRUE(window->core().link().PortOpen) << pty->slavePath().toStdString();
+        return pty;
+    }
+
+    QByteArray captured(winTerm *window)
+    {
+        window->capture().StopCapture();
+        QFile file(dir.filePath(QStringLiteral("capture%1.txt").arg(indexOf(window))));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    qsizetype indexOf(winTerm *window) const
+    {
+        return std::find(windows.begin(), windows.end(), window) - windows.begin();
+    }
+
+    QTemporaryDir dir;
+    DeviceFolder devices;
+    TerminalFactory factory;
+    std::vector<winTerm *> windows;
+};
+
+QByteArray lineOf(int round)
+{
+    return "last line of round " + QByteArray::number(round) + "\r\n";
+}
+
+// The port has read the line when the device hangs up (5 ms later is long before the window's
+// next tick); the window learns of the loss from its tick, which handles the port's error first,
+// or from its device watch, which finds the device gone before any tick.
+TEST_F(HangUpTest, ALineReadBeforeAHangUpReachesTheViewAndTheCapture)
+{
+    enum Handler { Tick, DeviceWatch };
+    constexpr int rounds = 100;
+    winTerm *window = openWindow();
+    window->ConnectionTimer()->stop(); // ticks and looks run by hand
+    window->DeviceMonitor()->stop();
+    QByteArray all;
+    for (int round = 0; round < rounds; ++round) {
+        const Handler handler = Handler(round % 2);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", handler " << handler);
+        std::unique_ptr<PtyPair> pty = connectToNewPty(window, true);
+        window->connection().DeviceMonitorAction(false); // the watch knows the device from here
+        ASSERT_TRUE(pty->writeMaster(lineOf(round)));
+        ASSERT_TRUE(pumpUntil([&] { return window->tPort()->RXBytesAvailable() > 0; }));
+        pty->close();
+        if (handler == DeviceWatch) {
+            window->connection().DeviceMonitorAction(false);
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return window->core().link().LastSerialConnectionError; }));
+            window->connection().ConnectionTimerAction();
+        }
+        ASSERT_FALSE(window->core().link().PortOpen);
+        EXPECT_TRUE(window->core().link().LostPort);
+        all += lineOf(round);
+        ASSERT_EQ(window->core().RXBuffer()->Data(), all);
+        EXPECT_TRUE(window->dataViews().txtData()->toPlainText().trimmed().endsWith(
+            QString::fromLatin1(lineOf(round).trimmed())));
+    }
+    EXPECT_EQ(captured(window), all);
+}
+
+// A burst as fast as the pty takes it, then a hang-up: whatever was still in the pty when it hung
+// up is gone with it, but every byte the port had read is captured, in order.
+TEST_F(HangUpTest, EveryByteOfABurstThePortHadReadIsCaptured)
+{
+    struct Case
+    {
+        qsizetype size;
+        int pauseMs;
+    };
+    const Case cases[] = {{200 << 10, 0}, {200 << 10, 5}, {200 << 10, 20},
+                          {1 << 20, 0},   {1 << 20, 5},   {1 << 20, 20},
+                          {4 << 20, 0},   {4 << 20, 5},   {4 << 20, 20}};
+    std::vector<std::unique_ptr<HangingUpDevice>> devices;
+    std::vector<QByteArray> bursts;
+    for (const Case &c : cases) {
+        winTerm *window = openWindow();
+        bursts.push_back(randomBytes(c.size, quint32(c.size + c.pauseMs)));
+        devices.push_back(
+            std::make_unique<HangingUpDevice>(connectToNewPty(window), bursts.back(), c.pauseMs));
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (winTerm *window : windows) {
+                if (!devices[size_t(indexOf(window))]->hungUp() || window->core().link().PortOpen)
+                    return false;
+            }
+            return true;
+        },
+        60000));
+    for (winTerm *window : windows) {
+        const size_t i = size_t(indexOf(window));
+        SCOPED_TRACE(testing::Message()
+                     << cases[i].size << " bytes, " << cases[i].pauseMs << " ms");
+        const QByteArray capture = captured(window);
+        EXPECT_EQ(devices[i]->written(), bursts[i].size());
+        EXPECT_GE(capture.size(), bursts[i].size() - PtyInFlight);
+        EXPECT_TRUE(capture == bursts[i].left(capture.size())) << "out of order or altered";
+        EXPECT_EQ(window->core().counters().ByteCountRX, quint64(capture.size()));
+    }
+}
+
+} // namespace
