@@ -42,7 +42,7 @@ public:
     // is left is for the owner to take now rather than at its next look.
     bool floodPaused() const { return m_paused.load(); }
     // While the reader takes a flood on its own, the owner need not look at the device: the
-    // reader tells it when the flood has paused.
+    // reader tells it when the flood has paused, or has slowed to a pace the owner keeps up with.
     bool flooding() const { return m_flooding.load(); }
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
