@@ -80,6 +80,7 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_pauseFor = -1;
     m_stretchStart = {};
     m_stretchBytes = 0;
+    m_lastStretchFull = false;
     m_endErrno = 0;
     try {
         m_thread = std::thread([this] { run(); });
@@ -171,6 +172,11 @@ void DeviceReader::run()
             return;
         if (!fds[0].revents)
             continue;
+        if (m_flooding && ownerKeepsUp()) {
+            // The owner reads for itself first again, once it has heard of it.
+            m_flooding = false;
+            tellNews();
+        }
         if (!m_flooding) {
             if (!ownerIsBusy())
                 continue;
@@ -211,13 +217,25 @@ int DeviceReader::waitMs() const
 bool DeviceReader::ownerIsBusy()
 {
     // An owner waiting in its event loop reads what comes at once, as it always did; the reader
-    // takes over when the bytes are still there a moment later, and keeps on until they pause.
+    // takes over when the owner has read nothing for a moment while bytes wait, and keeps on
+    // until they pause. Bytes there after an owner's read are new ones, not a sign of a busy
+    // owner: a peer that answers each of its blocks at once always has an answer on the way.
+    const quint64 ownerReads = m_ownerReads;
     pollfd wakeOnly{m_wakeFd, POLLIN, 0};
     ::poll(&wakeOnly, 1, GraceMs);
-    if (m_stop || m_held)
+    if (m_stop || m_held || m_ownerReads != ownerReads)
         return false;
     pollfd device{m_fd, POLLIN, 0};
     return ::poll(&device, 1, 0) > 0 && device.revents;
+}
+
+bool DeviceReader::ownerKeepsUp() const
+{
+    const bool bulk = m_lastStretchFull || m_stretchBytes > NewsBudget;
+    if (m_newsTold || m_newsHeld || bulk)
+        return false;
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    return m_buffer.isEmpty();
 }
 
 bool DeviceReader::readNow()
@@ -260,6 +278,7 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
             if (onThread) {
                 m_lastBytes = now;
                 if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
+                    m_lastStretchFull = m_stretchBytes > NewsBudget;
                     m_stretchStart = m_lastBytes;
                     m_stretchBytes = 0;
                 }
@@ -268,6 +287,8 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
                     tellNews();
                 else
                     m_newsHeld = true;
+            } else {
+                ++m_ownerReads;
             }
             continue;
         }

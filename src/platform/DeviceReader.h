@@ -47,7 +47,7 @@ public:
     // is left is for the owner to take now rather than at its next look.
     bool floodPaused() const { return m_paused.load(); }
     // While the reader takes a flood on its own, the owner need not look at the device: the
-    // reader tells it when the flood has paused.
+    // reader tells it when the flood has paused, or has slowed to a pace the owner keeps up with.
     bool flooding() const { return m_flooding.load(); }
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
@@ -65,6 +65,9 @@ public:
 private:
     void run();
     bool ownerIsBusy();
+    // During a flood: the owner has taken all it was told of, and bytes come at an answer's or a
+    // line's pace, not in bulk; it may as well read them itself, at once.
+    bool ownerKeepsUp() const;
     // How long the reader's poll may wait: for ever while no flood goes on, else until the flood
     // would count as paused or held-back news is due.
     int waitMs() const;
@@ -94,6 +97,8 @@ private:
     std::atomic<bool> m_pauseNews{false};
     // The buffer filled, whichever thread read, and the flood has not been quiet long since.
     std::atomic<bool> m_filled{false};
+    // Reads in which the owner's thread got bytes.
+    std::atomic<quint64> m_ownerReads{0};
     // When either thread last read bytes (steady clock, ms).
     std::atomic<qint64> m_lastReadMs{0};
     std::atomic<int> m_endErrno{0};
@@ -102,6 +107,7 @@ private:
     std::chrono::steady_clock::time_point m_lastBytes;
     std::chrono::steady_clock::time_point m_stretchStart;
     qsizetype m_stretchBytes = 0;
+    bool m_lastStretchFull = false; // the stretch before brought more than the news budget
     bool m_newsHeld = false;
     qint64 m_pauseFor = -1; // the last read whose pause was looked at
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
