@@ -16,22 +16,6 @@
 
 namespace {
 
-// One scripting event through gdbus; the reply as gdbus prints it, or the error text.
-QString gdbusEvent(const QString &address, const QString &code, const QString &items)
-{
-    QProcess gdbus;
-    gdbus.setProcessChannelMode(QProcess::MergedChannels);
-    gdbus.start(QStringLiteral("gdbus"),
-                {"call", "--address", address, "--dest", "org.brenvale.Brenvale", "--object-path",
-                 "/org/brenvale/Brenvale", "--method",
-                 "org.brenvale.Brenvale.Scripting.HandleEvent", "RBMS", code, items});
-    if (!gdbus.waitForStarted(5000))
-        return QStringLiteral("gdbus did not start");
-    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 20000))
-        return QStringLiteral("gdbus did not end");
-    return QString::fromUtf8(gdbus.readAll()).trimmed();
-}
-
 class FileNameBytes : public ::testing::Test
 {
 protected:
@@ -57,8 +41,7 @@ protected:
 
     bool windowCountIs(int count)
     {
-        return gdbusEvent(bus.address(), "wcnt", "[]") ==
-               QStringLiteral("(<int64 %1>,)").arg(count);
+        return bus.scriptingEvent("wcnt", "[]") == QStringLiteral("(<int64 %1>,)").arg(count);
     }
 
     PrivateSessionBus bus;
@@ -103,7 +86,7 @@ TEST_F(FileNameBytes, OpensFromTheCommandLineAndFromASecondStart)
         // Only the first run's own questions: nothing about the file.
         EXPECT_FALSE(shown->dialogs().contains("settings file")) << shown->dialogs().toStdString();
         EXPECT_TRUE(windowCountIs(1));
-        EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'" + title + "'>,)");
+        EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'" + title + "'>,)");
         EXPECT_TRUE(shown->quit());
     }
 }

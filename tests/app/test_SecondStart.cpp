@@ -19,22 +19,6 @@
 
 namespace {
 
-// One scripting event through gdbus; the reply as gdbus prints it, or the error text.
-QString gdbusEvent(const QString &address, const QString &code, const QString &items)
-{
-    QProcess gdbus;
-    gdbus.setProcessChannelMode(QProcess::MergedChannels);
-    gdbus.start(QStringLiteral("gdbus"),
-                {"call", "--address", address, "--dest", "org.brenvale.Brenvale", "--object-path",
-                 "/org/brenvale/Brenvale", "--method",
-                 "org.brenvale.Brenvale.Scripting.HandleEvent", "RBMS", code, items});
-    if (!gdbus.waitForStarted(5000))
-        return QStringLiteral("gdbus did not start");
-    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 20000))
-        return QStringLiteral("gdbus did not end");
-    return QString::fromUtf8(gdbus.readAll()).trimmed();
-}
-
 class SecondStart : public ::testing::Test
 {
 protected:
@@ -62,8 +46,7 @@ protected:
 
     bool windowCountIs(int count)
     {
-        return gdbusEvent(bus.address(), "wcnt", "[]") ==
-               QStringLiteral("(<int64 %1>,)").arg(count);
+        return bus.scriptingEvent("wcnt", "[]") == QStringLiteral("(<int64 %1>,)").arg(count);
     }
 
     // Whether the process has a connection on the test's bus.
@@ -86,8 +69,8 @@ protected:
 TEST_F(SecondStart, HandsItsSettingsFileToTheRunningProgramAndEnds)
 {
     const auto first = run({});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return gdbusEvent(bus.address(), "wcnt", "[]") == "(<int64 1>,)"; }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bus.scriptingEvent("wcnt", "[]") == "(<int64 1>,)"; }, 20000))
         << first->errors().toStdString();
 
     // Started from another folder, with a path relative to it.
@@ -103,15 +86,15 @@ TEST_F(SecondStart, HandsItsSettingsFileToTheRunningProgramAndEnds)
     // window gave way to it.
     ASSERT_TRUE(peer.waitForClient(20000));
     EXPECT_EQ(peer.clientCount(), 1);
-    EXPECT_EQ(gdbusEvent(bus.address(), "wcnt", "[]"), "(<int64 1>,)");
-    EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_EQ(bus.scriptingEvent("wcnt", "[]"), "(<int64 1>,)");
+    EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
 
     // A plain second start asks the running program for a new window.
     const auto third = run({});
     ASSERT_TRUE(third->waitForEnd(20000));
     EXPECT_EQ(third->exitCode(), 0) << third->errors().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return gdbusEvent(bus.address(), "wcnt", "[]") == "(<int64 2>,)"; }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return bus.scriptingEvent("wcnt", "[]") == "(<int64 2>,)"; }, 20000));
     EXPECT_TRUE(first->running());
     EXPECT_TRUE(first->quit());
 }
@@ -136,7 +119,7 @@ TEST_F(SecondStart, ARunningProgramBusyForSecondsStillGetsTheFileOnce)
     EXPECT_TRUE(second->dialogs().isEmpty()) << second->dialogs().toStdString();
     EXPECT_FALSE(second->errors().contains("runs on its own")) << second->errors().toStdString();
     ASSERT_TRUE(peer.waitForClient(20000));
-    EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
     EXPECT_TRUE(windowCountIs(1));
     EXPECT_EQ(peer.clientCount(), 1);
     EXPECT_TRUE(first->quit());
@@ -162,7 +145,7 @@ TEST_F(SecondStart, WithoutAnAnswerOpensNothingAndTheRunningProgramOpensTheFileO
 
     first->sendSignal(SIGCONT);
     ASSERT_TRUE(peer.waitForClient(20000)) << first->errors().toStdString();
-    EXPECT_EQ(gdbusEvent(bus.address(), "wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
     EXPECT_TRUE(windowCountIs(1));
     EXPECT_EQ(peer.clientCount(), 1);
     EXPECT_TRUE(first->quit());

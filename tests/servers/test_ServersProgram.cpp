@@ -101,22 +101,6 @@ QByteArray pageResult(const QByteArray &reply)
                                 : reply.mid(start + open.size(), end - start - open.size());
 }
 
-// One scripting event through gdbus; the reply as gdbus prints it, or the error text.
-QString gdbusEvent(const QString &address, const QString &code, const QString &items)
-{
-    QProcess gdbus;
-    gdbus.setProcessChannelMode(QProcess::MergedChannels);
-    gdbus.start(QStringLiteral("gdbus"),
-                {"call", "--address", address, "--dest", "org.brenvale.Brenvale", "--object-path",
-                 "/org/brenvale/Brenvale", "--method",
-                 "org.brenvale.Brenvale.Scripting.HandleEvent", "RBMS", code, items});
-    if (!gdbus.waitForStarted(5000))
-        return QStringLiteral("gdbus did not start");
-    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 20000))
-        return QStringLiteral("gdbus did not end");
-    return QString::fromUtf8(gdbus.readAll()).trimmed();
-}
-
 // Bytes as a D-Bus byte array in gdbus's notation.
 QString byteArrayItem(const QByteArray &bytes)
 {
@@ -173,10 +157,10 @@ TEST(ServersProgram, ASettingsFileNamedInBytesThatAreNoUtf8LoadsAndSavesByName)
          }},
         {"scripting event",
          [&](const QByteArray &path) {
-             return gdbusEvent(bus.address(), "load", "[" + byteArrayItem(path) + "]").toUtf8();
+             return bus.scriptingEvent("load", "[" + byteArrayItem(path) + "]").toUtf8();
          },
          [&](const QByteArray &id, const QByteArray &path) {
-             return gdbusEvent(bus.address(), "save", "[<" + id + ">, " + byteArrayItem(path) + "]")
+             return bus.scriptingEvent("save", "[<" + id + ">, " + byteArrayItem(path) + "]")
                  .toUtf8();
          }},
     };

@@ -83,3 +83,19 @@ int PrivateSessionBus::callCount(const QString &method) const
 {
     return int(callLog().count(QLatin1Char(' ') + method + QLatin1Char(' ')));
 }
+
+QString PrivateSessionBus::scriptingEvent(const QString &code, const QString &items) const
+{
+    QProcess gdbus;
+    gdbus.setProcessChannelMode(QProcess::MergedChannels);
+    gdbus.start(QStringLiteral("gdbus"),
+                {"call", "--address", m_address, "--dest", "org.brenvale.Brenvale", "--object-path",
+                 "/org/brenvale/Brenvale", "--method",
+                 "org.brenvale.Brenvale.Scripting.HandleEvent", "RBMS", code, items});
+    if (!gdbus.waitForStarted(5000))
+        return QStringLiteral("gdbus did not start");
+    // The program answers from its event loop; ours keeps turning for the test's own peers.
+    if (!QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 20000))
+        return QStringLiteral("gdbus did not end");
+    return QString::fromUtf8(gdbus.readAll()).trimmed();
+}

@@ -29,6 +29,10 @@ public:
     QString callLog() const;
     int callCount(const QString &method) const;
 
+    // One scripting event to the program on this bus, through gdbus as another program sends
+    // it; the reply as gdbus prints it, or the error text.
+    QString scriptingEvent(const QString &code, const QString &items) const;
+
 private:
     bool startMock(const QStringList &arguments, const QString &busName);
 
