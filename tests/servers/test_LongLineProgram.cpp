@@ -33,17 +33,6 @@ QByteArray entry(const char *key, const QByteArray &value)
     return "<key>" + QByteArray(key) + "</key><string>" + value + "</string>";
 }
 
-// Whether process pid holds path open.
-bool holdsOpen(qint64 pid, const QString &path)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == path)
-            return true;
-    }
-    return false;
-}
-
 // Letters and digits only: one word, which wrapping may break only where a row is full.
 QByteArray longLine(qsizetype size)
 {
@@ -76,8 +65,7 @@ TEST(LongLineProgram, AnswersAndQuitsAtOnceWhileAMegabyteWithoutALineBreakComesI
     ASSERT_TRUE(program.start({settings}));
     RemoteClient remote;
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote.connectTo(quint16(port)); }, 20000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return holdsOpen(program.processId(), pty.slavePath()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.holdsOpen(pty.slavePath()); }, 20000));
 
     const QByteArray line = longLine(1 << 20);
     qint64 longest = 0;

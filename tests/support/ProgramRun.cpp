@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <signal.h>
@@ -31,6 +32,16 @@ ProgramRun::~ProgramRun()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+bool ProgramRun::holdsOpen(const QString &path) const
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(m_process.processId()));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == path)
+            return true;
+    }
+    return false;
 }
 
 QString ProgramRun::programPath()

@@ -19,6 +19,8 @@ public:
 
     static QString programPath();
     qint64 processId() const { return m_process.processId(); }
+    // Whether the running program holds the file open (a device it connected to, say).
+    bool holdsOpen(const QString &path) const;
 
     // Before start: one more variable of the program's environment, or the X display to show
     // its windows on (instead of none).

@@ -88,6 +88,19 @@ protected:
         EXPECT_EQ(capture.readAll(), all);
     }
 
+    // The window as a TCP server on a port that was free a moment ago.
+    quint16 listenOnAFreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
+        window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+        window->connection().DoConnect();
+        return port;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -95,13 +108,7 @@ protected:
 
 TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-    window->connection().DoConnect();
+    const quint16 port = listenOnAFreePort();
     ASSERT_TRUE(window->core().link().PortOpen);
     for (int peer = 0; peer < peers; ++peer) {
         ASSERT_TRUE(window->tPort()->TCPisListening()) << peer;
@@ -115,13 +122,7 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
 // as it always does: each comes while the window may not yet have handled the last one's leave.
 TEST_F(ClosingPeersTest, AsAServerBackToBackClientsAllArrive)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-    window->connection().DoConnect();
+    const quint16 port = listenOnAFreePort();
     ASSERT_TRUE(window->core().link().PortOpen);
     // The window takes a client at each tick at most: a short period keeps the test short.
     window->setRefreshInterval(10);

@@ -16,17 +16,6 @@
 
 namespace {
 
-// Whether process pid holds path open.
-bool holdsOpen(qint64 pid, const QString &path)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == path)
-            return true;
-    }
-    return false;
-}
-
 TEST(ProgramSendFiles, ShortcutSendsTwoFilesToRb)
 {
     XvfbDisplay display;
@@ -58,8 +47,7 @@ TEST(ProgramSendFiles, ShortcutSendsTwoFilesToRb)
     ASSERT_TRUE(program.start({settings}));
     const QString window = display.waitForWindow("Lab");
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return holdsOpen(program.processId(), pty.slavePath()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.holdsOpen(pty.slavePath()); }, 20000));
     // rb gives up when no sender comes for a while: it starts once the window is ready.
     LrzszProcess rb;
     ASSERT_TRUE(rb.startOnFd("rb", {"-b", "-q"}, target, pty.masterFd()));
