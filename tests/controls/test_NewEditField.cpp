@@ -149,6 +149,17 @@ void showLines(NewEditField &view, int lines)
     showAndWait(&view);
 }
 
+// The same pieces, through the text cursor's own insert and through the view's grouped one.
+void insertBoth(QTextDocument &reference, NewEditField &view, const QStringList &pieces)
+{
+    QTextCursor plain(&reference);
+    QTextCursor grouped(view.document());
+    for (const QString &piece : pieces) {
+        plain.insertText(piece);
+        NewEditField::insertGrouped(grouped, piece);
+    }
+}
+
 } // namespace
 
 // Lines grouped into paragraphs take the same positions and give back the same text as the
@@ -172,13 +183,8 @@ TEST(NewEditField, GroupedInsertKeepsPositionsAndText)
     };
     for (const auto &c : cases) {
         QTextDocument reference;
-        QTextCursor plain(&reference);
         NewEditField view;
-        QTextCursor grouped(view.document());
-        for (const QString &piece : c.pieces) {
-            plain.insertText(piece);
-            NewEditField::insertGrouped(grouped, piece);
-        }
+        insertBoth(reference, view, c.pieces);
         EXPECT_EQ(view.document()->characterCount(), reference.characterCount()) << c.name;
         EXPECT_EQ(view.toPlainText(), reference.toPlainText()) << c.name;
         EXPECT_EQ(view.plainText(0, reference.characterCount()), reference.toPlainText()) << c.name;
@@ -492,13 +498,8 @@ TEST(NewEditField, LongLinesAreCutIntoParagraphsButReadWhole)
     };
     for (const auto &c : cases) {
         QTextDocument reference;
-        QTextCursor plain(&reference);
         NewEditField view;
-        QTextCursor grouped(view.document());
-        for (const QString &piece : c.pieces) {
-            plain.insertText(piece);
-            NewEditField::insertGrouped(grouped, piece);
-        }
+        insertBoth(reference, view, c.pieces);
         const QString expected = reference.toPlainText();
         EXPECT_LE(longestParagraph(view), NewEditField::maxBlockLength + 1) << c.name;
         EXPECT_GT(view.document()->blockCount(), reference.characterCount() / 4096) << c.name;

@@ -157,13 +157,10 @@ TEST(PlainRedraw, AnEditOfTheViewBetweenRedrawsIsReplaced)
 
 namespace {
 
-// In a long view scrolled to its end, only the part in view is searched; positions found in
-// that part must land on the right characters of the whole text.
-TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
+// "alarm" in bold and, from "from" to the end of its line, underlined; with wordLast the word's
+// rule is the later one.
+void useAlarmRules(winTerm *w, bool wordLast)
 {
-    ReceiveWindowHarness h;
-    winTerm *w = h.window();
-    w->resize(600, 400);
     w->core().settings().receive.UseKeywordFormatting = true;
     KeywordFormatSet word;
     word.Text = "alarm";
@@ -172,7 +169,18 @@ TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
     line.Text = "from";
     line.FormatLine = true;
     line.Underline = true;
-    w->core().settings().receive.KeywordFormats = {word, line};
+    w->core().settings().receive.KeywordFormats =
+        wordLast ? QList<KeywordFormatSet>{line, word} : QList<KeywordFormatSet>{word, line};
+}
+
+// In a long view scrolled to its end, only the part in view is searched; positions found in
+// that part must land on the right characters of the whole text.
+TEST(PlainRedraw, KeywordPassStylesTheVisibleEndOfALongView)
+{
+    ReceiveWindowHarness h;
+    winTerm *w = h.window();
+    w->resize(600, 400);
+    useAlarmRules(w, false);
     QByteArray text;
     for (int i = 0; i < 3000; ++i)
         text += "line " + QByteArray::number(i) + " alarm from here to the end\r\n";
@@ -203,16 +211,8 @@ TEST(PlainRedraw, KeywordPassStylesAcrossTheCutsOfALongLine)
     winTerm *w = h.window();
     w->resize(900, 700);
     w->show();
-    w->core().settings().receive.UseKeywordFormatting = true;
-    KeywordFormatSet word;
-    word.Text = "alarm";
-    word.Bold = true;
-    KeywordFormatSet line;
-    line.Text = "from";
-    line.FormatLine = true;
-    line.Underline = true;
     // The word's rule comes last: it wins over the line's where they meet.
-    w->core().settings().receive.KeywordFormats = {line, word};
+    useAlarmRules(w, true);
     // The line's end is in view, from before the keyword on.
     QByteArray text(8400, '-');
     text.replace(8100, 4, "from");

@@ -41,6 +41,16 @@ QString entry(const char *key, const QString &value)
     return QStringLiteral("<key>%1</key><string>%2</string>").arg(QLatin1String(key), value);
 }
 
+// Both servers on, on the ports given; no port search at start.
+void writeBothServers(const QString &folder, int remotePort, int httpPort)
+{
+    writePrefs(folder, entry("Pref_RemoteSocketEnable", "True") +
+                           entry("Pref_RemoteSocketPort", QString::number(remotePort)) +
+                           entry("Pref_HTTPSocketEnable", "True") +
+                           entry("Pref_HTTPSocketPort", QString::number(httpPort)) +
+                           entry("SkipPortEnumeration", "True"));
+}
+
 // One form post on a connection of its own; the whole reply.
 QByteArray post(int port, const QByteArray &body)
 {
@@ -67,11 +77,7 @@ TEST(ServersProgram, BothServersRunFromThePreferencesAndQuitEndsTheProgram)
     TempConfigHome home;
     const int remotePort = freePort();
     const int httpPort = freePort();
-    writePrefs(home.appFolder(), entry("Pref_RemoteSocketEnable", "True") +
-                                     entry("Pref_RemoteSocketPort", QString::number(remotePort)) +
-                                     entry("Pref_HTTPSocketEnable", "True") +
-                                     entry("Pref_HTTPSocketPort", QString::number(httpPort)) +
-                                     entry("SkipPortEnumeration", "True"));
+    writeBothServers(home.appFolder(), remotePort, httpPort);
     ProgramRun program(home.path());
     ASSERT_TRUE(program.start({}));
 
@@ -124,11 +130,7 @@ TEST(ServersProgram, ASettingsFileNamedInBytesThatAreNoUtf8LoadsAndSavesByName)
     const ByteNames::TempFolder dir;
     const int remotePort = freePort();
     const int httpPort = freePort();
-    writePrefs(home.appFolder(), entry("Pref_RemoteSocketEnable", "True") +
-                                     entry("Pref_RemoteSocketPort", QString::number(remotePort)) +
-                                     entry("Pref_HTTPSocketEnable", "True") +
-                                     entry("Pref_HTTPSocketPort", QString::number(httpPort)) +
-                                     entry("SkipPortEnumeration", "True"));
+    writeBothServers(home.appFolder(), remotePort, httpPort);
     ProgramRun program(home.path());
     program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
     ASSERT_TRUE(program.start({}));
