@@ -186,6 +186,30 @@ TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
     }
 }
 
+// A line taller than a whole page goes on over the pages after it in both print modes, row by
+// row: nothing of it is drawn past the paper's edge.
+TEST_F(Printing, ALineTallerThanAPageGoesOnOverTheNextPages)
+{
+    static const QByteArray letters(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QByteArray line;
+    for (int i = 0; i < 40000; ++i)
+        line += letters[(i * 7 + i / 89) % letters.size()];
+    w->core().settings().receive.RXBufferSize = 100000;
+    w->core().RXBuffer()->SetSize(100000);
+    t.receive("head\r\n" + line + "\r\ntail\r\n");
+    for (const int mode : {0, 1}) {
+        t.factory().app().Pref_PrintMode = mode;
+        PdfPrinting printing(pdf);
+        ASSERT_TRUE(w->printing().DoPrint(false));
+        const QStringList pages = PdfText::pages(pdf);
+        EXPECT_GT(pages.size(), 3) << mode;
+        QString all = pages.join(QString());
+        all.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(all == "head" + QString::fromLatin1(line) + "tail") << mode;
+    }
+}
+
 TEST_F(Printing, StyledTextByThePreference)
 {
     t.factory().app().Pref_PrintMode = 1;

@@ -180,11 +180,25 @@ void WindowPrinting::PrintPlain_New(QPainter *g, QPrinter *setup)
         lines.removeLast();
     const int width = page.W - 2 * page.L;
     const QFontMetrics metrics = g->fontMetrics();
+    // A line is kept on one page; one taller than a whole page goes on over the pages after it
+    // rather than past the paper's edge.
+    const double room = page.H - 3 * page.T;
     QList<double> heights;
     heights.reserve(lines.size());
-    for (const QString &line : lines) {
-        const QString measured = line.isEmpty() ? QStringLiteral(" ") : line;
-        heights.append(PageText::height(*g, measured, width));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString measured = lines[i].isEmpty() ? QStringLiteral(" ") : lines[i];
+        const double height = PageText::height(*g, measured, width);
+        if (height <= room) {
+            heights.append(height);
+            continue;
+        }
+        const QStringList pieces = PageText::pieces(*g, lines[i], width, room);
+        lines.replace(i, pieces.first());
+        for (qsizetype p = 1; p < pieces.size(); ++p)
+            lines.insert(i + p, pieces[p]);
+        for (const QString &piece : pieces)
+            heights.append(PageText::height(*g, piece, width));
+        i += pieces.size() - 1;
     }
     const QList<PlainPageLayout::Place> places = PlainPageLayout::place(heights, page.H, page.T);
     int shownPage = 0;
