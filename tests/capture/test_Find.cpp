@@ -1,4 +1,5 @@
 #include "HandlerLog.h"
+#include "LongRun.h"
 #include "RxMoreWindow.h"
 #include "terminal/window/WindowDataViews.h"
 
@@ -111,11 +112,7 @@ TEST_F(Find, NothingFoundBeepsAndAnEmptySearchBeepsAtFindNext)
 // found at its place in the received text and selected as it stands there.
 TEST_F(Find, AMatchInsideAVeryLongLineIsFoundAndSelectedWhole)
 {
-    static const QByteArray letters(
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QByteArray line;
-    for (int i = 0; i < 12000; ++i)
-        line += letters[(i * 7 + i / 89) % letters.size()];
+    const QByteArray line = longRun(12000);
     w->core().settings().receive.RXBufferSize = 100000;
     w->core().RXBuffer()->SetSize(100000);
     t.receive("head " + line + " tail\r\n");

@@ -1,4 +1,5 @@
 #include "HandlerLog.h"
+#include "LongRun.h"
 #include "PdfText.h"
 #include "RxMoreWindow.h"
 #include "terminal/window/WindowDataViews.h"
@@ -159,11 +160,7 @@ TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
 {
     t.factory().app().PageSetup =
         QStringLiteral("Width=1800;Height=2600;Orientation=Portrait;Margins=36,36,36,36");
-    static const QByteArray letters(
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QByteArray line;
-    for (int i = 0; i < 9000; ++i)
-        line += letters[(i * 7 + i / 89) % letters.size()];
+    const QByteArray line = longRun(9000);
     w->core().settings().receive.RXBufferSize = 100000;
     w->core().RXBuffer()->SetSize(100000);
     t.receive("head\r\n" + line + "\r\ntail\r\n");
@@ -190,11 +187,7 @@ TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
 // row: nothing of it is drawn past the paper's edge.
 TEST_F(Printing, ALineTallerThanAPageGoesOnOverTheNextPages)
 {
-    static const QByteArray letters(
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QByteArray line;
-    for (int i = 0; i < 40000; ++i)
-        line += letters[(i * 7 + i / 89) % letters.size()];
+    const QByteArray line = longRun(40000);
     w->core().settings().receive.RXBufferSize = 100000;
     w->core().RXBuffer()->SetSize(100000);
     t.receive("head\r\n" + line + "\r\ntail\r\n");

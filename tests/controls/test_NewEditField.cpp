@@ -1,4 +1,5 @@
 #include "Gesture.h"
+#include "LongRun.h"
 #include "controls/NewEditField.h"
 #include "controls/StyledTextHtml.h"
 
@@ -446,17 +447,9 @@ TEST(NewEditField, LineCountsFollowEditsInsideParagraphs)
 
 namespace {
 
-// Characters without a line break, none the same as the one a paragraph's length before it, so
-// that a piece out of place shows.
 QString run(qsizetype length)
 {
-    static const QString letters =
-        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QString text;
-    text.reserve(length);
-    for (qsizetype i = 0; i < length; ++i)
-        text += letters[(i * 7 + i / 89) % letters.size()];
-    return text;
+    return QString::fromLatin1(longRun(length));
 }
 
 QString wholeText(const NewEditField &view)

@@ -1,4 +1,5 @@
 #include "FifoGuard.h"
+#include "LongRun.h"
 #include "RxMoreWindow.h"
 
 #include "app/App.h"
@@ -322,17 +323,6 @@ TEST(PlainSelection, RecordedAsAByteRange)
     w->core().settings().receive.DirectRXtoTextDisplay = true;
     select(w->dataViews().txtData(), 1, 2);
     EXPECT_EQ(w->dataViews().hexView().HexCharClicked(), (std::array<int, 2>{-1, -1}));
-}
-
-// Letters and digits without a line break, far longer than a paragraph of the view holds.
-QByteArray longRun(qsizetype length)
-{
-    static const QByteArray letters(
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QByteArray run;
-    for (qsizetype i = 0; i < length; ++i)
-        run += letters[(i * 7 + i / 89) % letters.size()];
-    return run;
 }
 
 // A line far longer than the view's paragraphs is copied, saved and selected as it was received,

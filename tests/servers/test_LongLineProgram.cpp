@@ -2,6 +2,7 @@
 // without a line break comes in (a binary device, a progress bar, a base64 dump) into a large
 // scroll-back: it answers a remote request at once throughout, and quits on SIGTERM at once.
 #include "FileBytes.h"
+#include "LongRun.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
 #include "PtyWriter.h"
@@ -33,17 +34,6 @@ QByteArray entry(const char *key, const QByteArray &value)
     return "<key>" + QByteArray(key) + "</key><string>" + value + "</string>";
 }
 
-// Letters and digits only: one word, which wrapping may break only where a row is full.
-QByteArray longLine(qsizetype size)
-{
-    static const QByteArray letters(
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QByteArray line(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        line[i] = letters[(i * 7 + i / 89) % letters.size()];
-    return line;
-}
-
 TEST(LongLineProgram, AnswersAndQuitsAtOnceWhileAMegabyteWithoutALineBreakComesIn)
 {
     TempConfigHome home;
@@ -67,7 +57,7 @@ TEST(LongLineProgram, AnswersAndQuitsAtOnceWhileAMegabyteWithoutALineBreakComesI
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote.connectTo(quint16(port)); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.holdsOpen(pty.slavePath()); }, 20000));
 
-    const QByteArray line = longLine(1 << 20);
+    const QByteArray line = longRun(1 << 20);
     qint64 longest = 0;
     {
         PtyWriter writer(pty.masterFd(), line);
