@@ -107,6 +107,13 @@ protected:
         t.factory().app().PageSetup = Letter;
         pdf = t.path("out.pdf");
     }
+    // A line between a "head" and a "tail" line, in a scroll-back that holds them all.
+    void receiveBetweenHeadAndTail(const QByteArray &line)
+    {
+        w->core().settings().receive.RXBufferSize = 100000;
+        w->core().RXBuffer()->SetSize(100000);
+        t.receive("head\r\n" + line + "\r\ntail\r\n");
+    }
     RxMoreWindow t;
     winTerm *w = nullptr;
     QString pdf;
@@ -161,9 +168,7 @@ TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
     t.factory().app().PageSetup =
         QStringLiteral("Width=1800;Height=2600;Orientation=Portrait;Margins=36,36,36,36");
     const QByteArray line = longRun(9000);
-    w->core().settings().receive.RXBufferSize = 100000;
-    w->core().RXBuffer()->SetSize(100000);
-    t.receive("head\r\n" + line + "\r\ntail\r\n");
+    receiveBetweenHeadAndTail(line);
     for (const int mode : {0, 1}) {
         t.factory().app().Pref_PrintMode = mode;
         PdfPrinting printing(pdf);
@@ -188,9 +193,7 @@ TEST_F(Printing, AVeryLongLineIsPrintedAsOneLine)
 TEST_F(Printing, ALineTallerThanAPageGoesOnOverTheNextPages)
 {
     const QByteArray line = longRun(40000);
-    w->core().settings().receive.RXBufferSize = 100000;
-    w->core().RXBuffer()->SetSize(100000);
-    t.receive("head\r\n" + line + "\r\ntail\r\n");
+    receiveBetweenHeadAndTail(line);
     for (const int mode : {0, 1}) {
         t.factory().app().Pref_PrintMode = mode;
         PdfPrinting printing(pdf);
