@@ -488,10 +488,12 @@ Spread ownerLookups(int count)
     QTcpSocket *accepted = server.nextPendingConnection();
     const Platform::TcpEnd peer{accepted->peerAddress(), accepted->peerPort()};
     const Platform::TcpEnd ours{accepted->localAddress(), accepted->localPort()};
+    // One asker for all the lookups, as the servers keep one.
+    Platform::SocketOwner owners;
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
-        if (!Platform::tcpPeerOwner(peer, ours))
+        if (!owners.peerOwner(peer, ours))
             ms.push_back(1e9); // shows as a failure
         else
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

@@ -190,8 +190,3 @@ bool Platform::SocketOwner::openChannel()
     ::setsockopt(mChannel, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return true;
 }
-
-std::optional<uint> Platform::tcpPeerOwner(const TcpEnd &peer, const TcpEnd &ours)
-{
-    return SocketOwner().peerOwner(peer, ours);
-}

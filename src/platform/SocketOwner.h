@@ -47,9 +47,6 @@ private:
     quint32 mSequence = 0;
 };
 
-// The owner, as above, asked once.
-std::optional<uint> tcpPeerOwner(const TcpEnd &peer, const TcpEnd &ours);
-
 // The owner, as above, among sockets the kernel described. Ends match exactly: an address only
 // in its own family, but for the IPv4-mapped IPv6 form, which is the IPv4 address itself
 // (::1 is not 127.0.0.1: another user may bind one beside our socket on the other).

@@ -199,21 +199,23 @@ TEST(SocketOwner, ClosedSocketsAndListenersNameNoOwner)
 
 TEST(SocketOwner, ARealConnectionOnThisMachineIsOurs)
 {
+    // One asker for every question, as a server keeps one.
+    Platform::SocketOwner owners;
     Connection v4;
     ASSERT_TRUE(v4.open(QHostAddress::LocalHost));
-    EXPECT_EQ(Platform::tcpPeerOwner(v4.peer(), v4.ours()), std::optional<uint>(uint(::getuid())));
+    EXPECT_EQ(owners.peerOwner(v4.peer(), v4.ours()), std::optional<uint>(uint(::getuid())));
     // Our own listening socket has the server's end, but no connection comes from port 1.
-    EXPECT_EQ(Platform::tcpPeerOwner(v4.ours(), end("127.0.0.1", 1)), std::nullopt);
+    EXPECT_EQ(owners.peerOwner(v4.ours(), end("127.0.0.1", 1)), std::nullopt);
     // The same connection's ends taken the other way round: the client's own end is ours.
-    EXPECT_EQ(Platform::tcpPeerOwner(v4.ours(), v4.peer()), std::optional<uint>(uint(::getuid())));
+    EXPECT_EQ(owners.peerOwner(v4.ours(), v4.peer()), std::optional<uint>(uint(::getuid())));
 
     Connection v6;
     if (!v6.open(QHostAddress::LocalHostIPv6))
         GTEST_SKIP() << "this machine has no IPv6 loopback address";
-    EXPECT_EQ(Platform::tcpPeerOwner(v6.peer(), v6.ours()), std::optional<uint>(uint(::getuid())));
+    EXPECT_EQ(owners.peerOwner(v6.peer(), v6.ours()), std::optional<uint>(uint(::getuid())));
     // The IPv6 connection's ends written as IPv4 name no socket.
     EXPECT_EQ(
-        Platform::tcpPeerOwner(end("127.0.0.1", v6.peer().port), end("127.0.0.1", v6.ours().port)),
+        owners.peerOwner(end("127.0.0.1", v6.peer().port), end("127.0.0.1", v6.ours().port)),
         std::nullopt);
 }
 
@@ -231,7 +233,8 @@ TEST(SocketOwner, TheLookupReadsNoSocketTable)
     ASSERT_TRUE(connection.open(QHostAddress::LocalHost));
 
     const qint64 before = bytesRead();
-    const std::optional<uint> owner = Platform::tcpPeerOwner(connection.peer(), connection.ours());
+    const std::optional<uint> owner =
+        Platform::SocketOwner().peerOwner(connection.peer(), connection.ours());
     const qint64 read = bytesRead() - before;
     EXPECT_EQ(owner, std::optional<uint>(uint(::getuid())));
     ASSERT_GE(before, 0);
