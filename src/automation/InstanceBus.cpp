@@ -43,11 +43,11 @@ InstanceBus::~InstanceBus()
     mConnection.unregisterObject(objectPath());
 }
 
-InstanceBus::Start InstanceBus::start(const QStringList &documents, int answerMs)
+InstanceBus::Start InstanceBus::start(const QStringList &documents)
 {
     if (!mConnection.isConnected())
         return alone(QStringLiteral("there is no session bus"));
-    const QDeadlineTimer deadline(answerMs);
+    const QDeadlineTimer deadline(AnswerMs);
     while (true) {
         // The object comes before the name: a call that finds the name finds the object too.
         if (!mConnection.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots))
@@ -62,7 +62,7 @@ InstanceBus::Start InstanceBus::start(const QStringList &documents, int answerMs
         if (answer == Answer::Taken)
             return Start::HandedOver;
         if (answer == Answer::None || deadline.hasExpired())
-            return noAnswer(error, answerMs);
+            return noAnswer(error);
         QThread::msleep(RetryMs);
     }
 }
@@ -104,11 +104,11 @@ InstanceBus::Start InstanceBus::alone(const QString &reason)
     return Start::Alone;
 }
 
-InstanceBus::Start InstanceBus::noAnswer(const QString &error, int answerMs)
+InstanceBus::Start InstanceBus::noAnswer(const QString &error)
 {
     qWarning().noquote() << QStringLiteral("Brenvale opens nothing: the running Brenvale did not "
                                            "answer within %1 ms (%2)")
-                                .arg(answerMs)
+                                .arg(AnswerMs)
                                 .arg(error);
     return Start::NoAnswer;
 }

@@ -35,7 +35,7 @@ public:
     ~InstanceBus() override;
 
     // The documents are paths in LocalPath's form: a name that is no UTF-8 goes over as bytes.
-    Start start(const QStringList &documents, int answerMs = AnswerMs);
+    Start start(const QStringList &documents);
     // What takes a later start's documents: true when they will open, false when the program
     // cannot take them now (it is quitting); the later start then tries again.
     void setReceiver(const std::function<bool(const QStringList &)> &receiver);
@@ -52,7 +52,7 @@ private:
     Answer handOver(const QStringList &documents, const QDeadlineTimer &deadline, QString &error);
     bool nameIsFree() const;
     Start alone(const QString &reason);
-    Start noAnswer(const QString &error, int answerMs);
+    Start noAnswer(const QString &error);
 
     QDBusConnection mConnection;
     std::function<bool(const QStringList &)> mReceiver;
