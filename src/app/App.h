@@ -158,8 +158,9 @@ private:
     // The device watch sleeps while changes of the device folder are reported to it.
     void settleDeviceMonitor();
     static constexpr int deviceMonitorPeriod = 1000;
-    static constexpr int quitKeyringWaitMs = 1000;
     static constexpr int deviceMonitorRestMs = 60000;
+    // The longest a quit waits for the keyring to store the proxy password.
+    static constexpr int quitKeyringWaitMs = 1000;
     void followRemoteConnection(bool connected);
 
     bool resetPreferences();
