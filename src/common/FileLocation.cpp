@@ -1,20 +1,27 @@
 #include "common/FileLocation.h"
 
 #include "common/Globals.h"
+#include "platform/LocalPath.h"
 #include "platform/WebPage.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QUrl>
 
 namespace {
+
+const QString warningTitle = QStringLiteral("Brenvale - Warning");
+const QString warningMessage = QStringLiteral("Error opening file location");
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(LocalPath::shown(path));
+}
 
 // The user asked to see the folder: one that no file browser took is reported.
 void warnUnopened(const QString &folder, const FileLocation::Warn &warn)
 {
     if (warn)
-        warn(QStringLiteral("Brenvale - Warning"), QStringLiteral("Error opening file location"),
-             QDir::toNativeSeparators(folder) + QStringLiteral(" could not be opened."));
+        warn(warningTitle, warningMessage,
+             shownPath(folder) + QStringLiteral(" could not be opened."));
 }
 
 } // namespace
@@ -24,7 +31,7 @@ namespace FileLocation {
 // The folder goes to the desktop's opener as Help's web pages do.
 void open(const QString &folder, Warn warn)
 {
-    Platform::openWebPage(QUrl::fromLocalFile(folder),
+    Platform::openWebPage(LocalPath::fileUrl(folder),
                           [folder, warn] { warnUnopened(folder, warn); });
 }
 
@@ -32,7 +39,14 @@ void show(const QString &file, Warn warn)
 {
     if (file.isEmpty())
         return;
-    const QString folder = QFileInfo(file).absolutePath();
+    // Moved, renamed or deleted since it was opened or saved: nothing would show it.
+    if (!LocalPath::exists(file)) {
+        if (warn)
+            warn(warningTitle, warningMessage,
+                 shownPath(file) + QStringLiteral(" could not be located."));
+        return;
+    }
+    const QString folder = LocalPath::folderOf(file);
     Globals::Reveal(file, [folder, warn] { warnUnopened(folder, warn); });
 }
 

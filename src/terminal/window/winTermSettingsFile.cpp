@@ -178,7 +178,7 @@ void winTerm::tellDefaultsSaved(const QString &path)
     request.escapeButton = 0;
     request.parent = this;
     if (Platform::showDialog(request) == 1)
-        FileLocation::open(QFileInfo(path).absolutePath(), warn);
+        FileLocation::open(LocalPath::folderOf(path), warn);
 }
 
 void winTerm::DoSave()
