@@ -60,10 +60,6 @@ SettingsFile::Status readAll(int fd, QByteArray &bytes)
     return SettingsFile::Status::Ok;
 }
 
-} // namespace
-
-namespace {
-
 // The whole file's bytes in `bytes`; the result carries no text.
 SettingsFile::Result readBytes(const QString &path, QByteArray &bytes)
 {
