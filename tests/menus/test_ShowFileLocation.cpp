@@ -120,6 +120,12 @@ TEST(ShowFileLocation, AFileWhoseNameIsNoUtf8IsShown)
     const QByteArray name = folder + '/' + ByteNames::settingsName();
     ASSERT_TRUE(ByteNames::write(name, "Port = NULL\n"));
     _InitFileTypes();
+    // The window the application opens is the application's to close, before the next test.
+    const auto closeAll = qScopeGuard([&factory] {
+        factory.app().SuppressDialogs = true;
+        factory.app().CloseAllWindows(true);
+        TerminalFactory::flushDeletes();
+    });
     factory.app().Event_OpenDocument(LocalPath::fromBytes(name)); // as from the command line
     winTerm *window = windowTitled(QStringLiteral("Lab\uFFFD\uFFFD.BrenvaleSettings"));
     ASSERT_NE(window, nullptr);
