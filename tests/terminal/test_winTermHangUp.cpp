@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,35 @@ using namespace std::chrono_literals;
 // The kernel's buffer between a pty's two sides and its line discipline's: what may still be on
 // its way to the port when the device hangs up, and goes with the hang-up.
 constexpr qsizetype PtyInFlight = (64 + 4) << 10;
+// At the hang-up the kernel empties the line discipline's buffer, from the middle of what is in
+// flight, while a read under way still hands over what the pty held behind it.
+constexpr qsizetype LineDisciplineBuffer = 4 << 10;
+
+// Empty when the capture is the burst as far as the port could read it: the burst's start, then at
+// most one gap, within the last bytes in flight and no longer than the line discipline's buffer,
+// and after it bytes that follow each other in the burst. Otherwise what is wrong.
+std::string captureFault(const QByteArray &capture, const QByteArray &burst)
+{
+    const qsizetype common = qMin(capture.size(), burst.size());
+    qsizetype prefix = 0;
+    while (prefix < common && capture[prefix] == burst[prefix])
+        ++prefix;
+    const QByteArrayView rest = QByteArrayView(capture).sliced(prefix);
+    if (rest.isEmpty())
+        return {};
+    const std::string where = "after the first " + std::to_string(prefix) + " of " +
+                              std::to_string(burst.size()) + " bytes (" +
+                              std::to_string(capture.size()) + " captured): ";
+    if (prefix < burst.size() - PtyInFlight)
+        return where + "out of order or altered before the last bytes in flight";
+    // A gap of 1 to LineDisciplineBuffer bytes: the bytes behind it start within that.
+    const QByteArrayView behind = QByteArrayView(burst).sliced(prefix + 1);
+    const qsizetype at = behind.first(qMin(behind.size(), LineDisciplineBuffer - 1 + rest.size()))
+                             .indexOf(rest);
+    if (at < 0)
+        return where + "out of order or altered, or a gap longer than the line discipline's buffer";
+    return {};
+}
 
 // The device's side, on a thread of its own: it sends everything as fast as the pty takes it,
 // then hangs up after a pause.
@@ -174,8 +204,33 @@ TEST_F(HangUpTest, ALineReadBeforeAHangUpReachesTheViewAndTheCapture)
     EXPECT_EQ(captured(window), all);
 }
 
+// A device prints a line and hangs up 2 ms later while the window's thread is busy (a long redraw):
+// the port reads the line before the hang-up throws it away, and it reaches the view and the
+// capture once the window turns to its events again.
+TEST_F(HangUpTest, ALineSentJustBeforeAHangUpWhileTheWindowIsBusyIsKept)
+{
+    constexpr int rounds = 20;
+    winTerm *window = openWindow();
+    QByteArray all;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        {
+            HangingUpDevice device(connectToNewPty(window), lineOf(round), 2);
+            // Busy: the window's thread turns no event until the device is gone.
+            while (!device.hungUp())
+                std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !window->core().link().PortOpen; }));
+        all += lineOf(round);
+        const CircularStringBuffer *received = window->core().RXBuffer();
+        EXPECT_TRUE(received && received->Data().endsWith(lineOf(round)));
+    }
+    EXPECT_EQ(captured(window), all);
+}
+
 // A burst as fast as the pty takes it, then a hang-up: whatever was still in the pty when it hung
-// up is gone with it, but every byte the port had read is captured, in order.
+// up is gone with it, but every byte the port had read is captured, in order; the kernel may
+// throw away a stretch of the tail and still hand over what came behind it.
 TEST_F(HangUpTest, EveryByteOfABurstThePortHadReadIsCaptured)
 {
     struct Case
@@ -210,7 +265,7 @@ TEST_F(HangUpTest, EveryByteOfABurstThePortHadReadIsCaptured)
         const QByteArray capture = captured(window);
         EXPECT_EQ(devices[i]->written(), bursts[i].size());
         EXPECT_GE(capture.size(), bursts[i].size() - PtyInFlight);
-        EXPECT_TRUE(capture == bursts[i].left(capture.size())) << "out of order or altered";
+        EXPECT_EQ(captureFault(capture, bursts[i]), "");
         EXPECT_EQ(window->core().counters().ByteCountRX, quint64(capture.size()));
     }
 }
