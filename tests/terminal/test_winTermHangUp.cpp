@@ -15,8 +15,11 @@
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -226,6 +229,27 @@ TEST_F(HangUpTest, ALineSentJustBeforeAHangUpWhileTheWindowIsBusyIsKept)
         EXPECT_TRUE(received && received->Data().endsWith(lineOf(round)));
     }
     EXPECT_EQ(captured(window), all);
+}
+
+// The toolbar follows each connect and hang-up with the same pictures: icons made anew each time
+// would bring new pixmaps, which the style keeps in its pixmap cache under new keys at every
+// repaint, so that memory grew with every hang-up.
+TEST_F(HangUpTest, ReconnectsAfterHangUpsShowTheToolbarsOwnIcons)
+{
+    winTerm *window = openWindow();
+    window->show();
+    const QAction *toggle = window->toolbar().toolButton(QStringLiteral("ConnectionToggle"));
+    ASSERT_NE(toggle, nullptr);
+    std::vector<qint64> shown;
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<PtyPair> pty = connectToNewPty(window);
+        ASSERT_FALSE(toggle->icon().isNull());
+        shown.push_back(toggle->icon().cacheKey());
+        pty->close();
+        ASSERT_TRUE(pumpUntil([&] { return !window->core().link().PortOpen; }));
+    }
+    for (size_t round = 1; round < shown.size(); ++round)
+        EXPECT_EQ(shown[round], shown.front()) << "round " << round;
 }
 
 // A burst as fast as the pty takes it, then a hang-up: whatever was still in the pty when it hung
