@@ -103,6 +103,11 @@ private:
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 10);
         }
+        // The pause counts from when the bytes are the port's to read: a look at the pty's own
+        // side waits until the kernel's worker has handed them to the line discipline, which on
+        // a busy machine may take longer than the pause.
+        pollfd slave{m_pty->slaveFd(), POLLIN, 0};
+        ::poll(&slave, 1, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         m_pty->close();
         m_hungUp = true;
