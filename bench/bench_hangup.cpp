@@ -154,15 +154,14 @@ void measureMemory(int hangups)
             first = heldNow();
     }
     const Held last = heldNow();
-    std::printf("memory after %d hang-ups: %.2f MB allocated, %.2f MB resident; after %d: %.2f MB "
-                "allocated, %.2f MB resident (%.0f bytes allocated per hang-up since; %d rounds "
-                "did not connect)\n",
-                early, first.allocatedMB, first.residentMB, hangups, last.allocatedMB,
-                last.residentMB,
-                hangups > early ? (last.allocatedMB - first.allocatedMB) * (1 << 20) /
-                                      (hangups - early)
-                                : 0.0,
-                failed);
+    std::printf(
+        "memory after %d hang-ups: %.2f MB allocated, %.2f MB resident; after %d: %.2f MB "
+        "allocated, %.2f MB resident (%.0f bytes allocated per hang-up since; %d rounds "
+        "did not connect)\n",
+        early, first.allocatedMB, first.residentMB, hangups, last.allocatedMB, last.residentMB,
+        hangups > early ? (last.allocatedMB - first.allocatedMB) * (1 << 20) / (hangups - early)
+                        : 0.0,
+        failed);
     std::fflush(stdout);
     Bench::AppSetup::closeWindow(w);
 }

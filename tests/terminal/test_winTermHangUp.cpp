@@ -12,10 +12,10 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
-#include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
@@ -67,8 +67,8 @@ std::string captureFault(const QByteArray &capture, const QByteArray &burst)
         return where + "out of order or altered before the last bytes in flight";
     // A gap of 1 to LineDisciplineBuffer bytes: the bytes behind it start within that.
     const QByteArrayView behind = QByteArrayView(burst).sliced(prefix + 1);
-    const qsizetype at = behind.first(qMin(behind.size(), LineDisciplineBuffer - 1 + rest.size()))
-                             .indexOf(rest);
+    const qsizetype at =
+        behind.first(qMin(behind.size(), LineDisciplineBuffer - 1 + rest.size())).indexOf(rest);
     if (at < 0)
         return where + "out of order or altered, or a gap longer than the line discipline's buffer";
     return {};
