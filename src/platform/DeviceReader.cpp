@@ -212,7 +212,7 @@ bool DeviceReader::serve(short deviceEvents)
     return true;
 }
 
-int DeviceReader::waitMs(bool full) const
+int DeviceReader::waitMs(bool held) const
 {
     qint64 wait = -1; // for ever
     const auto atMost = [&wait](qint64 ms) {
@@ -224,7 +224,7 @@ int DeviceReader::waitMs(bool full) const
         if (m_stretch.held)
             atMost(NewsSpacingMs - elapsedMs(m_stretch.start));
     }
-    if (m_flood == Flood::Filled && !full) {
+    if (m_flood == Flood::Filled && !held) {
         const qint64 lastRead = m_lastReadMs;
         atMost(lastRead + (m_pauseFor == lastRead ? QuietMs : FloodPauseMs) - nowMs());
     }

@@ -100,7 +100,7 @@ private:
     bool ownerKeepsUp() const;
     // How long the reader's poll may wait: for ever while no flood goes on, else until the flood
     // would count as paused or over, or held-back news is due.
-    int waitMs(bool full) const;
+    int waitMs(bool held) const;
     qint64 quietMs() const;
     void append(const char *data, qsizetype size);
     void noteNews();
