@@ -66,10 +66,11 @@ DeviceReader::Flood DeviceReader::next(Flood now, FloodEvent event)
 {
     switch (event) {
     case FloodEvent::OwnerBusy:
-        return now == Flood::None ? Flood::Taking : now;
+        return filled(now) ? Flood::TakingFull : Flood::Taking;
     case FloodEvent::BufferFilled:
-        return Flood::Filled;
+        return takes(now) ? Flood::TakingFull : Flood::OwnerFull;
     case FloodEvent::OwnerKeepsUp:
+        return filled(now) ? Flood::OwnerFull : Flood::None;
     case FloodEvent::Quiet:
         return Flood::None;
     }
@@ -82,7 +83,7 @@ void DeviceReader::shift(FloodEvent event)
     while (!m_flood.compare_exchange_weak(now, next(now, event))) {
     }
     // The owner looks at the device again once it has heard of it.
-    if (now != Flood::None && next(now, event) == Flood::None)
+    if (takes(now) && !takes(next(now, event)))
         tellNews();
 }
 
@@ -170,9 +171,9 @@ void DeviceReader::run()
         if (m_stretch.held && elapsedMs(m_stretch.start) >= NewsSpacingMs)
             tellNews();
         const bool bytesWait = fds[0].revents & POLLIN;
-        if (m_flood == Flood::Filled && !held && !bytesWait)
+        if (filled(m_flood) && !held && !bytesWait)
             notePause();
-        if (flooding() && !bytesWait && quietMs() >= QuietMs)
+        if (m_flood != Flood::None && !bytesWait && quietMs() >= QuietMs)
             shift(FloodEvent::Quiet);
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
@@ -224,7 +225,7 @@ int DeviceReader::waitMs(bool held) const
         if (m_stretch.held)
             atMost(NewsSpacingMs - elapsedMs(m_stretch.start));
     }
-    if (m_flood == Flood::Filled && !held) {
+    if (filled(m_flood) && !held) {
         const qint64 lastRead = m_lastReadMs;
         atMost(lastRead + (m_pauseFor == lastRead ? QuietMs : FloodPauseMs) - nowMs());
     }

@@ -50,7 +50,7 @@ public:
     bool floodPaused() const;
     // While the reader takes a flood on its own, the owner need not look at the device: the
     // reader tells it when the flood has paused, or has slowed to a pace the owner keeps up with.
-    bool flooding() const { return m_flood.load() != Flood::None; }
+    bool flooding() const { return takes(m_flood.load()); }
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
 
@@ -65,10 +65,15 @@ public:
     void clear();
 
 private:
-    // Who reads the device. The owner reads first; while it is busy the reader takes the flood,
-    // and a flood that filled the buffer (whoever read it) stays the reader's until it has been
-    // quiet for long, its pauses told to the owner at once. next() holds every change.
-    enum class Flood { None, Taking, Filled };
+    // How a flood stands: who reads the device, and whether the flood filled the buffer (whoever
+    // read it), so that its pauses are told to the owner at once until it has been quiet for
+    // long. next() holds every change.
+    enum class Flood {
+        None,       // the owner reads first
+        Taking,     // the owner was busy: the reader takes the bytes
+        TakingFull, // the same, in a flood that filled the buffer
+        OwnerFull,  // the owner reads first again, in a flood that filled the buffer
+    };
     // What moves a flood on.
     enum class FloodEvent {
         OwnerBusy,    // bytes waited a moment and the owner read none of them
@@ -78,6 +83,11 @@ private:
     };
     // The flood after event, or now when the event does not move it.
     static Flood next(Flood now, FloodEvent event);
+    static bool takes(Flood flood) { return flood == Flood::Taking || flood == Flood::TakingFull; }
+    static bool filled(Flood flood)
+    {
+        return flood == Flood::TakingFull || flood == Flood::OwnerFull;
+    }
     // Moves the flood on by event (from either thread); the owner hears when it reads first
     // again.
     void shift(FloodEvent event);
