@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
@@ -31,6 +32,7 @@ constexpr qsizetype NewsBudget = 32 * 1024;
 // the driver, has paused (or ended): its owner takes the rest now instead of at its next look, a
 // tenth of a second away. Quiet for QuietMs, it is over.
 constexpr int FloodPauseMs = 5;
+constexpr char ThreadName[] = "brenvale-reader";
 // Poll's news of a device that hangs up or fails.
 constexpr short Ending = POLLHUP | POLLERR;
 
@@ -108,6 +110,8 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     }
     try {
         m_thread = std::thread([this] { run(); });
+        // Named, so that it shows as the port's in a list of threads.
+        pthread_setname_np(m_thread.native_handle(), ThreadName);
     } catch (const std::system_error &) {
         ::close(m_wakeFd);
         m_wakeFd = -1;

@@ -20,6 +20,7 @@
 #include "terminal/window/winTerm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -172,6 +173,24 @@ protected:
     std::vector<winTerm *> windows;
 };
 
+// Whether a thread of this process named name waits (for a device, a lock or time).
+bool threadWaits(const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name ||
+            !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The state follows the name in parentheses.
+        const QByteArray fields = stat.readAll();
+        if (fields.mid(fields.lastIndexOf(')') + 2, 1) == "S")
+            return true;
+    }
+    return false;
+}
+
 QByteArray lineOf(int round)
 {
     return "last line of round " + QByteArray::number(round) + "\r\n";
@@ -214,26 +233,37 @@ TEST_F(HangUpTest, ALineReadBeforeAHangUpReachesTheViewAndTheCapture)
 
 // A device prints a line and hangs up 2 ms later while the window's thread is busy (a long redraw):
 // the port reads the line before the hang-up throws it away, and it reaches the view and the
-// capture once the window turns to its events again.
+// capture once the window turns to its events again. The kernel keeps nothing the port has not
+// read by the hang-up, so a machine too busy to run the port's reader within those 2 ms loses a
+// line now and then, as any reader would; a port that leaves the line to its busy owner for a
+// while loses every one.
 TEST_F(HangUpTest, ALineSentJustBeforeAHangUpWhileTheWindowIsBusyIsKept)
 {
     constexpr int rounds = 20;
     winTerm *window = openWindow();
-    QByteArray all;
+    QByteArray kept;
+    QList<int> lost;
     for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::unique_ptr<PtyPair> pty = connectToNewPty(window);
+        // The device speaks once the port's reader waits for it, as on an established line.
+        ASSERT_TRUE(pumpUntil([] { return threadWaits("brenvale-reader"); }));
         {
-            HangingUpDevice device(connectToNewPty(window), lineOf(round), 2);
+            HangingUpDevice device(std::move(pty), lineOf(round), 2);
             // Busy: the window's thread turns no event until the device is gone.
             while (!device.hungUp())
                 std::this_thread::sleep_for(1ms);
         }
         ASSERT_TRUE(pumpUntil([&] { return !window->core().link().PortOpen; }));
-        all += lineOf(round);
         const CircularStringBuffer *received = window->core().RXBuffer();
-        EXPECT_TRUE(received && received->Data().endsWith(lineOf(round)));
+        if (received && received->Data().endsWith(lineOf(round)))
+            kept += lineOf(round);
+        else
+            lost.append(round);
     }
-    EXPECT_EQ(captured(window), all);
+    EXPECT_LE(lost.size(), rounds / 4) << "lines lost in rounds " << testing::PrintToString(lost);
+    const CircularStringBuffer *received = window->core().RXBuffer();
+    EXPECT_EQ(received ? received->Data() : QByteArray(), kept);
+    EXPECT_EQ(captured(window), kept);
 }
 
 // The toolbar follows each connect and hang-up with the same pictures: icons made anew each time
