@@ -25,6 +25,7 @@ OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
     , mServer(new QTcpServer(this))
     , mDeadline(new QTimer(this))
+    , mWaiting(mServer, maxWaiting)
 {
     mClock.start();
     mDeadline->setSingleShot(true);
@@ -64,14 +65,13 @@ void OneClientServer::close()
     mDeadline->stop();
     if (mClient)
         releaseClient();
-    for (const Waiting &waiting : std::as_const(mWaiting)) {
-        if (waiting.socket) {
-            waiting.socket->disconnect(this);
-            waiting.socket->abort();
-            waiting.socket->deleteLater();
+    mWaiting.clear([this](const Waiting::Entry &waiting) {
+        if (waiting.client) {
+            waiting.client->disconnect(this);
+            waiting.client->abort();
+            waiting.client->deleteLater();
         }
-    }
-    mWaiting.clear();
+    });
 }
 
 void OneClientServer::disconnectClient()
@@ -134,13 +134,10 @@ void OneClientServer::acceptConnections()
         }
         next->setReadBufferSize(waitingBufferBytes);
         connect(next, &QTcpSocket::disconnected, this, &OneClientServer::dropWaiting);
-        mWaiting.append({next, now()});
+        mWaiting.add(next, now());
     }
     takeNextClient();
-    if (mWaiting.size() >= maxWaiting)
-        mServer->pauseAccepting();
-    else if (mServer->isListening())
-        mServer->resumeAccepting();
+    mWaiting.settle();
 }
 
 // The kernel names the owner of the peer's socket when it is on this machine.
@@ -174,18 +171,18 @@ void OneClientServer::takeNextClient()
 {
     if (mClient)
         return;
-    while (!mClient && !mWaiting.isEmpty()) {
-        const Waiting next = mWaiting.takeFirst();
-        if (!next.socket)
-            continue;
-        next.socket->disconnect(this);
-        if (next.socket->state() != QAbstractSocket::ConnectedState) {
-            next.socket->deleteLater();
-            continue;
+    mWaiting.serveNext([this](const Waiting::Entry &next) {
+        if (!next.client)
+            return false;
+        next.client->disconnect(this);
+        if (next.client->state() != QAbstractSocket::ConnectedState) {
+            next.client->deleteLater();
+            return false;
         }
-        mClient = next.socket;
+        mClient = next.client;
         mClientSince = next.since;
-    }
+        return true;
+    });
     if (!mClient)
         return;
     // Bytes the client sends while its answers are not taken stay in the system's buffers.
@@ -202,16 +199,14 @@ void OneClientServer::takeNextClient()
 
 void OneClientServer::dropWaiting()
 {
-    for (qsizetype i = mWaiting.size() - 1; i >= 0; --i) {
-        QTcpSocket *socket = mWaiting.at(i).socket;
-        if (socket && socket->state() == QAbstractSocket::ConnectedState)
-            continue;
-        if (socket)
-            socket->deleteLater();
-        mWaiting.removeAt(i);
-    }
-    if (mServer->isListening() && mWaiting.size() < maxWaiting)
-        mServer->resumeAccepting();
+    mWaiting.removeIf(
+        [](const Waiting::Entry &waiting) {
+            return !waiting.client || waiting.client->state() != QAbstractSocket::ConnectedState;
+        },
+        [](const Waiting::Entry &waiting) {
+            if (waiting.client)
+                waiting.client->deleteLater();
+        });
 }
 
 void OneClientServer::onClientGone()

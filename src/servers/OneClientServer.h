@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SocketOwner.h"
+#include "platform/WaitingClients.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -68,11 +69,9 @@ signals:
     void deadlinePassed();
 
 private:
-    struct Waiting
-    {
-        QPointer<QTcpSocket> socket;
-        qint64 since = 0;
-    };
+    // Waiting clients are sockets: what they send meanwhile is read ahead, and one that leaves
+    // is dropped at once.
+    using Waiting = Platform::WaitingClients<QPointer<QTcpSocket>>;
 
     void acceptConnections();
     bool fromAllowedUser(QTcpSocket *socket);
@@ -90,7 +89,7 @@ private:
     QTimer *mDeadline = nullptr;
     QPointer<QTcpSocket> mClient;
     qint64 mClientSince = 0;
-    QList<Waiting> mWaiting;
+    Waiting mWaiting;
     QElapsedTimer mClock;
     Platform::SocketOwner mOwners;
     int mDeadlineMs = 0;
