@@ -18,6 +18,8 @@
 #include <limits>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace {
 
 // Socket codes used when the endpoint itself is wrong, before any socket is involved.
@@ -170,6 +172,9 @@ bool DataConnection::listen()
     }
     if (!m_server) {
         m_server = new ClientListener(this, [this](qintptr client) { onIncomingClient(client); });
+        // Clients that come back to back arrive far faster than their lines are shown: they
+        // wait in the backlog, and one that finds it full waits a second or more to connect.
+        m_server->setListenBacklogSize(SOMAXCONN);
         m_heldClients = std::make_unique<HeldClients>(m_server, HeldClientsBound);
     }
     // Listening again after a client left: the port stays open, so a client that came meanwhile
