@@ -25,11 +25,14 @@ OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
     , mServer(new QTcpServer(this))
     , mDeadline(new QTimer(this))
+    , mRefusalMinute(new QTimer(this))
     , mWaiting(mServer, maxWaiting)
 {
     mClock.start();
     mDeadline->setSingleShot(true);
     connect(mDeadline, &QTimer::timeout, this, &OneClientServer::onDeadline);
+    mRefusalMinute->setSingleShot(true);
+    connect(mRefusalMinute, &QTimer::timeout, this, &OneClientServer::onRefusalMinuteOver);
     connect(mServer, &QTcpServer::newConnection, this, &OneClientServer::acceptConnections);
 }
 
@@ -63,6 +66,8 @@ void OneClientServer::close()
 {
     mServer->close();
     mDeadline->stop();
+    logCountedRefusals(mRefusals.takeAll());
+    mRefusalMinute->stop();
     if (mClient)
         releaseClient();
     mWaiting.clear([this](const Waiting::Entry &waiting) {
@@ -156,13 +161,48 @@ bool OneClientServer::fromAllowedUser(QTcpSocket *socket)
         return true;
     const QString who = owner ? QStringLiteral("user %1").arg(*owner)
                               : QStringLiteral("an owner that could not be found");
-    qWarning().noquote() << QStringLiteral("Port %1: refused the connection from %2 port %3 of "
-                                           "%4: only the user who runs Brenvale is served.")
-                                .arg(mPort)
-                                .arg(peer.address.toString())
-                                .arg(peer.port)
-                                .arg(who);
+    logRefusal(peer, who);
     return false;
+}
+
+// A user's refusals after the first are counted, not logged one by one: another user must not
+// grow the log at will.
+void OneClientServer::logRefusal(const Platform::TcpEnd &peer, const QString &who)
+{
+    if (mRefusals.refused(who, now()))
+        qWarning().noquote() << QStringLiteral("Port %1: refused the connection from %2 port %3 of "
+                                               "%4: only the user who runs Brenvale is served.")
+                                    .arg(mPort)
+                                    .arg(peer.address.toString())
+                                    .arg(peer.port)
+                                    .arg(who);
+    armRefusalMinute();
+}
+
+void OneClientServer::logCountedRefusals(const QList<RefusalLog::Count> &counts)
+{
+    for (const RefusalLog::Count &count : counts)
+        qWarning().noquote() << QStringLiteral("Port %1: refused %2 more connections of %3 since "
+                                               "the last line about them: only the user who runs "
+                                               "Brenvale is served.")
+                                    .arg(mPort)
+                                    .arg(count.refusals)
+                                    .arg(count.who);
+}
+
+void OneClientServer::onRefusalMinuteOver()
+{
+    logCountedRefusals(mRefusals.due(now()));
+    armRefusalMinute();
+}
+
+void OneClientServer::armRefusalMinute()
+{
+    const std::optional<qint64> due = mRefusals.nextDue();
+    if (!due)
+        mRefusalMinute->stop();
+    else if (!mRefusalMinute->isActive())
+        mRefusalMinute->start(int(qMax<qint64>(0, *due - now())));
 }
 
 // A waiting client that reset or closed before its turn is dropped without a word: its
