@@ -11,8 +11,6 @@
 #include <memory>
 #include <utility>
 
-class winTerm;
-
 // The plain-text data view of a terminal window: a styled text area whose Paste sends the
 // clipboard to the connection instead of inserting it, and which can render itself as HTML.
 // It lays out only the lines in view, so a large received text costs nothing until it is seen.
@@ -133,9 +131,6 @@ public:
     qsizetype deferredCount() const { return m_deferred.size(); }
     const Format &deferredAt(qsizetype i) const { return m_deferred.at(i); }
     bool settingDeferredFormats() const { return m_settingFormats; }
-
-    // The window that owns the view; set by the window when the view opens.
-    winTerm *mWinTerm = nullptr;
 
     // The Edit menu's commands while the view has the focus; True marks them handled.
     bool EditPaste_Action();

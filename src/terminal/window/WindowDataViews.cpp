@@ -115,7 +115,6 @@ void WindowDataViews::txtDataWrap_DropObject(NewEditField *, const QMimeData *it
 
 void WindowDataViews::txtDataWrap_Open(NewEditField *field)
 {
-    field->mWinTerm = &w;
     w.noteHandler(QStringLiteral("txtDataWrap_Open"), field);
 }
 
@@ -155,7 +154,6 @@ void WindowDataViews::txtDataNoWrap_DropObject(NewEditField *, const QMimeData *
 
 void WindowDataViews::txtDataNoWrap_Open(NewEditField *field)
 {
-    field->mWinTerm = &w;
     w.noteHandler(QStringLiteral("txtDataNoWrap_Open"), field);
 }
 
