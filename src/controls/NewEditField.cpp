@@ -468,8 +468,10 @@ int NewEditField::documentPosition(qsizetype textPosition) const
 
 qsizetype NewEditField::textPosition(int documentPosition) const
 {
-    if (continuedCount() == 0)
-        return documentPosition;
+    const qsizetype continued = continuedCount();
+    // At the end, where the caret mostly is, every cut lies before the position.
+    if (continued == 0 || documentPosition >= document()->characterCount() - 1)
+        return documentPosition - continued;
     qsizetype skipped = 0;
     for (QTextBlock block = document()->begin().next();
          block.isValid() && block.position() <= documentPosition; block = block.next())
@@ -515,7 +517,8 @@ QString NewEditField::text(qsizetype from, qsizetype to) const
 NewEditField::TextRange NewEditField::selectedRange() const
 {
     const QTextCursor cursor = textCursor();
-    return {textPosition(cursor.selectionStart()), textPosition(cursor.selectionEnd())};
+    const qsizetype start = textPosition(cursor.selectionStart());
+    return {start, cursor.hasSelection() ? textPosition(cursor.selectionEnd()) : start};
 }
 
 void NewEditField::selectText(qsizetype from, qsizetype to)
