@@ -177,7 +177,8 @@ void DeviceReader::run()
         const bool bytesWait = fds[0].revents & POLLIN;
         if (filled(m_flood) && !held && !bytesWait)
             notePause();
-        if (m_flood != Flood::None && !bytesWait && quietMs() >= QuietMs)
+        // While the buffer was full the device went unwatched: the owner's slow take is no pause.
+        if (m_flood != Flood::None && !held && !bytesWait && quietMs() >= QuietMs)
             shift(FloodEvent::Quiet);
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
@@ -225,7 +226,8 @@ int DeviceReader::waitMs(bool held) const
         wait = wait < 0 ? ms : qMin(wait, ms);
     };
     if (flooding()) {
-        atMost(QuietMs - quietMs());
+        if (!held)
+            atMost(QuietMs - quietMs());
         if (m_stretch.held)
             atMost(NewsSpacingMs - elapsedMs(m_stretch.start));
     }

@@ -1,6 +1,7 @@
 #include "connection/DataConnection.h"
 
 #include "PtyPair.h"
+#include "RunDelay.h"
 #include "TestHelpers.h"
 
 #include <QEvent>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int BlockSize = 1029; // a 1 KB block with its header and CRC
 constexpr char Ack = 0x06;
+// A wait for a CPU this long lets bytes sit out most of the reader's grace for the owner.
+constexpr qint64 StarvedNs = 2'000'000;
 
 // A receiver on the master side: one ACK as soon as each whole block is in, as a file-transfer
 // peer answers.
@@ -77,6 +80,8 @@ protected:
 // each answer as it comes reads for itself: a peer that answers at once always has an answer on
 // its way, which is no sign of a busy owner, and once a busy spell is over the reader thread
 // leaves the answers to the owner again instead of handing each across for the rest of the run.
+// On a loaded machine the owner's thread may wait for a CPU long enough that the reader rightly
+// takes an answer: those turns are counted from the kernel's run delay and allowed for.
 TEST(SerialPeerAnswers, AnOwnerThatKeepsUpReadsTheAnswersItself)
 {
     struct Case
@@ -101,21 +106,29 @@ TEST(SerialPeerAnswers, AnOwnerThatKeepsUpReadsTheAnswersItself)
         const QByteArray block(BlockSize, 'x');
         int sent = 0;
         int answers = 0;
+        // Turns in which the owner's thread waited for a CPU as long as a reader's grace.
+        int starved = 0;
+        qint64 runDelay = threadRunDelayNs();
         const auto sendNext = [&] {
             port.Write(block);
             if (sent++ == c.busyAfterBlock)
                 std::this_thread::sleep_for(std::chrono::milliseconds(c.busyMs));
         };
         QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+            const qint64 delay = threadRunDelayNs();
+            starved += delay - runDelay >= StarvedNs ? 1 : 0;
+            runDelay = delay;
             answers += int(port.ReadAll().count(Ack));
             if (sent < Blocks && answers == sent)
                 sendNext();
         });
         sendNext();
         ASSERT_TRUE(pumpUntil([&] { return answers == Blocks; }, 120000)) << answers;
-        // A busy spell costs two: the answer that waited, and the owner's turn back.
-        EXPECT_LE(counter.handed, Blocks / 100)
-            << counter.handed << " of " << Blocks << " answers handed across";
+        // A busy spell costs two: the answer that waited, and the owner's turn back; so does each
+        // turn the owner's thread lost to the machine.
+        EXPECT_LE(counter.handed, Blocks / 100 + 2 * starved)
+            << counter.handed << " of " << Blocks << " answers handed across, " << starved
+            << " turns starved";
         if (c.busyMs > 0) {
             EXPECT_GE(counter.handed, 1) << "the reader serves while the owner is busy";
         }

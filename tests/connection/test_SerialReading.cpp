@@ -20,6 +20,7 @@
 namespace {
 
 constexpr qsizetype ReadAhead = 1 << 20; // what a port reads ahead of its owner
+constexpr int QuietMs = 100;             // a pause this long ends a flood
 
 // Waits without turning the event loop, as a window's thread busy with a long redraw does.
 template<typename Done>
@@ -50,14 +51,21 @@ public:
     qsizetype written() const { return m_written; }
     bool done() const { return m_written == m_data.size(); }
     int turnedAway() const { return m_turnedAway; }
+    // The longest the device went without trying to write, in ms, but for waits for room: its
+    // thread waiting for a CPU pauses it as a real device's pause would.
+    qint64 longestStallMs() const { return m_longestStallMs; }
 
 private:
     void run()
     {
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
         while (!m_stop && m_written < m_data.size()) {
             const qsizetype at = m_written;
+            m_longestStallMs = qMax<qint64>(m_longestStallMs, sinceReturn.elapsed());
             const ssize_t n = ::write(m_fd, m_data.constData() + at,
                                       size_t(qMin<qsizetype>(m_data.size() - at, 4096)));
+            sinceReturn.restart();
             if (n > 0) {
                 m_written = at + n;
                 continue;
@@ -67,6 +75,7 @@ private:
             ++m_turnedAway;
             pollfd p{m_fd, POLLOUT, 0};
             ::poll(&p, 1, 5);
+            sinceReturn.restart();
         }
     }
 
@@ -74,6 +83,7 @@ private:
     QByteArray m_data;
     std::atomic<qsizetype> m_written{0};
     std::atomic<int> m_turnedAway{0};
+    std::atomic<qint64> m_longestStallMs{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -202,17 +212,36 @@ TEST_F(SerialReadingTest, AFloodThatFilledTheBufferIsDueWhenItPausesAndASmallerO
     }
     EXPECT_TRUE(port.ReadAll() == small);
 
-    const QByteArray data = randomBytes(2 * ReadAhead + ReadAhead / 3 + 12345, 11);
-    QByteArray received;
-    QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
-        if (port.readAheadDue())
+    // An owner that takes a full buffer only after a long redraw has not seen the flood pause:
+    // it goes on while the buffer waits, and its tail is due as it pauses.
+    for (const int busyMs : {0, 3 * QuietMs / 2}) {
+        SCOPED_TRACE(busyMs);
+        const QByteArray data = randomBytes(2 * ReadAhead + ReadAhead / 3 + 12345, 11 + busyMs);
+        QByteArray received;
+        const QMetaObject::Connection taking =
+            QObject::connect(&port, &DataConnection::DataReceived, &port, [&] {
+                if (!port.readAheadDue())
+                    return;
+                if (port.readBufferFull())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
+                received += port.ReadAll();
+            });
+        DeviceFlood device(pty.masterFd(), data);
+        const auto allIn = [&] { return received.size() == data.size(); };
+        // A device thread that waited for a CPU as long as a flood's quiet did pause the flood:
+        // what it sent after is a smaller flood of its own, which waits for the owner's look.
+        pumpUntil([&] { return allIn() || (device.done() && device.longestStallMs() >= QuietMs); },
+                  60000);
+        if (!allIn() && device.longestStallMs() >= QuietMs) {
+            pumpUntil([&] { return received.size() + port.RXBytesAvailable() == data.size(); });
             received += port.ReadAll();
-    });
-    DeviceFlood device(pty.masterFd(), data);
-    EXPECT_TRUE(pumpUntil([&] { return received.size() == data.size(); }, 60000))
-        << received.size() << " of " << data.size();
-    EXPECT_TRUE(received == data);
-    EXPECT_FALSE(port.readAheadDue());
+        }
+        EXPECT_TRUE(allIn()) << received.size() << " of " << data.size() << ", the device stalled "
+                             << device.longestStallMs() << " ms at most";
+        EXPECT_TRUE(received == data);
+        EXPECT_FALSE(port.readAheadDue());
+        QObject::disconnect(taking);
+    }
 }
 
 // Closing never waits for the reader: not while it waits for bytes, not while a flood goes on,

@@ -1,9 +1,10 @@
 #include "LrzszProcess.h"
 
-#include <QFile>
-
+#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 LrzszProcess::~LrzszProcess()
@@ -32,37 +33,24 @@ bool LrzszProcess::startOnFd(const QString &program, const QStringList &argument
 bool LrzszProcess::startOverTcp(const QString &program, const QStringList &arguments,
                                 const QString &workDir, quint16 port)
 {
-    m_overTcp = true;
-    QStringList command{program};
-    for (const QString &argument : arguments)
-        command << "'" + QString(argument).replace("'", "'\\''") + "'";
-    m_process.setWorkingDirectory(workDir);
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_process.start("socat",
-                    {QStringLiteral("TCP:127.0.0.1:%1").arg(port), "SYSTEM:" + command.join(' ')});
-    return m_process.waitForStarted(5000);
-}
-
-qint64 LrzszProcess::toolPid() const
-{
-    const qint64 pid = m_process.processId();
-    if (!m_overTcp)
-        return pid;
-    // socat runs the tool through a shell or directly; take the deepest descendant.
-    qint64 current = pid;
-    for (int depth = 0; depth < 3; ++depth) {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(current));
-        if (!children.open(QIODevice::ReadOnly))
-            break;
-        const QByteArray first = children.readAll().trimmed().split(' ').value(0);
-        if (first.isEmpty())
-            break;
-        current = first.toLongLong();
-    }
-    return current;
+    // The tool itself holds the connected socket, so its exit code is the one we read (a relay
+    // in between reports its own status, which may or may not follow the tool's).
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool started =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        startOnFd(program, arguments, workDir, fd);
+    // Only the tool keeps the line open: its exit closes it.
+    ::close(fd);
+    return started;
 }
 
 void LrzszProcess::interrupt()
 {
-    ::kill(pid_t(toolPid()), SIGINT);
+    ::kill(pid_t(m_process.processId()), SIGINT);
 }

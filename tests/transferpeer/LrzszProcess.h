@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// One of the lrzsz tools as the other end of a line: on a pty's master side, or over TCP through
-// socat connecting to 127.0.0.1. It runs in its own process group and is ended on destruction.
+// One of the lrzsz tools as the other end of a line: on a pty's master side, or over TCP on a
+// socket connected to 127.0.0.1. It runs in its own process group and is ended on destruction.
 class LrzszProcess
 {
 public:
@@ -24,12 +24,9 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     QByteArray errors() { return m_process.readAllStandardError(); }
-    // SIGINT to the tool itself (not to socat), as a user's Ctrl+C.
+    // SIGINT to the tool, as a user's Ctrl+C.
     void interrupt();
 
 private:
-    qint64 toolPid() const;
-
     QProcess m_process;
-    bool m_overTcp = false;
 };

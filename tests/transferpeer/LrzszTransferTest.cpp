@@ -1,4 +1,4 @@
-// Our transfers against the real lrzsz tools, over a pty pair and over TCP through socat.
+// Our transfers against the real lrzsz tools, over a pty pair and over TCP.
 #include "FileBytes.h"
 #include "LrzszProcess.h"
 #include "PtyPair.h"

@@ -1,6 +1,7 @@
 #include "TxTestPeer.h"
 
 #include "PtyPair.h"
+#include "RunDelay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 TxTestPeer::TxTestPeer(PtyPair &pty)
     : mPty(pty)
+    , mRunDelayNs(threadRunDelayNs())
 {}
 
 QList<TimedRead> TxTestPeer::readTimed(qint64 count, int timeoutMs)
@@ -23,7 +25,10 @@ QList<TimedRead> TxTestPeer::readTimed(qint64 count, int timeoutMs)
     while (total < count && clock.elapsed() < timeoutMs) {
         const ssize_t n = ::read(mPty.masterFd(), buffer, sizeof buffer);
         if (n > 0) {
-            reads.append({clock.elapsed(), QByteArray(buffer, n)});
+            const qint64 runDelay = threadRunDelayNs();
+            reads.append({clock.elapsed(), QByteArray(buffer, n),
+                          (runDelay - mRunDelayNs + 999999) / 1000000});
+            mRunDelayNs = runDelay;
             total += n;
             continue;
         }

@@ -5,11 +5,14 @@
 
 class PtyPair;
 
-// The device side of a pty as the transmit tests see it: every read with the time it came.
+// The device side of a pty as the transmit tests see it: every read with the time it came, and
+// how long the test's thread waited for a CPU since the peer's read before (or its start): the
+// read may be that much later than the bytes' arrival.
 struct TimedRead
 {
     qint64 atMs = 0;
     QByteArray bytes;
+    qint64 waitedMs = 0;
 };
 
 class TxTestPeer
@@ -26,4 +29,5 @@ public:
 
 private:
     PtyPair &mPty;
+    qint64 mRunDelayNs = 0; // the thread's run delay at the last read
 };

@@ -14,13 +14,25 @@ using TxPacing = TxWindowFixture;
 
 namespace {
 
-// The gaps between consecutive reads, in ms.
+// The gaps between consecutive reads, in ms, each with the time the test's thread waited for a
+// CPU before the earlier read: that read, or the write before it, may have been late by as much,
+// which shortens the gap seen without the program having sent sooner.
 QList<qint64> gapsOf(const QList<TimedRead> &reads)
 {
     QList<qint64> gaps;
     for (qsizetype i = 1; i < reads.size(); ++i)
-        gaps.append(reads[i].atMs - reads[i - 1].atMs);
+        gaps.append(reads[i].atMs - reads[i - 1].atMs + reads[i - 1].waitedMs);
     return gaps;
+}
+
+// How long the test's thread waited for a CPU while the reads came: it stretches a run by as
+// much.
+qint64 waitedOf(const QList<TimedRead> &reads)
+{
+    qint64 waited = 0;
+    for (const TimedRead &r : reads)
+        waited += r.waitedMs;
+    return waited;
 }
 
 } // namespace
@@ -39,8 +51,9 @@ TEST_F(TxPacing, CharacterDelaySpacesEveryByte)
     QList<qint64> gaps = gapsOf(reads);
     std::sort(gaps.begin(), gaps.end());
     EXPECT_GE(gaps.at(gaps.size() / 2), 15) << "median gap in ms";
-    EXPECT_GE(reads.last().atMs - reads.first().atMs, 9 * 15);
-    EXPECT_LT(reads.last().atMs - reads.first().atMs, 9 * 20 * 5);
+    const qint64 span = reads.last().atMs - reads.first().atMs;
+    EXPECT_GE(span + reads.first().waitedMs, 9 * 15);
+    EXPECT_LT(span, 9 * 20 * 5 + waitedOf(reads)) << waitedOf(reads) << " ms waited for a CPU";
 }
 
 TEST_F(TxPacing, LineDelayCutsChunksAtLineCharacters)
