@@ -611,8 +611,9 @@ BareRun oursToToolOnPair(int mode, const QString &tool, const QString &file,
     ours.Send({file});
     turnUntil([&] { return peer->state() == QProcess::NotRunning; });
     const double seconds = clock.nsecsElapsed() / 1e9;
-    turnUntil([&] { return !ours.isRunning() || clock.elapsed() > 60000; });
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    // The tool may have left without its last answer (rx empties its line as it goes): ours
+    // would wait for it until its time-out.
     ours.Cancel = true;
     turnUntil([&] { return !ours.isRunning(); });
     reportTrouble(ours.Log);
@@ -690,8 +691,9 @@ void reportPairKinds(benchmark::State &state, const QList<PairKind> &kinds)
 
 // XMODEM-1K and YMODEM sends of 10 MB to rx and rb over a socat pair, the tools doing the same
 // in turn, and receives from sx and sb: every kind takes its turn, round after round. Counters:
-// medians (the tools' over their runs without a time-out), best and worst runs, CPU seconds (ours:
-// this process; the tools': both tools), and our medians over the tools'.
+// medians (the tools' over their runs without a time-out), best and worst runs, CPU seconds until
+// the receiver has the file (ours: this process; the tools': both tools), and our medians over
+// the tools'.
 // BRENVALE_BENCH_PAIR_KB, BRENVALE_BENCH_PAIR_ROUNDS and BRENVALE_BENCH_PAIR_ONLY (kinds
 // separated by commas) set size, rounds and kinds.
 void BM_SocatPairAgainstLrzsz(benchmark::State &state)
