@@ -6,7 +6,11 @@
 // it and idles a moment first, as an established connection does; the device (a thread that owns
 // the pty's master side) then writes its line, waits the pause and closes.
 //
-// Options: --rounds N (100), --runs N (2), --pauses 0,5,50 (ms)
+// With --hangups N the figure is memory instead: one window goes through N rounds of connect,
+// line and hang-up, and the memory the process holds (what the allocator has handed out, and what
+// is resident) is reported after the first 100 rounds and after all of them.
+//
+// Options: --rounds N (100), --runs N (2), --pauses 0,2,5,50 (ms), --hangups N
 #include "BenchSupport.h"
 
 #include "connection/DataConnection.h"
@@ -15,6 +19,8 @@
 #include "terminal/window/WindowConnection.h"
 
 #include <QApplication>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +52,23 @@ struct Kept
     int capture = 0;
 };
 
+// One round: the window connects to a new pty, idles a moment, and the device prints and hangs
+// up; false when the window could not connect.
+bool hangUpRound(Bench::AppSetup &setup, winTerm *w, int round, int pauseMs)
+{
+    Bench::Pty pty;
+    setup.listPorts({pty.path});
+    w->core().settings().connection.PortName = pty.path;
+    w->connection().DoConnect();
+    if (!w->core().link().PortOpen)
+        return false;
+    Bench::idle(50);
+    std::thread device([&] { printAndHangUp(pty, lineOf(round), pauseMs); });
+    Bench::runUntil([&] { return !w->core().link().PortOpen; }, 5000);
+    device.join();
+    return true;
+}
+
 Kept viaWindow(int rounds, int pauseMs)
 {
     Bench::AppSetup setup;
@@ -56,18 +79,8 @@ Kept viaWindow(int rounds, int pauseMs)
     if (!w || !w->capture().StartCapture(capture, false))
         return {};
     w->show();
-    for (int round = 0; round < rounds; ++round) {
-        Bench::Pty pty;
-        setup.listPorts({pty.path});
-        w->core().settings().connection.PortName = pty.path;
-        w->connection().DoConnect();
-        if (!w->core().link().PortOpen)
-            continue;
-        Bench::idle(50);
-        std::thread device([&] { printAndHangUp(pty, lineOf(round), pauseMs); });
-        Bench::runUntil([&] { return !w->core().link().PortOpen; }, 5000);
-        device.join();
-    }
+    for (int round = 0; round < rounds; ++round)
+        hangUpRound(setup, w, round, pauseMs);
     Kept kept;
     const QByteArray shown = w->core().RXBuffer() ? w->core().RXBuffer()->Data() : QByteArray();
     w->capture().StopCapture();
@@ -110,16 +123,63 @@ int viaPlainLoop(int rounds, int pauseMs)
     return kept;
 }
 
+struct Held
+{
+    double allocatedMB = 0;
+    double residentMB = 0;
+};
+
+Held heldNow()
+{
+    // Freed memory the allocator keeps for later is not held.
+    malloc_trim(0);
+    return {double(mallinfo2().uordblks) / (1 << 20), double(Bench::residentBytes()) / (1 << 20)};
+}
+
+// What the process holds after the first 100 hang-ups and after all of them.
+void measureMemory(int hangups)
+{
+    Bench::AppSetup setup;
+    winTerm *w =
+        setup.openSettings(QStringLiteral("hangup"), {QStringLiteral("AutoReconnect = False")});
+    if (!w)
+        return;
+    w->show();
+    const int early = qMin(100, hangups);
+    Held first;
+    int failed = 0;
+    for (int round = 0; round < hangups; ++round) {
+        failed += hangUpRound(setup, w, round, 5) ? 0 : 1;
+        if (round + 1 == early)
+            first = heldNow();
+    }
+    const Held last = heldNow();
+    std::printf(
+        "memory after %d hang-ups: %.2f MB allocated, %.2f MB resident; after %d: %.2f MB "
+        "allocated, %.2f MB resident (%.0f bytes allocated per hang-up since; %d rounds "
+        "did not connect)\n",
+        early, first.allocatedMB, first.residentMB, hangups, last.allocatedMB, last.residentMB,
+        hangups > early ? (last.allocatedMB - first.allocatedMB) * (1 << 20) / (hangups - early)
+                        : 0.0,
+        failed);
+    std::fflush(stdout);
+    Bench::AppSetup::closeWindow(w);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     Bench::useDefaultPlatform();
     QApplication qapp(argc, argv);
+    if (const int hangups = int(Bench::numberOption(QStringLiteral("hangups"), 0)); hangups > 0) {
+        measureMemory(hangups);
+        return 0;
+    }
     const int rounds = int(Bench::numberOption(QStringLiteral("rounds"), 100));
     const int runs = int(Bench::numberOption(QStringLiteral("runs"), 2));
     const QStringList pauses =
-        Bench::option(QStringLiteral("pauses"), QStringLiteral("0,5,50")).split(u',');
+        Bench::option(QStringLiteral("pauses"), QStringLiteral("0,2,5,50")).split(u',');
     for (const QString &pause : pauses) {
         for (int run = 1; run <= runs; ++run) {
             const Kept window = viaWindow(rounds, pause.toInt());

@@ -1,6 +1,6 @@
-// Window-side receive speed: the full redraw of the plain view from a large buffer, and a
-// headless window fed steadily through a pseudo-terminal (bytes lost, processor share, the
-// longest event-loop stall).
+// Window-side receive speed: the full redraw of the plain view from a large buffer and of a
+// coloured flood through the default one, and a headless window fed steadily through a
+// pseudo-terminal (bytes lost, processor share, the longest event-loop stall).
 #include "BenchMain.h"
 #include "app/App.h"
 #include "connection/DataConnection.h"
@@ -146,6 +146,49 @@ void BM_FullRedrawPlainStream(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_FullRedrawPlainStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Log lines with a colour change every few words, numbered through the text so that no two are
+// alike, as a coloured log floods in.
+QByteArray colouredLogLines(qsizetype size)
+{
+    static const char *const colours[] = {"\x1b[32m", "\x1b[1;31m", "\x1b[33m", "\x1b[36m",
+                                          "\x1b[38;5;208m"};
+    QByteArray out;
+    out.reserve(size + 128);
+    for (int line = 0; out.size() < size; ++line) {
+        out += colours[line % 5];
+        out += "[" + QByteArray::number(line) + "]\x1b[0m value ";
+        out += colours[(line + 2) % 5];
+        out += QByteArray::number(line * 7919 % 100000) + "\x1b[0m";
+        out += " of the reading, in range and steady enough\r\n";
+    }
+    out.truncate(size);
+    return out;
+}
+
+// The redraw of a coloured flood into the default receive buffer (10 kB): each redraw finds the
+// buffer filled with lines it has not shown, and the styles it leaves for later are overtaken.
+void BM_FullRedrawColourFlood(benchmark::State &state)
+{
+    winTerm *w = openWindow();
+    w->resize(900, 700);
+    w->show();
+    w->core().settings().rules.HandleANSIFormatting = true;
+    w->core().settings().rules.FilterASCIIescapeSequences = true;
+    const qsizetype limit = w->core().settings().receive.RXBufferSize;
+    w->core().RXBuffer()->SetSize(limit);
+    const QByteArray lines = colouredLogLines(8'000'000);
+    qsizetype at = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->core().RXBuffer()->Append(lines.mid(at, limit));
+        at = (at + limit) % (lines.size() - limit);
+        state.ResumeTiming();
+        w->dataViews().DisplayPlain(w->core().RXBuffer()->Data());
+    }
+    delete w;
+}
+BENCHMARK(BM_FullRedrawColourFlood)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 double cpuSeconds()
 {

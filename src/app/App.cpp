@@ -10,6 +10,8 @@
 #include "common/WindowPlacement.h"
 #include "menus/Menu.h"
 #include "platform/Folders.h"
+#include "platform/Keyring.h"
+#include "platform/MessageDialog.h"
 #include "stores/EncodingsStore.h"
 #include "stores/NotificationsGlobals.h"
 #include "stores/SessionStore.h"
@@ -31,6 +33,7 @@ App::App(QObject *parent)
 App::~App()
 {
     leaveInstance();
+    Platform::allowDialogs();
 }
 
 App *App::instance()
@@ -77,6 +80,8 @@ void App::Event_Close()
         recentFilesHook().save();
     if (redbull)
         redbull->stop();
+    // The keyring may hold a quitting program only briefly.
+    Platform::Keyring::instance().setWaitLimit(quitKeyringWaitMs);
     WritePrefs();
 }
 

@@ -63,11 +63,14 @@ public:
     void CloseFirstInstance();
     // Quit by automation: 100 ms later, without any question (QuitApp).
     void DoQuit() override;
+    // Quit without any question (SIGTERM, automation): open dialogs are closed unanswered and
+    // none opens any more.
     void QuitApp();
     // Closes every window, last first, as the quitting application; false when one refused.
     bool CloseAllWindows(bool appQuitting);
     // The one quit: closes the windows as the quitting application, then ends the event loop
-    // (which runs Event_Close). A window whose question is answered Cancel keeps it running.
+    // (which runs Event_Close). A window whose question is answered Cancel keeps it running;
+    // once the windows are closed, no dialog opens any more.
     void Quit();
     // Quits when no window of the program is open any more (the last one was closed).
     void QuitWhenNoWindowIsLeft();
@@ -156,6 +159,8 @@ private:
     void settleDeviceMonitor();
     static constexpr int deviceMonitorPeriod = 1000;
     static constexpr int deviceMonitorRestMs = 60000;
+    // The longest a quit waits for the keyring to store the proxy password.
+    static constexpr int quitKeyringWaitMs = 1000;
     void followRemoteConnection(bool connected);
 
     bool resetPreferences();

@@ -1,8 +1,10 @@
 // Quitting: the Quit command, SIGTERM, automation and the last window closed all end the program
 // through Quit, which closes the windows as the quitting application and then runs Event_Close.
+// From the moment a quit cannot be refused any more, no dialog opens (a message goes to the log).
 #include "app/App.h"
 
 #include "menus/Menu.h"
+#include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
 
 #include <QApplication>
@@ -21,6 +23,12 @@ void App::DoQuit()
 void App::QuitApp()
 {
     SuppressDialogs = true;
+    // The dialogs that were open are rejected: the windows close once the calls that waited in
+    // them have returned, not under them.
+    if (Platform::refuseDialogs()) {
+        QTimer::singleShot(0, this, &App::Quit);
+        return;
+    }
     Quit();
 }
 
@@ -47,11 +55,15 @@ void App::Quit()
         return;
     mQuitting = true;
     // A window that refuses to close (its question answered Cancel) keeps the program running.
-    const bool closed = CloseAllWindows(true);
-    mQuitting = false;
+    bool closed = CloseAllWindows(true);
+    // A quit without questions (SIGTERM) came while a window asked: that question was closed
+    // unanswered, and the windows close now without asking.
+    if (!closed && SuppressDialogs)
+        closed = CloseAllWindows(true);
+    mQuitting = closed;
     if (!closed)
         return;
-    mQuitting = true;
+    Platform::refuseDialogs();
     QCoreApplication::quit();
 }
 

@@ -34,9 +34,15 @@ QStringList commandLineDocuments(int argc, char *argv[])
 }
 
 // The running program holds the name but took nothing: this start ends without opening anything,
-// as the documents may still open there.
-int reportNoAnswer()
+// as the documents may still open there. When they do while the message is up, the message has
+// nothing left to say: it goes, and the start ends as a hand-over does.
+int reportNoAnswer(InstanceBus &instance)
 {
+    int status = 1;
+    QObject::connect(&instance, &InstanceBus::handedOverLate, &instance, [&status] {
+        status = 0;
+        Platform::rejectOpenDialogs();
+    });
     Platform::DialogRequest request;
     request.title = QStringLiteral("Brenvale");
     request.icon = Platform::DialogIcon::Stop;
@@ -50,7 +56,7 @@ int reportNoAnswer()
     request.defaultButton = 0;
     request.escapeButton = 0;
     Platform::showDialog(request);
-    return 1;
+    return status;
 }
 
 int runEventLoop(QApplication &qtApp, int argc, char *argv[])
@@ -62,7 +68,7 @@ int runEventLoop(QApplication &qtApp, int argc, char *argv[])
     case InstanceBus::Start::HandedOver:
         return 0;
     case InstanceBus::Start::NoAnswer:
-        return reportNoAnswer();
+        return reportNoAnswer(instance);
     case InstanceBus::Start::First:
     case InstanceBus::Start::Alone:
         break;

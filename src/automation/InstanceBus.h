@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDBusPendingCall;
 class QDeadlineTimer;
 
 // One running program per user and desktop session. The first start takes the name
@@ -14,7 +15,8 @@ class QDeadlineTimer;
 // OpenPaths(aay) on the object below; a later start hands its documents (absolute paths, none
 // for a plain start) to the holder and ends. Only without a session bus does a start run on its
 // own: while the name is held, a start that gets no answer ends without opening anything, so
-// that the documents never open in two programs.
+// that the documents never open in two programs. Its call stays out meanwhile: when the running
+// program takes the documents after all, handedOverLate() says so.
 class InstanceBus : public QObject
 {
     Q_OBJECT
@@ -35,10 +37,14 @@ public:
     ~InstanceBus() override;
 
     // The documents are paths in LocalPath's form: a name that is no UTF-8 goes over as bytes.
-    Start start(const QStringList &documents, int answerMs = AnswerMs);
+    Start start(const QStringList &documents);
     // What takes a later start's documents: true when they will open, false when the program
     // cannot take them now (it is quitting); the later start then tries again.
     void setReceiver(const std::function<bool(const QStringList &)> &receiver);
+
+signals:
+    // After start() gave up (NoAnswer), the running program took the documents all the same.
+    void handedOverLate();
 
 public slots:
     Q_SCRIPTABLE bool Open(const QStringList &documents);
@@ -52,7 +58,8 @@ private:
     Answer handOver(const QStringList &documents, const QDeadlineTimer &deadline, QString &error);
     bool nameIsFree() const;
     Start alone(const QString &reason);
-    Start noAnswer(const QString &error, int answerMs);
+    Start noAnswer(const QString &error);
+    void waitForLateAnswer(const QDBusPendingCall &call);
 
     QDBusConnection mConnection;
     std::function<bool(const QStringList &)> mReceiver;

@@ -1,5 +1,7 @@
 #include "common/FileChooser.h"
 
+#include "platform/MessageDialog.h"
+
 #include <QFileDialog>
 #include <QPointer>
 
@@ -74,6 +76,9 @@ void FileChooser::setResponder(Responder answer)
 QString FileChooser::ask(Kind kind, QWidget *parent, const Words &words, const QString &start,
                          const QString &filter)
 {
+    // A quitting program asks nothing more: the chooser counts as cancelled.
+    if (Platform::dialogsRefused())
+        return QString();
     if (responder())
         return responder()(kind, words, start);
     if (hookAnswers())

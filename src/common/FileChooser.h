@@ -11,7 +11,7 @@ class QWidget;
 // responder, or from outside through BRENVALE_TEST_FILES (paths separated by ":", taken in order
 // by the next choosers; one entry may hold several files separated by "|" for a chooser that takes
 // several). With the test dialog hook set and no answer left, a chooser counts as cancelled
-// instead of waiting for a user.
+// instead of waiting for a user; so does every chooser once the program quits.
 class FileChooser
 {
 public:

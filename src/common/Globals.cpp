@@ -1,11 +1,11 @@
 #include "common/Globals.h"
 
 #include "common/MyMessageDialog.h"
+#include "platform/LocalPath.h"
 #include "platform/RevealFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
@@ -118,7 +118,7 @@ void UnFreeze(QWidget *) {}
 
 void Reveal(const QString &path, std::function<void()> failed)
 {
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    if (LocalPath::exists(path))
         Platform::revealFile(path, QDBusConnection::sessionBus(), std::move(failed));
 }
 

@@ -42,10 +42,14 @@ void Picture::draw(QPainter &painter, const QPointF &topLeft) const
 
 QIcon Picture::toIcon() const
 {
-    QIcon icon;
-    for (const QImage &rep : mReps)
-        icon.addPixmap(QPixmap::fromImage(rep));
-    return icon;
+    // Made once: an icon made anew for each use brings new pixmaps, whose scaled and disabled
+    // forms the style caches under new keys at each repaint; a toolbar that follows every
+    // connect and hang-up grew that cache by kilobytes each time.
+    if (mIcon.isNull()) {
+        for (const QImage &rep : mReps)
+            mIcon.addPixmap(QPixmap::fromImage(rep));
+    }
+    return mIcon;
 }
 
 QStringList &Picture::searchFolders()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -7,12 +8,11 @@
 
 #include <memory>
 
-class QIcon;
 class QPainter;
 class QPointF;
 
 // An image with one bitmap per display density (1x, 2x, ...) under one size in points.
-// Shared read-only: accessors hand out one object to every user.
+// Shared read-only: accessors hand out one object to every user, on the GUI thread.
 class Picture
 {
 public:
@@ -30,6 +30,7 @@ public:
     QImage bestRepresentation(qreal devicePixelRatio) const;
     // Draws the picture at its own size in points with its top-left corner at topLeft.
     void draw(QPainter &painter, const QPointF &topLeft) const;
+    // The same icon each time: its pixmaps keep their keys in the style's pixmap cache.
     QIcon toIcon() const;
 
     // Looks up the application's picture by its bare name ("LEDgreenON"): "<name>.png" and an
@@ -41,6 +42,7 @@ public:
 private:
     QSize mSize;
     QList<QImage> mReps;
+    mutable QIcon mIcon; // made at the first toIcon()
 };
 
 using PictureRef = std::shared_ptr<const Picture>;

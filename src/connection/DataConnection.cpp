@@ -5,6 +5,7 @@
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
 #include "platform/TcpPeer.h"
+#include "platform/WaitingClients.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -17,6 +18,8 @@
 #include <limits>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace {
 
 // Socket codes used when the endpoint itself is wrong, before any socket is involved.
@@ -26,6 +29,8 @@ constexpr int InvalidPortCode = 107;
 constexpr int FlushWaitMs = 1000;
 // What a stream may leave queued in a socket beyond the system's own buffer.
 constexpr qint64 SocketStreamQueue = 512 * 1024;
+// Clients a server holds while the last one's leave is unhandled; more wait in the backlog.
+constexpr qsizetype HeldClientsBound = 30;
 // What a socket reads ahead of its owner: beyond it the peer waits, as the system's flow control
 // makes it, instead of the program holding whatever the peer sends.
 constexpr qint64 SocketReadAhead = 1 << 20;
@@ -165,8 +170,13 @@ bool DataConnection::listen()
         m_tcpError = InvalidPortCode;
         return false;
     }
-    if (!m_server)
+    if (!m_server) {
         m_server = new ClientListener(this, [this](qintptr client) { onIncomingClient(client); });
+        // Clients that come back to back arrive far faster than their lines are shown: they
+        // wait in the backlog, and one that finds it full waits a second or more to connect.
+        m_server->setListenBacklogSize(SOMAXCONN);
+        m_heldClients = std::make_unique<HeldClients>(m_server, HeldClientsBound);
+    }
     // Listening again after a client left: the port stays open, so a client that came meanwhile
     // is neither turned away nor lost from the backlog.
     if (!m_server->isListening() || m_server->serverPort() != quint16(m_port) ||
@@ -180,27 +190,24 @@ bool DataConnection::listen()
         m_listeningOn = m_listenAddress;
     }
     m_listening = true;
-    if (!m_heldClients.isEmpty())
+    if (!m_heldClients->isEmpty())
         QMetaObject::invokeMethod(this, &DataConnection::takeHeldClient, Qt::QueuedConnection);
     return true;
 }
 
 void DataConnection::onIncomingClient(qintptr descriptor)
 {
-    if (!m_socket && m_heldClients.isEmpty()) {
+    if (!m_socket && m_heldClients->isEmpty()) {
         takeClient(descriptor);
         return;
     }
     // One client at a time. One that comes once the last has left waits until the owner has
-    // handled that leave, which reads what the last one sent. Past a few waiting, the next wait
-    // in the system's backlog.
+    // handled that leave, which reads what the last one sent.
     if (m_socket && !clientHasLeft()) {
         refuseClient(descriptor);
         return;
     }
-    m_heldClients.append(descriptor);
-    if (m_heldClients.size() >= m_server->maxPendingConnections())
-        m_server->pauseAccepting();
+    m_heldClients->add(descriptor);
 }
 
 bool DataConnection::clientHasLeft() const
@@ -223,14 +230,10 @@ bool DataConnection::takeClient(qintptr descriptor)
 
 void DataConnection::takeHeldClient()
 {
-    if (!m_server || !m_server->isListening())
+    if (!m_server || !m_server->isListening() || m_socket)
         return;
-    while (!m_socket && !m_heldClients.isEmpty()) {
-        if (takeClient(m_heldClients.takeFirst()))
-            break;
-    }
-    if (m_heldClients.size() < m_server->maxPendingConnections())
-        m_server->resumeAccepting();
+    m_heldClients->serveNext(
+        [this](const HeldClients::Entry &held) { return takeClient(held.client); });
 }
 
 void DataConnection::refuseClient(qintptr descriptor)
@@ -242,8 +245,8 @@ void DataConnection::refuseClient(qintptr descriptor)
 
 void DataConnection::releaseHeldClients()
 {
-    for (const qintptr client : std::exchange(m_heldClients, {}))
-        refuseClient(client);
+    if (m_heldClients)
+        m_heldClients->clear([](const HeldClients::Entry &held) { refuseClient(held.client); });
 }
 
 bool DataConnection::connectClient()

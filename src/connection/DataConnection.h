@@ -8,9 +8,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
+namespace Platform {
+template<typename Client>
+class WaitingClients;
+}
 
 // A terminal window's one connection: a serial port (the base class), a TCP client, a TCP server
 // that waits for one client, or a null device. Every operation looks at ConnectionType() and goes
@@ -139,7 +144,7 @@ private:
     void onIncomingClient(qintptr descriptor);
     bool takeClient(qintptr descriptor);
     void takeHeldClient();
-    void refuseClient(qintptr descriptor);
+    static void refuseClient(qintptr descriptor);
     void releaseHeldClients();
     bool clientHasLeft() const;
     void onSerialFailure(Platform::SerialPort::Operation operation, int errnoValue);
@@ -160,6 +165,7 @@ private:
     QTcpServer *m_server = nullptr;
     QHostAddress m_listeningOn;
     // Clients that came after the last one had left, before the owner handled that: each waits
-    // its turn (with nothing read from it) instead of being turned away.
-    QList<qintptr> m_heldClients;
+    // its turn as a bare descriptor (nothing is read from it) instead of being turned away.
+    using HeldClients = Platform::WaitingClients<qintptr>;
+    std::unique_ptr<HeldClients> m_heldClients;
 };

@@ -134,7 +134,7 @@ void NewEditField::deferFormats(QList<Format> formats, int nowFrom)
     while (first > 0 &&
            m_deferred.at(first - 1).position + m_deferred.at(first - 1).length > nowFrom)
         --first;
-    setFormats(first, m_deferred.size());
+    setDeferred(first, m_deferred.size());
     // Text replaced before its styles were all set is likely to be replaced again: setting them
     // now would be work thrown away, and time the flood's reading needs.
     if (!m_deferred.isEmpty())
@@ -144,7 +144,7 @@ void NewEditField::deferFormats(QList<Format> formats, int nowFrom)
 
 void NewEditField::finishFormats()
 {
-    setFormats(0, m_deferred.size());
+    setDeferred(0, m_deferred.size());
 }
 
 void NewEditField::postponeDeferredFormats()
@@ -173,7 +173,7 @@ void NewEditField::setDeferredFormatsIn(int from, int to)
         });
     const auto last = std::partition_point(
         first, m_deferred.end(), [&](const Format &range) { return range.position < to; });
-    setFormats(first - m_deferred.begin(), last - m_deferred.begin());
+    setDeferred(first - m_deferred.begin(), last - m_deferred.begin());
 }
 
 void NewEditField::moveDeferredFormats(int removed, int inserted, int keepFrom)
@@ -192,32 +192,74 @@ void NewEditField::moveDeferredFormats(int removed, int inserted, int keepFrom)
         m_formatTimer.stop();
 }
 
-void NewEditField::setFormats(qsizetype first, qsizetype last)
+void NewEditField::setTextFormats(const QList<Format> &ranges, bool merge)
 {
-    if (first >= last)
+    if (ranges.isEmpty())
         return;
-    m_settingFormats = true;
+    const QList<std::pair<int, int>> spans = documentRanges(ranges);
     QTextCursor cursor(document());
     const int end = qMax(0, document()->characterCount() - 1);
     cursor.beginEditBlock();
-    for (qsizetype i = last; i-- > first;) {
-        const Format &range = m_deferred.at(i);
-        cursor.setPosition(qBound(0, range.position, end));
-        cursor.setPosition(qBound(0, range.position + range.length, end), QTextCursor::KeepAnchor);
-        cursor.setCharFormat(range.format);
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        cursor.setPosition(qBound(0, spans[i].first, end));
+        cursor.setPosition(qBound(0, spans[i].second, end), QTextCursor::KeepAnchor);
+        if (merge)
+            cursor.mergeCharFormat(ranges[i].format);
+        else
+            cursor.setCharFormat(ranges[i].format);
     }
-    m_deferred.remove(first, last - first);
     cursor.endEditBlock();
+}
+
+void NewEditField::setDeferred(qsizetype first, qsizetype last)
+{
+    if (first >= last)
+        return;
+    // Out of the list before they are set: the edit may scroll the view, which sets what comes
+    // into view.
+    const QList<Format> ranges = m_deferred.mid(first, last - first);
+    m_deferred.remove(first, last - first);
+    m_settingFormats = true;
+    setTextFormats(ranges);
     m_settingFormats = false;
     if (m_deferred.isEmpty())
         m_formatTimer.stop();
+}
+
+QList<std::pair<int, int>> NewEditField::documentRanges(const QList<Format> &ranges) const
+{
+    QList<std::pair<int, int>> spans;
+    spans.reserve(ranges.size());
+    if (continuedCount() == 0) {
+        for (const Format &range : ranges)
+            spans.append({range.position, range.position + range.length});
+        return spans;
+    }
+    // One walk over the paragraphs for all ends, in increasing order.
+    QList<qsizetype> ends;
+    ends.reserve(2 * ranges.size());
+    for (const Format &range : ranges)
+        ends << range.position << range.position + range.length;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    QList<int> mapped;
+    mapped.reserve(ends.size());
+    Positions walk(*this);
+    for (const qsizetype at : std::as_const(ends))
+        mapped.append(walk(qMax<qsizetype>(0, at)));
+    const auto map = [&](qsizetype at) {
+        return mapped[std::lower_bound(ends.cbegin(), ends.cend(), at) - ends.cbegin()];
+    };
+    for (const Format &range : ranges)
+        spans.append({map(range.position), map(range.position + range.length)});
+    return spans;
 }
 
 void NewEditField::formatSlice()
 {
     // A slice short enough that typing and scrolling stay smooth while the rest is set.
     constexpr qsizetype rangesPerSlice = 3000;
-    setFormats(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice), m_deferred.size());
+    setDeferred(qMax<qsizetype>(0, m_deferred.size() - rangesPerSlice), m_deferred.size());
     if (!m_deferred.isEmpty())
         m_formatTimer.start(0);
 }
@@ -228,8 +270,8 @@ void NewEditField::formatVisible()
         return;
     // What comes into view gets its styles before it is painted, and a screen around it too.
     const QRect view = viewport()->rect();
-    const int top = cursorForPosition(view.topLeft()).position();
-    const int bottom = cursorForPosition(view.bottomRight()).position();
+    const int top = int(textPositionAt(view.topLeft()));
+    const int bottom = int(textPositionAt(view.bottomRight()));
     const int margin = qMax(1024, bottom - top);
     setDeferredFormatsIn(top - margin, bottom + margin);
 }
@@ -426,8 +468,10 @@ int NewEditField::documentPosition(qsizetype textPosition) const
 
 qsizetype NewEditField::textPosition(int documentPosition) const
 {
-    if (continuedCount() == 0)
-        return documentPosition;
+    const qsizetype continued = continuedCount();
+    // At the end, where the caret mostly is, every cut lies before the position.
+    if (continued == 0 || documentPosition >= document()->characterCount() - 1)
+        return documentPosition - continued;
     qsizetype skipped = 0;
     for (QTextBlock block = document()->begin().next();
          block.isValid() && block.position() <= documentPosition; block = block.next())
@@ -435,7 +479,7 @@ qsizetype NewEditField::textPosition(int documentPosition) const
     return documentPosition - skipped;
 }
 
-int NewEditField::removeFront(qsizetype count)
+void NewEditField::removeFront(qsizetype count)
 {
     const int end = qMin(documentPosition(count), qMax(0, document()->characterCount() - 1));
     QTextCursor cursor(document());
@@ -443,7 +487,6 @@ int NewEditField::removeFront(qsizetype count)
     cursor.removeSelectedText();
     // The first paragraph continues nothing; the one left first may have been marked.
     document()->firstBlock().setUserState(-1);
-    return end;
 }
 
 void NewEditField::removeLastCharacter()
@@ -459,6 +502,74 @@ void NewEditField::removeLastCharacter()
         cursor.deletePreviousChar();
         document()->lastBlock().setUserState(state);
     }
+}
+
+QString NewEditField::text(qsizetype from, qsizetype to) const
+{
+    const qsizetype length = textLength();
+    from = qBound<qsizetype>(0, from, length);
+    to = qBound(from, to, length);
+    Positions walk(*this);
+    const int start = walk(from);
+    return plainText(start, walk(to));
+}
+
+NewEditField::TextRange NewEditField::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = textPosition(cursor.selectionStart());
+    return {start, cursor.hasSelection() ? textPosition(cursor.selectionEnd()) : start};
+}
+
+void NewEditField::selectText(qsizetype from, qsizetype to)
+{
+    const qsizetype length = textLength();
+    Positions walk(*this);
+    QTextCursor cursor(document());
+    cursor.setPosition(walk(qBound<qsizetype>(0, from, length)));
+    cursor.setPosition(walk(qBound<qsizetype>(0, to, length)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+qsizetype NewEditField::textPositionAt(QPoint point) const
+{
+    return textPosition(cursorForPosition(point).position());
+}
+
+int NewEditField::lineNumberAt(qsizetype position) const
+{
+    const int at = documentPosition(position);
+    const QTextBlock block = document()->findBlock(at);
+    const QTextLayout *layout = block.layout();
+    const QTextLine line =
+        layout ? layout->lineForTextPosition(at - block.position()) : QTextLine();
+    return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+}
+
+qsizetype NewEditField::lineEnd(qsizetype position) const
+{
+    position = qBound<qsizetype>(0, position, textLength());
+    const int at = documentPosition(position);
+    QTextBlock block = document()->findBlock(at);
+    qsizetype end = position;
+    for (int in = at - block.position(); block.isValid(); in = 0) {
+        const QString text = block.text();
+        const qsizetype found = text.indexOf(QChar::LineSeparator, in);
+        if (found >= 0)
+            return end + found - in;
+        end += text.size() - in;
+        block = block.next();
+        if (!block.isValid() || !continuesLine(block))
+            break;
+    }
+    return end;
+}
+
+std::unique_ptr<QTextDocument> NewEditField::joinedCopy() const
+{
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    joinLines(*copy);
+    return copy;
 }
 
 void NewEditField::joinLines(QTextDocument &copy)

@@ -8,7 +8,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
-class winTerm;
+#include <memory>
+#include <utility>
 
 // The plain-text data view of a terminal window: a styled text area whose Paste sends the
 // clipboard to the connection instead of inserting it, and which can render itself as HTML.
@@ -22,8 +23,9 @@ class winTerm;
 // No paragraph holds more than maxBlockLength characters: the document lays a paragraph out whole
 // each time its text changes or it comes into view, so a line of a megabyte in one paragraph
 // would hold the window for seconds. A longer line goes on in the next paragraph, marked as
-// continuing it. That break is no character of the text: plainText, styleRuns and the copied
-// selection join the paragraphs again, and textLength and the positions below leave it out.
+// continuing it. That break is no character of the text: the view knows it alone. Its text,
+// style runs and copied selection join the paragraphs again, and text positions, in which the
+// window's views, printing and find speak to it, leave the break out.
 class NewEditField : public QPlainTextEdit
 {
     Q_OBJECT
@@ -44,15 +46,37 @@ public:
     // grouping lines into paragraphs as above.
     static void insertGrouped(QTextCursor &cursor, QStringView text,
                               const QTextCharFormat *format = nullptr);
-    // The view's text in [from, to) (document positions) or the selection, with every line
-    // break as LF.
-    QString plainText(int from, int to) const;
-    QString selectedPlainText() const;
 
-    // Whether the paragraph goes on with the line of the one before it.
-    static bool continuesLine(const QTextBlock &block);
-    // The characters of the view's text, and positions in it as document positions and back.
+    // The view's text in text positions, which count its characters only: what the window's
+    // views, printing and find speak.
+    struct TextRange
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
     qsizetype textLength() const;
+    // The text in [from, to), with every line break as LF.
+    QString text(qsizetype from, qsizetype to) const;
+    // The selection; start == end when none.
+    TextRange selectedRange() const;
+    // Selects [from, to) as far as the text reaches, from <= to, the cursor at to.
+    void selectText(qsizetype from, qsizetype to);
+    // The character under a point of the viewport.
+    qsizetype textPositionAt(QPoint point) const;
+    // The line, as the scroll bar counts lines, that shows a position.
+    int lineNumberAt(qsizetype position) const;
+    // Where the line that holds a position ends: at its line break, or at the end of the text.
+    qsizetype lineEnd(qsizetype position) const;
+    // Removes the first count characters of the text.
+    void removeFront(qsizetype count);
+    // Removes the last character of the text, as a received backspace does.
+    void removeLastCharacter();
+    // A copy of the view's document that holds each line in one paragraph again, to be laid out
+    // whole (for printing).
+    std::unique_ptr<QTextDocument> joinedCopy() const;
+
+    // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
+    // as text positions and back.
     int documentPosition(qsizetype textPosition) const;
     qsizetype textPosition(int documentPosition) const;
     // Document positions of text positions taken in increasing order, each call walking only
@@ -68,29 +92,30 @@ public:
         qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
         bool m_identity = false;
     };
-    // Removes the first count characters of the text; gives the document characters removed.
-    int removeFront(qsizetype count);
-    // Removes the last character of the text, as a received backspace does.
-    void removeLastCharacter();
-    // Makes a copy of the view's document hold each line in one paragraph again, to be laid out
-    // whole (for printing).
-    static void joinLines(QTextDocument &copy);
+    // The text in [from, to) of document positions, or the selection, with every line break as
+    // LF.
+    QString plainText(int from, int to) const;
+    QString selectedPlainText() const;
 
     // Lines a fixed number of pixels apart; 0 gives the font's own line spacing.
     void setFixedLineHeight(qreal pixels);
     qreal fixedLineHeight() const;
 
-    // Character formats for ranges of the text that may wait: those ending after nowFrom are
-    // set at once, the others a moment after the call returns, a few milliseconds at a time, last
-    // first. When the ranges of the last call were dropped before they were all set (the text
-    // keeps being replaced, as under a flood), they wait until the text has stood still for
-    // longer. settingDeferredFormats() is true while the view sets them.
+    // Character formats for ranges of the text, in text positions.
     struct Format
     {
         int position;
         int length;
         QTextCharFormat format;
     };
+    // Sets the formats of ranges now, in the order given (a later range wins where they meet);
+    // with merge, only the properties each format sets.
+    void setTextFormats(const QList<Format> &ranges, bool merge = false);
+    // Formats that may wait: those ending after nowFrom are set at once, the others a moment
+    // after the call returns, a few milliseconds at a time, last first. When the ranges of the
+    // last call were dropped before they were all set (the text keeps being replaced, as under a
+    // flood), they wait until the text has stood still for longer. settingDeferredFormats() is
+    // true while the view sets them.
     void deferFormats(QList<Format> formats, int nowFrom);
     void finishFormats();
     void dropDeferredFormats();
@@ -106,9 +131,6 @@ public:
     qsizetype deferredCount() const { return m_deferred.size(); }
     const Format &deferredAt(qsizetype i) const { return m_deferred.at(i); }
     bool settingDeferredFormats() const { return m_settingFormats; }
-
-    // The window that owns the view; set by the window when the view opens.
-    winTerm *mWinTerm = nullptr;
 
     // The Edit menu's commands while the view has the focus; True marks them handled.
     bool EditPaste_Action();
@@ -138,7 +160,12 @@ private:
     template<typename Handler>
     void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
-    void setFormats(qsizetype first, qsizetype last);
+    // Whether the paragraph goes on with the line of the one before it.
+    static bool continuesLine(const QTextBlock &block);
+    static void joinLines(QTextDocument &copy);
+    // Document positions of the ranges' starts and ends, in the order the ranges come.
+    QList<std::pair<int, int>> documentRanges(const QList<Format> &ranges) const;
+    void setDeferred(qsizetype first, qsizetype last);
     void formatSlice();
     void formatVisible();
     void noteEdit(int from, int removed, int added);

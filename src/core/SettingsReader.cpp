@@ -138,14 +138,14 @@ bool isFrame(const QString &value)
 {
     const QStringList parts = value.split(u',');
     return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-               return isPlainNumber(part.trimmed());
+               return isNumber(part.trimmed());
            });
 }
 
 // A rate below 1 is none: the conversion would read it as the default rate.
 bool isBaudRate(const QString &value)
 {
-    return isPlainNumber(value) && toInteger(value) >= 1;
+    return isNumber(value) && toInteger(value) >= 1;
 }
 
 bool isWord(const SettingKey &key, const QString &value)
@@ -246,7 +246,7 @@ bool SettingsReader::accepts(const SettingKey &key, const QString &value,
         return SettingsConversions::isBoolWord(value);
     case SettingForm::Integer:
     case SettingForm::Real:
-        return isPlainNumber(value);
+        return isNumber(value);
     case SettingForm::Word:
         return isWord(key, value);
     case SettingForm::Hex:

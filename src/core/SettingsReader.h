@@ -39,10 +39,11 @@ public:
                            const SettingsKeyTable &table = SettingsKeyTable::program());
 
     // Whether a value set by automation is one the key can take: it reads whole in the key's
-    // form (a plain decimal number, a known word, "true" or "false", hex digits, four numbers
-    // for a frame, a trace index...) and passes the key's own check (an encoding of the table,
-    // a capture folder or font that exists). Numbers beyond a key's limits are taken: they are
-    // held to them. Settings text itself is read leniently, by applyValue.
+    // form (a number in any form the settings text reads, "&h" hexadecimal too; a known word,
+    // "true" or "false", hex digits, four numbers for a frame, a trace index...) and passes the
+    // key's own check (an encoding of the table, a capture folder or font that exists). Numbers
+    // beyond a key's limits are taken: they are held to them. Settings text itself is read
+    // leniently, by applyValue.
     static bool accepts(const SettingKey &key, const QString &value,
                         const SettingsAccess &settings);
 

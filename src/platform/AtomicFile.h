@@ -5,6 +5,9 @@
 
 // Replaces files whole: the new content is written aside and renamed over the old file, so a
 // failed write (full disk, file-size limit, no permission) leaves the old file as it was.
+// QSaveFile does that for names in UTF-8; around it this adds what QSaveFile lacks: names that
+// are no UTF-8 (written aside and renamed by their bytes), refusing to replace a device, FIFO or
+// folder, owner-only rights, and the system's own words for a failure.
 class AtomicFile
 {
 public:

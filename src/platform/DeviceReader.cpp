@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
@@ -30,6 +32,9 @@ constexpr qsizetype NewsBudget = 32 * 1024;
 // the driver, has paused (or ended): its owner takes the rest now instead of at its next look, a
 // tenth of a second away. Quiet for QuietMs, it is over.
 constexpr int FloodPauseMs = 5;
+constexpr char ThreadName[] = "brenvale-reader";
+// Poll's news of a device that hangs up or fails.
+constexpr short Ending = POLLHUP | POLLERR;
 
 qint64 msOf(std::chrono::steady_clock::time_point at)
 {
@@ -59,6 +64,31 @@ DeviceReader::~DeviceReader()
     stop();
 }
 
+DeviceReader::Flood DeviceReader::next(Flood now, FloodEvent event)
+{
+    switch (event) {
+    case FloodEvent::OwnerBusy:
+        return filled(now) ? Flood::TakingFull : Flood::Taking;
+    case FloodEvent::BufferFilled:
+        return takes(now) ? Flood::TakingFull : Flood::OwnerFull;
+    case FloodEvent::OwnerKeepsUp:
+        return filled(now) ? Flood::OwnerFull : Flood::None;
+    case FloodEvent::Quiet:
+        return Flood::None;
+    }
+    return now;
+}
+
+void DeviceReader::shift(FloodEvent event)
+{
+    Flood now = m_flood.load();
+    while (!m_flood.compare_exchange_weak(now, next(now, event))) {
+    }
+    // The owner looks at the device again once it has heard of it.
+    if (takes(now) && !takes(next(now, event)))
+        tellNews();
+}
+
 bool DeviceReader::start(int fd, std::function<void()> onNews)
 {
     stop();
@@ -68,22 +98,20 @@ bool DeviceReader::start(int fd, std::function<void()> onNews)
     m_fd = fd;
     m_onNews = std::move(onNews);
     m_stop = false;
-    m_held = false;
-    m_newsTold = false;
-    m_gotBytes = false;
-    m_flooding = false;
-    m_newsHeld = false;
-    m_filled = false;
-    m_paused = false;
-    m_pauseNews = false;
-    m_lastReadMs = nowMs();
+    m_flood = Flood::None;
+    m_news = 0;
+    m_lastReadMs = nowMs() - QuietMs; // quiet so far
     m_pauseFor = -1;
-    m_stretchStart = {};
-    m_stretchBytes = 0;
-    m_lastStretchFull = false;
+    m_stretch = {};
     m_endErrno = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        m_paused = false;
+    }
     try {
         m_thread = std::thread([this] { run(); });
+        // Named, so that it shows as the port's in a list of threads.
+        pthread_setname_np(m_thread.native_handle(), ThreadName);
     } catch (const std::system_error &) {
         ::close(m_wakeFd);
         m_wakeFd = -1;
@@ -109,23 +137,14 @@ void DeviceReader::stop()
 
 bool DeviceReader::finish(qsizetype most)
 {
-    const int fd = m_fd;
-    stop();
-    char chunk[ReadChunk];
-    for (qsizetype taken = 0; fd >= 0 && !m_endErrno && taken < most;) {
-        const ssize_t n = ::read(fd, chunk, size_t(qMin(ReadChunk, most - taken)));
-        if (n > 0) {
-            append(chunk, n);
-            taken += n;
-            m_gotBytes = true;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-            m_endErrno = n == 0 ? EIO : errno;
-        break;
+    if (m_thread.joinable()) {
+        m_stop = true;
+        wake();
+        m_thread.join();
     }
+    if (m_fd >= 0)
+        readDevice(Side::Closing, most);
+    stop();
     const qsizetype before = m_available;
     takeNews();
     return m_available > before;
@@ -143,8 +162,9 @@ void DeviceReader::run()
     while (!m_stop) {
         // While the buffer is full the device is not watched at all: a hung-up device would
         // otherwise wake the reader again and again.
-        pollfd fds[2] = {{m_held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, waitMs());
+        const bool held = full();
+        pollfd fds[2] = {{held ? -1 : m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, waitMs(held));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -152,66 +172,73 @@ void DeviceReader::run()
             noteNews();
             return;
         }
-        if (m_newsHeld && elapsedMs(m_stretchStart) >= NewsSpacingMs)
+        if (m_stretch.held && elapsedMs(m_stretch.start) >= NewsSpacingMs)
             tellNews();
-        if (m_filled && !m_held && !(fds[0].revents & POLLIN))
+        const bool bytesWait = fds[0].revents & POLLIN;
+        if (filled(m_flood) && !held && !bytesWait)
             notePause();
-        if (ready == 0) {
-            if (m_flooding && elapsedMs(m_lastBytes) >= QuietMs) {
-                // Quiet again: the owner reads for itself first, once it has heard of it.
-                m_flooding = false;
-                tellNews();
-            }
-            continue;
-        }
+        if (m_flood != Flood::None && !bytesWait && quietMs() >= QuietMs)
+            shift(FloodEvent::Quiet);
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
         }
         if (m_stop)
             return;
-        if (!fds[0].revents)
-            continue;
-        if (m_flooding && ownerKeepsUp()) {
-            // The owner reads for itself first again, once it has heard of it.
-            m_flooding = false;
-            tellNews();
-        }
-        if (!m_flooding) {
-            if (!ownerIsBusy())
-                continue;
-            m_flooding = true;
-            m_lastBytes = std::chrono::steady_clock::now();
-        }
-        const qsizetype taken = drain(true, m_limit);
-        if (taken < 0)
+        if (fds[0].revents && !serve(fds[0].revents))
             return;
-        // A driver that flags a fault but hands over nothing would wake the reader at once
-        // again: look again a little later.
-        if (taken == 0 && (fds[0].revents & (POLLERR | POLLHUP))) {
-            pollfd wakeOnly{m_wakeFd, POLLIN, 0};
-            ::poll(&wakeOnly, 1, FaultRetryMs);
-        }
     }
 }
 
-int DeviceReader::waitMs() const
+bool DeviceReader::serve(short deviceEvents)
+{
+    // A device that ends is read at once, and so are the first bytes after a quiet spell (often
+    // a device's last words): the kernel throws away what a hung-up device still held. Bytes
+    // that follow others closely are the owner's to read first.
+    if (!(deviceEvents & Ending)) {
+        if (flooding() && ownerKeepsUp())
+            shift(FloodEvent::OwnerKeepsUp);
+        if (!flooding() && quietMs() < QuietMs) {
+            if (!ownerIsBusy())
+                return true;
+            m_lastReadMs = nowMs(); // the flood's quiet counts from here
+            shift(FloodEvent::OwnerBusy);
+        }
+    }
+    const qsizetype taken = readDevice(Side::Thread, m_limit);
+    if (taken < 0)
+        return false;
+    // A driver that flags a fault but hands over nothing would wake the reader at once again:
+    // look again a little later.
+    if (taken == 0 && (deviceEvents & Ending)) {
+        pollfd wakeOnly{m_wakeFd, POLLIN, 0};
+        ::poll(&wakeOnly, 1, FaultRetryMs);
+    }
+    return true;
+}
+
+int DeviceReader::waitMs(bool held) const
 {
     qint64 wait = -1; // for ever
     const auto atMost = [&wait](qint64 ms) {
         ms = std::clamp<qint64>(ms, 0, QuietMs);
         wait = wait < 0 ? ms : qMin(wait, ms);
     };
-    if (m_flooding) {
-        atMost(QuietMs - elapsedMs(m_lastBytes));
-        if (m_newsHeld)
-            atMost(NewsSpacingMs - elapsedMs(m_stretchStart));
+    if (flooding()) {
+        atMost(QuietMs - quietMs());
+        if (m_stretch.held)
+            atMost(NewsSpacingMs - elapsedMs(m_stretch.start));
     }
-    if (m_filled && !m_held) {
+    if (filled(m_flood) && !held) {
         const qint64 lastRead = m_lastReadMs;
         atMost(lastRead + (m_pauseFor == lastRead ? QuietMs : FloodPauseMs) - nowMs());
     }
     return int(wait);
+}
+
+qint64 DeviceReader::quietMs() const
+{
+    return nowMs() - m_lastReadMs;
 }
 
 bool DeviceReader::ownerIsBusy()
@@ -220,10 +247,15 @@ bool DeviceReader::ownerIsBusy()
     // takes over when the owner has read nothing for a moment while bytes wait, and keeps on
     // until they pause. Bytes there after an owner's read are new ones, not a sign of a busy
     // owner: a peer that answers each of its blocks at once always has an answer on the way.
+    // Meanwhile the device is watched for its end only: at a hang-up the reader reads at once.
     const quint64 ownerReads = m_ownerReads;
-    pollfd wakeOnly{m_wakeFd, POLLIN, 0};
-    ::poll(&wakeOnly, 1, GraceMs);
-    if (m_stop || m_held || m_ownerReads != ownerReads)
+    pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_fd, 0, 0}};
+    ::poll(fds, 2, GraceMs);
+    if (m_stop || full())
+        return false;
+    if (fds[1].revents & Ending)
+        return true;
+    if (m_ownerReads != ownerReads)
         return false;
     pollfd device{m_fd, POLLIN, 0};
     return ::poll(&device, 1, 0) > 0 && device.revents;
@@ -231,8 +263,8 @@ bool DeviceReader::ownerIsBusy()
 
 bool DeviceReader::ownerKeepsUp() const
 {
-    const bool bulk = m_lastStretchFull || m_stretchBytes > NewsBudget;
-    if (m_newsTold || m_newsHeld || bulk)
+    const bool bulk = m_stretch.lastFull || m_stretch.bytes > NewsBudget;
+    if ((m_news & NewsTold) || m_stretch.held || bulk)
         return false;
     std::lock_guard<std::mutex> lock(m_bufferLock);
     return m_buffer.isEmpty();
@@ -245,16 +277,18 @@ bool DeviceReader::readNow()
     // Bounded, so a flood cannot keep the caller here. The device's end, if it came, is left
     // for the caller to see in endErrno(). While the reader takes a flood the bytes are its to
     // read: the caller hears of them at the news.
-    if (!m_flooding)
-        drain(false, ReadChunk * 4);
+    if (!flooding())
+        readDevice(Side::Owner, ReadChunk * 4);
     return takeNews();
 }
 
-qsizetype DeviceReader::drain(bool onThread, qsizetype most)
+qsizetype DeviceReader::readDevice(Side side, qsizetype most)
 {
     char chunk[ReadChunk];
+    // Closing, the driver's last bytes are taken past the bound.
+    const qsizetype limit = side == Side::Closing ? std::numeric_limits<qsizetype>::max() : m_limit;
     qsizetype taken = 0;
-    while (taken < most && !m_stop) {
+    while (taken < most && !(side == Side::Thread && m_stop)) {
         // Each read with its append, in turn with the other thread's, so bytes keep their order;
         // held for one read only, so that neither thread waits out the other's whole drain (the
         // owner's tick would stall for a megabyte's reading).
@@ -264,32 +298,14 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
         qsizetype room = 0;
         {
             std::lock_guard<std::mutex> lock(m_bufferLock);
-            room = qMin(ReadChunk, m_limit - m_buffer.size());
+            room = std::min({ReadChunk, most - taken, limit - m_buffer.size()});
         }
         if (room <= 0)
             break;
         const ssize_t n = ::read(m_fd, chunk, size_t(room));
         if (n > 0) {
-            append(chunk, n);
+            noteRead(side, chunk, n);
             taken += n;
-            m_gotBytes = true;
-            const auto now = std::chrono::steady_clock::now();
-            m_lastReadMs = msOf(now);
-            if (onThread) {
-                m_lastBytes = now;
-                if (elapsedMs(m_stretchStart) >= NewsSpacingMs) {
-                    m_lastStretchFull = m_stretchBytes > NewsBudget;
-                    m_stretchStart = m_lastBytes;
-                    m_stretchBytes = 0;
-                }
-                m_stretchBytes += n;
-                if (m_held || m_stretchBytes <= NewsBudget)
-                    tellNews();
-                else
-                    m_newsHeld = true;
-            } else {
-                ++m_ownerReads;
-            }
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -297,65 +313,86 @@ qsizetype DeviceReader::drain(bool onThread, qsizetype most)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return taken;
         m_endErrno = n == 0 ? EIO : errno;
-        if (onThread)
+        if (side == Side::Thread)
             noteNews();
         return -1;
     }
     return taken;
 }
 
+void DeviceReader::noteRead(Side side, const char *data, qsizetype size)
+{
+    append(data, size);
+    m_news |= NewsBytes;
+    const auto now = std::chrono::steady_clock::now();
+    m_lastReadMs = msOf(now);
+    if (side == Side::Owner)
+        ++m_ownerReads;
+    if (side != Side::Thread)
+        return;
+    if (elapsedMs(m_stretch.start) >= NewsSpacingMs) {
+        m_stretch.lastFull = m_stretch.bytes > NewsBudget;
+        m_stretch.start = now;
+        m_stretch.bytes = 0;
+    }
+    m_stretch.bytes += size;
+    if (full() || m_stretch.bytes <= NewsBudget)
+        tellNews();
+    else
+        m_stretch.held = true;
+}
+
 void DeviceReader::append(const char *data, qsizetype size)
 {
-    std::lock_guard<std::mutex> lock(m_bufferLock);
-    m_buffer.append(data, size);
-    // Decided under the lock that take() holds, so a take in between cannot be missed.
-    if (m_buffer.size() >= m_limit) {
-        m_held = true;
-        m_filled = true;
+    bool filled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        m_buffer.append(data, size);
+        filled = m_buffer.size() >= m_limit;
     }
+    if (filled)
+        shift(FloodEvent::BufferFilled);
 }
 
 void DeviceReader::tellNews()
 {
-    m_newsHeld = false;
+    m_stretch.held = false;
     noteNews();
 }
 
 void DeviceReader::notePause()
 {
     const qint64 lastRead = m_lastReadMs;
-    const qint64 quiet = nowMs() - lastRead;
-    if (quiet >= FloodPauseMs && m_pauseFor != lastRead) {
-        m_pauseFor = lastRead; // once for each pause
-        bool left = false;
-        {
-            std::lock_guard<std::mutex> lock(m_bufferLock);
-            left = !m_buffer.isEmpty();
-            if (left)
-                m_paused = true;
-        }
-        if (left) {
-            m_pauseNews = true;
-            tellNews();
-        }
+    if (nowMs() - lastRead < FloodPauseMs || m_pauseFor == lastRead)
+        return;
+    m_pauseFor = lastRead; // once for each pause
+    {
+        std::lock_guard<std::mutex> lock(m_bufferLock);
+        if (m_buffer.isEmpty())
+            return;
+        m_paused = true;
     }
-    if (quiet >= QuietMs)
-        m_filled = false;
+    m_news |= NewsPause;
+    tellNews();
 }
 
 void DeviceReader::noteNews()
 {
-    if (!m_newsTold.exchange(true) && m_onNews)
+    if (!(m_news.fetch_or(NewsTold) & NewsTold) && m_onNews)
         m_onNews();
 }
 
 bool DeviceReader::takeNews()
 {
     std::lock_guard<std::mutex> lock(m_bufferLock);
-    m_newsTold = false;
     m_available = m_buffer.size();
-    const bool paused = m_pauseNews.exchange(false);
-    return m_gotBytes.exchange(false) || paused;
+    return m_news.exchange(0) & (NewsBytes | NewsPause);
+}
+
+bool DeviceReader::floodPaused() const
+{
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    return m_paused;
 }
 
 bool DeviceReader::full() const
@@ -373,6 +410,7 @@ QByteArray DeviceReader::take(qsizetype maxSize)
         maxSize = qMin(maxSize, m_available);
         if (maxSize <= 0)
             return out;
+        const bool wasFull = m_buffer.size() >= m_limit;
         m_available -= maxSize;
         if (maxSize == m_buffer.size()) {
             // A copy: the buffer keeps its storage for the next reads.
@@ -384,9 +422,8 @@ QByteArray DeviceReader::take(qsizetype maxSize)
         }
         if (m_buffer.isEmpty())
             m_paused = false;
-        resume = m_held && m_buffer.size() < m_limit;
-        if (resume)
-            m_held = false;
+        // The reader left the device alone while the buffer was full.
+        resume = wasFull && m_buffer.size() < m_limit;
     }
     if (resume && m_wakeFd >= 0)
         wake();
@@ -406,7 +443,6 @@ void DeviceReader::discard(const std::function<void()> &inDriver)
         std::lock_guard<std::mutex> lock(m_bufferLock);
         m_buffer.resize(0);
         m_available = 0;
-        m_held = false;
         m_paused = false;
     }
     if (inDriver)
@@ -420,9 +456,8 @@ void DeviceReader::clear()
     std::lock_guard<std::mutex> lock(m_bufferLock);
     m_buffer.clear();
     m_available = 0;
-    m_held = false;
     m_paused = false;
-    m_gotBytes = false;
+    m_news &= ~NewsBytes;
     m_endErrno = 0;
 }
 

@@ -12,11 +12,13 @@ namespace Platform {
 
 // Drains a device's non-blocking descriptor on a thread of its own into a bounded buffer, so the
 // driver's small buffer never sits full while the owner's thread is busy elsewhere (a sender
-// would wait for it). Bytes that the owner does not read itself within a moment are taken here.
-// Beyond the bound it stops reading: the driver's buffer fills and its flow control holds the
-// sender up until the owner takes some. The owner is told of news (bytes, a pause in a flood that
-// filled the buffer, or the device gone) through a callback run on the reader's thread, at most
-// once until it calls takeNews(); everything else is called from the owner's thread.
+// would wait for it). Bytes that the owner does not read itself within a moment are taken here,
+// and a device that hangs up is read at once, to its end: the kernel throws away what it still
+// holds a moment later. Beyond the bound it stops reading: the driver's buffer fills and its flow
+// control holds the sender up until the owner takes some. The owner is told of news (bytes, a
+// pause in a flood that filled the buffer, or the device gone) through a callback run on the
+// reader's thread, at most once until it calls takeNews(); everything else is called from the
+// owner's thread.
 class DeviceReader
 {
 public:
@@ -45,10 +47,10 @@ public:
     bool takeNews();
     // A flood that filled the buffer has paused with bytes still held: like a full buffer, what
     // is left is for the owner to take now rather than at its next look.
-    bool floodPaused() const { return m_paused.load(); }
+    bool floodPaused() const;
     // While the reader takes a flood on its own, the owner need not look at the device: the
     // reader tells it when the flood has paused, or has slowed to a pace the owner keeps up with.
-    bool flooding() const { return m_flooding.load(); }
+    bool flooding() const { return takes(m_flood.load()); }
     // The errno of the device's end (EIO for an end of file), 0 while it lasts.
     int endErrno() const { return m_endErrno.load(); }
 
@@ -63,25 +65,72 @@ public:
     void clear();
 
 private:
+    // How a flood stands: who reads the device, and whether the flood filled the buffer (whoever
+    // read it), so that its pauses are told to the owner at once until it has been quiet for
+    // long. next() holds every change.
+    enum class Flood {
+        None,       // the owner reads first
+        Taking,     // the owner was busy: the reader takes the bytes
+        TakingFull, // the same, in a flood that filled the buffer
+        OwnerFull,  // the owner reads first again, in a flood that filled the buffer
+    };
+    // What moves a flood on.
+    enum class FloodEvent {
+        OwnerBusy,    // bytes waited a moment and the owner read none of them
+        OwnerKeepsUp, // it took all it was told of, and bytes come at an answer's pace
+        BufferFilled, // either thread's read filled the buffer
+        Quiet,        // nothing came for QuietMs
+    };
+    // The flood after event, or now when the event does not move it.
+    static Flood next(Flood now, FloodEvent event);
+    static bool takes(Flood flood) { return flood == Flood::Taking || flood == Flood::TakingFull; }
+    static bool filled(Flood flood)
+    {
+        return flood == Flood::TakingFull || flood == Flood::OwnerFull;
+    }
+    // Moves the flood on by event (from either thread); the owner hears when it reads first
+    // again.
+    void shift(FloodEvent event);
+
+    // Which thread reads: the owner, the reader, or the owner once the reader has stopped.
+    enum class Side { Owner, Thread, Closing };
+    // The one read loop: reads until the driver is empty, most bytes came or (but when closing)
+    // the buffer is full. The bytes taken, -1 when the device ended. On the reader's thread each
+    // arrival is news.
+    qsizetype readDevice(Side side, qsizetype most);
+    void noteRead(Side side, const char *data, qsizetype size);
+
     void run();
+    // Bytes wait, or the device ends: reads them now or leaves them to the owner; false once
+    // the device has ended.
+    bool serve(short deviceEvents);
     bool ownerIsBusy();
     // During a flood: the owner has taken all it was told of, and bytes come at an answer's or a
     // line's pace, not in bulk; it may as well read them itself, at once.
     bool ownerKeepsUp() const;
     // How long the reader's poll may wait: for ever while no flood goes on, else until the flood
-    // would count as paused or held-back news is due.
-    int waitMs() const;
-    // Reads until the driver is empty, the buffer full or most bytes came: the bytes taken, -1
-    // when the device ended. On the reader's thread each arrival is news.
-    qsizetype drain(bool onThread, qsizetype most);
+    // would count as paused or over, or held-back news is due.
+    int waitMs(bool held) const;
+    qint64 quietMs() const;
     void append(const char *data, qsizetype size);
     void noteNews();
     // noteNews() for bytes held back, or read within the stretch's budget.
     void tellNews();
     // While a flood that filled the buffer seems to have paused: once for each pause, the owner
-    // hears of what is left, if anything; quiet long enough, the flood is over.
+    // hears of what is left, if anything.
     void notePause();
     void wake();
+
+    // The news the owner has not taken yet.
+    enum NewsBit { NewsTold = 1, NewsBytes = 2, NewsPause = 4 };
+    // The reader's thread only: the stretch of NewsSpacingMs in which its news is counted.
+    struct Stretch
+    {
+        std::chrono::steady_clock::time_point start;
+        qsizetype bytes = 0;
+        bool lastFull = false; // the stretch before brought more than the news budget
+        bool held = false;     // bytes read wait for the stretch's end to be told
+    };
 
     const qsizetype m_limit;
     int m_fd = -1;
@@ -89,30 +138,20 @@ private:
     std::thread m_thread;
     std::function<void()> m_onNews;
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_held{false};
-    std::atomic<bool> m_newsTold{false};
-    std::atomic<bool> m_gotBytes{false};
-    std::atomic<bool> m_flooding{false};
-    std::atomic<bool> m_paused{false};
-    std::atomic<bool> m_pauseNews{false};
-    // The buffer filled, whichever thread read, and the flood has not been quiet long since.
-    std::atomic<bool> m_filled{false};
+    std::atomic<Flood> m_flood{Flood::None};
+    std::atomic<int> m_news{0};
     // Reads in which the owner's thread got bytes.
     std::atomic<quint64> m_ownerReads{0};
     // When either thread last read bytes (steady clock, ms).
     std::atomic<qint64> m_lastReadMs{0};
     std::atomic<int> m_endErrno{0};
-    // The reader's thread only: when it last read bytes; the stretch in which news is counted and
-    // the bytes read in it; whether bytes read wait for the stretch's end to be told.
-    std::chrono::steady_clock::time_point m_lastBytes;
-    std::chrono::steady_clock::time_point m_stretchStart;
-    qsizetype m_stretchBytes = 0;
-    bool m_lastStretchFull = false; // the stretch before brought more than the news budget
-    bool m_newsHeld = false;
-    qint64 m_pauseFor = -1; // the last read whose pause was looked at
+    Stretch m_stretch;
+    qint64 m_pauseFor = -1; // the reader's thread only: the last read whose pause was looked at
     std::mutex m_readOrder; // one reader of the descriptor at a time, so bytes keep their order
     mutable std::mutex m_bufferLock;
+    // Under m_bufferLock: the bytes read, and whether a pause in their flood was told.
     QByteArray m_buffer;
+    bool m_paused = false;
     qsizetype m_available = 0; // the owner's thread only
 };
 

@@ -32,6 +32,14 @@ public:
     static Keyring &instance();
     // Tests put a fake in place; nullptr brings the system keyring back. Not owned.
     static void install(Keyring *keyring);
+
+    // From now on no call waits longer than this for the keyring (a quitting program must not
+    // hang on one that does not answer); negative: the keyring's own time-out.
+    void setWaitLimit(int ms) { m_waitLimitMs = ms; }
+    int waitLimit() const { return m_waitLimitMs; }
+
+private:
+    int m_waitLimitMs = -1;
 };
 
 } // namespace Platform

@@ -134,4 +134,21 @@ bool exists(const QString &path)
            ::stat(toBytes(path).constData(), &info) == 0;
 }
 
+QString folderOf(const QString &path)
+{
+    const QString whole = absolute(path);
+    const qsizetype slash = whole.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : whole.first(slash);
+}
+
+QUrl fileUrl(const QString &path)
+{
+    const QString whole = absolute(path);
+    if (isUtf8(whole))
+        return QUrl::fromLocalFile(whole);
+    // Qt would write the name's lone surrogates as UTF-8 of their own; the bytes go instead.
+    const QByteArray encoded = toBytes(whole).toPercentEncoding("/");
+    return QUrl(QStringLiteral("file://") + QString::fromLatin1(encoded), QUrl::StrictMode);
+}
+
 } // namespace LocalPath

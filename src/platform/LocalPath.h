@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 // A file name on Linux is bytes, not text: one that is no UTF-8 (made on another system, or
 // under a Latin-1 locale) still names a file. Qt turns such bytes into U+FFFD and cannot give
@@ -26,5 +27,12 @@ QString absolute(const QString &path);
 
 // Whether the path names something in the file system (links followed).
 bool exists(const QString &path);
+
+// The folder that holds what the path names, made absolute, bytes kept.
+QString folderOf(const QString &path);
+
+// The path's "file:" address, its bytes percent-encoded: a desktop service given it reaches the
+// file whatever bytes its name holds.
+QUrl fileUrl(const QString &path);
 
 } // namespace LocalPath

@@ -1,11 +1,15 @@
 #include "platform/MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace Platform {
@@ -16,6 +20,77 @@ DialogResponder &responder()
 {
     static DialogResponder instance;
     return instance;
+}
+
+bool refusing = false;
+
+// A message that no one will see goes to the log, on one line.
+void logUnshown(const char *why, const DialogRequest &request)
+{
+    const QString text =
+        QStringLiteral("%1: %2 %3").arg(request.title, request.message, request.explanation);
+    qWarning().noquote() << why << text.simplified();
+}
+
+bool isModalDialog(const QWidget *widget)
+{
+    return qobject_cast<const QDialog *>(widget) && widget->isWindow() &&
+           widget->windowModality() != Qt::NonModal;
+}
+
+bool isPopup(const QWidget *widget)
+{
+    return widget->windowType() == Qt::Popup;
+}
+
+// Ends the dialog as Escape would, or more firmly where its own reject() keeps it open (a
+// progress window that only cancels): the call that waits in it returns.
+void endDialog(QDialog *dialog)
+{
+    const QPointer<QDialog> guard(dialog);
+    dialog->reject();
+    if (guard && guard->isVisible())
+        guard->done(QDialog::Rejected);
+}
+
+void endWindow(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        endDialog(dialog);
+    else
+        window->close();
+}
+
+// While dialogs are refused, a modal dialog or popup menu that shows is ended right after: one
+// that exec() shows has no loop to leave yet.
+class RefusingFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (refusing && event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (isModalDialog(widget) || isPopup(widget)) {
+                if (!isPopup(widget))
+                    qWarning().noquote()
+                        << "Closed unanswered, as Brenvale quits:" << widget->windowTitle();
+                QMetaObject::invokeMethod(
+                    widget, [widget] { endWindow(widget); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void installRefusingFilter()
+{
+    static QPointer<RefusingFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new RefusingFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 QMessageBox::Icon toQtIcon(DialogIcon icon)
@@ -41,12 +116,17 @@ QString iconName(DialogIcon icon)
     return QString::fromLatin1(names[static_cast<int>(icon)]);
 }
 
-int answerHeadless(const DialogRequest &request)
+void appendToHookLog(const DialogRequest &request)
 {
     const QString path = qEnvironmentVariable("BRENVALE_TEST_DIALOGS");
     QFile log(path);
     if (log.open(QIODevice::Append | QIODevice::WriteOnly))
         log.write(dialogLogLine(request));
+}
+
+int answerHeadless(const DialogRequest &request)
+{
+    appendToHookLog(request);
     if (responder())
         return responder()(request);
     return request.defaultButton;
@@ -73,6 +153,10 @@ int showQtDialog(const DialogRequest &request)
     if (request.buttons.isEmpty())
         box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+    if (refusing) {
+        logUnshown("Closed unanswered, as Brenvale quits:", request);
+        return -1;
+    }
     return made.indexOf(box.clickedButton());
 }
 
@@ -103,8 +187,54 @@ bool dialogsHeadless()
     return qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS") || bool(responder());
 }
 
+bool refuseDialogs()
+{
+    refusing = true;
+    installRefusingFilter();
+    return rejectOpenDialogs();
+}
+
+bool dialogsRefused()
+{
+    return refusing;
+}
+
+void allowDialogs()
+{
+    refusing = false;
+}
+
+bool rejectOpenDialogs()
+{
+    bool found = false;
+    // A popup menu's own loop ends when it closes; bounded, in case one will not.
+    for (int i = 0; i < 16 && QApplication::activePopupWidget(); ++i) {
+        QApplication::activePopupWidget()->close();
+        found = true;
+    }
+    QList<QPointer<QWidget>> dialogs;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && isModalDialog(window))
+            dialogs.append(window);
+    }
+    // Ending one dialog may take others with it (those it owns).
+    for (const QPointer<QWidget> &dialog : std::as_const(dialogs)) {
+        if (dialog && dialog->isVisible()) {
+            endWindow(dialog);
+            found = true;
+        }
+    }
+    return found;
+}
+
 int showDialog(const DialogRequest &request)
 {
+    if (refusing) {
+        logUnshown("Not shown, as Brenvale quits:", request);
+        if (qEnvironmentVariableIsSet("BRENVALE_TEST_DIALOGS"))
+            appendToHookLog(request);
+        return -1;
+    }
     if (dialogsHeadless())
         return answerHeadless(request);
     return showQtDialog(request);

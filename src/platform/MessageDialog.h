@@ -41,4 +41,18 @@ void setDialogResponder(DialogResponder responder);
 // The JSON line that the test hook writes for a request.
 QByteArray dialogLogLine(const DialogRequest &request);
 
+// From the start of a quit to the program's end no dialog opens: showDialog() writes the request
+// to the log (and the test hook's file, when set) and answers -1, and any other modal dialog or
+// popup menu is rejected as it shows.
+// Those open now are rejected too, so that the calls waiting in them return; true when there
+// was one.
+bool refuseDialogs();
+bool dialogsRefused();
+// Dialogs show again: an application object ends without the program ending (tests).
+void allowDialogs();
+
+// Rejects every modal dialog and closes every popup menu open now, so that the calls waiting in
+// them return; true when there was one.
+bool rejectOpenDialogs();
+
 } // namespace Platform

@@ -1,11 +1,11 @@
 #include "platform/RevealFile.h"
 
+#include "platform/LocalPath.h"
 #include "platform/WebPage.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace Platform {
@@ -14,7 +14,7 @@ namespace {
 
 void openFolderOf(const QString &path, const std::function<void()> &failed)
 {
-    openWebPage(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), [failed] {
+    openWebPage(LocalPath::fileUrl(LocalPath::folderOf(path)), [failed] {
         if (failed)
             failed();
     });
@@ -28,7 +28,7 @@ void revealFile(const QString &path, const QDBusConnection &bus, std::function<v
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    const QString uri = LocalPath::fileUrl(path).toString(QUrl::FullyEncoded);
     call << QStringList{uri} << QString();
     if (!bus.isConnected()) {
         openFolderOf(path, failed);

@@ -15,10 +15,11 @@ namespace Platform {
 
 // A serial device on a non-blocking descriptor. A reader thread drains the device into a bounded
 // buffer while the owner's thread is busy, and the owner's thread reads too while it waits in its
-// event loop (or for a moment in waitForReadyRead()); the owner sees the bytes and hears of them
-// (readyRead) on its own thread, where writing, lines and errors are handled too. Settings are
-// stored by the setters and reach the device on open() and reset(). Failures are reported as an
-// operation and an errno value; the connection layer turns them into the program's error codes.
+// event loop (or for a moment in waitForReadyRead()); bytes after a quiet spell, and a device
+// that hangs up, the reader reads at once. The owner sees the bytes and hears of them (readyRead)
+// on its own thread, where writing, lines and errors are handled too. Settings are stored by the
+// setters and reach the device on open() and reset(). Failures are reported as an operation and
+// an errno value; the connection layer turns them into the program's error codes.
 class SerialPort : public QObject
 {
     Q_OBJECT

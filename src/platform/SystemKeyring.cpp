@@ -53,7 +53,8 @@ Keyring::Status SystemKeyring::runJob(QKeychain::Job *job, QString *secret) cons
             *secret = reader->textData();
         loop.quit();
     });
-    QTimer::singleShot(m_timeoutMs, &loop, &QEventLoop::quit);
+    const int timeoutMs = waitLimit() >= 0 ? qMin(waitLimit(), m_timeoutMs) : m_timeoutMs;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (outcome < 0)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

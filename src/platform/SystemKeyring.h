@@ -9,7 +9,8 @@ class Job;
 namespace Platform {
 
 // The desktop keyring through QtKeychain (Secret Service or KWallet). Each call waits for its
-// job in a local event loop, at most timeoutMs. Never falls back to a plain file.
+// job in a local event loop, at most timeoutMs (or the wait limit, when that is shorter). Never
+// falls back to a plain file.
 class SystemKeyring : public Keyring
 {
 public:

@@ -105,29 +105,45 @@ void CircularStringBuffer::appendWithin(const char *bytes, qsizetype count)
     m_dataLength += count;
 }
 
+qsizetype CircularStringBuffer::dropBefore(const QByteArray &data) const
+{
+    const qsizetype excess = m_dataLength + data.size() - m_capacity;
+    if (m_starts.everyByte())
+        return excess;
+    // The held bytes and data as one run from the oldest held byte, where a character begins.
+    return m_starts.atOrAfter(excess, m_dataLength + data.size(), [&](qsizetype i) {
+        return i < m_dataLength ? m_block.at(blockIndex(i)) : data.at(i - m_dataLength);
+    });
+}
+
 void CircularStringBuffer::Append(const QByteArray &data)
 {
     if (data.isEmpty())
         return;
     const qsizetype c = data.size();
     const qsizetype b = m_capacity;
-    if (c > b) {
-        // The block alone fills the buffer: what was held goes too, uncounted.
-        m_start = 0;
-        m_dataOffset = 0;
-        m_dataLength = 0;
-        m_overflow += c - b;
-        appendWithin(data.constData() + (c - b), b);
+    if (m_dataLength + c <= b) {
+        appendWithin(data.constData(), c);
         return;
     }
-    if (m_dataLength + c > b) {
-        const qsizetype drop = m_dataLength + c - b;
-        m_start = blockIndex(drop);
-        m_dataLength = b - c;
-        m_dataOffset = (m_dataOffset + drop) % b;
-        m_overflow += drop;
+    const qsizetype drop = dropBefore(data);
+    if (c > b) {
+        // The block alone fills the buffer: what was held goes too, uncounted.
+        const qsizetype skip = drop - m_dataLength;
+        m_start = 0;
+        m_dataOffset = (skip - (c - b)) % b;
+        m_dataLength = 0;
+        m_overflow += skip;
+        appendWithin(data.constData() + skip, c - skip);
+        return;
     }
-    appendWithin(data.constData(), c);
+    // A character that began among the held bytes may end in data.
+    const qsizetype skip = std::max<qsizetype>(0, drop - m_dataLength);
+    m_start = blockIndex(drop - skip);
+    m_dataLength -= drop - skip;
+    m_dataOffset = (m_dataOffset + drop) % b;
+    m_overflow += drop;
+    appendWithin(data.constData() + skip, c - skip);
 }
 
 void CircularStringBuffer::Initialize()
@@ -180,10 +196,11 @@ bool CircularStringBuffer::SetSize(qsizetype capacity)
         m_capacity = capacity;
     // The held bytes move to offset 0 in a block of just their size; a shrink keeps the newest.
     const QByteArray held = Data();
-    const qsizetype keep = std::min(held.size(), m_capacity);
-    m_block = held.right(keep);
+    const qsizetype from = m_starts.atOrAfter(held.size() - std::min(held.size(), m_capacity),
+                                              held.size(), [&](qsizetype i) { return held.at(i); });
+    m_block = held.sliced(from);
     m_start = 0;
     m_dataOffset = 0;
-    m_dataLength = keep;
+    m_dataLength = m_block.size();
     return resized;
 }

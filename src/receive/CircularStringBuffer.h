@@ -1,10 +1,15 @@
 #pragma once
 
+#include "receive/CharacterStarts.h"
+
 #include <QByteArray>
 
 // Ring of received bytes behind a terminal window's views, of a fixed capacity. Keeps the newest
 // bytes and counts the ones pushed out at the front in Overflow(), so that a byte selection
-// can be moved back by that many positions.
+// can be moved back by that many positions. What it pushes out ends with a whole character of
+// the encoding it is told (SetCharacterStarts): a view that decodes the bytes from the front
+// never begins with half a character. It then holds up to a character's bytes less than its
+// capacity.
 //
 // Offsets are those of a block of the whole capacity, but the memory follows what is held: the
 // block grows by doubling as bytes arrive, up to the capacity, and only then wraps. A capacity
@@ -25,6 +30,8 @@ public:
     // Returns false, and keeps the capacity and the contents, when the machine's memory could
     // never hold that many bytes; the caller then shows outOfMemoryMessage().
     bool SetSize(qsizetype capacity);
+    // The encoding of the bytes, for where the front may be cut; every byte at first.
+    void SetCharacterStarts(const CharacterStarts &starts) { m_starts = starts; }
 
     // Takes up to n bytes from the front; never more than the buffer holds.
     QByteArray Read(qsizetype n);
@@ -49,6 +56,9 @@ private:
     // Room for at least needed held bytes, in a larger block with the held ones at its start.
     bool grow(qsizetype needed);
     void appendWithin(const char *bytes, qsizetype count);
+    // The bytes to push out so that no more than the capacity is held with data appended: at
+    // least the excess, on to the next character's start.
+    qsizetype dropBefore(const QByteArray &data) const;
 
     QByteArray m_block;
     qsizetype m_capacity = 1;
@@ -57,4 +67,5 @@ private:
     qsizetype m_dataOffset = 0;
     qsizetype m_dataLength = 0;
     qint64 m_overflow = 0;
+    CharacterStarts m_starts;
 };

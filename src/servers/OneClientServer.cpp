@@ -25,10 +25,14 @@ OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
     , mServer(new QTcpServer(this))
     , mDeadline(new QTimer(this))
+    , mRefusalMinute(new QTimer(this))
+    , mWaiting(mServer, maxWaiting)
 {
     mClock.start();
     mDeadline->setSingleShot(true);
     connect(mDeadline, &QTimer::timeout, this, &OneClientServer::onDeadline);
+    mRefusalMinute->setSingleShot(true);
+    connect(mRefusalMinute, &QTimer::timeout, this, &OneClientServer::onRefusalMinuteOver);
     connect(mServer, &QTcpServer::newConnection, this, &OneClientServer::acceptConnections);
 }
 
@@ -62,16 +66,17 @@ void OneClientServer::close()
 {
     mServer->close();
     mDeadline->stop();
+    logCountedRefusals(mRefusals.takeAll());
+    mRefusalMinute->stop();
     if (mClient)
         releaseClient();
-    for (const Waiting &waiting : std::as_const(mWaiting)) {
-        if (waiting.socket) {
-            waiting.socket->disconnect(this);
-            waiting.socket->abort();
-            waiting.socket->deleteLater();
+    mWaiting.clear([this](const Waiting::Entry &waiting) {
+        if (waiting.client) {
+            waiting.client->disconnect(this);
+            waiting.client->abort();
+            waiting.client->deleteLater();
         }
-    }
-    mWaiting.clear();
+    });
 }
 
 void OneClientServer::disconnectClient()
@@ -134,13 +139,10 @@ void OneClientServer::acceptConnections()
         }
         next->setReadBufferSize(waitingBufferBytes);
         connect(next, &QTcpSocket::disconnected, this, &OneClientServer::dropWaiting);
-        mWaiting.append({next, now()});
+        mWaiting.add(next, now());
     }
     takeNextClient();
-    if (mWaiting.size() >= maxWaiting)
-        mServer->pauseAccepting();
-    else if (mServer->isListening())
-        mServer->resumeAccepting();
+    mWaiting.settle();
 }
 
 // The kernel names the owner of the peer's socket when it is on this machine.
@@ -159,13 +161,48 @@ bool OneClientServer::fromAllowedUser(QTcpSocket *socket)
         return true;
     const QString who = owner ? QStringLiteral("user %1").arg(*owner)
                               : QStringLiteral("an owner that could not be found");
-    qWarning().noquote() << QStringLiteral("Port %1: refused the connection from %2 port %3 of "
-                                           "%4: only the user who runs Brenvale is served.")
-                                .arg(mPort)
-                                .arg(peer.address.toString())
-                                .arg(peer.port)
-                                .arg(who);
+    logRefusal(peer, who);
     return false;
+}
+
+// A user's refusals after the first are counted, not logged one by one: another user must not
+// grow the log at will.
+void OneClientServer::logRefusal(const Platform::TcpEnd &peer, const QString &who)
+{
+    if (mRefusals.refused(who, now()))
+        qWarning().noquote() << QStringLiteral("Port %1: refused the connection from %2 port %3 of "
+                                               "%4: only the user who runs Brenvale is served.")
+                                    .arg(mPort)
+                                    .arg(peer.address.toString())
+                                    .arg(peer.port)
+                                    .arg(who);
+    armRefusalMinute();
+}
+
+void OneClientServer::logCountedRefusals(const QList<RefusalLog::Count> &counts)
+{
+    for (const RefusalLog::Count &count : counts)
+        qWarning().noquote() << QStringLiteral("Port %1: refused %2 more connections of %3 since "
+                                               "the last line about them: only the user who runs "
+                                               "Brenvale is served.")
+                                    .arg(mPort)
+                                    .arg(count.refusals)
+                                    .arg(count.who);
+}
+
+void OneClientServer::onRefusalMinuteOver()
+{
+    logCountedRefusals(mRefusals.due(now()));
+    armRefusalMinute();
+}
+
+void OneClientServer::armRefusalMinute()
+{
+    const std::optional<qint64> due = mRefusals.nextDue();
+    if (!due)
+        mRefusalMinute->stop();
+    else if (!mRefusalMinute->isActive())
+        mRefusalMinute->start(int(qMax<qint64>(0, *due - now())));
 }
 
 // A waiting client that reset or closed before its turn is dropped without a word: its
@@ -174,18 +211,18 @@ void OneClientServer::takeNextClient()
 {
     if (mClient)
         return;
-    while (!mClient && !mWaiting.isEmpty()) {
-        const Waiting next = mWaiting.takeFirst();
-        if (!next.socket)
-            continue;
-        next.socket->disconnect(this);
-        if (next.socket->state() != QAbstractSocket::ConnectedState) {
-            next.socket->deleteLater();
-            continue;
+    mWaiting.serveNext([this](const Waiting::Entry &next) {
+        if (!next.client)
+            return false;
+        next.client->disconnect(this);
+        if (next.client->state() != QAbstractSocket::ConnectedState) {
+            next.client->deleteLater();
+            return false;
         }
-        mClient = next.socket;
+        mClient = next.client;
         mClientSince = next.since;
-    }
+        return true;
+    });
     if (!mClient)
         return;
     // Bytes the client sends while its answers are not taken stay in the system's buffers.
@@ -202,16 +239,14 @@ void OneClientServer::takeNextClient()
 
 void OneClientServer::dropWaiting()
 {
-    for (qsizetype i = mWaiting.size() - 1; i >= 0; --i) {
-        QTcpSocket *socket = mWaiting.at(i).socket;
-        if (socket && socket->state() == QAbstractSocket::ConnectedState)
-            continue;
-        if (socket)
-            socket->deleteLater();
-        mWaiting.removeAt(i);
-    }
-    if (mServer->isListening() && mWaiting.size() < maxWaiting)
-        mServer->resumeAccepting();
+    mWaiting.removeIf(
+        [](const Waiting::Entry &waiting) {
+            return !waiting.client || waiting.client->state() != QAbstractSocket::ConnectedState;
+        },
+        [](const Waiting::Entry &waiting) {
+            if (waiting.client)
+                waiting.client->deleteLater();
+        });
 }
 
 void OneClientServer::onClientGone()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/SocketOwner.h"
+#include "platform/WaitingClients.h"
+#include "servers/RefusalLog.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -15,8 +17,9 @@ class QTimer;
 // While a client is served, others wait their turn in order, taken from the system as they come
 // (so that their time is counted from their connection) up to a bound, then in its backlog. It
 // listens on 127.0.0.1 unless all interfaces are allowed. A connection whose socket on this
-// machine belongs to another user is refused without a word, and logged: on the loopback address
-// only the user who runs the program (or root) is served.
+// machine belongs to another user is refused without a word, and logged (a user's refusals at
+// most once a minute, with their count): on the loopback address only the user who runs the
+// program (or root) is served.
 class OneClientServer : public QObject
 {
     Q_OBJECT
@@ -68,11 +71,9 @@ signals:
     void deadlinePassed();
 
 private:
-    struct Waiting
-    {
-        QPointer<QTcpSocket> socket;
-        qint64 since = 0;
-    };
+    // Waiting clients are sockets: what they send meanwhile is read ahead, and one that leaves
+    // is dropped at once.
+    using Waiting = Platform::WaitingClients<QPointer<QTcpSocket>>;
 
     void acceptConnections();
     bool fromAllowedUser(QTcpSocket *socket);
@@ -84,13 +85,19 @@ private:
     void onDeadline();
     void armDeadline();
     void fail(int code);
+    void logRefusal(const Platform::TcpEnd &peer, const QString &who);
+    void logCountedRefusals(const QList<RefusalLog::Count> &counts);
+    void onRefusalMinuteOver();
+    void armRefusalMinute();
     qint64 now() const { return mClock.elapsed(); }
 
     QTcpServer *mServer = nullptr;
     QTimer *mDeadline = nullptr;
+    QTimer *mRefusalMinute = nullptr;
+    RefusalLog mRefusals;
     QPointer<QTcpSocket> mClient;
     qint64 mClientSince = 0;
-    QList<Waiting> mWaiting;
+    Waiting mWaiting;
     QElapsedTimer mClock;
     Platform::SocketOwner mOwners;
     int mDeadlineMs = 0;

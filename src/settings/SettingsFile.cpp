@@ -19,15 +19,20 @@ const QString SettingsFile::defaultSettingsName = QStringLiteral("default.Brenva
 
 namespace {
 
-QString decode(const QByteArray &bytes)
+QString withoutByteOrderMark(QString text)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return withoutByteOrderMark(text);
 }
 
 SettingsFile::Result failure(SettingsFile::Status status)
@@ -55,10 +60,10 @@ SettingsFile::Status readAll(int fd, QByteArray &bytes)
     return SettingsFile::Status::Ok;
 }
 
-} // namespace
-
-SettingsFile::Result SettingsFile::read(const QString &path)
+// The whole file's bytes in `bytes`; the result carries no text.
+SettingsFile::Result readBytes(const QString &path, QByteArray &bytes)
 {
+    using Status = SettingsFile::Status;
     // By the path's bytes: a name that is no UTF-8 still names its file.
     const QByteArray name = LocalPath::toBytes(path);
     struct stat info;
@@ -67,29 +72,57 @@ SettingsFile::Result SettingsFile::read(const QString &path)
     // A folder, pipe or device is no settings file; reading a pipe could wait forever.
     if (!S_ISREG(info.st_mode))
         return {Status::OpenFailed, QString(), EINVAL};
-    if (info.st_size > maxFileSize)
+    if (info.st_size > SettingsFile::maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
     errno = 0;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return failure(Status::OpenFailed);
-    QByteArray bytes;
     const Status status = readAll(fd, bytes);
     const int error = errno;
     ::close(fd);
     if (status != Status::Ok)
         return {status, QString(), error};
-    if (bytes.size() > maxFileSize)
+    if (bytes.size() > SettingsFile::maxFileSize)
         return {Status::TooLarge, QString(), EFBIG};
-    return {Status::Ok, decode(bytes), 0};
+    return {};
+}
+
+SettingsFile::Result written(const AtomicFile::Result &result)
+{
+    if (result.ok)
+        return {};
+    return {SettingsFile::Status::WriteFailed, QString(), result.errorNumber};
+}
+
+} // namespace
+
+SettingsFile::Result SettingsFile::read(const QString &path)
+{
+    QByteArray bytes;
+    Result result = readBytes(path, bytes);
+    if (result.ok())
+        result.text = decode(bytes);
+    return result;
 }
 
 SettingsFile::Result SettingsFile::write(const QString &path, const QString &text)
 {
-    const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8());
-    if (written.ok)
-        return {};
-    return {Status::WriteFailed, QString(), written.errorNumber};
+    return written(AtomicFile::write(path, text.toUtf8()));
+}
+
+SettingsFile::Result SettingsFile::readNames(const QString &path)
+{
+    QByteArray bytes;
+    Result result = readBytes(path, bytes);
+    if (result.ok())
+        result.text = withoutByteOrderMark(LocalPath::fromBytes(bytes));
+    return result;
+}
+
+SettingsFile::Result SettingsFile::writeNames(const QString &path, const QString &text)
+{
+    return written(AtomicFile::write(path, LocalPath::toBytes(text)));
 }
 
 QString SettingsFile::windowTitle(const QString &title)

@@ -30,6 +30,11 @@ public:
     static Result read(const QString &path);
     // Replaces the file atomically with the text in UTF-8: a failed write leaves the old file.
     static Result write(const QString &path, const QString &text);
+    // The same for a list of file names: each name is written as its bytes and read back as
+    // the bytes it was (LocalPath), so a name that is no UTF-8 still names its file; names in
+    // UTF-8 are written as write writes them.
+    static Result readNames(const QString &path);
+    static Result writeNames(const QString &path, const QString &text);
 
     // The window's title as used in file names and messages: every "*" removed, trimmed.
     static QString windowTitle(const QString &title);

@@ -18,12 +18,8 @@ bool isDigit(QChar c)
 double parseHex(QStringView digits)
 {
     double value = 0;
-    for (QChar c : digits) {
-        const int d = HexText::digit(c);
-        if (d < 0)
-            break;
-        value = value * 16 + d;
-    }
+    for (QChar c : digits)
+        value = value * 16 + HexText::digit(c);
     return value;
 }
 
@@ -58,27 +54,70 @@ qsizetype decimalLength(QStringView text)
     return i;
 }
 
-// Whether text begins with infinity's word ("inf" or "infinity", any letter case) standing
-// alone: "info" is no number.
-bool startsWithInfinity(QStringView text)
+// The length of infinity's word ("inf" or "infinity", any letter case) at the start of text when
+// it stands alone, else 0: "info" is no number.
+qsizetype infinityLength(QStringView text)
 {
     for (const QLatin1String word : {QLatin1String("infinity"), QLatin1String("inf")}) {
         if (!text.startsWith(word, Qt::CaseInsensitive))
             continue;
         const QStringView rest = text.mid(word.size());
-        return rest.isEmpty() || !(rest.front().isLetterOrNumber() || rest.front() == u'_');
+        const bool alone =
+            rest.isEmpty() || !(rest.front().isLetterOrNumber() || rest.front() == u'_');
+        return alone ? word.size() : 0;
     }
-    return false;
-}
-
-bool allHexDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return HexText::digit(c) >= 0; });
+    return 0;
 }
 
 bool isHexPrefix(QStringView text)
 {
     return text.size() >= 2 && text[0] == u'&' && (text[1] == u'h' || text[1] == u'H');
+}
+
+qsizetype hexDigitsLength(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && HexText::digit(text[i]) >= 0)
+        ++i;
+    return i;
+}
+
+// The number a settings file reads at the start of the text, with no blank before it.
+struct Numeral
+{
+    qsizetype length = 0; // characters it takes; 0 when the text begins with no number
+    double value = 0;
+    bool infinity = false; // infinity's word, not digits
+};
+
+Numeral hexNumeral(QStringView text)
+{
+    const qsizetype digits = hexDigitsLength(text.mid(2));
+    if (digits == 0)
+        return {};
+    return {2 + digits, parseHex(text.mid(2, digits))};
+}
+
+// "&h" and hexadecimal digits, or an optional sign and then infinity's word or decimal digits.
+Numeral readNumeral(QStringView text)
+{
+    if (isHexPrefix(text))
+        return hexNumeral(text);
+    const qsizetype signLength = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    const double sign = signLength && text[0] == u'-' ? -1 : 1;
+    const QStringView rest = text.mid(signLength);
+    constexpr double top = std::numeric_limits<double>::max();
+    // Infinity is beyond every range, as a number too large for a double is.
+    if (const qsizetype word = infinityLength(rest))
+        return {signLength + word, sign * top, true};
+    const qsizetype length = decimalLength(rest);
+    if (length == 0)
+        return {};
+    bool ok = false;
+    const double value = rest.first(length).toString().toDouble(&ok);
+    if (!ok && std::isinf(value)) // beyond the largest double: the largest it is
+        return {signLength + length, sign * top};
+    return {signLength + length, ok ? sign * value : 0};
 }
 
 } // namespace
@@ -90,25 +129,7 @@ double numericParse(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;
-    text = text.mid(i);
-    if (isHexPrefix(text))
-        return parseHex(text.mid(2));
-    double sign = 1;
-    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
-        sign = text[0] == u'-' ? -1 : 1;
-        text = text.mid(1);
-    }
-    // Infinity is beyond every range, as a number too large for a double is.
-    if (startsWithInfinity(text))
-        return sign * std::numeric_limits<double>::max();
-    const qsizetype length = decimalLength(text);
-    if (length == 0)
-        return 0;
-    bool ok = false;
-    const double value = text.first(length).toString().toDouble(&ok);
-    if (!ok && std::isinf(value)) // beyond the largest double: the largest it is
-        return sign * std::numeric_limits<double>::max();
-    return ok ? sign * value : 0;
+    return readNumeral(text.mid(i)).value;
 }
 
 qint64 toInteger(QStringView text)
@@ -126,11 +147,10 @@ qint64 toInteger(QStringView text)
     return static_cast<qint64>(value);
 }
 
-bool isPlainNumber(QStringView text)
+bool isNumber(QStringView text)
 {
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+'))
-        text = text.mid(1);
-    return !text.isEmpty() && decimalLength(text) == text.size();
+    const Numeral numeral = readNumeral(text);
+    return numeral.length > 0 && numeral.length == text.size() && !numeral.infinity;
 }
 
 bool isHexBytes(QStringView text)
@@ -141,8 +161,7 @@ bool isHexBytes(QStringView text)
 
 bool isColour(QStringView text)
 {
-    const bool hex = isHexPrefix(text) && text.size() > 2 && allHexDigits(text.mid(2));
-    if (!hex && !isPlainNumber(text))
+    if (!isNumber(text))
         return false;
     // The range colourValue keeps; beyond it a colour would read as black.
     const double value = std::trunc(numericParse(text));

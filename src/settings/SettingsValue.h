@@ -20,11 +20,11 @@ double numericParse(QStringView text);
 // The numeric parse cut toward zero; values outside the 64-bit range give the nearest end.
 qint64 toInteger(QStringView text);
 
-// Strict forms, for values that must read whole rather than as far as they go: a decimal number
-// with optional sign, "." and exponent and nothing else (no blanks, "&h", "nan" or "inf"); hex
-// bytes as hexBytes reads them, hexadecimal digits and blanks only; a colour as colourText writes
-// it ("&h" and one to eight hexadecimal digits) or a decimal number that colourValue keeps.
-bool isPlainNumber(QStringView text);
+// Strict forms, for values that must read whole rather than as far as they go. A number is what
+// the numeric parse reads, taking the whole text: "&h" and hexadecimal digits, or an optional sign
+// and decimal digits with "." and an exponent; no blanks, "nan" or "inf". Hex bytes as hexBytes
+// reads them: hexadecimal digits and blanks only. A colour is a number that colourValue keeps.
+bool isNumber(QStringView text);
 bool isHexBytes(QStringView text);
 bool isColour(QStringView text);
 

@@ -1,6 +1,7 @@
 #include "RecentFiles.h"
 
 #include "platform/Folders.h"
+#include "platform/LocalPath.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
 #include "stores/AppState.h"
@@ -24,9 +25,10 @@ std::unique_ptr<RecentFiles> &applicationList()
     return list;
 }
 
+// The path keeps its bytes: a name that is no UTF-8 still names its file.
 QString nativeAbsolute(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return QDir::toNativeSeparators(LocalPath::absolute(path));
 }
 
 } // namespace
@@ -75,7 +77,7 @@ void RecentFiles::ParseList(const QString &text)
     for (const QString &line : SettingsText::splitLines(trimmed)) {
         if (m_entries.size() >= maxEntries)
             return;
-        if (line.isEmpty() || !QFileInfo::exists(line))
+        if (line.isEmpty() || !LocalPath::exists(line))
             return; // a file that has gone ends the list
         const QString entry = nativeAbsolute(line);
         if (seen.contains(entry))
@@ -88,13 +90,13 @@ void RecentFiles::ParseList(const QString &text)
 bool RecentFiles::Save()
 {
     QDir().mkpath(folder());
-    return SettingsFile::write(filePath(), FileList()).ok();
+    return SettingsFile::writeNames(filePath(), FileList()).ok();
 }
 
 void RecentFiles::Load()
 {
     m_entries.clear();
-    const SettingsFile::Result result = SettingsFile::read(filePath());
+    const SettingsFile::Result result = SettingsFile::readNames(filePath());
     if (result.ok())
         ParseList(result.text);
 }
@@ -121,7 +123,7 @@ void RecentFiles::GenerateMenu(QMenu *menu)
     menu->setEnabled(true);
     for (int i = 0; i < m_entries.size(); ++i) {
         // A "&" in a file name is shown, not taken as the item's access key.
-        QString caption = QFileInfo(m_entries.at(i)).fileName();
+        QString caption = LocalPath::shown(QFileInfo(m_entries.at(i)).fileName());
         QAction *item = menu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setObjectName(QStringLiteral("FileOpenRecentItem"));
         item->setData(i);

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The recently opened or saved settings files, newest first, kept across runs in
-// "RecentFiles.ini" in the preferences folder. The Open Recent submenu is built from entries().
+// "RecentFiles.ini" in the preferences folder, one path a line as the path's bytes (a name that
+// is no UTF-8 too). The Open Recent submenu is built from entries().
 class QMenu;
 
 class RecentFiles : public QObject

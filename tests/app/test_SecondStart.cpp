@@ -151,6 +151,33 @@ TEST_F(SecondStart, WithoutAnAnswerOpensNothingAndTheRunningProgramOpensTheFileO
     EXPECT_TRUE(first->quit());
 }
 
+// The same with the message really shown and nobody to answer it: when the running program takes
+// the file after all, the message goes by itself and the second start ends as a hand-over does.
+TEST_F(SecondStart, TheMessageOfNoAnswerGoesWhenTheRunningProgramTakesTheFileAfterAll)
+{
+    const auto first = run({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
+    first->sendSignal(SIGSTOP);
+    ProgramRun second(config);
+    second.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    second.collectErrors();
+    second.showDialogs();
+    ASSERT_TRUE(second.start({settings}));
+    ASSERT_TRUE(
+        pumpUntil([&] { return second.errors().contains("Brenvale opens nothing"); }, 60000))
+        << second.errors().toStdString();
+    EXPECT_TRUE(second.running());
+
+    first->sendSignal(SIGCONT);
+    ASSERT_TRUE(second.waitForEnd(20000)) << "the message waits for its OK";
+    EXPECT_EQ(second.exitCode(), 0) << second.errors().toStdString();
+    ASSERT_TRUE(peer.waitForClient(20000)) << first->errors().toStdString();
+    EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
+    EXPECT_TRUE(windowCountIs(1));
+    EXPECT_EQ(peer.clientCount(), 1);
+    EXPECT_TRUE(first->quit());
+}
+
 TEST_F(SecondStart, WithoutASessionBusRunsOnItsOwnAndSaysSo)
 {
     ProgramRun program(config);

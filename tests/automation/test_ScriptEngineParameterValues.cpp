@@ -27,7 +27,7 @@ const Refused refused[] = {
     {"RXBufferSize", "-inf"},
     {"RXBufferSize", "+Infinity"},
     {"RXBufferSize", "0x10"},
-    {"RXBufferSize", "&h10"},
+    {"RXBufferSize", "&h10x"},
     {"RXBufferSize", ""},
     {"RXBufferSize", "abc"},
     {"RXBufferSize", "12 bytes"},
@@ -138,6 +138,61 @@ TEST_F(AutomationTest, AValueInTheSettingsOwnFormIsTaken)
         const QString name = QString::fromLatin1(t.name);
         EXPECT_TRUE(engine().SetParameter(id, name, t.value));
         EXPECT_EQ(engine().GetParameter(id, name), t.readBack);
+    }
+}
+
+// A number is taken in every form a settings file reads as one, with the value the file reads;
+// text after the number, or a form the file reads as no number, is refused.
+TEST_F(AutomationTest, ANumberIsTakenInEveryFormASettingsFileReads)
+{
+    winTerm *byFile = openWindow();
+    const qint64 id = idOf(openWindow());
+    struct Case
+    {
+        const char *name;
+        const char *value;
+        const char *readBack; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"ConnectionTimeout", "&H4", "4"},
+        {"TABSpaces", "&H5", "5"},
+        {"TABSpaces", "&h6", "6"},
+        {"TABSpaces", "  &hA  ", "10"},
+        {"TABSpaces", "+7", "7"},
+        {"TABSpaces", "&H40", "32"}, // held to the limit, as any number
+        {"BaudRate", "&H4B00", "19200"},
+        {"RXBufferSize", "&h2ee0", "12000"},
+        {"ChartXLimitMax", "&H14", "20"},
+        {"ChartXLimitMax", "-2.5E1", "-25"},
+        {"TextFontColor", "&HFF", "&h000000FF"},
+        {"WindowPosition", "&h10, 20 ,&H12C,200", "16,20,300,200"},
+        {"TABSpaces", "4abc", nullptr},
+        {"TABSpaces", "&H4x", nullptr},
+        {"TABSpaces", "&H", nullptr},
+        {"TABSpaces", "-&H4", nullptr},
+        {"TABSpaces", "&H-4", nullptr},
+        {"TABSpaces", "& H4", nullptr},
+        {"TABSpaces", "- 5", nullptr},
+        {"TABSpaces", "&O7", nullptr},
+        {"TABSpaces", "&B101", nullptr},
+        {"TABSpaces", "0x4", nullptr},
+        {"BaudRate", "&H0", nullptr}, // no rate
+        {"BaudRate", "&H4B00 baud", nullptr},
+        {"WindowPosition", "&h10,20,&H12Cx,200", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        const QString name = QString::fromLatin1(c.name);
+        const QString before = engine().GetParameter(id, name);
+        EXPECT_EQ(engine().SetParameter(id, name, QString::fromLatin1(c.value)),
+                  c.readBack != nullptr);
+        if (!c.readBack) {
+            EXPECT_EQ(engine().GetParameter(id, name), before);
+            continue;
+        }
+        byFile->ApplySettings(name + " = " + QString::fromLatin1(c.value));
+        EXPECT_EQ(engine().GetParameter(idOf(byFile), name), QString::fromLatin1(c.readBack));
+        EXPECT_EQ(engine().GetParameter(id, name), QString::fromLatin1(c.readBack));
     }
 }
 

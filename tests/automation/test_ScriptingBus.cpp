@@ -369,9 +369,20 @@ TEST_F(ScriptingBusTest, WritesWaitForRoomAndThoseBeyondTheBoundAreRefused)
         return int(std::count_if(calls.begin(), calls.end(),
                                  [](const QDBusPendingCall &c) { return c.isFinished(); }));
     };
-    // Some are answered at once (taken, or refused as busy); the rest wait.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished() >= 5; }, 20000));
-    QTest::qWait(300);
+    // The bus hands a connection's calls over in order: once a call sent after the writes is
+    // answered, every write has arrived, and each was taken, refused as busy, or waits. A busy
+    // machine may take seconds to carry the megabytes; what arrived after the release would
+    // find room.
+    QDBusPendingCall probe = client.asyncCall(
+        QDBusMessage::createMethodCall(ScriptingBus::serviceName(), ScriptingBus::objectPath(),
+                                       QStringLiteral("org.brenvale.Brenvale.Scripting"),
+                                       QStringLiteral("HandleEvent"))
+            << QStringLiteral("RBMS") << QStringLiteral("wcnt")
+            << QVariant::fromValue(QVariantList{}),
+        120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isFinished(); }, 120000));
+    EXPECT_EQ(probe.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_GE(finished(), 5);
     EXPECT_LT(finished(), pieces);
     // The bound, the write that crossed it, and the connection's own copy of what it took.
     EXPECT_LE(held(), ScriptEngine::sendBacklogLimit + 1000000 + 512 * 1024);

@@ -1,5 +1,6 @@
 // The application's own menu items as a user chooses them: File > Open, Open Recent, Quit, and
 // the Help menu's web pages.
+#include "ByteNames.h"
 #include "FakeOpener.h"
 #include "TerminalFactory.h"
 
@@ -8,6 +9,7 @@
 #include "common/FileTypes.h"
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
+#include "platform/LocalPath.h"
 #include "stores/RecentFiles.h"
 #include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowToolbar.h"
@@ -149,6 +151,38 @@ TEST_F(ApplicationMenus, OpenRecentListsTheFilesAndOpensTheChosenOne)
     bar->updateItems();
     EXPECT_TRUE(bar->menu(QStringLiteral("FileOpenRecent"))->isEmpty());
     EXPECT_FALSE(bar->item(QStringLiteral("FileOpenRecent"))->isEnabled());
+}
+
+// A settings file whose name holds bytes that are no UTF-8 is listed again after a restart and
+// opens from the list.
+TEST_F(ApplicationMenus, ARecentFileWhoseNameIsNoUtf8StaysListedAcrossARestartAndOpens)
+{
+    const ByteNames::TempFolder files;
+    const QByteArray name = files.path() + '/' + ByteNames::settingsName();
+    ASSERT_TRUE(ByteNames::write(name, "Port = NULL\nBaudRate = 115200\n"));
+    const QString path = LocalPath::fromBytes(name);
+    const QString title = QStringLiteral("Lab\uFFFD\uFFFD.BrenvaleSettings");
+    factory.app().Event_OpenDocument(path); // as a start with the file on the command line
+    ASSERT_NE(windowTitled(title), nullptr);
+    factory.app().SuppressDialogs = true;
+    factory.app().CloseAllWindows(true);
+    TerminalFactory::flushDeletes();
+    App::recentFilesHook().save();   // quit
+    App::recentFilesHook().create(); // the next run
+    App::recentFilesHook().load();
+    EXPECT_EQ(RecentFiles::application()->entries(), QStringList{path});
+
+    Menu *bar = Menu::instance();
+    bar->updateItems();
+    QMenu *recent = bar->menu(QStringLiteral("FileOpenRecent"));
+    ASSERT_EQ(recent->actions().size(), 3);
+    EXPECT_EQ(recent->actions().at(0)->text(), title);
+    recent->actions().at(0)->trigger();
+    winTerm *opened = windowTitled(title);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->core().flags().Document, path);
+    EXPECT_EQ(opened->core().settings().connection.BaudRate, 115200);
+    EXPECT_TRUE(factory.dialogs().entries().isEmpty());
 }
 
 TEST_F(ApplicationMenus, QuitClosesEveryWindowAsTheQuittingApplication)

@@ -1,7 +1,10 @@
 #include "platform/RevealFile.h"
 
+#include "ByteNames.h"
 #include "FakeOpener.h"
 #include "PrivateSessionBus.h"
+
+#include "platform/LocalPath.h"
 
 #include <QDBusMessage>
 #include <QTemporaryDir>
@@ -10,17 +13,28 @@
 
 #include <gtest/gtest.h>
 
-TEST(RevealFile, AsksTheFileManagerToShowTheFile)
+namespace {
+
+// A file manager on the bus that takes ShowItems.
+bool startFileManager(PrivateSessionBus &bus)
 {
-    PrivateSessionBus bus;
-    ASSERT_TRUE(bus.startObject("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                "org.freedesktop.FileManager1"));
+    if (!bus.startObject("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1"))
+        return false;
     QDBusMessage add = QDBusMessage::createMethodCall("org.freedesktop.FileManager1",
                                                       "/org/freedesktop/FileManager1",
                                                       "org.freedesktop.DBus.Mock", "AddMethod");
     add << QString("org.freedesktop.FileManager1") << QString("ShowItems") << QString("ass")
         << QString("") << QString("");
-    ASSERT_EQ(bus.connection().call(add).type(), QDBusMessage::ReplyMessage);
+    return bus.connection().call(add).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+TEST(RevealFile, AsksTheFileManagerToShowTheFile)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(startFileManager(bus));
 
     FakeOpener opener(0);
     QTemporaryDir dir;
@@ -57,4 +71,17 @@ TEST(RevealFile, WithoutAFileManagerOpensTheFolder)
         }
         EXPECT_EQ(failures, status == 0 ? 0 : 1);
     }
+}
+
+// A name that is no UTF-8 goes to the file manager as its bytes, percent-encoded.
+TEST(RevealFile, AFileWhoseNameIsNoUtf8GoesAsItsBytes)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(startFileManager(bus));
+    const ByteNames::TempFolder dir;
+    const QByteArray name = dir.path() + '/' + ByteNames::settingsName();
+    Platform::revealFile(LocalPath::fromBytes(name), bus.connection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.callCount("ShowItems") > 0; }, 10000));
+    const QString address = "file://" + name.toPercentEncoding("/");
+    EXPECT_TRUE(bus.callLog().contains(address)) << bus.callLog().toStdString();
 }

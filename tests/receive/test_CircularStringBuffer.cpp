@@ -1,6 +1,10 @@
 #include "ProcessMemory.h"
 
+#include "receive/CharacterStarts.h"
 #include "receive/CircularStringBuffer.h"
+#include "receive/ReceiveDecoder.h"
+
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +331,74 @@ TEST(CircularStringBuffer, MemoryFollowsWhatIsHeldNotTheCapacity)
     for (int i = 0; i < 64; ++i)
         full.Append(chunk.left(100000));
     EXPECT_LT(ProcessMemory::allocatedBytes() - atCapacity, 1 << 20);
+}
+
+namespace {
+
+// Numbered cells of seven digits and a character of several bytes in most encodings.
+QString numberedCells(const QString &character, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')) + character;
+    return text;
+}
+
+} // namespace
+
+// Told the encoding, the buffer pushes out whole characters only: decoded from its front, what
+// it holds is always the end of the text received, with nothing broken at its start, however the
+// bytes came in and whether a shrink cut it.
+TEST(CircularStringBuffer, PushesOutWholeCharactersOfItsEncoding)
+{
+    const struct
+    {
+        const char *codec;
+        const char *character; // UTF-8
+    } cases[] = {
+        {"UTF-8", "\xc3\xa9"},
+        {"UTF-8", "\xe2\x82\xac"},
+        {"UTF-8", "\xf0\x9f\x98\x80"},
+        {"UTF-16BE", "\xf0\x9f\x98\x80"},
+        {"UTF-16LE", "\xf0\x9f\x98\x80"},
+        {"UTF-32LE", "\xc3\xa9"},
+        {"Shift_JIS", "\xe3\x81\x82"},
+        {"GBK", "\xe4\xb8\xad"},
+        {"GB18030", "\xf0\x9f\x98\x80"},
+        {"Big5", "\xe4\xb8\xad"},
+        {"EUC-KR", "\xea\xb0\x80"},
+        {"EUC-JP", "\xe3\x81\x82"},
+        {"ISO-8859-1", "\xc3\xa9"},
+    };
+    for (const auto &c : cases) {
+        QTextCodec *codec = QTextCodec::codecForName(c.codec);
+        ASSERT_NE(codec, nullptr) << c.codec;
+        const QString text = numberedCells(QString::fromUtf8(c.character), 300);
+        QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+        const QByteArray bytes = codec->fromUnicode(text.constData(), int(text.size()), &noMark);
+        for (const qsizetype piece : {1, 7, 64, 1000, 5000}) {
+            SCOPED_TRACE(std::string(c.codec) + " in pieces of " + std::to_string(piece));
+            CircularStringBuffer buffer(997);
+            buffer.SetCharacterStarts(CharacterStarts(codec));
+            for (qsizetype at = 0; at < bytes.size(); at += piece) {
+                buffer.Append(bytes.mid(at, piece));
+                if (piece == 1 && at % 61 != 0)
+                    continue;
+                const QString held = ReceiveDecoder(codec).decode(buffer.Data());
+                const QString received =
+                    ReceiveDecoder(codec).decode(bytes.first(qMin(at + piece, bytes.size())));
+                ASSERT_TRUE(received.endsWith(held)) << at;
+                // No more pushed out than the start of the next character needs.
+                ASSERT_GE(buffer.DataLength(), qMin<qsizetype>(at + piece, 997) - 3) << at;
+            }
+            // Every byte pushed out counts, that of a character's end too.
+            if (piece < 997) {
+                EXPECT_EQ(buffer.Overflow(), bytes.size() - buffer.DataLength());
+            }
+            ASSERT_TRUE(buffer.SetSize(301));
+            const QString held = ReceiveDecoder(codec).decode(buffer.Data());
+            EXPECT_TRUE(text.endsWith(held));
+            EXPECT_GE(buffer.DataLength(), 301 - 3);
+        }
+    }
 }

@@ -13,7 +13,6 @@
 #include "terminal/window/winTerm.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -22,7 +21,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
+
+// Processor time this thread has used, in milliseconds: unlike the wall clock, it does not grow
+// while a busy machine gives the thread no processor.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 struct LongLineCase
 {
@@ -91,13 +101,16 @@ TEST_P(LongLines, AMegabyteWithoutALineBreakNeverHoldsTheWindow)
     w->ConnectionTimer()->start();
 
     const QByteArray line = longLine(1 << 20, c.styled);
-    // The longest time between two turns of the event loop, as a timer sees it.
+    // The most work the window's thread did between two turns of the event loop, as a timer
+    // sees it: processor time, so that a machine too busy to run the thread does not count.
     qint64 longest = 0;
-    QElapsedTimer sinceTurn;
-    sinceTurn.start();
+    qint64 lastTurn = threadCpuMs();
     QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout,
-                     [&] { longest = qMax(longest, sinceTurn.restart()); });
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = threadCpuMs();
+        longest = qMax(longest, now - lastTurn);
+        lastTurn = now;
+    });
     turns.start(10);
     NewEditField *view = w->dataViews().txtData();
     {
@@ -111,7 +124,8 @@ TEST_P(LongLines, AMegabyteWithoutALineBreakNeverHoldsTheWindow)
             << w->core().counters().ByteCountRX << " of " << line.size();
     }
     turns.stop();
-    // Far below the seconds a redraw of the whole line took, even on a loaded machine.
+    // Far below the seconds a redraw of the whole line takes, and blind to a loaded machine
+    // that leaves the thread waiting for a processor.
     EXPECT_LT(longest, 2000);
     // The view shows the received characters as they are: all of them in the direct display,
     // the ring buffer's in a redraw.

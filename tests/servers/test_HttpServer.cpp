@@ -279,18 +279,18 @@ TEST_F(HttpServerTest, CurlGetsTheFormAndPostsWithAndWithoutExpectContinue)
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     const auto curl = [](const QStringList &arguments) {
         QProcess process;
-        process.start(QStringLiteral("curl"), QStringList{"-s", "--max-time", "5"} + arguments);
+        process.start(QStringLiteral("curl"), QStringList{"-s", "--max-time", "60"} + arguments);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
+            QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 90000));
         return QString::fromUtf8(process.readAllStandardOutput());
     };
     EXPECT_TRUE(curl({url}).contains("name=\"CMD\""));
     EXPECT_TRUE(curl({"--data", "WINID=0&CMD=BrenvaleVersion", url}).contains("2.4.0.3.0.1425"));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(curl({"-H", "Expect: 100-continue", "--data", "WINID=0&CMD=WindowCount", url})
+    // Told to wait far longer for the 100 than it may take in all, curl gets an answer only
+    // from a server that sends the 100: however slow a busy machine is, nothing else does.
+    EXPECT_TRUE(curl({"--expect100-timeout", "600", "-H", "Expect: 100-continue", "--data",
+                      "WINID=0&CMD=WindowCount", url})
                     .contains(">1<"));
-    EXPECT_LT(clock.elapsed(), 900); // curl waits a second for a 100 that never comes
 }
 
 TEST_F(HttpServerTest, PreferencesStartStopAndMoveTheServer)

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,27 @@ except socket.timeout:
 print('answered ' + data.hex() if data else 'closed')
 )";
 
+// The same, a number of times one after the other: "closed N" when the server ended each of the
+// N connections without a word, else what the first other one got.
+const char *repeatedClientScript = R"(
+import socket, sys
+closed = 0
+for _ in range(int(sys.argv[3])):
+    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=5)
+    try:
+        s.sendall(bytes.fromhex(sys.argv[2]))
+        data = s.recv(65536)
+    except (ConnectionResetError, BrokenPipeError):
+        data = b''
+    except socket.timeout:
+        print('silent'); sys.exit(0)
+    s.close()
+    if data:
+        print('answered ' + data.hex()); sys.exit(0)
+    closed += 1
+print('closed %d' % closed)
+)";
+
 class OtherUsersTest : public ServerTest
 {
 protected:
@@ -75,16 +98,29 @@ protected:
     // The client runs while the servers of this process go on serving.
     QString asNobody(int port, const QByteArray &bytes, int fromIPv6Port = 0)
     {
-        QStringList arguments = {"--reuid=nobody",
-                                 "--regid=nogroup",
-                                 "--clear-groups",
-                                 "/usr/bin/python3",
-                                 "-c",
-                                 clientScript,
-                                 QString::number(port),
-                                 QString::fromLatin1(bytes.toHex())};
+        QStringList arguments = {QString::number(port), QString::fromLatin1(bytes.toHex())};
         if (fromIPv6Port)
             arguments << QString::number(fromIPv6Port);
+        return runAsNobody(clientScript, arguments);
+    }
+
+    // Connections one after the other, each sending the bytes.
+    QString asNobodyTimes(int port, const QByteArray &bytes, int times)
+    {
+        return runAsNobody(
+            repeatedClientScript,
+            {QString::number(port), QString::fromLatin1(bytes.toHex()), QString::number(times)});
+    }
+
+    QString runAsNobody(const char *script, const QStringList &scriptArguments)
+    {
+        const QStringList arguments = QStringList{"--reuid=nobody",
+                                                  "--regid=nogroup",
+                                                  "--clear-groups",
+                                                  "/usr/bin/python3",
+                                                  "-c",
+                                                  QString::fromLatin1(script)} +
+                                      scriptArguments;
         QProcess client;
         client.start("setpriv", arguments);
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));
@@ -96,14 +132,20 @@ protected:
     QtMessageHandler previous = nullptr;
 };
 
-bool refusalLogged(int port)
+QStringList refusalsLogged(int port)
 {
+    QStringList lines;
     for (const QString &line : warnings()) {
         if (line.contains(QStringLiteral("Port %1: refused").arg(port)) &&
             line.contains("user 65534"))
-            return true;
+            lines << line;
     }
-    return false;
+    return lines;
+}
+
+bool refusalLogged(int port)
+{
+    return !refusalsLogged(port).isEmpty();
 }
 
 } // namespace
@@ -192,4 +234,45 @@ TEST_F(OtherUsersTest, AnIPv6ClientOnThePortOfTheUsersIPv4SessionIsRefused)
     }
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(engine().WindowCount(), 1);
+}
+
+// A user who connects over and over does not grow the log a line each time: the first refusal is
+// logged, the rest of the minute only counted, and the count is logged when the minute is over or,
+// as here, when the server stops first.
+TEST_F(OtherUsersTest, RepeatedRefusalsOfOneUserAreLoggedOnceWithTheirCount)
+{
+    constexpr int times = 40;
+    const QByteArray version = RemoteClient::frame(2, 30, 0, QByteArray());
+    const QByteArray get =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(httpPort) + "\r\n\r\n";
+    struct Case
+    {
+        const char *server;
+        int port;
+        QByteArray request;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"remote", remotePort, version,
+         [this] {
+             app().Pref_RemoteSocketEnable = false;
+             app().InitializeRemoteSocket();
+         }},
+        {"HTTP", httpPort, get,
+         [this] {
+             app().Pref_HTTPSocketEnable = false;
+             app().InitializeHTTPSocket();
+         }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(asNobodyTimes(c.port, c.request, times), QStringLiteral("closed %1").arg(times))
+            << c.server;
+        const QStringList first = refusalsLogged(c.port);
+        ASSERT_EQ(first.size(), 1) << c.server << first.join('\n').toStdString();
+        c.stop();
+        const QStringList all = refusalsLogged(c.port);
+        ASSERT_EQ(all.size(), 2) << c.server << all.join('\n').toStdString();
+        EXPECT_TRUE(all.last().contains(QStringLiteral("%1 more").arg(times - 1)))
+            << all.last().toStdString();
+    }
 }

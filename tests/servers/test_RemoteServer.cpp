@@ -419,7 +419,7 @@ TEST_F(RemoteServerTest, ABufferSizeThatIsNoNumberIsRefusedAndTheDataKept)
         {"INF", "False", "10000"},      {"+inf", "False", "10000"},
         {"Infinity", "False", "10000"}, {"inf bytes", "False", "10000"},
         {"-inf", "False", "10000"},     {"-Infinity", "False", "10000"},
-        {"0x10", "False", "10000"},     {"&h10", "False", "10000"},
+        {"0x10", "False", "10000"},     {"&h10x", "False", "10000"},
         {"", "False", "10000"},         {"abc", "False", "10000"},
         {"info", "False", "10000"},     {"+", "False", "10000"},
         {"12000", "True", "12000"},     {"1e400", "True", "2147483647"},

@@ -184,6 +184,9 @@ TEST_F(SendBacklogTest, AnHttpWriteStillHeldAtTheDeadlineIsAnsweredBusyAndTakesN
 
     // Once the peer reads, what was taken arrives whole, and of the busy write nothing.
     peer.release();
+    // Room comes as the peer reads; a write sent before it would race the deadline, which a
+    // busy machine may lose.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ScriptEngine::SendQueuesFull(); }, 60000));
     const auto after = request("POST / HTTP/1.1\r\n", write + "after");
     QByteArray afterReply;
     ASSERT_TRUE(answer(*after, afterReply, 30000));

@@ -162,9 +162,16 @@ TEST(SettingsValue, StrictFormsTakeOnlyWholeValues)
         {"inf", false, false, false},
         {"-Infinity", false, false, false},
         {"0x10", false, false, false},
-        {"&h10", false, false, true},
-        {"&hFF123456", false, false, true},
-        {"&h1FF123456", false, false, false},
+        {"&h10", true, false, true},
+        {"&H4B00", true, false, true},
+        {"&hFF123456", true, false, true},
+        {"&h1FF123456", true, false, false},
+        {"&h10x", false, false, false}, // text after the number
+        {"4abc", false, true, false},
+        {"-&h10", false, false, false}, // forms the numeric parse reads as no number
+        {"&h-10", false, false, false},
+        {"&O17", false, false, false},
+        {"&B101", false, false, false},
         {"&h", false, false, false},
         {"&hZZ", false, false, false},
         {"0D 0a", false, true, false},
@@ -174,7 +181,7 @@ TEST(SettingsValue, StrictFormsTakeOnlyWholeValues)
     };
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(isPlainNumber(text), c.number) << c.text;
+        EXPECT_EQ(isNumber(text), c.number) << c.text;
         EXPECT_EQ(isHexBytes(text), c.hexBytes) << c.text;
         EXPECT_EQ(isColour(text), c.colour) << c.text;
     }

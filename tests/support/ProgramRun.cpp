@@ -62,6 +62,13 @@ void ProgramRun::useDisplay(const QString &display)
     setEnvironment("DISPLAY", display);
 }
 
+void ProgramRun::showDialogs()
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.remove("BRENVALE_TEST_DIALOGS");
+    m_process.setProcessEnvironment(environment);
+}
+
 void ProgramRun::collectErrors()
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);

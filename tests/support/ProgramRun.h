@@ -8,7 +8,8 @@
 #include <QTemporaryFile>
 
 // The real program, built next to the tests, run headless on its own configuration folder: dialogs
-// go to a log, no desktop bus, no serial devices. Ends it on destruction (SIGTERM, then kill).
+// go to a log (unless shown), no desktop bus, no serial devices. Ends it on destruction (SIGTERM,
+// then kill).
 class ProgramRun
 {
 public:
@@ -26,6 +27,9 @@ public:
     // its windows on (instead of none).
     void setEnvironment(const QString &name, const QString &value);
     void useDisplay(const QString &display);
+    // Before start: the program shows its dialogs (on its display, or offscreen) and waits in
+    // them as for a user, instead of answering them into the log.
+    void showDialogs();
 
     // Before start: keeps what the program writes to its log (standard error) for errors(),
     // instead of passing it on.

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int peers = 100;
+// Back-to-back clients of a server window.
+constexpr int manyPeers = 200;
 
 QByteArray lineOf(int peer)
 {
@@ -73,11 +75,11 @@ protected:
     }
 
     // The counters count across clients only where the connection stays open between them.
-    void expectEveryLine(bool counted)
+    void expectEveryLine(bool counted, int count = peers)
     {
         window->capture().StopCapture();
         QByteArray all;
-        for (int peer = 0; peer < peers; ++peer)
+        for (int peer = 0; peer < count; ++peer)
             all += lineOf(peer);
         EXPECT_EQ(window->core().RXBuffer()->Data(), all);
         if (counted) {
@@ -106,6 +108,8 @@ protected:
 
 } // namespace
 
+// A server's client that left is handled without a tick (the next client waits for that): its
+// line arrives and the window listens again.
 TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
 {
     const quint16 port = listenOnAFreePort();
@@ -113,42 +117,47 @@ TEST_F(ClosingPeersTest, AsAServerEveryLastLineArrives)
     for (int peer = 0; peer < peers; ++peer) {
         ASSERT_TRUE(window->tPort()->TCPisListening()) << peer;
         ASSERT_TRUE(sendAndClose(port, lineOf(peer))) << peer;
-        tickOnceClosed();
+        ASSERT_TRUE(waitFor([&] {
+            return window->core().RXBuffer()->Data().endsWith(lineOf(peer)) &&
+                   window->tPort()->TCPisListening() && !window->tPort()->TCPisConnected();
+        })) << peer;
     }
     expectEveryLine(true);
 }
 
 // Clients one after the other with no pause, from a thread of their own, while the window ticks
 // as it always does: each comes while the window may not yet have handled the last one's leave.
+// The window ticks once a second here: a client's close is handled, and the next client taken,
+// without waiting for a tick, so the clients are all in long before one client a tick would be.
 TEST_F(ClosingPeersTest, AsAServerBackToBackClientsAllArrive)
 {
     const quint16 port = listenOnAFreePort();
     ASSERT_TRUE(window->core().link().PortOpen);
-    // The window takes a client at each tick at most: a short period keeps the test short.
-    window->setRefreshInterval(10);
+    window->setRefreshInterval(1000);
     window->ConnectionTimer()->start();
     std::atomic<int> sent{0};
     std::thread clients([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (sent < peers && sendAndClose(port, lineOf(sent), deadline))
+        while (sent < manyPeers && sendAndClose(port, lineOf(sent), deadline))
             ++sent;
     });
     const qsizetype total = [] {
         qsizetype size = 0;
-        for (int peer = 0; peer < peers; ++peer)
+        for (int peer = 0; peer < manyPeers; ++peer)
             size += lineOf(peer).size();
         return size;
     }();
+    // One client a tick would take over three minutes.
     EXPECT_TRUE(pumpUntil(
         [&] {
-            return sent == peers && window->core().RXBuffer()->DataLength() >= total &&
+            return sent == manyPeers && window->core().RXBuffer()->DataLength() >= total &&
                    !window->tPort()->TCPisConnected();
         },
-        20000));
+        30000));
     clients.join();
-    EXPECT_EQ(sent, peers);
+    EXPECT_EQ(sent, manyPeers);
     EXPECT_TRUE(window->core().link().PortOpen) << "a server stays connected";
-    expectEveryLine(true);
+    expectEveryLine(true, manyPeers);
 }
 
 TEST_F(ClosingPeersTest, AsAClientEveryLastLineArrives)

@@ -254,8 +254,8 @@ TEST_F(winTermForm, ViewsAndHiddenControlsAfterOpening)
     EXPECT_TRUE(window->txtDataWrap()->isVisible());
     EXPECT_EQ(window->txtDataWrap()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(window->txtDataNoWrap()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(window->txtDataWrap()->mWinTerm, window);
-    EXPECT_EQ(window->txtDataNoWrap()->mWinTerm, window);
+    EXPECT_EQ(window->txtDataWrap()->window(), window);
+    EXPECT_EQ(window->txtDataNoWrap()->window(), window);
     for (QWidget *hidden : {static_cast<QWidget *>(window->txtDataNoWrap()),
                             static_cast<QWidget *>(window->listData()), window->cvData(),
                             window->figData(), static_cast<QWidget *>(window->figScrollX()),

@@ -12,11 +12,15 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
+#include "terminal/toolbar/BetterToolbarButton.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
+#include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,6 +31,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +45,35 @@ using namespace std::chrono_literals;
 // The kernel's buffer between a pty's two sides and its line discipline's: what may still be on
 // its way to the port when the device hangs up, and goes with the hang-up.
 constexpr qsizetype PtyInFlight = (64 + 4) << 10;
+// At the hang-up the kernel empties the line discipline's buffer, from the middle of what is in
+// flight, while a read under way still hands over what the pty held behind it.
+constexpr qsizetype LineDisciplineBuffer = 4 << 10;
+
+// Empty when the capture is the burst as far as the port could read it: the burst's start, then at
+// most one gap, within the last bytes in flight and no longer than the line discipline's buffer,
+// and after it bytes that follow each other in the burst. Otherwise what is wrong.
+std::string captureFault(const QByteArray &capture, const QByteArray &burst)
+{
+    const qsizetype common = qMin(capture.size(), burst.size());
+    qsizetype prefix = 0;
+    while (prefix < common && capture[prefix] == burst[prefix])
+        ++prefix;
+    const QByteArrayView rest = QByteArrayView(capture).sliced(prefix);
+    if (rest.isEmpty())
+        return {};
+    const std::string where = "after the first " + std::to_string(prefix) + " of " +
+                              std::to_string(burst.size()) + " bytes (" +
+                              std::to_string(capture.size()) + " captured): ";
+    if (prefix < burst.size() - PtyInFlight)
+        return where + "out of order or altered before the last bytes in flight";
+    // A gap of 1 to LineDisciplineBuffer bytes: the bytes behind it start within that.
+    const QByteArrayView behind = QByteArrayView(burst).sliced(prefix + 1);
+    const qsizetype at =
+        behind.first(qMin(behind.size(), LineDisciplineBuffer - 1 + rest.size())).indexOf(rest);
+    if (at < 0)
+        return where + "out of order or altered, or a gap longer than the line discipline's buffer";
+    return {};
+}
 
 // The device's side, on a thread of its own: it sends everything as fast as the pty takes it,
 // then hangs up after a pause.
@@ -70,6 +104,11 @@ private:
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 10);
         }
+        // The pause counts from when the bytes are the port's to read: a look at the pty's own
+        // side waits until the kernel's worker has handed them to the line discipline, which on
+        // a busy machine may take longer than the pause.
+        pollfd slave{m_pty->slaveFd(), POLLIN, 0};
+        ::poll(&slave, 1, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         m_pty->close();
         m_hungUp = true;
@@ -134,6 +173,24 @@ protected:
     std::vector<winTerm *> windows;
 };
 
+// Whether a thread of this process named name waits (for a device, a lock or time).
+bool threadWaits(const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name ||
+            !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The state follows the name in parentheses.
+        const QByteArray fields = stat.readAll();
+        if (fields.mid(fields.lastIndexOf(')') + 2, 1) == "S")
+            return true;
+    }
+    return false;
+}
+
 QByteArray lineOf(int round)
 {
     return "last line of round " + QByteArray::number(round) + "\r\n";
@@ -174,8 +231,66 @@ TEST_F(HangUpTest, ALineReadBeforeAHangUpReachesTheViewAndTheCapture)
     EXPECT_EQ(captured(window), all);
 }
 
+// A device prints a line and hangs up 2 ms later while the window's thread is busy (a long redraw):
+// the port reads the line before the hang-up throws it away, and it reaches the view and the
+// capture once the window turns to its events again. The kernel keeps nothing the port has not
+// read by the hang-up, so a machine too busy to run the port's reader within those 2 ms loses
+// some lines, as it would for any reader (up to half with every core wanted seven times over); a
+// port that leaves the line to its busy owner for a while loses every one.
+TEST_F(HangUpTest, ALineSentJustBeforeAHangUpWhileTheWindowIsBusyIsKept)
+{
+    constexpr int rounds = 20;
+    winTerm *window = openWindow();
+    QByteArray kept;
+    QList<int> lost;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<PtyPair> pty = connectToNewPty(window);
+        // The device speaks once the port's reader waits for it, as on an established line.
+        ASSERT_TRUE(pumpUntil([] { return threadWaits("brenvale-reader"); }));
+        {
+            HangingUpDevice device(std::move(pty), lineOf(round), 2);
+            // Busy: the window's thread turns no event until the device is gone.
+            while (!device.hungUp())
+                std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !window->core().link().PortOpen; }));
+        const CircularStringBuffer *received = window->core().RXBuffer();
+        if (received && received->Data().endsWith(lineOf(round)))
+            kept += lineOf(round);
+        else
+            lost.append(round);
+    }
+    EXPECT_LE(lost.size(), rounds * 3 / 4)
+        << "lines lost in rounds " << testing::PrintToString(lost);
+    const CircularStringBuffer *received = window->core().RXBuffer();
+    EXPECT_EQ(received ? received->Data() : QByteArray(), kept);
+    EXPECT_EQ(captured(window), kept);
+}
+
+// The toolbar follows each connect and hang-up with the same pictures: icons made anew each time
+// would bring new pixmaps, which the style keeps in its pixmap cache under new keys at every
+// repaint, so that memory grew with every hang-up.
+TEST_F(HangUpTest, ReconnectsAfterHangUpsShowTheToolbarsOwnIcons)
+{
+    winTerm *window = openWindow();
+    window->show();
+    const QAction *toggle = window->toolbar().toolButton(QStringLiteral("ConnectionToggle"));
+    ASSERT_NE(toggle, nullptr);
+    std::vector<qint64> shown;
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<PtyPair> pty = connectToNewPty(window);
+        ASSERT_FALSE(toggle->icon().isNull());
+        shown.push_back(toggle->icon().cacheKey());
+        pty->close();
+        ASSERT_TRUE(pumpUntil([&] { return !window->core().link().PortOpen; }));
+    }
+    for (size_t round = 1; round < shown.size(); ++round)
+        EXPECT_EQ(shown[round], shown.front()) << "round " << round;
+}
+
 // A burst as fast as the pty takes it, then a hang-up: whatever was still in the pty when it hung
-// up is gone with it, but every byte the port had read is captured, in order.
+// up is gone with it, but every byte the port had read is captured, in order; the kernel may
+// throw away a stretch of the tail and still hand over what came behind it.
 TEST_F(HangUpTest, EveryByteOfABurstThePortHadReadIsCaptured)
 {
     struct Case
@@ -210,7 +325,7 @@ TEST_F(HangUpTest, EveryByteOfABurstThePortHadReadIsCaptured)
         const QByteArray capture = captured(window);
         EXPECT_EQ(devices[i]->written(), bursts[i].size());
         EXPECT_GE(capture.size(), bursts[i].size() - PtyInFlight);
-        EXPECT_TRUE(capture == bursts[i].left(capture.size())) << "out of order or altered";
+        EXPECT_EQ(captureFault(capture, bursts[i]), "");
         EXPECT_EQ(window->core().counters().ByteCountRX, quint64(capture.size()));
     }
 }

@@ -9,6 +9,7 @@
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -53,7 +54,14 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     EXPECT_EQ(FileBytes::read(target + "/fw.bin"), data);
     const QString log = window->fileTransfer().xm()->Log.join('\n');
     EXPECT_TRUE(log.contains("Transmission successful")) << log.toStdString();
-    EXPECT_FALSE(log.contains("send error")) << log.toStdString();
+    // No banner byte was taken for rb's first request. Until rb is up the sender hears nothing
+    // and says so each second ("got TIMEOUT"), as often as a busy machine makes rb late; and
+    // rb's own time-outs on such a machine may have a block sent again, which the file's
+    // bytes above cover.
+    const QStringList starts =
+        window->fileTransfer().xm()->Log.filter("send error: expected NAK, CRC, EOT or CAN");
+    EXPECT_EQ(starts.size(), starts.filter(QRegularExpression("got TIMEOUT$")).size())
+        << log.toStdString();
     EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner))
         << receivedText().toStdString();
     // rb leaves without answering the block that ends the batch: no need to wait for that.

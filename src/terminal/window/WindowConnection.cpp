@@ -1,7 +1,7 @@
 // The window's connected state: entering and leaving it, the Connect command's two faces and the
 // handlers of the connection's events. The events only record what happened; the tick acts,
-// except for a loop-back, whose peer waits for its echo, and a connection that has read as far
-// ahead as it goes.
+// except for a loop-back, whose peer waits for its echo, a connection that has read as far ahead
+// as it goes, and a TCP server's client that left, whose successor waits.
 #include "terminal/window/WindowConnection.h"
 
 #include "terminal/window/WindowCapture.h"
@@ -168,6 +168,10 @@ void WindowConnection::tPort_Error(DataConnection *connection, int errorNumber)
     w.core().link().LastSerialConnectionError = errorNumber;
     wakeTick();
     w.noteHandler(QStringLiteral("tPort_Error"), connection);
+    // A server's client that left is handled now, not at the next tick: the next client waits
+    // for it.
+    if (connection->ConnectionType() == DataConnection::TCP && connection->TCPisServer())
+        QTimer::singleShot(0, this, [this] { ProcessError(); });
 }
 
 void WindowConnection::tPort_LineStateChanged(DataConnection *connection, int)

@@ -26,11 +26,7 @@ void selectPlainRange(NewEditField *area, int first, int last)
 {
     QTextCursor cursor = area->textCursor();
     if (first >= 0 && last >= 0) {
-        const qsizetype length = area->textLength();
-        cursor.setPosition(area->documentPosition(qMin<qsizetype>(qMin(first, last), length)));
-        cursor.setPosition(area->documentPosition(qMin<qsizetype>(qMax(first, last) + 1, length)),
-                           QTextCursor::KeepAnchor);
-        area->setTextCursor(cursor);
+        area->selectText(qMin(first, last), qMax(first, last) + 1);
     } else if (cursor.hasSelection()) {
         // The caret stays where it is, and so does the view.
         QScrollBar *bar = area->verticalScrollBar();
@@ -119,7 +115,6 @@ void WindowDataViews::txtDataWrap_DropObject(NewEditField *, const QMimeData *it
 
 void WindowDataViews::txtDataWrap_Open(NewEditField *field)
 {
-    field->mWinTerm = &w;
     w.noteHandler(QStringLiteral("txtDataWrap_Open"), field);
 }
 
@@ -159,7 +154,6 @@ void WindowDataViews::txtDataNoWrap_DropObject(NewEditField *, const QMimeData *
 
 void WindowDataViews::txtDataNoWrap_Open(NewEditField *field)
 {
-    field->mWinTerm = &w;
     w.noteHandler(QStringLiteral("txtDataNoWrap_Open"), field);
 }
 
@@ -266,18 +260,13 @@ void WindowDataViews::recordTextSelection(NewEditField *area)
     if ((app && app->Pref_AvoidUIFlicker) || w.core().settings().receive.DirectRXtoTextDisplay ||
         !mDisplayOn)
         return;
-    const QTextCursor cursor = area->textCursor();
+    const NewEditField::TextRange range = area->selectedRange();
     // An area whose text was just replaced reports 0, 0: the recorded range must survive that.
-    if (cursor.selectionStart() == 0 && cursor.selectionEnd() == 0)
+    if (range.start == 0 && range.end == 0)
         return;
-    if (!cursor.hasSelection()) {
-        mHexView.setHexCharClicked({-1, -1});
-        return;
-    }
-    const int start = int(area->textPosition(cursor.selectionStart()));
-    const int end = int(area->textPosition(cursor.selectionEnd()));
-    mHexView.setHexCharClicked(end > start ? std::array<int, 2>{start, end - 1}
-                                           : std::array<int, 2>{-1, -1});
+    mHexView.setHexCharClicked(range.end > range.start
+                                   ? std::array<int, 2>{int(range.start), int(range.end - 1)}
+                                   : std::array<int, 2>{-1, -1});
 }
 
 bool WindowDataViews::InvisibleCanvas_MouseDown(QWidget *, int, int)

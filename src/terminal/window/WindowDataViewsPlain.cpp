@@ -26,13 +26,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
-#include <climits>
 #include <deque>
 
 namespace {
@@ -142,15 +139,13 @@ struct ShownPiece
     }
 };
 
-// The view holds each CR LF of text as one character, and the document cuts long lines:
-// positions in text, which the view's document holds from its start, taken in increasing order,
-// as positions in the document.
-class DocumentPositions
+// The view holds each CR LF of text as one character: positions in text, taken in increasing
+// order, as positions of the view's text.
+class ViewPositions
 {
 public:
-    DocumentPositions(QStringView text, const NewEditField &area)
+    explicit ViewPositions(QStringView text)
         : m_text(text)
-        , m_area(area)
     {}
     int operator()(qsizetype at)
     {
@@ -159,12 +154,11 @@ public:
             ++m_pairs;
         m_pairs += ViewTextDiff::crLfPairs(m_text.sliced(m_counted, at - m_counted));
         m_counted = at;
-        return m_area(at - m_pairs);
+        return int(at - m_pairs);
     }
 
 private:
     QStringView m_text;
-    NewEditField::Positions m_area;
     qsizetype m_counted = 0;
     qsizetype m_pairs = 0;
 };
@@ -191,7 +185,7 @@ QList<NewEditField::Format> fillStyled(NewEditField *area, const QString &text,
     NewEditField::insertGrouped(cursor, text, &formats(base));
     QList<NewEditField::Format> ranges;
     ranges.reserve(spans.size());
-    DocumentPositions position(text, *area);
+    ViewPositions position(text);
     for (const AnsiStyleSpan &span : spans) {
         if (span.style == base || span.length <= 0)
             continue;
@@ -201,59 +195,6 @@ QList<NewEditField::Format> fillStyled(NewEditField *area, const QString &text,
     }
     return ranges;
 }
-
-// The text a keyword pass can reach, as the view's text from document position first: up to
-// the end of the paragraph that holds position reach and its line end, so that every match
-// starting in view is inside; with wholeLine, on to the end of that line where paragraphs
-// continue it, so that the line end after such a match is inside too.
-class KeywordReach
-{
-public:
-    KeywordReach(const QTextDocument *document, int first, qsizetype reach, bool wholeLine)
-        : m_first(first)
-    {
-        const QTextBlock end = document->findBlock(int(qMin<qsizetype>(reach, INT_MAX)));
-        bool pastEnd = false;
-        for (QTextBlock block = document->findBlock(first); block.isValid(); block = block.next()) {
-            text += QStringView(block.text()).sliced(qMax(0, first - block.position()));
-            pastEnd = pastEnd || block == end;
-            const QTextBlock next = block.next();
-            if (!next.isValid() || (pastEnd && !wholeLine && NewEditField::continuesLine(next)))
-                break;
-            if (!NewEditField::continuesLine(next)) {
-                text += u'\n';
-                if (pastEnd)
-                    break;
-                continue;
-            }
-            m_joins.append(text.size());
-        }
-        text.replace(QChar::Nbsp, u' ');
-        text.replace(QChar::LineSeparator, u'\n');
-    }
-
-    // A position in text as a document position: the document holds one more character at each
-    // join.
-    int documentPosition(qsizetype at) const
-    {
-        return int(m_first + at +
-                   (std::upper_bound(m_joins.begin(), m_joins.end(), at) - m_joins.begin()));
-    }
-    // A document position from first on as a position in text.
-    qsizetype textPosition(int position) const
-    {
-        qsizetype joins = 0;
-        while (joins < m_joins.size() && m_first + m_joins[joins] + joins < position)
-            ++joins;
-        return position - m_first - joins;
-    }
-
-    QString text;
-
-private:
-    int m_first;
-    QList<qsizetype> m_joins; // text positions before which a paragraph continues the line
-};
 
 // Inserts text from position from to position to at the cursor, in the styles of its spans.
 void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyleSpan> &spans,
@@ -272,19 +213,20 @@ void insertSpans(QTextCursor &cursor, const QString &text, const QList<AnsiStyle
     }
 }
 
-// Sets the styles of text's spans on the document's first characters, up to text position end.
-void restyle(const NewEditField &area, QTextCursor &cursor, QStringView text,
-             const QList<AnsiStyleSpan> &spans, qsizetype end, FormatCache &formats)
+// Sets the styles of text's spans on the view's first characters, up to text position end.
+void restyle(NewEditField *area, QStringView text, const QList<AnsiStyleSpan> &spans, qsizetype end,
+             FormatCache &formats)
 {
-    DocumentPositions documentPosition(text, area);
+    ViewPositions position(text);
+    QList<NewEditField::Format> ranges;
     for (const AnsiStyleSpan &span : spans) {
         if (span.start >= end)
             break;
-        cursor.setPosition(documentPosition(span.start));
-        cursor.setPosition(documentPosition(qMin(span.start + span.length, end)),
-                           QTextCursor::KeepAnchor);
-        cursor.setCharFormat(formats(span.style));
+        const int start = position(span.start);
+        ranges.append(
+            {start, position(qMin(span.start + span.length, end)) - start, formats(span.style)});
     }
+    area->setTextFormats(ranges);
 }
 
 // The full redraw as an edit of what the view shows, where that gives the same text and styles.
@@ -308,20 +250,20 @@ bool redrawByEdit(NewEditField *area, ReceiveState &state, const QString &text,
     int removed = 0;
     if (edit->dropped > 0) {
         const QStringView dropped = QStringView(state.redrawText).first(edit->dropped);
-        removed = area->removeFront(edit->dropped - ViewTextDiff::crLfPairs(dropped));
+        removed = int(edit->dropped - ViewTextDiff::crLfPairs(dropped));
+        area->removeFront(removed);
     }
     int inserted = 0;
     if (edit->prefix > 0) {
-        const int before = area->document()->characterCount();
+        const qsizetype before = area->textLength();
         insertSpans(cursor, text, spans, 0, edit->prefix, plain, formats);
-        inserted = area->document()->characterCount() - before;
+        inserted = int(area->textLength() - before);
     }
     // Ranges still waiting for their style follow their text; the restyled front gets its own.
     area->moveDeferredFormats(removed, inserted,
-                              edit->restyleTo > 0 ? DocumentPositions(text, *area)(edit->restyleTo)
-                                                  : 0);
+                              edit->restyleTo > 0 ? ViewPositions(text)(edit->restyleTo) : 0);
     if (edit->restyleTo > 0)
-        restyle(*area, cursor, text, spans, edit->restyleTo, formats);
+        restyle(area, text, spans, edit->restyleTo, formats);
     cursor.movePosition(QTextCursor::End);
     insertSpans(cursor, text, spans, edit->appendFrom, text.size(), plain, formats);
     cursor.endEditBlock();
@@ -405,24 +347,19 @@ struct TextSelection
 
     explicit TextSelection(const NewEditField *area)
     {
-        const QTextCursor cursor = area->textCursor();
-        if (!cursor.hasSelection())
-            return;
-        start = area->textPosition(cursor.selectionStart());
-        length = area->textPosition(cursor.selectionEnd()) - start;
+        const NewEditField::TextRange range = area->selectedRange();
+        if (range.end > range.start) {
+            start = range.start;
+            length = range.end - range.start;
+        }
     }
 };
 
 // Selects length characters of the view's text from start again, as far as the text reaches.
 void selectAgain(NewEditField *area, qsizetype start, qsizetype length)
 {
-    if (length <= 0)
-        return;
-    const qsizetype end = area->textLength();
-    QTextCursor cursor(area->document());
-    cursor.setPosition(area->documentPosition(qMin(start, end)));
-    cursor.setPosition(area->documentPosition(qMin(start + length, end)), QTextCursor::KeepAnchor);
-    area->setTextCursor(cursor);
+    if (length > 0)
+        area->selectText(start, start + length);
 }
 
 } // namespace
@@ -530,9 +467,8 @@ void WindowDataViews::DisplayPlain(const QByteArray &text)
     if (!later.isEmpty()) {
         // The styles in view and a stretch above are set now, the rest after returning (the
         // view sets those that scroll into view first).
-        const int nowFrom = area->isVisible()
-                                ? area->cursorForPosition(QPoint(0, 0)).position() - 4096
-                                : area->document()->characterCount() - 16384;
+        const int nowFrom = int(area->isVisible() ? area->textPositionAt(QPoint(0, 0)) - 4096
+                                                  : area->textLength() - 16384);
         area->deferFormats(std::move(later), nowFrom);
     }
     // An empty view keeps its -1 mark: it neither pauses nor resumes, as after a clear.
@@ -599,7 +535,7 @@ static void finishAppend(winTerm &w, NewEditField *area, qsizetype s0, qsizetype
 static void cutFront(NewEditField *area, qsizetype cut)
 {
     // The waiting styles follow their text before the removal scrolls the view over them.
-    area->moveDeferredFormats(area->documentPosition(cut), 0, 0);
+    area->moveDeferredFormats(int(cut), 0, 0);
     area->removeFront(cut);
 }
 
@@ -696,8 +632,8 @@ void WindowDataViews::ApplyKeywordFormatting()
 {
     NewEditField *area = txtData();
     const QRect visible = area->viewport()->rect();
-    const int first = area->cursorForPosition(visible.topLeft()).position();
-    const int last = area->cursorForPosition(visible.bottomRight()).position();
+    const qsizetype first = area->textPositionAt(visible.topLeft());
+    const qsizetype last = area->textPositionAt(visible.bottomRight());
     if (first >= last)
         return;
     const QList<KeywordFormatSet> &rules = w.core().settings().receive.KeywordFormats;
@@ -707,22 +643,25 @@ void WindowDataViews::ApplyKeywordFormatting()
         longest = qMax(longest, rule.Text.size());
         wholeLine = wholeLine || (rule.FormatLine && !rule.Text.isEmpty());
     }
-    const KeywordReach reach(area->document(), first, last + longest, wholeLine);
+    // Every match that starts in view; with a rule that styles a whole line, on to the end of the
+    // last line in view with its line end, so that the line end after any such match is inside.
+    qsizetype reach = qMin(area->textLength(), last + longest);
+    if (wholeLine)
+        reach = qMax(reach, qMin(area->textLength(), area->lineEnd(last) + 1));
     // Styles still waiting where the pass looks go in first, or they would cover its own.
-    area->setDeferredFormatsIn(first, reach.documentPosition(reach.text.size()) + 1);
-    const QList<KeywordRange> ranges =
-        KeywordMatcher::findRanges(reach.text, 0, reach.textPosition(last), rules);
-    QTextCursor cursor(area->document());
-    for (const KeywordRange &range : ranges) {
+    area->setDeferredFormatsIn(int(first), int(reach) + 1);
+    const QList<KeywordRange> found =
+        KeywordMatcher::findRanges(area->text(first, reach), 0, last - first, rules);
+    QList<NewEditField::Format> ranges;
+    ranges.reserve(found.size());
+    for (const KeywordRange &range : found) {
         const KeywordFormatSet &rule = rules.at(range.rule);
         QTextCharFormat format;
         format.setForeground(rule.TextColor);
         format.setFontWeight(rule.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(rule.Italic);
         format.setFontUnderline(rule.Underline);
-        cursor.setPosition(reach.documentPosition(range.start));
-        cursor.setPosition(reach.documentPosition(range.start + range.length),
-                           QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(format);
+        ranges.append({int(first + range.start), int(range.length), format});
     }
+    area->setTextFormats(ranges, true);
 }

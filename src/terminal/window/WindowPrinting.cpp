@@ -143,9 +143,8 @@ void WindowPrinting::PrintPlain(QPainter *g, QPrinter *setup)
         return;
     const PrintSetup::Geometry page = PrintSetup::geometry(setup);
     NewEditField *area = w.dataViews().txtData();
-    area->setDeferredFormatsIn(0, area->document()->characterCount());
-    std::unique_ptr<QTextDocument> doc(area->document()->clone());
-    NewEditField::joinLines(*doc);
+    area->finishFormats();
+    const std::unique_ptr<QTextDocument> doc = area->joinedCopy();
     doc->setDefaultFont(area->font());
     // The text is wrapped and cut into pages inside the margins, so that no line falls off
     // the printable area.
@@ -172,7 +171,7 @@ void WindowPrinting::PrintPlain_New(QPainter *g, QPrinter *setup)
     g->setFont(w.dataViews().txtData()->font());
     g->setPen(Qt::black);
     NewEditField *area = w.dataViews().txtData();
-    const QString text = area->plainText(0, area->document()->characterCount() - 1);
+    const QString text = area->text(0, area->textLength());
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     // A line ending ends its line: what follows the last one is no line, but blank lines before
     // it are printed as they stand.

@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 
 bool WindowPrinting::_FindFind_Action()
 {
@@ -64,23 +62,15 @@ void WindowPrinting::findBeep()
 void WindowPrinting::findInPlainView()
 {
     NewEditField *area = w.dataViews().txtData();
-    const QString text = area->plainText(0, area->document()->characterCount() - 1);
-    const TextSearch::Result found = mFind.inPlain(text);
+    const TextSearch::Result found = mFind.inPlain(area->text(0, area->textLength()));
     if (!found.found) {
         findBeep();
         return;
     }
-    const int start = area->documentPosition(found.first);
-    QTextCursor cursor(area->document());
-    cursor.setPosition(start);
-    cursor.setPosition(area->documentPosition(found.first + found.count), QTextCursor::KeepAnchor);
-    area->setTextCursor(cursor);
+    area->selectText(found.first, found.first + found.count);
     // The match's line at the top, unless that would scroll past the newest data.
-    const QTextBlock block = area->document()->findBlock(start);
-    const QTextLine inBlock = block.layout()->lineForTextPosition(start - block.position());
-    const int line = block.firstLineNumber() + (inBlock.isValid() ? inBlock.lineNumber() : 0);
-    area->verticalScrollBar()->setValue(
-        qMax(0, qMin(line, w.dataViews().viewScroll().LastScrollPos() - 1)));
+    area->verticalScrollBar()->setValue(qMax(
+        0, qMin(area->lineNumberAt(found.first), w.dataViews().viewScroll().LastScrollPos() - 1)));
 }
 
 void WindowPrinting::findInHexView()

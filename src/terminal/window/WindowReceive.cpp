@@ -231,8 +231,7 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
         block.prepend(ColourReset);
         w.core().flow().LocalEchoIsActive = false;
     }
-    if (w.core().RXBuffer())
-        w.core().RXBuffer()->Append(block);
+    appendToBuffer(block);
     ReceiveState &state = receiveState();
     if (!usesDirectDisplay()) {
         // A flood's blocks replace the text whose styles wait to be set: they wait on.
@@ -260,6 +259,21 @@ void WindowReceive::GetReceivedData(const QByteArray &text)
         DoHomeDisplay();
     if (received >= ReceiveState::LargeBatch)
         state.releaseAfterFlood.start();
+}
+
+void WindowReceive::appendToBuffer(const QByteArray &block)
+{
+    CircularStringBuffer *buffer = w.core().RXBuffer();
+    if (!buffer)
+        return;
+    ReceiveState &state = receiveState();
+    const QString &encoding = w.core().settings().receive.PlainTextEncoding;
+    if (state.startsEncoding != encoding) {
+        state.characterStarts = CharacterStarts(w.dataViews().plainTextCodec());
+        state.startsEncoding = encoding;
+    }
+    buffer->SetCharacterStarts(state.characterStarts);
+    buffer->Append(block);
 }
 
 void WindowReceive::DoBell(const QByteArray &data)
@@ -340,8 +354,7 @@ void WindowReceive::DoLocalEcho(const QByteArray &text)
         data.prepend(EchoColour);
         w.core().flow().LocalEchoIsActive = true;
     }
-    if (w.core().RXBuffer())
-        w.core().RXBuffer()->Append(data);
+    appendToBuffer(data);
     if (usesDirectDisplay() && !w.PauseDisplay() && w.dataViews().displayOn()) {
         QTimer::singleShot(0, &w, [this, data] { w.dataViews().AppendTextData(data); });
     } else {

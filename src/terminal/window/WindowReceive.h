@@ -40,6 +40,10 @@ public:
     const std::shared_ptr<ReceiveState> &sharedReceiveState();
 
 private:
+    // Appends to the ring buffer, which cuts its front between characters of the encoding that
+    // the plain view reads.
+    void appendToBuffer(const QByteArray &block);
+
     winTerm &w;
     std::shared_ptr<ReceiveState> mReceive;
 };

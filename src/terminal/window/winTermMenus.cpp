@@ -1,10 +1,10 @@
 // The terminal window's menu commands and its part of the menu enabling.
-#include "terminal/window/FileLocation.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
 #include "terminal/window/WindowToolbar.h"
 #include "terminal/window/winTerm.h"
 
+#include "common/FileLocation.h"
 #include "connection/DataConnection.h"
 #include "controls/LED.h"
 #include "controls/NewEditField.h"
@@ -35,6 +35,12 @@
 namespace {
 
 using Command = std::function<bool(winTerm *)>;
+
+void warn(const QString &title, const QString &message, const QString &explanation)
+{
+    if (AppState *app = AppState::instance())
+        app->ErrorMessage(title, message, explanation, nullptr, false, 3);
+}
 
 template<class F>
 Command run(F f)
@@ -68,7 +74,7 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FileSaveAs", run([](winTerm *w) { w->SaveSettings(w->WindowTitle(), true, false); })},
         {"FileSaveAsDefault", run([](winTerm *w) { w->SaveSettings(QString(), false, true); })},
         {"FileOpenSettingsLocation",
-         run([](winTerm *w) { FileLocation::show(w->core().flags().Document); })},
+         run([](winTerm *w) { FileLocation::show(w->core().flags().Document, warn); })},
         {"FilePrint", run([](winTerm *w) { w->printing().DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->printing().DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->dataViews().DoCopy(); })},

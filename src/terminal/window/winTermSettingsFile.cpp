@@ -2,10 +2,10 @@
 // window's document, to a chosen file or as the default settings, and joining the last session.
 #include "terminal/window/winTerm.h"
 
-#include "terminal/window/FileLocation.h"
 #include "terminal/window/WindowConnection.h"
 
 #include "common/FileChooser.h"
+#include "common/FileLocation.h"
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "platform/Folders.h"
@@ -178,7 +178,7 @@ void winTerm::tellDefaultsSaved(const QString &path)
     request.escapeButton = 0;
     request.parent = this;
     if (Platform::showDialog(request) == 1)
-        FileLocation::open(QFileInfo(path).absolutePath());
+        FileLocation::open(LocalPath::folderOf(path), warn);
 }
 
 void winTerm::DoSave()
