@@ -1,6 +1,9 @@
-// A 4 MB YMODEM-1K transfer over a serial line: ours to rb and sb to ours, against sb to rb over
-// the same kind of line in the same run. Times run until the receiving end has the whole file;
-// every received file is compared with the sent one ("wrong" counts files that differ).
+// Our XMODEM-1K and YMODEM transfers against the lrzsz tools, each kind taking its turn in the
+// same run: 10 MB over a socat pty pair (BM_SocatPairAgainstLrzsz), 10 MB over bare pty pairs
+// (BM_BarePtyAgainstLrzsz), and below 4 MB of YMODEM-1K over a serial line: ours to rb and sb to
+// ours, against sb to rb over the same kind of line in the same run. Times run until the receiving
+// end has the whole file; every received file is compared with the sent one ("wrong" counts files
+// that differ).
 //
 // The line is two pty pairs joined master to master by a relay that carries the bytes at the
 // line's speed, as a null-modem cable between two serial ports does: each program sits on a
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -505,8 +510,255 @@ void BM_BarePtyAgainstLrzsz(benchmark::State &state)
     state.counters["wrong"] = wrong;
 }
 
+// --- Over a socat pty pair: two ptys joined by socat, as a user tries a transfer without
+// hardware. ---
+//
+// The relay's two hops usually give rx and rb the moment they need to empty their input after an
+// answer, but not always: a sender's block that wins that race is thrown away and the receiver
+// asks again only after its time-out of seconds. A tool run that took that much longer than the
+// fastest of its kind had such a time-out; the tools' figures are those of the runs without one.
+// Ours recovers from a lost block by itself, and its figure counts every run.
+
+constexpr int PairFileBytes = 10 << 20;
+constexpr int PairRounds = 5;
+// A tool run this much slower than the fastest of its kind waited out a receiver's time-out
+// (rx's is six seconds).
+constexpr double ToolTimeOutSeconds = 4;
+
+// socat joining two fresh ptys, linked as a and b in a folder of their own.
+struct SocatPair
+{
+    QTemporaryDir dir;
+    QString a = dir.filePath("a");
+    QString b = dir.filePath("b");
+    QProcess socat;
+    SocatPair()
+    {
+        socat.setChildProcessModifier([] { ::setpgid(0, 0); });
+        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+        QElapsedTimer clock;
+        clock.start();
+        turnUntil([&] {
+            return (QFileInfo::exists(a) && QFileInfo::exists(b)) || clock.elapsed() > 5000;
+        });
+    }
+    ~SocatPair() { stop(socat); }
+    // One end opened for a tool; the caller closes it once the tool has started.
+    static int open(const QString &end)
+    {
+        return ::open(QFile::encodeName(end).constData(), O_RDWR | O_NOCTTY);
+    }
+};
+
+// An lrzsz tool on one end of the pair.
+std::unique_ptr<QProcess> startOnEnd(const QString &program, const QStringList &arguments,
+                                     const QString &dir, const QString &end)
+{
+    const int fd = SocatPair::open(end);
+    auto process = startTool(program, arguments, dir, fd);
+    ::close(fd);
+    return process;
+}
+
+QStringList receiverArguments(const QString &receiver, const QString &received)
+{
+    return QStringList{"-b", "-q"} +
+           (receiver == "rx" ? QStringList{"-c", received} : QStringList{});
+}
+
+// Two lrzsz tools on the pair: sender on a, receiver on b.
+BareRun toolsOnPair(const QString &sender, const QString &receiver, const QString &file,
+                    const QString &received)
+{
+    SocatPair pair;
+    QTemporaryDir target;
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    auto rx = startOnEnd(receiver, receiverArguments(receiver, received), target.path(), pair.b);
+    auto tx = startOnEnd(sender, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.a);
+    turnUntil([&] { return rx->state() == QProcess::NotRunning; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    // sx and sb may wait on in a read after the receiver has left.
+    stop(*tx);
+    return {seconds, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore,
+            samePadded(file, target.filePath(received))};
+}
+
+// Ours on end a of a fresh pair, as a window's connection opens a custom port.
+struct PairEnd
+{
+    SocatPair pair;
+    QTemporaryDir target;
+    DataConnection connection;
+    PairEnd()
+    {
+        connection.setDevice(pair.a);
+        connection.setBaudRate(115200);
+        connection.Connect();
+    }
+};
+
+BareRun oursToToolOnPair(int mode, const QString &tool, const QString &file,
+                         const QString &received)
+{
+    PairEnd end;
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    auto peer = startOnEnd(tool, receiverArguments(tool, received), end.target.path(), end.pair.b);
+    multiModem ours(&end.connection, mode, 16, 20);
+    ours.Send({file});
+    turnUntil([&] { return peer->state() == QProcess::NotRunning; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    // The tool may have left without its last answer (rx empties its line as it goes): ours
+    // would wait for it until its time-out.
+    ours.Cancel = true;
+    turnUntil([&] { return !ours.isRunning(); });
+    reportTrouble(ours.Log);
+    return {seconds, cpu, samePadded(file, end.target.filePath(received))};
+}
+
+BareRun toolToOursOnPair(int mode, const QString &tool, const QString &file)
+{
+    PairEnd end;
+    const bool batch = mode == ModemState::YMODEM;
+    const QString received = end.target.filePath(batch ? QFileInfo(file).fileName() : "in.bin");
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    auto peer = startOnEnd(tool, {"-k", "-b", "-q", file}, QDir::tempPath(), end.pair.b);
+    multiModem ours(&end.connection, mode, 16, 20);
+    ours.Receive(batch ? end.target.path() : received);
+    turnUntil([&] { return !ours.isRunning(); });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    stop(*peer);
+    reportTrouble(ours.Log);
+    return {seconds, cpu, batch ? sameFile(file, received) : samePadded(file, received)};
+}
+
+struct PairKind
+{
+    const char *label;
+    bool tools;
+    std::function<BareRun()> run;
+    QList<double> times;
+    QList<double> cpu;
+};
+
+// The runs of a tools' kind that waited out no time-out.
+QList<double> withoutTimeOut(const PairKind &kind)
+{
+    if (!kind.tools || kind.times.isEmpty())
+        return kind.times;
+    const double fastest = *std::min_element(kind.times.begin(), kind.times.end());
+    QList<double> kept;
+    for (double t : kind.times) {
+        if (t < fastest + ToolTimeOutSeconds)
+            kept.append(t);
+    }
+    return kept;
+}
+
+void reportPairKinds(benchmark::State &state, const QList<PairKind> &kinds)
+{
+    for (const PairKind &kind : kinds) {
+        if (kind.times.isEmpty())
+            continue;
+        const std::string label = kind.label;
+        const QList<double> kept = withoutTimeOut(kind);
+        state.counters[label + "_s"] = median(kept);
+        state.counters[label + "_best_s"] = *std::min_element(kind.times.begin(), kind.times.end());
+        state.counters[label + "_worst_s"] =
+            *std::max_element(kind.times.begin(), kind.times.end());
+        state.counters[label + "_cpu_s"] = median(kind.cpu);
+        if (kind.tools)
+            state.counters[label + "_timeouts"] = kind.times.size() - kept.size();
+    }
+    const auto ratio = [&](int ours, int tools) {
+        const QList<double> reference = withoutTimeOut(kinds[tools]);
+        if (kinds[ours].times.isEmpty() || reference.isEmpty())
+            return 0.0;
+        return median(kinds[ours].times) / median(reference);
+    };
+    state.counters["xmodem1k_send_ratio"] = ratio(1, 0);
+    state.counters["ymodem_send_ratio"] = ratio(3, 2);
+    state.counters["xmodem1k_receive_ratio"] = ratio(4, 0);
+    state.counters["ymodem_receive_ratio"] = ratio(5, 2);
+}
+
+// XMODEM-1K and YMODEM sends of 10 MB to rx and rb over a socat pair, the tools doing the same
+// in turn, and receives from sx and sb: every kind takes its turn, round after round. Counters:
+// medians (the tools' over their runs without a time-out), best and worst runs, CPU seconds until
+// the receiver has the file (ours: this process; the tools': both tools), and our medians over
+// the tools'.
+// BRENVALE_BENCH_PAIR_KB, BRENVALE_BENCH_PAIR_ROUNDS and BRENVALE_BENCH_PAIR_ONLY (kinds
+// separated by commas) set size, rounds and kinds.
+void BM_SocatPairAgainstLrzsz(benchmark::State &state)
+{
+    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_PAIR_KB");
+    QTemporaryDir source;
+    const QString file = source.filePath("pair.bin");
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    QByteArray data(kb > 0 ? kb * 1024 : PairFileBytes, Qt::Uninitialized);
+    QRandomGenerator random(44);
+    for (char &c : data)
+        c = char(random.bounded(256));
+    out.write(data);
+    out.close();
+    const QString name = QFileInfo(file).fileName();
+    QList<PairKind> kinds = {
+        {"sx_to_rx", true, [&] { return toolsOnPair("sx", "rx", file, "out.bin"); }, {}, {}},
+        {"ours_to_rx",
+         false,
+         [&] { return oursToToolOnPair(ModemState::XMODEM1K, "rx", file, "out.bin"); },
+         {},
+         {}},
+        {"sb_to_rb", true, [&] { return toolsOnPair("sb", "rb", file, name); }, {}, {}},
+        {"ours_to_rb",
+         false,
+         [&] { return oursToToolOnPair(ModemState::YMODEM, "rb", file, name); },
+         {},
+         {}},
+        {"sx_to_ours",
+         false,
+         [&] { return toolToOursOnPair(ModemState::XMODEM1K, "sx", file); },
+         {},
+         {}},
+        {"sb_to_ours",
+         false,
+         [&] { return toolToOursOnPair(ModemState::YMODEM, "sb", file); },
+         {},
+         {}},
+    };
+    int wrong = 0;
+    const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_PAIR_ROUNDS");
+    const QStringList only = qEnvironmentVariable("BRENVALE_BENCH_PAIR_ONLY")
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (auto _ : state) {
+        for (int round = 0; round < (rounds > 0 ? rounds : PairRounds); ++round) {
+            for (PairKind &kind : kinds) {
+                if (!only.isEmpty() && !only.contains(QLatin1String(kind.label)))
+                    continue;
+                const BareRun r = kind.run();
+                kind.times.append(r.seconds);
+                kind.cpu.append(r.cpu);
+                wrong += r.same ? 0 : 1;
+                std::fprintf(stderr, "pair round %d, %s: %.2f s, cpu %.2f s%s\n", round + 1,
+                             kind.label, r.seconds, r.cpu, r.same ? "" : " (file differs)");
+            }
+        }
+    }
+    reportPairKinds(state, kinds);
+    state.counters["wrong"] = wrong;
+}
+
 } // namespace
 
+BENCHMARK(BM_SocatPairAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_YmodemAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BarePtyAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

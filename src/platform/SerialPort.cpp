@@ -264,6 +264,37 @@ void SerialPort::poll()
         reportEnd();
 }
 
+bool SerialPort::waitForReadyRead(int timeoutMs)
+{
+    if (m_fd < 0 || m_hungUp)
+        return false;
+    if (m_reader.available() > 0)
+        return true;
+    pollfd p{m_fd, POLLIN, 0};
+    ::poll(&p, 1, qMax(0, timeoutMs));
+    // Read whatever the wait brought: also bytes the reader thread took meanwhile, which the
+    // device no longer shows.
+    if (readAvailable())
+        tellLater();
+    return m_reader.available() > 0;
+}
+
+void SerialPort::tellLater()
+{
+    // One notice for any number of such reads: each post costs the event loop a wake-up.
+    if (m_readNewsPosted)
+        return;
+    m_readNewsPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_readNewsPosted = false;
+            if (m_fd >= 0 && !m_hungUp)
+                emit readyRead();
+        },
+        Qt::QueuedConnection);
+}
+
 void SerialPort::finishReading()
 {
     if (m_fd < 0)

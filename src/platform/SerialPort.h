@@ -15,11 +15,11 @@ namespace Platform {
 
 // A serial device on a non-blocking descriptor. A reader thread drains the device into a bounded
 // buffer while the owner's thread is busy, and the owner's thread reads too while it waits in its
-// event loop; bytes after a quiet spell, and a device that hangs up, the reader reads at once. The
-// owner sees the bytes and hears of them (readyRead) on its own thread, where writing, lines and
-// errors are handled too. Settings are stored by
-// the setters and reach the device on open() and reset(). Failures are reported as an operation
-// and an errno value; the connection layer turns them into the program's error codes.
+// event loop (or for a moment in waitForReadyRead()); bytes after a quiet spell, and a device
+// that hangs up, the reader reads at once. The owner sees the bytes and hears of them (readyRead)
+// on its own thread, where writing, lines and errors are handled too. Settings are stored by the
+// setters and reach the device on open() and reset(). Failures are reported as an operation and
+// an errno value; the connection layer turns them into the program's error codes.
 class SerialPort : public QObject
 {
     Q_OBJECT
@@ -99,6 +99,10 @@ public:
     qint64 writeNow(const char *data, qint64 size);
     // Reads what the device holds, writes what is queued and looks at the error counts now.
     void poll();
+    // Waits up to timeoutMs on the caller's thread, outside the event loop, for bytes from the
+    // device, and reads them: true when bytes are there for read(). readyRead() follows on the
+    // next pass of the event loop, not inside the wait; so does the device's end.
+    bool waitForReadyRead(int timeoutMs);
     // For an owner about to close: stops reading ahead and takes in what the driver still holds
     // (a read-ahead's worth at most), so that every byte read from the device is there for
     // read() until close(). No news follows; nothing more is read until the next open().
@@ -141,6 +145,8 @@ private:
     bool applyOutputs();
     void noteBaseSpeed();
     bool readAvailable();
+    // Says readyRead() on the next pass of the event loop.
+    void tellLater();
     void onReadable();
     void onReaderNews();
     void reportEnd();
@@ -168,8 +174,9 @@ private:
     DeviceReader m_reader;
     QByteArray m_writeBuffer;
     qsizetype m_writeOffset = 0;
-    bool m_wantWritable = false; // a writeNow() was cut short: say when the driver has room
-    bool m_askedAgain = false;   // a writeNow() came since the notifier last said so
+    bool m_wantWritable = false;   // a writeNow() was cut short: say when the driver has room
+    bool m_askedAgain = false;     // a writeNow() came since the notifier last said so
+    bool m_readNewsPosted = false; // a readyRead() waits for the event loop
     SerialErrorCounts m_counts;
     bool m_countsSupported = true;
     // Cleared when the device answers a modem-line query with "no such request" (a

@@ -223,12 +223,12 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("send: block %1").arg(m_block));
-        co_await sendAfterAnswer(packet);
-        const qint64 sentAt = m_link.now();
         // Every file is through before the block that ends a batch: its answer is not waited
         // for long (some receivers leave at once, and their last ACK can get lost).
         const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
         const qint64 early = attempt == 0 && !header ? earlyWaitMs(wait) : -1;
+        co_await sendAfterAnswer(packet, early > 0);
+        const qint64 sentAt = m_link.now();
         m_answer =
             firstByte(co_await (early > 0 ? m_link.getcWithin(1, early) : m_link.getc(1, wait)));
         noteAnswer(sentAt, m_answer, early > 0);
@@ -301,14 +301,17 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
     }
 }
 
-ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes)
+ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenEarly)
 {
     if (m_pauseMs > 0) {
         const qint64 start = m_link.now();
         co_await m_link.sleep(m_pauseMs);
         m_pausedSinceLossMs += m_link.now() - start;
     }
-    co_await m_link.putc(bytes, true);
+    // Leaving the receiver the processor first costs a sleep on each block, a third of a block's
+    // round trip on a fast line: it is skipped only where a thrown-away block is noticed within
+    // the early wait, until this receiver has shown that it throws blocks away.
+    co_await m_link.putc(bytes, !lossSeenEarly || m_emptiesAfterAnswers);
 }
 
 void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
@@ -327,6 +330,7 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
     }
     // A loss soon after the pause was lowered: that shorter pause is not enough for this
     // receiver, so the pause stays at least the one it came from (see PauseWorthALossMs).
+    m_emptiesAfterAnswers = true;
     if (m_loweredFrom > 0 && m_sincePauseChange < BlocksToProveAPause)
         m_floorMs = m_loweredFrom;
     m_loweredFrom = 0;

@@ -38,7 +38,8 @@ private:
     ModemCoroutine<qint64> endOfFile();
     std::optional<QByteArray> nextData(bool *header);
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
-    ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes);
+    // lossSeenEarly: the early wait notices within a moment if the receiver throws them away.
+    ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes, bool lossSeenEarly = false);
     void noteAnswer(qint64 sentAt, int answer, bool earlyWait = false);
     void lowerPause();
     QByteArray headerBlock() const;
@@ -50,6 +51,8 @@ private:
     // Milliseconds between an answer and what follows it: 0 until the receiver loses a block
     // that came right after its answer; lowered again while blocks get through (whole batch).
     int m_pauseMs = 0;
+    // The receiver has thrown away a block that came right after its answer (whole batch).
+    bool m_emptiesAfterAnswers = false;
     // Blocks acknowledged since the pause last changed.
     int m_sincePauseChange = 0;
     // The pause before the last lowering, while that lowering is unproven; and the shortest

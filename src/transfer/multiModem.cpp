@@ -16,6 +16,19 @@ constexpr int CancelLookMs = 50;
 constexpr int YieldEveryMs = 20;
 // How long a write that follows the peer's answer leaves the processor to the peer.
 constexpr long HandOverNs = 10'000;
+// How long the transfer waits for a serial peer's answer on the spot, holding the window's
+// thread, before it waits through the event loop: a peer behind a pty answers a block within a
+// fraction of a millisecond, and a round of the event loop for each block costs more than the
+// block's own round trip.
+constexpr int QuickAnswerMs = 5;
+// A peer that missed that wait many times in a row is waited for through the event loop for a
+// while: one on this very thread (a second window's transfer) can never answer while we hold it,
+// nor does a slow line answer that quickly, whereas a busy machine delays a quick peer only now
+// and then. That many misses skip this many quick waits, each further miss twice as many, up to
+// the longest; a quick answer ends the skipping.
+constexpr int MissesBeforeSkipping = 8;
+constexpr int FirstQuickSkip = 16;
+constexpr int LongestQuickSkip = 1024;
 
 } // namespace
 
@@ -149,6 +162,32 @@ QCoro::Task<> multiModem::waitForLine(qint64 now)
         co_await sleep(ms);
 }
 
+bool multiModem::waitForQuickAnswer(qint64 now, qint64 sinceYieldMs)
+{
+    if (!m_port || m_port->ConnectionType() != DataConnection::Serial || Cancel ||
+        m_link.wantedBytes() <= 0)
+        return false;
+    qint64 ms = qMin<qint64>(QuickAnswerMs, YieldEveryMs - sinceYieldMs);
+    if (const qint64 wake = m_link.wakeAt(); wake >= 0)
+        ms = qMin(ms, wake - now);
+    if (ms <= 0)
+        return false;
+    if (m_quickWaitsToSkip > 0) {
+        --m_quickWaitsToSkip;
+        return false;
+    }
+    if (m_port->waitForReadyRead(int(ms))) {
+        m_quickMisses = 0;
+        m_quickSkip = 0;
+        return true;
+    }
+    if (++m_quickMisses >= MissesBeforeSkipping) {
+        m_quickSkip = qBound(FirstQuickSkip, 2 * m_quickSkip, LongestQuickSkip);
+        m_quickWaitsToSkip = m_quickSkip;
+    }
+    return false;
+}
+
 bool multiModem::readTimedOut() const
 {
     return m_link.waiting() == ModemLink::Wait::Read && m_link.wantedBytes() > 0 &&
@@ -200,6 +239,8 @@ QCoro::Task<> multiModem::run()
             continue;
         }
         if (lineLost())
+            continue;
+        if (waitForQuickAnswer(clock.elapsed(), sinceYield.elapsed()))
             continue;
         co_await waitForLine(clock.elapsed());
         sinceYield.restart();

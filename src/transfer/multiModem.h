@@ -9,7 +9,8 @@
 #include <QPointer>
 
 // The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. It
-// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink) and
+// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink),
+// taking a serial peer's quick answers on the spot rather than through the event loop, and
 // reports through user-interface updates only. Its ModemState is its public face: Status,
 // Cancel, isDone, Log and Mode are read and set by the window and the automation interface.
 class multiModem : public Platform::CooperativeThread, public ModemState
@@ -41,6 +42,8 @@ private:
     QCoro::Task<> writeOutput();
     void takeInput();
     QCoro::Task<> waitForLine(qint64 now);
+    // Waits a moment for the peer's answer without the event loop; true when bytes came.
+    bool waitForQuickAnswer(qint64 now, qint64 sinceYieldMs);
     bool readTimedOut() const;
     void endWithLostConnection();
 
@@ -48,4 +51,8 @@ private:
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
+    // Quick waits missed in a row, those still to skip, and how many the last miss skipped.
+    int m_quickMisses = 0;
+    int m_quickWaitsToSkip = 0;
+    int m_quickSkip = 0;
 };

@@ -207,12 +207,17 @@ TEST_P(LrzszTransfer, WeReceiveABatchFromSb)
 
 TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
 {
-    const QString big = FileBytes::write(ourFile("big.bin"), FileBytes::random(200 * 1024, 7));
+    const QString big = FileBytes::write(ourFile("big.bin"), FileBytes::random(2048 * 1024, 7));
     startPeer("rb", {"-b", "-q"});
     multiModem &send = ours(ModemState::YMODEM);
+    // Cancelled as the progress shows, as a user's Cancel would be: the blocks go faster than a
+    // wait that looks now and then could catch them midway.
+    QObject::connect(&send, &Platform::CooperativeThread::userInterfaceUpdate, &send, [&send] {
+        if (send.total_packets >= 5)
+            send.Cancel = true;
+    });
     send.Send({big});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return send.total_packets >= 5; }, 30000));
-    send.Cancel = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(send.Cancel); }, 30000));
     ASSERT_TRUE(finish(20000));
     EXPECT_EQ(transfer->Status, ModemState::UserCanceled)
         << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
