@@ -1,5 +1,6 @@
 // SIGTERM ends the real program whatever dialog is up or about to open: the dialogs are really
 // shown here (offscreen or on a private X display), as for a user, and nobody answers them.
+#include "FreePort.h"
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
 #include "ProgramRun.h"
@@ -22,13 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QByteArray entry(const char *key, const QByteArray &value)
 {

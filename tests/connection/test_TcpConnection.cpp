@@ -1,3 +1,4 @@
+#include "FreePort.h"
 #include "connection/DataConnection.h"
 
 #include "FakeSerialLines.h"
@@ -17,13 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Records ping calls instead of running ping; answers as a reachable host unless told otherwise.
 class TcpTest : public ::testing::Test

@@ -1,6 +1,7 @@
 // The real program with a window on a pty and the remote-control server on, while a megabyte
 // without a line break comes in (a binary device, a progress bar, a base64 dump) into a large
 // scroll-back: it answers a remote request at once throughout, and quits on SIGTERM at once.
+#include "FreePort.h"
 #include "FileBytes.h"
 #include "LongRun.h"
 #include "ProgramRun.h"
@@ -21,13 +22,6 @@
 #include <signal.h>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QByteArray entry(const char *key, const QByteArray &value)
 {

@@ -1,4 +1,5 @@
 // The real program with both servers switched on in its preferences file, driven from outside.
+#include "FreePort.h"
 #include "ByteNames.h"
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
@@ -20,13 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void writePrefs(const QString &folder, const QString &entries)
 {

@@ -1,3 +1,4 @@
+#include "FreePort.h"
 #include "ConnectFixture.h"
 
 #include "LoopbackServer.h"
@@ -21,13 +22,6 @@
 namespace {
 
 // A port on 127.0.0.1 that nobody listens on right now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 QString clientName(quint16 port)
 {
     return QStringLiteral("TCP:127.0.0.1:%1").arg(port);

@@ -1,4 +1,5 @@
 // Our transfers against the real lrzsz tools, over a pty pair and over TCP.
+#include "FreePort.h"
 #include "FileBytes.h"
 #include "LrzszProcess.h"
 #include "PtyPair.h"
@@ -38,13 +39,6 @@ enum class Line { Pty, Tcp };
     if (received.mid(data.size()).count(char(0x1A)) != received.size() - data.size())
         return ::testing::AssertionFailure() << "padding is not SUB";
     return ::testing::AssertionSuccess();
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // Our end of the line and the lrzsz tool on the other end.

@@ -1,5 +1,6 @@
 // Our YMODEM send to rb behind a serial server (socat listening on TCP, rb on a pty of its own,
 // as ser2net gives): the server ends the connection when rb leaves after the batch.
+#include "FreePort.h"
 #include "FileBytes.h"
 #include "QtPrinters.h"
 
@@ -17,13 +18,6 @@
 #include <csignal>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 TEST(SerialServer, BatchWhoseEveryFileWasAcknowledgedSucceedsWhenThePeerLeaves)
 {
