@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -190,7 +191,15 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
     };
     const Case cases[] = {
         {"data from the peer",
-         [](IdleWindow &t) { ASSERT_EQ(::write(t.pty.masterFd(), "ping\n", 5), 5); }},
+         [](IdleWindow &t) {
+             // The bytes cross the kernel and the port's reader first: the window's own
+             // handling of them is what must follow at once.
+             auto *port = t.window->findChild<DataConnection *>();
+             ASSERT_NE(port, nullptr);
+             QSignalSpy received(port, &DataConnection::DataReceived);
+             ASSERT_EQ(::write(t.pty.masterFd(), "ping\n", 5), 5);
+             ASSERT_TRUE(received.wait(10000));
+         }},
         {"a send",
          [](IdleWindow &t) { t.window->transmit().Send("out\r", true, false, false, false); }},
         {"a key typed into the window",
