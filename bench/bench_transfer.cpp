@@ -11,9 +11,13 @@
 // carries a write across at once, which no serial line does, and rb empties its input right
 // after each "C" and ACK it sends: over a bare pair a block already there is thrown away and
 // rb waits seconds before asking again, whoever the sender is.
+#include "TransferBench.h"
+#include "TransferWindows.h"
+
 #include "connection/DataConnection.h"
 #include "transfer/multiModem.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +50,8 @@
 
 namespace {
 
+using namespace TransferBench;
+
 constexpr int FileBytes = 4 << 20;
 constexpr int Rounds = 3;
 const char *const RunNames[] = {"sb to rb", "ours to rb", "sb to ours"};
@@ -53,28 +59,6 @@ const char *const RunNames[] = {"sb to rb", "ours to rb", "sb to ours"};
 // another (at 115200 the 4 MB take six minutes a transfer; 0 carries bytes across at once, as
 // a bare pty pair does).
 constexpr int LineBaud = 921600;
-
-struct Pty
-{
-    int master = -1;
-    int slave = -1;
-    QString path;
-    Pty()
-    {
-        char name[256] = {};
-        openpty(&master, &slave, name, nullptr, nullptr);
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-};
 
 // One direction of the cable: takes bytes from one master no faster than the wire carries them
 // (the rest waits in the writer's tty, as in a UART's) and hands each slice to the other master
@@ -150,52 +134,6 @@ struct Line
     Wire ab{a.master, b.master, lineBaud()};
     Wire ba{b.master, a.master, lineBaud()};
 };
-
-// An lrzsz tool with its standard input and output on fd, in its own process group.
-std::unique_ptr<QProcess> startTool(const QString &program, const QStringList &arguments,
-                                    const QString &dir, int fd)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setWorkingDirectory(dir);
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->setChildProcessModifier([fd] {
-        ::setpgid(0, 0);
-        ::dup2(fd, 0);
-        ::dup2(fd, 1);
-        ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) & ~O_NONBLOCK);
-    });
-    process->start(program, arguments);
-    process->waitForStarted(5000);
-    return process;
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(process.processId()), SIGKILL);
-        process.waitForFinished(5000);
-    }
-}
-
-// Runs the event loop as the program does, looking at done every few milliseconds.
-void turnUntil(const std::function<bool()> &done)
-{
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    look.start(5);
-    if (!done())
-        loop.exec();
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    QFile x(a), y(b);
-    return x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly) && x.readAll() == y.readAll();
-}
 
 struct Run
 {
@@ -276,28 +214,15 @@ Run sbToOurs(const QString &file)
     return {seconds, end.received(file)};
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 // The machine's load can drift during a run of minutes: the three transfers take turns, round
 // after round, and the medians are compared. BRENVALE_BENCH_TRANSFER_KB sets another file size,
 // BRENVALE_BENCH_TRANSFER_ROUNDS another number of rounds. Each run's time goes to stderr.
 void BM_YmodemAgainstLrzsz(benchmark::State &state)
 {
-    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_KB");
     QTemporaryDir source;
-    const QString file = source.filePath("four.bin");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    QByteArray data(kb > 0 ? kb * 1024 : FileBytes, Qt::Uninitialized);
-    QRandomGenerator random(42);
-    for (char &c : data)
-        c = char(random.bounded(256));
-    out.write(data);
-    out.close();
+    const QString file =
+        randomFile(source.filePath("four.bin"),
+                   qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_KB"), FileBytes, 42);
     QList<double> reference, send, receive;
     int wrong = 0;
     const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_TRANSFER_ROUNDS");
@@ -331,25 +256,6 @@ void BM_YmodemAgainstLrzsz(benchmark::State &state)
 
 constexpr int BareFileBytes = 10 << 20;
 constexpr int BareRounds = 5;
-
-// CPU seconds (user and system) of this process, or of its waited-for children.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// XMODEM keeps the padding of the last block: the file, then SUB bytes only.
-bool samePadded(const QString &sent, const QString &received)
-{
-    QFile x(sent), y(received);
-    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray a = x.readAll(), b = y.readAll();
-    return b.startsWith(a) && b.mid(a.size()).count(char(0x1A)) == b.size() - a.size();
-}
 
 struct BareRun
 {
@@ -437,17 +343,10 @@ BareRun sbToOursBare(const QString &file)
 // our CPU seconds. BRENVALE_BENCH_BARE_KB and BRENVALE_BENCH_BARE_ROUNDS set size and rounds.
 void BM_BarePtyAgainstLrzsz(benchmark::State &state)
 {
-    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_BARE_KB");
     QTemporaryDir source;
-    const QString file = source.filePath("ten.bin");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    QByteArray data(kb > 0 ? kb * 1024 : BareFileBytes, Qt::Uninitialized);
-    QRandomGenerator random(43);
-    for (char &c : data)
-        c = char(random.bounded(256));
-    out.write(data);
-    out.close();
+    const QString file =
+        randomFile(source.filePath("ten.bin"),
+                   qEnvironmentVariableIntValue("BRENVALE_BENCH_BARE_KB"), BareFileBytes, 43);
     const QString name = QFileInfo(file).fileName();
     struct Kind
     {
@@ -524,47 +423,6 @@ constexpr int PairRounds = 5;
 // A tool run this much slower than the fastest of its kind waited out a receiver's time-out
 // (rx's is six seconds).
 constexpr double ToolTimeOutSeconds = 4;
-
-// socat joining two fresh ptys, linked as a and b in a folder of their own.
-struct SocatPair
-{
-    QTemporaryDir dir;
-    QString a = dir.filePath("a");
-    QString b = dir.filePath("b");
-    QProcess socat;
-    SocatPair()
-    {
-        socat.setChildProcessModifier([] { ::setpgid(0, 0); });
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        QElapsedTimer clock;
-        clock.start();
-        turnUntil([&] {
-            return (QFileInfo::exists(a) && QFileInfo::exists(b)) || clock.elapsed() > 5000;
-        });
-    }
-    ~SocatPair() { stop(socat); }
-    // One end opened for a tool; the caller closes it once the tool has started.
-    static int open(const QString &end)
-    {
-        return ::open(QFile::encodeName(end).constData(), O_RDWR | O_NOCTTY);
-    }
-};
-
-// An lrzsz tool on one end of the pair.
-std::unique_ptr<QProcess> startOnEnd(const QString &program, const QStringList &arguments,
-                                     const QString &dir, const QString &end)
-{
-    const int fd = SocatPair::open(end);
-    auto process = startTool(program, arguments, dir, fd);
-    ::close(fd);
-    return process;
-}
-
-QStringList receiverArguments(const QString &receiver, const QString &received)
-{
-    return QStringList{"-b", "-q"} +
-           (receiver == "rx" ? QStringList{"-c", received} : QStringList{});
-}
 
 // Two lrzsz tools on the pair: sender on a, receiver on b.
 BareRun toolsOnPair(const QString &sender, const QString &receiver, const QString &file,
@@ -698,17 +556,10 @@ void reportPairKinds(benchmark::State &state, const QList<PairKind> &kinds)
 // separated by commas) set size, rounds and kinds.
 void BM_SocatPairAgainstLrzsz(benchmark::State &state)
 {
-    const int kb = qEnvironmentVariableIntValue("BRENVALE_BENCH_PAIR_KB");
     QTemporaryDir source;
-    const QString file = source.filePath("pair.bin");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    QByteArray data(kb > 0 ? kb * 1024 : PairFileBytes, Qt::Uninitialized);
-    QRandomGenerator random(44);
-    for (char &c : data)
-        c = char(random.bounded(256));
-    out.write(data);
-    out.close();
+    const QString file =
+        randomFile(source.filePath("pair.bin"),
+                   qEnvironmentVariableIntValue("BRENVALE_BENCH_PAIR_KB"), PairFileBytes, 44);
     const QString name = QFileInfo(file).fileName();
     QList<PairKind> kinds = {
         {"sx_to_rx", true, [&] { return toolsOnPair("sx", "rx", file, "out.bin"); }, {}, {}},
@@ -756,15 +607,239 @@ void BM_SocatPairAgainstLrzsz(benchmark::State &state)
     state.counters["wrong"] = wrong;
 }
 
+// --- Line noise: a relay between two ptys puts 24 random bytes before a tenth of the receiver's
+// ACKs and before a tenth of the blocks (that noise goes to the receiver as its ACK goes to the
+// sender, so it comes just before the next block). CAN is left out of the noise: two of them in a
+// row are a cancel, for the tools as for ours. ---
+
+class NoisyRelay
+{
+public:
+    // The masters of the sender's and the receiver's pty.
+    NoisyRelay(int sender, int receiver, quint32 seed)
+        : m_sender(sender)
+        , m_receiver(receiver)
+        , m_random(seed)
+        , m_thread([this] { carry(); })
+    {}
+    ~NoisyRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int bursts() const { return m_bursts; }
+
+private:
+    static void writeAll(int fd, const QByteArray &bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    QByteArray noise()
+    {
+        ++m_bursts;
+        QByteArray bytes(24, Qt::Uninitialized);
+        for (char &b : bytes) {
+            do
+                b = char(m_random.bounded(256));
+            while (b == 0x18);
+        }
+        return bytes;
+    }
+    void fromReceiver(const QByteArray &bytes)
+    {
+        for (const char b : bytes) {
+            if (b == 0x06 && m_random.bounded(10) == 0)
+                writeAll(m_receiver, noise());
+            if (b == 0x06 && m_random.bounded(10) == 0)
+                writeAll(m_sender, noise());
+            writeAll(m_sender, QByteArray(1, b));
+        }
+    }
+    void carry()
+    {
+        char bytes[4096];
+        while (!m_stop) {
+            pollfd p[2] = {{m_sender, POLLIN, 0}, {m_receiver, POLLIN, 0}};
+            if (::poll(p, 2, 20) <= 0)
+                continue;
+            if (p[0].revents & POLLIN) {
+                const ssize_t n = ::read(m_sender, bytes, sizeof bytes);
+                if (n > 0)
+                    writeAll(m_receiver, QByteArray(bytes, n));
+            }
+            if (p[1].revents & POLLIN) {
+                const ssize_t n = ::read(m_receiver, bytes, sizeof bytes);
+                if (n > 0)
+                    fromReceiver(QByteArray(bytes, n));
+            }
+            if ((p[0].revents | p[1].revents) & (POLLHUP | POLLERR))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const int m_sender;
+    const int m_receiver;
+    QRandomGenerator m_random;
+    std::atomic<int> m_bursts{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The limit of one noisy run: the tools may wait out many time-outs.
+constexpr int NoisyRunLimitMs = 300000;
+
+struct NoisyLine
+{
+    Pty sender;
+    Pty receiver;
+    NoisyRelay relay;
+    explicit NoisyLine(quint32 seed)
+        : relay(sender.master, receiver.master, seed)
+    {}
+};
+
+BareRun toolsThroughNoise(const QString &tx, const QString &rx, const QString &file,
+                          const QString &received, quint32 seed)
+{
+    NoisyLine line(seed);
+    QTemporaryDir target;
+    QElapsedTimer clock;
+    clock.start();
+    auto receiver =
+        startTool(rx, receiverArguments(rx, received), target.path(), line.receiver.slave);
+    auto sender = startTool(tx, {"-k", "-b", "-q", file}, QDir::tempPath(), line.sender.slave);
+    turnUntil([&] {
+        return receiver->state() == QProcess::NotRunning || clock.elapsed() > NoisyRunLimitMs;
+    });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    stop(*sender);
+    stop(*receiver);
+    return {seconds, double(line.relay.bursts()), samePadded(file, target.filePath(received))};
+}
+
+BareRun oursThroughNoise(int mode, const QString &tool, const QString &file,
+                         const QString &received, quint32 seed)
+{
+    NoisyLine line(seed);
+    QTemporaryDir target;
+    DataConnection connection;
+    connection.setDevice(line.sender.path);
+    connection.setBaudRate(115200);
+    connection.Connect();
+    QElapsedTimer clock;
+    clock.start();
+    auto peer =
+        startTool(tool, receiverArguments(tool, received), target.path(), line.receiver.slave);
+    multiModem ours(&connection, mode, 16, 20);
+    ours.Send({file});
+    turnUntil(
+        [&] { return peer->state() == QProcess::NotRunning || clock.elapsed() > NoisyRunLimitMs; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    turnUntil([&] { return !ours.isRunning() || clock.elapsed() > NoisyRunLimitMs + 30000; });
+    stop(*peer);
+    reportTrouble(ours.Log);
+    return {seconds, double(line.relay.bursts()),
+            ours.Status > 0 && samePadded(file, target.filePath(received))};
+}
+
+BareRun toolThroughNoiseToOurs(int mode, const QString &tool, const QString &file, quint32 seed)
+{
+    NoisyLine line(seed);
+    QTemporaryDir target;
+    DataConnection connection;
+    connection.setDevice(line.receiver.path);
+    connection.setBaudRate(115200);
+    connection.Connect();
+    const bool batch = mode == ModemState::YMODEM;
+    const QString received = target.filePath(batch ? QFileInfo(file).fileName() : "in.bin");
+    QElapsedTimer clock;
+    clock.start();
+    auto peer = startTool(tool, {"-k", "-b", "-q", file}, QDir::tempPath(), line.sender.slave);
+    multiModem ours(&connection, mode, 16, 20);
+    ours.Receive(batch ? target.path() : received);
+    turnUntil([&] { return !ours.isRunning() || clock.elapsed() > NoisyRunLimitMs; });
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    stop(*peer);
+    reportTrouble(ours.Log);
+    return {seconds, double(line.relay.bursts()),
+            batch ? sameFile(file, received) : samePadded(file, received)};
+}
+
+// 1 MB through the noisy relay: sends and receives of ours against the tools' own transfers,
+// round after round. Counters: median seconds (every run counts, the tools' too), the bursts of a
+// run, and our medians over the tools'. BRENVALE_BENCH_NOISE_KB and BRENVALE_BENCH_NOISE_ROUNDS
+// set size and rounds.
+void BM_NoiseAgainstLrzsz(benchmark::State &state)
+{
+    QTemporaryDir source;
+    const QString file =
+        randomFile(source.filePath("noisy.bin"),
+                   qEnvironmentVariableIntValue("BRENVALE_BENCH_NOISE_KB"), 1 << 20, 46);
+    const QString name = QFileInfo(file).fileName();
+    quint32 seed = 100;
+    QList<PairKind> kinds = {
+        {"sx_to_rx", true, [&] { return toolsThroughNoise("sx", "rx", file, "out.bin", ++seed); }},
+        {"ours_to_rx", false,
+         [&] { return oursThroughNoise(ModemState::XMODEM1K, "rx", file, "out.bin", ++seed); }},
+        {"sb_to_rb", true, [&] { return toolsThroughNoise("sb", "rb", file, name, ++seed); }},
+        {"ours_to_rb", false,
+         [&] { return oursThroughNoise(ModemState::YMODEM, "rb", file, name, ++seed); }},
+        {"sx_to_ours", false,
+         [&] { return toolThroughNoiseToOurs(ModemState::XMODEM1K, "sx", file, ++seed); }},
+        {"sb_to_ours", false,
+         [&] { return toolThroughNoiseToOurs(ModemState::YMODEM, "sb", file, ++seed); }},
+    };
+    int wrong = 0;
+    const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_NOISE_ROUNDS");
+    for (auto _ : state) {
+        for (int round = 0; round < (rounds > 0 ? rounds : 3); ++round) {
+            for (PairKind &kind : kinds) {
+                const BareRun r = kind.run();
+                kind.times.append(r.seconds);
+                kind.cpu.append(r.cpu); // here: the bursts of noise
+                wrong += r.same ? 0 : 1;
+                std::fprintf(stderr, "noise round %d, %s: %.2f s, %.0f bursts%s\n", round + 1,
+                             kind.label, r.seconds, r.cpu, r.same ? "" : " (file differs)");
+            }
+        }
+    }
+    for (const PairKind &kind : kinds) {
+        const std::string label = kind.label;
+        state.counters[label + "_s"] = median(kind.times);
+        state.counters[label + "_worst_s"] =
+            *std::max_element(kind.times.begin(), kind.times.end());
+        state.counters[label + "_bursts"] = median(kind.cpu);
+    }
+    const auto ratio = [&](int ours, int tools) {
+        return median(kinds[ours].times) / median(kinds[tools].times);
+    };
+    state.counters["xmodem1k_send_ratio"] = ratio(1, 0);
+    state.counters["ymodem_send_ratio"] = ratio(3, 2);
+    state.counters["xmodem1k_receive_ratio"] = ratio(4, 0);
+    state.counters["ymodem_receive_ratio"] = ratio(5, 2);
+    state.counters["wrong"] = wrong;
+}
+
 } // namespace
+
+using TransferWindows::BM_WindowsDuringTransfers;
 
 BENCHMARK(BM_SocatPairAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_YmodemAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BarePtyAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WindowsDuringTransfers)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_NoiseAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    Bench::useDefaultPlatform();
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

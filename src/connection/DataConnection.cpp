@@ -117,6 +117,20 @@ qint64 DataConnection::RXBytesAvailable() const
     return 0;
 }
 
+bool DataConnection::WaitForData(int timeoutMs)
+{
+    switch (m_type) {
+    case Serial:
+        return waitForReadyRead(timeoutMs);
+    case TCP:
+        return m_socket &&
+               (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(timeoutMs));
+    case Null:
+        break;
+    }
+    return false;
+}
+
 bool DataConnection::readAheadDue() const
 {
     switch (m_type) {

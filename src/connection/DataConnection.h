@@ -63,6 +63,9 @@ public:
     QString TCPRemoteAddress() const;
 
     qint64 RXBytesAvailable() const;
+    // Waits up to timeoutMs on the caller's thread, outside the event loop, for received bytes;
+    // true when some are there to read.
+    bool WaitForData(int timeoutMs);
     // What the connection read ahead is for its owner to take now, not at its next look: it
     // has read as far ahead as it goes (it takes no more from the peer until some of it is
     // read), or a flood that went that far has paused.

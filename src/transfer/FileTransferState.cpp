@@ -30,6 +30,12 @@ void FileTransferState::cancel()
         mTransfer->Cancel = true;
 }
 
+void FileTransferState::abandon()
+{
+    if (mTransfer)
+        mTransfer->abandon();
+}
+
 void FileTransferState::forgetProgressWindow(QWidget *window)
 {
     if (mProgress == window)

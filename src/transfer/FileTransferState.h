@@ -22,6 +22,8 @@ public:
     int status() const;
     // Raises the running transfer's cancel flag; nothing without one.
     void cancel();
+    // Ends the running transfer at once, its peer told, before the line closes.
+    void abandon();
 
     // Set by the protocol chooser: true when it was cancelled.
     bool FileXferAbort() const { return mAbort; }

@@ -115,11 +115,11 @@ ModemLink::ReadAwaiter ModemLink::drain()
     return awaiter;
 }
 
-ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, bool followsAnswer)
+ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, HandOver handOver)
 {
     m_state.postCount(QStringLiteral("TXbytes"), data.size());
     m_output = data;
-    m_followsAnswer = followsAnswer;
+    m_handOver = handOver;
     m_writeDone = false;
     WriteAwaiter awaiter;
     awaiter.link = this;
@@ -182,6 +182,23 @@ ModemCoroutine<int> ModemLink::discardWaiting()
 {
     const QByteArray thrown = co_await drain();
     co_return int(thrown.size());
+}
+
+ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs)
+{
+    QByteArray burst;
+    const qint64 end = m_now + qMax<qint64>(0, limitMs);
+    for (;;) {
+        burst += co_await drain();
+        const qint64 left = end - m_now;
+        if (left <= 0 || m_state.Cancel)
+            break;
+        const QByteArray more = co_await getcWithin(1, qMin(quietMs, left));
+        if (more.isEmpty())
+            break;
+        burst += more;
+    }
+    co_return burst;
 }
 
 ModemCoroutine<void> ModemLink::Abort(int count)

@@ -17,6 +17,10 @@ class ModemLink
 {
 public:
     enum class Wait { None, Read, Drain, Write, Sleep, Finished };
+    // A receiver that has just answered may still be busy with its own answer (rb empties its
+    // input right after it, in a second system call): bytes written before it is through are
+    // thrown away whole. HandOver::Yes lets it have the processor for a moment first.
+    enum class HandOver { No, Yes };
     static constexpr qint64 AllBytes = std::numeric_limits<qint64>::max();
 
     explicit ModemLink(ModemState &state);
@@ -37,8 +41,8 @@ public:
     void feed(const QByteArray &bytes) { m_input.append(bytes); }
     // The bytes to write for a Write wait; written() reports that they went (or failed).
     QByteArray output() const { return m_output; }
-    // They follow the peer's answer: the peer gets the processor before they go.
-    bool outputFollowsAnswer() const { return m_followsAnswer; }
+    // Whether the peer gets the processor for a moment before they go (see HandOver).
+    HandOver outputHandOver() const { return m_handOver; }
     void written(bool ok);
     // The clock reading at which the wait ends by itself; -1 when only the driver ends it.
     qint64 wakeAt() const;
@@ -59,14 +63,17 @@ public:
     // The same with a wait of milliseconds.
     ReadAwaiter getcWithin(int count, qint64 timeoutMs);
     // Writes data (posting its count first); true unless the driver reported a write error.
-    // followsAnswer: the data answer what the peer has just said (a block after its ACK); a
-    // receiver may still be busy with its own answer (rb empties its input right after it).
-    WriteAwaiter putc(const QByteArray &data, bool followsAnswer = false);
+    WriteAwaiter putc(const QByteArray &data, HandOver handOver = HandOver::No);
     SleepAwaiter sleep(int ms);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
     // Throws away what the line holds now, without waiting for more; the count thrown.
     ModemCoroutine<int> discardWaiting();
+    // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
+    // the state's Cancel is set: one burst of noise, or of answers owed to earlier bytes.
+    ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
+    // Puts bytes back in front of what is still to be read.
+    void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
     // count CAN bytes, 200 ms apart.
     ModemCoroutine<void> Abort(int count);
 
@@ -84,7 +91,7 @@ private:
     qint64 m_count = 0;
     bool m_writeOk = true;
     bool m_writeDone = false;
-    bool m_followsAnswer = false;
+    HandOver m_handOver = HandOver::No;
     QByteArray m_input;
     QByteArray m_output;
 };

@@ -64,6 +64,8 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
                 QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
         co_await askToStart(delay);
         const int c = co_await nextHeaderByte(s.mTimeOut);
+        if (c != ModemBlock::CAN)
+            cancelledBy(c);
         switch (c) {
         case -1:
             log(QStringLiteral("recv error: getc timeout in start sequence"));
@@ -75,12 +77,11 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
             m_header = c;
             co_return std::nullopt;
         case ModemBlock::CAN:
-            if (m_canSeen) {
+            if (cancelledBy(c)) {
                 log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
                 co_return 0;
             }
             log(QStringLiteral("recv: CAN, cancellation at start sequence"));
-            m_canSeen = true;
             break;
         case ModemBlock::EOT:
             if (m_eotSeen) {
@@ -93,6 +94,12 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
             m_eotSeen = true;
             break;
         default:
+            // Noise: the whole burst costs one error and one new request.
+            const QByteArray burst = co_await burstAfter(c);
+            if (cancelledBy(burst)) {
+                log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
+                co_return 0;
+            }
             ++s.error_count;
             s.postSnapshot();
         }
@@ -123,6 +130,8 @@ ModemCoroutine<qint64> ModemReceiver::blockPhase()
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
 {
+    if (m_header != ModemBlock::CAN)
+        cancelledBy(m_header);
     switch (m_header) {
     case ModemBlock::SOH:
         if (s.packet_size != 128)
@@ -135,20 +144,63 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
         s.mpSize = 1024;
         co_return co_await receiveBlock();
     case ModemBlock::EOT:
-        co_return co_await endOfTransfer();
+        co_return co_await onEot();
     case ModemBlock::CAN:
-        if (m_canSeen) {
+        if (cancelledBy(m_header)) {
             log(QStringLiteral("Transmission canceled: received 2xCAN at block %1")
                     .arg(m_expected));
             co_return 0;
         }
         log(QStringLiteral("cancellation at block  %1").arg(m_expected));
-        m_canSeen = true;
         m_header = co_await nextHeaderByte(1);
         co_return std::nullopt;
     default:
-        co_return co_await badHeaderByte();
+        if (m_header < 0)
+            co_return co_await badHeaderByte();
+        co_return co_await skipNoise();
     }
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
+{
+    // A sender that has said EOT waits for the answer: bytes right behind it make it noise.
+    const int next = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
+    if (next < 0)
+        co_return co_await endOfTransfer();
+    co_return co_await skipNoise(next);
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
+{
+    // One burst of noise where a block header is due is one error. The block that follows it is
+    // taken as it comes; when none follows, it is asked for again.
+    log(QStringLiteral("recv error: expected SOH, STX, EOT; got ") +
+        ModemState::LookupCode(m_header));
+    ++s.error_count;
+    s.postSnapshot();
+    if (s.error_count > s.mRetry)
+        co_return co_await giveUp(
+            QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+    const qint64 until = m_link.now() + qint64(s.mTimeOut) * 1000;
+    int skipped = 1;
+    for (int c = next; m_link.now() < until && !s.Cancel; ++skipped) {
+        if (c < 0)
+            c = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
+        if (c < 0)
+            break;
+        if (c == ModemBlock::SOH || c == ModemBlock::STX || c == ModemBlock::EOT ||
+            c == ModemBlock::CAN) {
+            log(QStringLiteral("recv: %1 bytes of noise skipped").arg(skipped));
+            m_header = c;
+            co_return std::nullopt;
+        }
+        cancelledBy(c);
+        c = -1;
+    }
+    log(QStringLiteral("recv: %1 bytes of noise, requesting the block again (NAK)").arg(skipped));
+    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_return std::nullopt;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
@@ -265,7 +317,10 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acknowledgeRepeat(int field
 ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
 {
     log(QStringLiteral("recv error: purge, requesting retransmission (NAK)"));
-    const int purged = co_await m_link.purge();
+    // What is left of the block and any noise with it: the line is quiet before the request.
+    const QByteArray rest =
+        co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+    const qint64 purged = rest.size();
     if (purged > 0)
         log(QStringLiteral("%1 bytes purged from receiver").arg(purged));
     ++s.error_count;

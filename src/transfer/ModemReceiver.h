@@ -32,6 +32,10 @@ private:
     ModemCoroutine<qint64> blockPhase();
     ModemCoroutine<std::optional<qint64>> onHeaderByte();
     ModemCoroutine<std::optional<qint64>> badHeaderByte();
+    ModemCoroutine<std::optional<qint64>> onEot();
+    // Skips a burst of noise in the header byte's place; next: a byte of it already read.
+    ModemCoroutine<std::optional<qint64>> skipNoise(int next = -1);
+
     ModemCoroutine<std::optional<qint64>> receiveBlock();
     ModemCoroutine<std::optional<qint64>> acceptBlock(QByteArray block);
     ModemCoroutine<std::optional<qint64>> acknowledgeRepeat(int fieldLength);

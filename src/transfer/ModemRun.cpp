@@ -133,7 +133,7 @@ ModemCoroutine<void> ModemRun::sendBatch()
     s.mFilename.clear();
     s.mFileSize = 0;
     // Every file is through: a receiver that leaves now has had all of them.
-    s.batchSent = sent;
+    s.resultIfLineEnds = sent;
     co_await m_sender.mSend(nullptr);
     s.Status = sent;
 }

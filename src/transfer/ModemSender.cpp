@@ -12,9 +12,10 @@
 
 namespace {
 
-// Seconds the block that ends a batch waits for its answer: longer than a receiver's own wait
-// before it asks again for a block it missed.
-constexpr int EndOfBatchWait = 15;
+// How long the answer to an end (EOT, the block that ends a batch) is waited for. A receiver that
+// has everything often leaves as it answers, and that last answer gets lost: the result is due
+// soon after, confirmed or not. One that asks again does so at once.
+constexpr qint64 EndAnswerMs = 1500;
 // A request to send again this long after the block went out: the block was lost as a whole,
 // not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
 // their input right after each answer, and a block that was quicker is gone.
@@ -41,6 +42,9 @@ constexpr qint64 SecondAnswerFloorMs = 100;
 // the wait for a second answer), the shortest pause is halved: a receiver that needed a longer
 // pause only while the machine was busy no longer slows every block of the rest of the batch.
 constexpr qint64 PauseWorthALossMs = EarlyWaitFloorMs + SecondAnswerFloorMs;
+// After a loss the hand-over goes before the next blocks of a run; each loss doubles the run.
+constexpr int FirstHandOverRun = 64;
+constexpr int LongestHandOverRun = 8192;
 
 } // namespace
 
@@ -72,16 +76,32 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
     for (;;) {
         if (s.Cancel)
             co_return co_await userCanceled();
-        const int c = firstByte(co_await m_link.getc(1, 1));
-        if (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM) {
-            s.crc_mode = false;
-            log(QStringLiteral("standard checksum requested (NAK)."));
-            co_await dropRepeatedRequests();
-            co_return std::nullopt;
+        int c = firstByte(co_await m_link.getc(1, 1));
+        bool cancelled = cancelledBy(c);
+        if (c >= 0 && !isRequest(c) && c != ModemBlock::NAK && c != ModemBlock::EOT &&
+            c != ModemBlock::CAN) {
+            // Noise: the whole burst costs one error, and a request at its end still counts.
+            const QByteArray burst = co_await burstAfter(c);
+            cancelled = cancelledBy(burst.mid(1));
+            log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
+                burstText(burst));
+            c = firstByte(burst.right(1));
+            if (!cancelled && !isRequest(c)) {
+                if (++s.error_count > s.mRetry)
+                    co_return co_await giveUp(
+                        QStringLiteral("send error: error_count reached %1, aborting.")
+                            .arg(s.mRetry));
+                continue;
+            }
         }
-        if (c == ModemBlock::CRC) {
-            s.crc_mode = true;
-            log(QStringLiteral("16-bit CRC requested (CRC)."));
+        if (cancelled) {
+            log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
+            co_return 0;
+        }
+        if (isRequest(c)) {
+            s.crc_mode = c == ModemBlock::CRC;
+            log(s.crc_mode ? QStringLiteral("16-bit CRC requested (CRC).")
+                           : QStringLiteral("standard checksum requested (NAK)."));
             co_await dropRepeatedRequests();
             co_return std::nullopt;
         }
@@ -89,21 +109,20 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
             log(QStringLiteral("Transmission canceled: received EOT at start of sequence"));
             co_return 0;
         }
-        if (c == ModemBlock::CAN) {
-            if (m_canSeen) {
-                log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
-                co_return 0;
-            }
+        if (c == ModemBlock::CAN)
             log(QStringLiteral("received CAN at start of sequence"));
-            m_canSeen = true;
-        } else if (c != ModemBlock::NAK) {
+        else if (c < 0)
             log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
                 ModemState::LookupCode(c));
-        }
         if (++s.error_count > s.mRetry)
             co_return co_await giveUp(
                 QStringLiteral("send error: error_count reached %1, aborting.").arg(s.mRetry));
     }
+}
+
+bool ModemSender::isRequest(int c) const
+{
+    return c == ModemBlock::CRC || (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM);
 }
 
 ModemCoroutine<void> ModemSender::dropRepeatedRequests()
@@ -153,7 +172,7 @@ std::optional<QByteArray> ModemSender::nextData(bool *header)
     return data;
 }
 
-qint64 ModemSender::earlyWaitMs(int waitSeconds) const
+qint64 ModemSender::earlyWaitMs(qint64 waitMs) const
 {
     if (!m_stream || m_quickAnswers < AnswersBeforeEarlyWait)
         return -1;
@@ -162,7 +181,7 @@ qint64 ModemSender::earlyWaitMs(int waitSeconds) const
     const auto middle = times.begin() + (end - times.begin()) / 2;
     std::nth_element(times.begin(), middle, end);
     const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * *middle);
-    return early < qint64(waitSeconds) * 1000 ? early : -1;
+    return early < waitMs ? early : -1;
 }
 
 ModemCoroutine<void> ModemSender::dropSecondAnswer()
@@ -218,49 +237,58 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
 ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
                                                                      bool header)
 {
-    bool sentTwice = false;
+    int unanswered = 0; // copies of the block whose answers have not come
     for (int attempt = 0;; ++attempt) {
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("send: block %1").arg(m_block));
         // Every file is through before the block that ends a batch: its answer is not waited
-        // for long (some receivers leave at once, and their last ACK can get lost).
-        const int wait = m_stream ? s.mTimeOut : EndOfBatchWait;
-        const qint64 early = attempt == 0 && !header ? earlyWaitMs(wait) : -1;
+        // for long (receivers leave right after it, and their last ACK often gets lost).
+        const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
+        const qint64 early = attempt == 0 && !header ? earlyWaitMs(waitMs) : -1;
         co_await sendAfterAnswer(packet, early > 0);
+        ++unanswered;
         const qint64 sentAt = m_link.now();
-        m_answer =
-            firstByte(co_await (early > 0 ? m_link.getcWithin(1, early) : m_link.getc(1, wait)));
+        m_answer = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));
         noteAnswer(sentAt, m_answer, early > 0);
-        // Only ACK accepts a block, the header block too: a receiver that lost our header asks
-        // for it again with a bare "C", and taking that for its acceptance would send data blocks
-        // to a receiver that still waits for a header (rb then gives up on a sync error).
+        if (m_answer >= 0)
+            --unanswered;
         if (m_answer == ModemBlock::ACK) {
-            if (sentTwice)
+            cancelledBy(m_answer);
+            if (unanswered > 0)
                 co_await dropSecondAnswer();
             co_return std::nullopt;
         }
-        if (early > 0 && m_answer < 0) {
-            log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown the "
-                               "block away")
-                    .arg(early));
-            sentTwice = true;
-        }
-        // Silence means the receiver has left; a NAK or "C" asks for the block again.
-        if (!m_stream && m_answer < 0) {
-            log(QStringLiteral("send: the end of the batch got no answer"));
-            co_return 1;
-        }
-        if (m_answer == ModemBlock::CAN) {
-            if (m_canSeen) {
+        QString answer = ModemState::LookupCode(m_answer);
+        if (m_answer < 0) {
+            if (!m_stream) {
+                log(QStringLiteral("send: the end of the batch got no answer"));
+                co_return 1;
+            }
+            if (early > 0)
+                log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown "
+                                   "the block away")
+                        .arg(early));
+        } else if (isAskedAgain(m_answer, unanswered)) {
+            cancelledBy(m_answer);
+        } else {
+            // Anything else takes what comes with it (noise, answers owed to copies sent before):
+            // none of it may pass for the answer to the copy sent next.
+            const QByteArray burst = co_await burstAfter(m_answer);
+            unanswered = 0;
+            if (cancelledBy(burst)) {
                 log(QStringLiteral("Transmission canceled: received 2xCAN"));
                 co_return 0;
             }
-            log(QStringLiteral("recv: CAN"));
-            m_canSeen = true;
+            // The receiver of the block that ends a batch has taken it and may leave at once.
+            if (!m_stream && burst.endsWith(ModemBlock::ACK))
+                co_return std::nullopt;
+            if (burst.contains(ModemBlock::CAN))
+                log(QStringLiteral("recv: CAN"));
+            answer = burstText(burst);
         }
         log(QStringLiteral("send error: expected ACK; got %1 for block %2")
-                .arg(ModemState::LookupCode(m_answer))
+                .arg(answer)
                 .arg(m_block));
         ++s.error_count;
         s.postSnapshot();
@@ -272,28 +300,44 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
 
 ModemCoroutine<qint64> ModemSender::endOfFile()
 {
+    int unanswered = 0;
     for (;;) {
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
         co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
+        ++unanswered;
+        if (s.mMode != ModemState::YMODEM)
+            s.resultIfLineEnds = m_total;
         const qint64 sentAt = m_link.now();
-        const int c = firstByte(co_await m_link.getc(1, s.mTimeOut));
+        const int c = firstByte(co_await m_link.getcWithin(1, EndAnswerMs));
         noteAnswer(sentAt, c);
         if (c == ModemBlock::ACK) {
             log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
             co_return m_total;
         }
-        if (c == ModemBlock::CAN) {
-            if (m_canSeen) {
-                log(QStringLiteral("Transmission canceled: received 2xCAN"));
-                co_return 0;
-            }
-            log(QStringLiteral("recv: CAN"));
-            m_canSeen = true;
-            continue;
+        if (c < 0) {
+            // A receiver that has the whole file often leaves as it answers, and its last answer
+            // gets lost on the way: every block was acknowledged, so the file is through.
+            log(QStringLiteral("send: EOT got no answer within %1 ms; every block was "
+                               "acknowledged, %2 bytes, but the end was not confirmed")
+                    .arg(EndAnswerMs)
+                    .arg(m_total));
+            co_return m_total;
         }
-        log(QStringLiteral("send error: expected ACK; got ") + ModemState::LookupCode(c));
+        QByteArray burst(1, char(c));
+        if (--unanswered > 0 || c != ModemBlock::NAK)
+            burst = co_await burstAfter(c);
+        unanswered = 0;
+        if (cancelledBy(burst)) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN"));
+            co_return 0;
+        }
+        if (eotTaken(burst)) {
+            log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
+            co_return m_total;
+        }
+        log(QStringLiteral("send error: expected ACK; got ") + burstText(burst));
         ++s.error_count;
         s.postSnapshot();
         if (s.error_count > s.mRetry)
@@ -301,17 +345,44 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
     }
 }
 
-ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenEarly)
+bool ModemSender::isAskedAgain(int answer, int unanswered) const
+{
+    // A plain request to send again, with no answer still owed to an earlier copy: nothing more
+    // is coming, and the copy goes at once.
+    return unanswered == 0 && (answer == ModemBlock::NAK || answer == ModemBlock::CRC);
+}
+
+bool ModemSender::eotTaken(const QByteArray &burst)
+{
+    // In a batch the receiver may already ask for the next file's header, its ACK lost: that
+    // request is the next file's start. Otherwise the ACK came with noise around it.
+    if (s.mMode == ModemState::YMODEM && burst.endsWith(ModemBlock::CRC)) {
+        m_link.unread(QByteArray(1, ModemBlock::CRC));
+        return true;
+    }
+    return burst.contains(ModemBlock::ACK) && !burst.endsWith(ModemBlock::NAK);
+}
+
+ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon)
 {
     if (m_pauseMs > 0) {
         const qint64 start = m_link.now();
         co_await m_link.sleep(m_pauseMs);
         m_pausedSinceLossMs += m_link.now() - start;
     }
-    // Leaving the receiver the processor first costs a sleep on each block, a third of a block's
-    // round trip on a fast line: it is skipped only where a thrown-away block is noticed within
-    // the early wait, until this receiver has shown that it throws blocks away.
-    co_await m_link.putc(bytes, !lossSeenEarly || m_emptiesAfterAnswers);
+    // Nothing the receiver said before is an answer to what goes now (a doubled ACK, a late one).
+    if (const int thrown = co_await m_link.discardWaiting(); thrown > 0)
+        log(QStringLiteral("send: %1 bytes that answered nothing were thrown away").arg(thrown));
+    co_await m_link.putc(bytes, handOver(lossSeenSoon));
+}
+
+ModemLink::HandOver ModemSender::handOver(bool lossSeenSoon) const
+{
+    // The hand-over costs a sleep on each write, a third of a block's round trip on a fast line.
+    // Where a thrown-away block would cost the receiver's time-out of seconds every write gets
+    // it; where the early wait notices the loss within a moment, only the blocks after a loss.
+    return !lossSeenSoon || m_handOverBlocks > 0 ? ModemLink::HandOver::Yes
+                                                 : ModemLink::HandOver::No;
 }
 
 void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
@@ -324,19 +395,24 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
             m_slowestAnswerMs = qMax(m_slowestAnswerMs, tookMs);
             m_recentAnswersMs[size_t(m_quickAnswers) % m_recentAnswersMs.size()] = tookMs;
             ++m_quickAnswers;
+            if (m_handOverBlocks > 0)
+                --m_handOverBlocks;
             lowerPause();
         }
         return;
     }
     // A loss soon after the pause was lowered: that shorter pause is not enough for this
     // receiver, so the pause stays at least the one it came from (see PauseWorthALossMs).
-    m_emptiesAfterAnswers = true;
     if (m_loweredFrom > 0 && m_sincePauseChange < BlocksToProveAPause)
         m_floorMs = m_loweredFrom;
     m_loweredFrom = 0;
     m_pauseMs = qBound(qMax(FirstPauseMs, m_floorMs), 2 * m_pauseMs, LongestPauseMs);
     m_sincePauseChange = 0;
     m_pausedSinceLossMs = 0;
+    // Each loss hands over for a longer run of blocks: a receiver that always needs it loses
+    // fewer and fewer blocks, one that needed it for a busy moment soon goes without.
+    m_handOverRun = qBound(FirstHandOverRun, 2 * m_handOverRun, LongestHandOverRun);
+    m_handOverBlocks = m_handOverRun;
     log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
                        "next block for a while")
             .arg(m_pauseMs));

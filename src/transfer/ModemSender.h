@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/ModemCoroutine.h"
+#include "transfer/ModemLink.h"
 #include "transfer/ModemSide.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 
-class ModemLink;
 class QIODevice;
 struct ModemState;
 
@@ -29,17 +29,23 @@ private:
     // Each phase gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startSequence();
     ModemCoroutine<void> dropRepeatedRequests();
+    // A byte that asks for the first block in this mode.
+    bool isRequest(int c) const;
     void beginFile();
     ModemCoroutine<std::optional<qint64>> blockLoop();
     ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
-    // The first wait for a data block's answer: -1 for the whole time-out.
-    qint64 earlyWaitMs(int waitSeconds) const;
+    // The first wait for a data block's answer: -1 for the whole wait.
+    qint64 earlyWaitMs(qint64 waitMs) const;
     ModemCoroutine<void> dropSecondAnswer();
     ModemCoroutine<qint64> endOfFile();
+    bool isAskedAgain(int answer, int unanswered) const;
+    // Whether a burst that answered EOT says the receiver took it.
+    bool eotTaken(const QByteArray &burst);
     std::optional<QByteArray> nextData(bool *header);
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
-    // lossSeenEarly: the early wait notices within a moment if the receiver throws them away.
-    ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes, bool lossSeenEarly = false);
+    // lossSeenSoon: the early wait notices within a moment if the receiver throws them away.
+    ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon = false);
+    ModemLink::HandOver handOver(bool lossSeenSoon) const;
     void noteAnswer(qint64 sentAt, int answer, bool earlyWait = false);
     void lowerPause();
     QByteArray headerBlock() const;
@@ -51,8 +57,10 @@ private:
     // Milliseconds between an answer and what follows it: 0 until the receiver loses a block
     // that came right after its answer; lowered again while blocks get through (whole batch).
     int m_pauseMs = 0;
-    // The receiver has thrown away a block that came right after its answer (whole batch).
-    bool m_emptiesAfterAnswers = false;
+    // Blocks still to be written with the hand-over since the receiver last threw one away, and
+    // the length of that run (whole batch).
+    int m_handOverBlocks = 0;
+    int m_handOverRun = 0;
     // Blocks acknowledged since the pause last changed.
     int m_sincePauseChange = 0;
     // The pause before the last lowering, while that lowering is unproven; and the shortest

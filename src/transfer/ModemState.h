@@ -14,6 +14,7 @@ struct ModemState
 {
     enum Modes { Raw = 0, XMODEM = 1, XMODEMCRC = 2, XMODEM1K = 3, YMODEM = 4 };
     enum Tasks { NoTask = 0, SendTask = 1, ReceiveTask = 2 };
+    static constexpr int DefaultLineQuietMs = 100;
     // Status values besides the positive counts of a success.
     enum StatusValues {
         NotStarted = 0,
@@ -50,8 +51,12 @@ struct ModemState
     // what the packet total of the file is counted in once the blocks in use are known.
     qint64 fileBytesDone = 0;
     int dataBlockSize = 0;
-    // A YMODEM send whose every file was acknowledged: the number sent; -1 before that.
-    int batchSent = -1;
+    // The status a send ends with when the line goes now: every data block was acknowledged and
+    // the end was said (the byte count, or the files of a batch); -1 before that.
+    qint64 resultIfLineEnds = -1;
+    // How long the line must stay silent before a burst of noise or stale answers counts as over;
+    // the driver sets it from the line's speed.
+    int lineQuietMs = DefaultLineQuietMs;
 
     // Shared with the main thread.
     qint64 Status = NotStarted;

@@ -1,6 +1,7 @@
 #include "transfer/multiModem.h"
 
 #include "connection/DataConnection.h"
+#include "transfer/ModemBlock.h"
 
 #include <QElapsedTimer>
 
@@ -12,23 +13,16 @@ namespace {
 
 // Longest wait between two looks at the Cancel flag while the line is silent.
 constexpr int CancelLookMs = 50;
-// The event loop gets a turn at least this often while bytes keep coming.
-constexpr int YieldEveryMs = 20;
-// How long a write that follows the peer's answer leaves the processor to the peer.
+// The event loop gets a turn at least this often while bytes keep coming, so that the other
+// windows' keys and the automation servers are served meanwhile.
+constexpr int YieldEveryMs = 2;
+// How long a write with the hand-over leaves the processor to the peer.
 constexpr long HandOverNs = 10'000;
-// How long the transfer waits for a serial peer's answer on the spot, holding the window's
-// thread, before it waits through the event loop: a peer behind a pty answers a block within a
-// fraction of a millisecond, and a round of the event loop for each block costs more than the
-// block's own round trip.
-constexpr int QuickAnswerMs = 5;
-// A peer that missed that wait many times in a row is waited for through the event loop for a
-// while: one on this very thread (a second window's transfer) can never answer while we hold it,
-// nor does a slow line answer that quickly, whereas a busy machine delays a quick peer only now
-// and then. That many misses skip this many quick waits, each further miss twice as many, up to
-// the longest; a quick answer ends the skipping.
-constexpr int MissesBeforeSkipping = 8;
-constexpr int FirstQuickSkip = 16;
-constexpr int LongestQuickSkip = 1024;
+// The cancel sequence for a peer whose transfer ends on our side without the protocol's own end;
+// how long it waits for the answer to a block in flight, and then for the receiver to be ready.
+constexpr int CancelBytes = 8;
+constexpr int AnswerBeforeCancelMs = 300;
+constexpr long CancelHandOverNs = 20'000'000;
 
 } // namespace
 
@@ -42,6 +36,10 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     mRetry = retries;
     mTimeOut = timeout;
     post = [this](const QVariantMap &data) { addUserInterfaceUpdate(data); };
+    // A burst is over once the line has been silent for a few characters' time, and never
+    // sooner than a busy peer's pause between two writes.
+    if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
+        lineQuietMs = int(qMax<qint64>(DefaultLineQuietMs, 4 * 11 * 1000 / port->baudRate() + 1));
 }
 
 multiModem::~multiModem()
@@ -94,17 +92,46 @@ void multiModem::takeEarlyInput(const QByteArray &bytes)
 
 void multiModem::endWithLostConnection()
 {
+    // A peer that ends the connection once it has everything (a serial server whose receiver
+    // has left) had every block acknowledged; only its answer to the end went missing.
+    if (mTask == SendTask && resultIfLineEnds >= 0)
+        end(resultIfLineEnds,
+            QStringLiteral("The connection closed after every block was acknowledged."));
+    else
+        end(Failed, QStringLiteral("The connection is not open."));
+}
+
+void multiModem::end(qint64 status, const QString &line)
+{
     m_link.stop();
-    if (mTask == SendTask && batchSent >= 0) {
-        // A peer that ends the connection after the batch (a serial server whose receiver has
-        // left) had every file acknowledged; only the block that ends the batch went unanswered.
-        Status = batchSent;
-        AddLog(QStringLiteral("The connection closed after every file was acknowledged."));
-    } else {
-        Status = Failed;
-        AddLog(QStringLiteral("The connection is not open."));
-    }
+    Status = status;
+    AddLog(line);
     postSnapshot();
+}
+
+void multiModem::abandon()
+{
+    if (!isRunning() || m_link.finished())
+        return;
+    if (!portUsable()) {
+        end(Failed, QStringLiteral("The connection is not open."));
+        kill();
+        return;
+    }
+    // The protocol ends first: a wait below may hand the port's news to it (a socket says
+    // readyRead inside its wait), and it must write nothing more.
+    const bool blockInFlight = mTask == SendTask && m_link.waiting() == ModemLink::Wait::Read;
+    end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was sent %1 "
+                               "x CAN")
+                    .arg(CancelBytes));
+    // A receiver empties its input right after each answer (rb does): cancel bytes that come
+    // before it has answered the block in flight are thrown away with it.
+    m_port->Flush();
+    if (blockInFlight && m_port->WaitForData(AnswerBeforeCancelMs))
+        handOverToPeer(CancelHandOverNs);
+    m_port->Write(QByteArray(CancelBytes, ModemBlock::CAN));
+    m_port->Flush();
+    kill();
 }
 
 // A receiver that has just answered may still be on its way to empty its input: rb writes its
@@ -113,9 +140,9 @@ void multiModem::endWithLostConnection()
 // block written then is thrown away whole: rb waits out its time-out of seconds and asks again.
 // A yield does not hand the processor over (the scheduler may pick us again at once); sleeping
 // does: a few microseconds, about the system's timer slack, a fraction of a block's round trip.
-void multiModem::handOverToPeer()
+void multiModem::handOverToPeer(long ns)
 {
-    timespec pause{0, HandOverNs};
+    timespec pause{0, ns};
     ::nanosleep(&pause, nullptr);
 }
 
@@ -126,8 +153,8 @@ QCoro::Task<> multiModem::writeOutput()
         co_return;
     }
     const QByteArray data = m_link.output();
-    if (m_link.outputFollowsAnswer())
-        handOverToPeer();
+    if (m_link.outputHandOver() == ModemLink::HandOver::Yes)
+        handOverToPeer(HandOverNs);
     m_port->Write(data);
     if (m_port->ConnectionType() == DataConnection::Serial) {
         // The output leaves at the line's pace; other threads and the windows go on meanwhile.
@@ -160,32 +187,6 @@ QCoro::Task<> multiModem::waitForLine(qint64 now)
         co_await waitForInDispatch(m_port.data(), &DataConnection::DataReceived, ms);
     else
         co_await sleep(ms);
-}
-
-bool multiModem::waitForQuickAnswer(qint64 now, qint64 sinceYieldMs)
-{
-    if (!m_port || m_port->ConnectionType() != DataConnection::Serial || Cancel ||
-        m_link.wantedBytes() <= 0)
-        return false;
-    qint64 ms = qMin<qint64>(QuickAnswerMs, YieldEveryMs - sinceYieldMs);
-    if (const qint64 wake = m_link.wakeAt(); wake >= 0)
-        ms = qMin(ms, wake - now);
-    if (ms <= 0)
-        return false;
-    if (m_quickWaitsToSkip > 0) {
-        --m_quickWaitsToSkip;
-        return false;
-    }
-    if (m_port->waitForReadyRead(int(ms))) {
-        m_quickMisses = 0;
-        m_quickSkip = 0;
-        return true;
-    }
-    if (++m_quickMisses >= MissesBeforeSkipping) {
-        m_quickSkip = qBound(FirstQuickSkip, 2 * m_quickSkip, LongestQuickSkip);
-        m_quickWaitsToSkip = m_quickSkip;
-    }
-    return false;
 }
 
 bool multiModem::readTimedOut() const
@@ -239,8 +240,6 @@ QCoro::Task<> multiModem::run()
             continue;
         }
         if (lineLost())
-            continue;
-        if (waitForQuickAnswer(clock.elapsed(), sinceYield.elapsed()))
             continue;
         co_await waitForLine(clock.elapsed());
         sinceYield.restart();

@@ -9,10 +9,11 @@
 #include <QPointer>
 
 // The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. It
-// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink),
-// taking a serial peer's quick answers on the spot rather than through the event loop, and
-// reports through user-interface updates only. Its ModemState is its public face: Status,
-// Cancel, isDone, Log and Mode are read and set by the window and the automation interface.
+// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink) and
+// reports through user-interface updates only. It waits for the peer through the event loop, woken
+// by the connection's news of bytes, so the other windows and the servers go on meanwhile. Its
+// ModemState is its public face: Status, Cancel, isDone, Log and Mode are read and set by the
+// window and the automation interface.
 class multiModem : public Platform::CooperativeThread, public ModemState
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     // Bytes said to this transfer before it started (a receiver's request that the window saw
     // just before the command); the transfer reads them first.
     void takeEarlyInput(const QByteArray &bytes);
+    // Ends a running transfer now, before its line closes (a disconnect, the window closing, the
+    // program quitting): the peer is told with the cancel sequence, as a user's cancel tells it,
+    // and the transfer fails. Nothing when it has ended.
+    void abandon();
 
 protected:
     QCoro::Task<> run() override;
@@ -38,21 +43,16 @@ protected:
 private:
     bool portUsable() const;
     bool lineLost() const;
-    static void handOverToPeer();
+    static void handOverToPeer(long ns);
     QCoro::Task<> writeOutput();
     void takeInput();
     QCoro::Task<> waitForLine(qint64 now);
-    // Waits a moment for the peer's answer without the event loop; true when bytes came.
-    bool waitForQuickAnswer(qint64 now, qint64 sinceYieldMs);
     bool readTimedOut() const;
     void endWithLostConnection();
+    void end(qint64 status, const QString &line);
 
     QPointer<DataConnection> m_port;
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
-    // Quick waits missed in a row, those still to skip, and how many the last miss skipped.
-    int m_quickMisses = 0;
-    int m_quickWaitsToSkip = 0;
-    int m_quickSkip = 0;
 };

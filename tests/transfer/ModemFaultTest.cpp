@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -204,10 +207,43 @@ TEST(ModemFault, CanCanLaterEndsEitherSide)
     peer.react = [&](const QByteArray &, qint64) { return ++blocks < 3 ? ACK : CAN + CAN; };
     VirtualLine(ours, peer).run();
     EXPECT_EQ(ours.state.Status, 0);
-    EXPECT_EQ(ours.logFrom("recv: CAN"),
-              QStringList({"recv: CAN", "send error: expected ACK; got CAN for block 3",
-                           "send: block 3", "Transmission canceled: received 2xCAN"}));
+    EXPECT_EQ(ours.logFrom("send: block 3"),
+              QStringList({"send: block 3", "Transmission canceled: received 2xCAN"}));
     EXPECT_TRUE(timesOf(ours, CAN).isEmpty());
+}
+
+// Two CAN bytes in a row are a cancel; a lone one, as line noise brings, is not, however many
+// come in a transfer.
+TEST(ModemFault, OnlyTwoCanBytesInARowCancel)
+{
+    Files f;
+    ModemEnd receiver(ModemState::XMODEMCRC);
+    receiver.receive(f.target());
+    ScriptedPeer sender;
+    int blocks = 0;
+    // A lone CAN before each block after the first.
+    sender.react = [&](const QByteArray &got, qint64) {
+        if (got == C && blocks == 0)
+            return block(++blocks);
+        if (got == ACK)
+            return ++blocks <= 3 ? CAN + block(blocks) : EOT;
+        return QByteArray();
+    };
+    VirtualLine(receiver, sender).run();
+    EXPECT_EQ(receiver.state.Status, 3 * 128);
+
+    ModemEnd ours(ModemState::XMODEM);
+    ours.send({f.source(500)});
+    ScriptedPeer peer;
+    peer.scheduled = {{0, NAK}};
+    QMap<int, bool> answered;
+    // A lone CAN before the first answer to each odd block: noise, then the ACK.
+    peer.react = [&](const QByteArray &got, qint64) {
+        const int number = got.size() > 3 ? got.at(1) : 0;
+        return number % 2 && !std::exchange(answered[number], true) ? CAN + ACK : ACK;
+    };
+    VirtualLine(ours, peer).run();
+    EXPECT_EQ(ours.state.Status, 512);
 }
 
 TEST(ModemFault, EotAtTheStartOfAReceive)
@@ -378,7 +414,7 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
     EXPECT_EQ(sender.state.Status, 1);
     EXPECT_EQ(sender.state.Log.constLast(), "send: the end of the batch got no answer");
     EXPECT_EQ(timesOf(sender, CAN).size(), 0);
-    EXPECT_LE(end, 16000); // one wait, not seventeen time-outs
+    EXPECT_LE(end - sender.writes.constLast().first, 2000); // one short wait, not time-outs
 }
 
 // A receiver that empties its input right after each answer it sends, as rb does: a block that

@@ -1,6 +1,6 @@
 // Our transfers against the real lrzsz tools, over a pty pair and over TCP.
-#include "FreePort.h"
 #include "FileBytes.h"
+#include "FreePort.h"
 #include "LrzszProcess.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
@@ -126,13 +126,10 @@ TEST_P(LrzszTransfer, OurXmodemSendsToRx)
         transfer = std::make_unique<multiModem>(&connection, c.mode, 1, 2);
         transfer->Send({source});
         ASSERT_TRUE(finish()) << peer->errors().toStdString();
-        // rx flushes its line as it leaves, some milliseconds after its last ACK: on a pty that
-        // ACK is thrown away unless this side has read it by then, which a loaded machine may
-        // not manage. The file is whole either way.
-        const bool lastAckLost = GetParam() == Line::Pty &&
-                                 transfer->Status == ModemState::Failed &&
-                                 transfer->Log.contains("EOT was not ACKd, aborting transfer");
-        EXPECT_TRUE(transfer->Status > 0 || lastAckLost) << transfer->Log.join('\n').toStdString();
+        // rx flushes its line as it leaves, some milliseconds after its last ACK, which a loaded
+        // machine may not have read by then: every block was acknowledged, so it is a success
+        // all the same.
+        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
         EXPECT_EQ(peer->exitCode(), 0);
         EXPECT_TRUE(paddedCopy(FileBytes::read(peerFile("out.bin")), data));
         connection.Close();
@@ -267,6 +264,80 @@ TEST_P(LrzszTransfer, TheToolsCancelEndsOursAndTheLineStaysUsable)
     ASSERT_TRUE(finish());
     EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
     EXPECT_TRUE(paddedCopy(FileBytes::read(ourFile("next.bin")), data));
+}
+
+// rx and rb leave as they give their last answer, which seldom reaches the line, while the line's
+// far end stays open as a device's does: the result comes within moments, a success.
+TEST_P(LrzszTransfer, TheResultComesSoonAfterTheReceiverLeaves)
+{
+    struct Case
+    {
+        int mode;
+        QString tool;
+        QStringList options;
+        QString received;
+    };
+    const QByteArray data = FileBytes::random(40 * 1024 + 5, 11);
+    const QString source = FileBytes::write(ourFile("soon.bin"), data);
+    for (const Case &c :
+         {Case{ModemState::XMODEM1K, "rx", {"-c", "-b", "-q", "out.bin"}, "out.bin"},
+          Case{ModemState::YMODEM, "rb", {"-b", "-q"}, "soon.bin"}}) {
+        SCOPED_TRACE(c.tool.toStdString());
+        SetUp();
+        startPeer(c.tool, c.options);
+        ours(c.mode).Send({source});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !peer->running(); }, 60000));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !transfer->isRunning(); }, 30000));
+        // A second and a half of the protocol's; more only on a loaded machine.
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        EXPECT_EQ(peer->exitCode(), 0);
+        // rb cuts the padding off by the announced length.
+        const QByteArray received = FileBytes::read(peerFile(c.received));
+        if (c.mode == ModemState::YMODEM)
+            EXPECT_EQ(received, data);
+        else
+            EXPECT_TRUE(paddedCopy(received, data));
+        connection.Close();
+        QFile::remove(peerFile(c.received));
+    }
+}
+
+// A transfer that ends on our side without its own end (a disconnect, its window closing, the
+// program quitting) tells the tool with CAN bytes while the line is open: the tool gives up at
+// once instead of asking again for many seconds.
+TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
+{
+    const QByteArray data = FileBytes::random(1024 * 1024, 12);
+    const QString source = FileBytes::write(ourFile("long.bin"), data);
+    FileBytes::write(peerFile("theirs.bin"), data);
+    for (const bool weSend : {true, false}) {
+        SCOPED_TRACE(weSend ? "send" : "receive");
+        SetUp();
+        QTemporaryDir target;
+        if (weSend) {
+            startPeer("rb", {"-b", "-q"});
+            ours(ModemState::YMODEM).Send({source});
+        } else {
+            startPeer("sb", {"-b", "-q", "theirs.bin"});
+            ours(ModemState::YMODEM).Receive(target.path());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transfer->total_packets >= 5; }, 30000))
+            << transfer->Log.join('\n').toStdString();
+        transfer->abandon();
+        EXPECT_FALSE(transfer->isRunning());
+        EXPECT_EQ(transfer->Status, ModemState::Failed);
+        EXPECT_TRUE(transfer->Log.constLast().endsWith("x CAN"))
+            << transfer->Log.join('\n').toStdString();
+        // The pty's far end stays open: only the CAN bytes end the tool soon.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !peer->running(); }, 8000))
+            << transfer->Log.join('\n').toStdString();
+        EXPECT_NE(peer->exitCode(), 0);
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+        connection.Close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LrzszTransfer, ::testing::Values(Line::Pty, Line::Tcp),

@@ -17,9 +17,10 @@ constexpr int AskAgainMs = 200;
 
 } // namespace
 
-AnsweringReceiver::AnsweringReceiver(int masterFd, const QByteArray &farewell)
+AnsweringReceiver::AnsweringReceiver(int masterFd, const QByteArray &farewell, int answerDelayMs)
     : m_fd(masterFd)
     , m_farewell(farewell)
+    , m_answerDelayMs(answerDelayMs)
     , m_thread([this] { run(); })
 {}
 
@@ -78,6 +79,8 @@ void AnsweringReceiver::answer()
         }
         m_input.remove(0, 3 + size + 2);
         ++m_blocks;
+        if (m_answerDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_answerDelayMs));
         write(QByteArray(1, ACK));
     }
 }

@@ -355,3 +355,50 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
 }
 
 } // namespace
+
+namespace {
+
+// A transfer that the window ends without its own end, by a disconnect or by closing, tells the
+// peer: it sees two CAN bytes in a row and ends at once rather than by its time-outs.
+TEST_F(TransferCommands, ATransferEndedByADisconnectOrACloseTellsThePeer)
+{
+    struct Case
+    {
+        const char *name;
+        bool weSend;
+        bool close;
+    };
+    FileBytes::write(dir.filePath("big"), QByteArray(300000, 'b'));
+    for (const Case c :
+         {Case{"send, disconnect", true, false}, Case{"receive, disconnect", false, false},
+          Case{"send, close", true, true}, Case{"receive, close", false, true}}) {
+        if (!window)
+            window = factory.open();
+        connectSerial();
+        pty.readMaster(1 << 20, 50); // what the row before left on the line
+        PtyModemPeer peer(pty.masterFd(), ModemState::XMODEM1K, 8, 20);
+        if (c.weSend) {
+            peer.receive(dir.filePath("partial"));
+            ASSERT_TRUE(window->transfer().SendFiles({dir.filePath("big")}, 3)) << c.name;
+        } else {
+            peer.send({dir.filePath("big")});
+            ASSERT_TRUE(window->transfer().ReceiveFiles(dir.filePath("partial"), 3)) << c.name;
+        }
+        ASSERT_TRUE(peer.pumpUntil([&] { return peer.state.total_packets >= 5; })) << c.name;
+        QPointer<multiModem> transfer = window->fileTransfer().xm();
+        if (c.close) {
+            window->core().flags().ScriptIsRunning = true; // closes without a question
+            window->close();
+            window = nullptr;
+        } else {
+            window->connection().DoDisconnect();
+            EXPECT_FALSE(transfer->isRunning()) << c.name;
+            EXPECT_EQ(transfer->Status, ModemState::Failed) << c.name;
+        }
+        ASSERT_TRUE(peer.pumpUntil([&] { return peer.finished(); })) << c.name;
+        EXPECT_EQ(peer.state.Status, ModemState::PeerCanceled) << c.name;
+        TerminalFactory::flushDeletes();
+    }
+}
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "platform/CooperativeThread.h"
 #include "stores/AppState.h"
 #include "terminal/window/ReceiveState.h"
+#include "transfer/FileTransferState.h"
 #include "transmit/TransmitThread.h"
 
 #include <QAction>
@@ -75,6 +76,8 @@ void WindowConnection::Connected()
 void WindowConnection::Disconnected(bool lost)
 {
     takeReceivedData(true);
+    // A transfer still running is ended here, while its peer can still be told.
+    w.fileTransfer().abandon();
     if (!lost) {
         // A requested disconnect or a close ends any automatic reconnect.
         if (mReconnectTimer)

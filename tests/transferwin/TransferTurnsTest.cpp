@@ -1,7 +1,6 @@
-// A send to a serial peer that answers each block at once, through the window's Send command:
-// the transfer takes each answer as it comes instead of going round the event loop for every
-// block, the window still hears of its progress while the blocks go, and what the peer says
-// after the transfer reaches the window.
+// A send to a serial peer through the window's Send command waits for each answer through the
+// event loop, so the program goes on meanwhile; the window hears of its progress while the
+// blocks go, and what the peer says after the transfer reaches the window.
 #include "../terminal/ConnectFixture.h"
 #include "AnsweringReceiver.h"
 #include "FileBytes.h"
@@ -21,19 +20,21 @@ namespace {
 
 using Platform::CooperativeThread;
 
-class QuickAnswer : public ConnectTest
+class TransferTurns : public ConnectTest
 {
 protected:
     QTemporaryDir dir;
 };
 
-TEST_F(QuickAnswer, ASendTakesEachAnswerWithoutAPassOfTheEventLoop)
+TEST_F(TransferTurns, ASendWaitsForEachAnswerThroughTheEventLoop)
 {
-    constexpr int Blocks = 1024;
+    constexpr int Blocks = 200;
     connectSerial();
     const QByteArray data = FileBytes::random(Blocks * 1024, 11);
-    const QString file = FileBytes::write(dir.filePath("quick.bin"), data);
-    AnsweringReceiver peer(pty.masterFd(), "\r\nready> ");
+    const QString file = FileBytes::write(dir.filePath("turns.bin"), data);
+    // Each answer comes a moment after its block: the transfer is never holding the thread
+    // then, whatever the machine's load.
+    AnsweringReceiver peer(pty.masterFd(), "\r\nready> ", 2);
     ASSERT_TRUE(window->transfer().SendFiles({file}, ModemState::XMODEM1K));
     multiModem *transfer = window->fileTransfer().xm();
     ASSERT_NE(transfer, nullptr);
@@ -54,7 +55,7 @@ TEST_F(QuickAnswer, ASendTakesEachAnswerWithoutAPassOfTheEventLoop)
     EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
     EXPECT_TRUE(peer.finished());
     EXPECT_EQ(peer.data(), data);
-    EXPECT_LT(waits, Blocks / 2);
+    EXPECT_GE(waits, Blocks);
     EXPECT_GE(reportsMidway, 2);
     // The prompt came with the last answer; the window takes its line back and shows it.
     EXPECT_TRUE(waitFor([&] {

@@ -1,0 +1,224 @@
+// Line noise and lost, doubled or refused answers around the blocks and the end of a transfer: a
+// send never reports success for a file the receiver did not get whole, a burst of noise costs
+// one retry, and the end is given soon when the receiver's last answer never comes.
+#include "FileBytes.h"
+#include "StandardReceiver.h"
+#include "VirtualLine.h"
+
+#include "transfer/ModemBlock.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Plan = StandardReceiver::Plan;
+
+constexpr int FileSize = 20380; // 20 blocks of 1 KB, the last one short
+
+// What the receiver keeps of the file: whole blocks, the last one padded.
+QByteArray padded(const QByteArray &data)
+{
+    return data + QByteArray((1024 - data.size() % 1024) % 1024, ModemBlock::SUB);
+}
+
+QList<qint64> timesOf(const ModemEnd &end, char byte)
+{
+    QList<qint64> times;
+    for (const auto &write : end.writes) {
+        if (write.second == QByteArray(1, byte))
+            times.append(write.first);
+    }
+    return times;
+}
+
+int linesStarting(const QStringList &log, const QString &prefix)
+{
+    return int(std::count_if(log.begin(), log.end(),
+                             [&](const QString &line) { return line.startsWith(prefix); }));
+}
+
+struct Send
+{
+    QTemporaryDir dir;
+    QByteArray data = FileBytes::random(FileSize, 7);
+    ModemEnd sender;
+    StandardReceiver receiver;
+    qint64 end = 0;
+
+    explicit Send(int mode)
+        : sender(mode)
+        , receiver(mode == ModemState::YMODEM)
+    {
+        sender.send({FileBytes::write(dir.filePath("file.bin"), data)});
+    }
+    void run() { end = VirtualLine(sender, receiver.peer).run(); }
+    qint64 success() const { return sender.state.mMode == ModemState::YMODEM ? 1 : 20 * 1024; }
+};
+
+TEST(ModemNoise, NoPlanOfAnswersEndsASendInSuccessWithAShortFile)
+{
+    struct Case
+    {
+        const char *name;
+        QMap<int, Plan> plans;
+        int errorsAtMost;
+    };
+    const Case cases[] = {
+        {"noise, first block", {{1, Plan::Noise}}, 1},
+        {"noise, middle block", {{10, Plan::Noise}}, 1},
+        {"noise, last block", {{20, Plan::Noise}}, 1},
+        {"24 bytes of noise, middle block", {{10, Plan::Burst}}, 1},
+        {"NAK, first block", {{1, Plan::Nak}}, 1},
+        {"NAK, last block", {{20, Plan::Nak}}, 1},
+        {"lost ACK, first block", {{1, Plan::LostAck}}, 1},
+        {"lost ACK, middle block", {{10, Plan::LostAck}}, 1},
+        {"lost ACK, last block", {{20, Plan::LostAck}}, 1},
+        {"doubled ACK, first block", {{1, Plan::DoubledAck}}, 0},
+        {"doubled ACK, middle block", {{10, Plan::DoubledAck}}, 0},
+        {"doubled ACK, second to last block", {{19, Plan::DoubledAck}}, 0},
+        {"doubled ACK, last block", {{20, Plan::DoubledAck}}, 0},
+        // Stale answers to copies of block 19 must not pass for the answers to block 20 and EOT.
+        {"noise before block 19's ACK, NAK of block 20", {{19, Plan::Noise}, {20, Plan::Nak}}, 2},
+        {"doubled ACK of block 19, NAK of block 20", {{19, Plan::DoubledAck}, {20, Plan::Nak}}, 1},
+        {"24 bytes before block 19's ACK, NAK of block 20",
+         {{19, Plan::Burst}, {20, Plan::Nak}},
+         2},
+    };
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        for (const Case &c : cases) {
+            const std::string name =
+                std::string(c.name) + (mode == ModemState::YMODEM ? ", YMODEM" : "");
+            Send t(mode);
+            t.receiver.plans = c.plans;
+            t.run();
+            EXPECT_EQ(t.receiver.data, padded(t.data)) << name;
+            EXPECT_TRUE(t.receiver.tookEot) << name;
+            EXPECT_EQ(t.sender.state.Status, t.success()) << name;
+            EXPECT_EQ(t.receiver.outOfStep, 0) << name;
+            EXPECT_LE(linesStarting(t.sender.state.Log, "send error"), c.errorsAtMost) << name;
+        }
+    }
+}
+
+TEST(ModemNoise, TheEndComesSoonWhenTheReceiversLastAnswerIsLost)
+{
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        Send t(mode);
+        t.receiver.silentAtEnd = true;
+        t.run();
+        EXPECT_EQ(t.sender.state.Status, t.success()) << mode;
+        EXPECT_EQ(t.receiver.data, padded(t.data)) << mode;
+        // The last write is the end the receiver did not answer: the result comes within 2 s.
+        EXPECT_LE(t.end - t.sender.writes.constLast().first, 2000) << mode;
+        const QString line = mode == ModemState::YMODEM
+                                 ? QStringLiteral("send: the end of the batch got no answer")
+                                 : QStringLiteral("send: EOT got no answer within 1500 ms; every "
+                                                  "block was acknowledged, 20480 bytes, but the "
+                                                  "end was not confirmed");
+        EXPECT_EQ(t.sender.state.Log.constLast(), line) << mode;
+        EXPECT_TRUE(timesOf(t.sender, ModemBlock::CAN).isEmpty()) << mode;
+    }
+}
+
+TEST(ModemNoise, AReceiverThatAsksAgainAtTheEndGetsWhatItAsksFor)
+{
+    Send xmodem(ModemState::XMODEM1K);
+    xmodem.receiver.refusesFirstEot = true;
+    xmodem.run();
+    EXPECT_EQ(xmodem.sender.state.Status, 20 * 1024);
+    EXPECT_EQ(timesOf(xmodem.sender, ModemBlock::EOT).size(), 2);
+    EXPECT_EQ(xmodem.sender.state.Log.constLast(),
+              "Transmission successful (ACK received), 20480 bytes");
+
+    Send batch(ModemState::YMODEM);
+    batch.receiver.endBlockRequests = 1;
+    batch.run();
+    EXPECT_EQ(batch.sender.state.Status, 1);
+    EXPECT_TRUE(batch.receiver.batchEnded);
+    EXPECT_EQ(linesStarting(batch.sender.state.Log, "Sending NUL filename"), 1);
+    EXPECT_EQ(linesStarting(batch.sender.state.Log, "send: block 0"), 3); // header, end, end again
+}
+
+// Twenty-four bytes of noise as one write, from a seeded generator.
+QByteArray noise(QRandomGenerator &random)
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+bool isBlock(const QByteArray &bytes)
+{
+    return bytes.size() > 128 &&
+           (bytes.front() == ModemBlock::SOH || bytes.front() == ModemBlock::STX);
+}
+
+TEST(ModemNoise, ABurstBeforeABlockCostsOurReceiverAtMostOneRetry)
+{
+    for (const int block : {1, 10, 20}) {
+        QTemporaryDir dir;
+        const QByteArray data = FileBytes::random(FileSize, 9);
+        ModemEnd sender(ModemState::XMODEM1K);
+        ModemEnd receiver(ModemState::XMODEM1K);
+        sender.send({FileBytes::write(dir.filePath("in"), data)});
+        receiver.receive(dir.filePath("out"));
+        VirtualLine line(sender, receiver);
+        int blocks = 0;
+        line.aToB = [&](const QByteArray &bytes, qint64) {
+            return isBlock(bytes) && ++blocks == block ? "line noise, 24 bytes ..." + bytes : bytes;
+        };
+        const qint64 end = line.run();
+        EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << block;
+        EXPECT_EQ(receiver.state.Status, 20 * 1024) << block;
+        EXPECT_EQ(sender.state.Status, 20 * 1024) << block;
+        EXPECT_LE(linesStarting(receiver.state.Log, "recv error"), 1) << block;
+        EXPECT_LE(linesStarting(sender.state.Log, "send error"), 1) << block;
+        EXPECT_LT(end, 1000) << block;
+    }
+}
+
+// Both ends ours, noise of random bytes before a tenth of the blocks and of the answers: the file
+// arrives whole, and each burst costs a moment, not the seconds of a time-out.
+TEST(ModemNoise, AMegabyteArrivesWholeWithNoiseBeforeATenthOfTheBlocksAndAnswers)
+{
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            QTemporaryDir source;
+            QTemporaryDir target;
+            const QByteArray data = FileBytes::random(1 << 20, seed);
+            ModemEnd sender(mode);
+            ModemEnd receiver(mode);
+            sender.send({FileBytes::write(source.filePath("one.bin"), data)});
+            const bool batch = mode == ModemState::YMODEM;
+            receiver.receive(batch ? target.path() : target.filePath("one.bin"));
+            VirtualLine line(sender, receiver);
+            QRandomGenerator random(seed);
+            int bursts = 0;
+            line.aToB = [&](const QByteArray &bytes, qint64) {
+                const bool hit = isBlock(bytes) && random.bounded(10) == 0;
+                bursts += hit;
+                return hit ? noise(random) + bytes : bytes;
+            };
+            line.bToA = [&](const QByteArray &bytes, qint64) {
+                const bool hit = bytes == "\x06" && random.bounded(10) == 0;
+                bursts += hit;
+                return hit ? noise(random) + bytes : bytes;
+            };
+            const qint64 end = line.run();
+            const std::string name = std::to_string(mode) + ", seed " + std::to_string(seed);
+            EXPECT_EQ(FileBytes::read(target.filePath("one.bin")), batch ? data : padded(data))
+                << name;
+            EXPECT_GT(sender.state.Status, 0) << name;
+            EXPECT_GT(receiver.state.Status, 0) << name;
+            EXPECT_GT(bursts, 150) << name;
+            // A tenth of a second of quiet for most bursts; a few cost a second.
+            EXPECT_LT(end, bursts * 150 + 20000) << name;
+        }
+    }
+}
+
+} // namespace
