@@ -357,9 +357,10 @@ void Menu::ShowWindowItem(QAction *item, bool windowsOpen, bool shortcutsDisable
         return;
     }
     item->setObjectName(QStringLiteral("wCycle"));
-    item->setText(QStringLiteral("Cycle through windows"));
-    item->setShortcut(shortcutsDisabled ? QKeySequence()
-                                        : MenuShortcut::toKeySequence(QStringLiteral("Cmd+`")));
+    item->setText(MenuTable::windowCycleCaption());
+    item->setShortcut(shortcutsDisabled
+                          ? QKeySequence()
+                          : MenuShortcut::toKeySequence(MenuTable::windowCycleShortcut()));
     item->setEnabled(true);
 }
 

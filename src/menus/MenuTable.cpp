@@ -196,3 +196,25 @@ const MenuItemSpec *MenuTable::find(const QString &name)
     }
     return nullptr;
 }
+
+QString MenuTable::windowCycleCaption()
+{
+    return QStringLiteral("Cycle through windows");
+}
+
+QString MenuTable::windowCycleShortcut()
+{
+    return QStringLiteral("Cmd+`");
+}
+
+const QStringList &MenuTable::viewCycleItems()
+{
+    static const QStringList names = {QStringLiteral("ViewPlainText"), QStringLiteral("ViewHex"),
+                                      QStringLiteral("ViewChart")};
+    return names;
+}
+
+QString MenuTable::viewCycleShortcut()
+{
+    return QStringLiteral("CMD-SHIFT-M");
+}

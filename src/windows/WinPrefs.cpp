@@ -259,7 +259,11 @@ void WinPrefs::SetGUI()
 
 void WinPrefs::showLocalAddress()
 {
-    const QString address = AppState::instance()->GetLocalIP();
+    // The address the command servers listen on: the loopback address, unless the preferences
+    // file opens every interface, where the machine's network address reaches them.
+    const AppState *app = AppState::instance();
+    const QString address =
+        app->Pref_ServersAllInterfaces ? app->GetLocalIP() : QStringLiteral("127.0.0.1");
     const QString shown = address.isEmpty() ? QStringLiteral("No Network Available")
                                             : QStringLiteral("Local IP: ") + address;
     for (const char *name : {"labLocalIP_1", "labLocalIP_2"})

@@ -4,6 +4,7 @@
 #include "common/WindowPlacement.h"
 #include "menus/winFindMenu.h"
 #include "stores/AppState.h"
+#include "windows/HelpPage.h"
 #include "windows/find/WinFind.h"
 
 #include <QApplication>
@@ -19,7 +20,23 @@
 
 namespace {
 
-const QString pageResource = QStringLiteral(":/help/index.html");
+const QString pageResource = HelpPage::resourcePath();
+
+// The viewer takes the help page as HelpPage makes it (with its shortcut lists) and every
+// other resource as it stands.
+class PageViewer : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::HtmlResource &&
+            name.adjusted(QUrl::RemoveFragment) == QUrl(QStringLiteral("qrc") + pageResource))
+            return HelpPage::html();
+        return QTextBrowser::loadResource(type, name);
+    }
+};
 
 bool topLeftOnAScreen(const PreferencesNew::WindowSettings &settings)
 {
@@ -71,7 +88,7 @@ void winHelp::CreateControls()
     resize(640, 480);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    mViewer = new QTextBrowser(this);
+    mViewer = new PageViewer(this);
     mViewer->setObjectName(QStringLiteral("HelpViewer"));
     // Links to other sites open in the desktop's browser; the page's own anchors stay here.
     mViewer->setOpenExternalLinks(true);
@@ -219,12 +236,12 @@ QString winHelp::helpFileOnDisk()
     if (!app || !app->Pref || app->Pref->Dir().isEmpty())
         return QString();
     const QString folder = app->Pref->Dir() + QStringLiteral("/Help");
-    QFile page(pageResource);
-    if (!QDir().mkpath(folder) || !page.open(QIODevice::ReadOnly))
+    const QString page = HelpPage::html();
+    if (!QDir().mkpath(folder) || page.isEmpty())
         return QString();
     // Written afresh every time, so the browser always shows this build's help.
     QSaveFile file(folder + QStringLiteral("/index.html"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.readAll()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
         return QString();
     return file.fileName();
 }

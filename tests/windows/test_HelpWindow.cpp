@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "menus/winFindMenu.h"
 #include "platform/MessageDialog.h"
+#include "windows/HelpPage.h"
 #include "windows/find/WinFind.h"
 #include "windows/winHelp.h"
 
@@ -210,8 +211,13 @@ TEST_F(HelpWindow, TheBrowserPreferenceHandsTheFileToTheDesktop)
     const QUrl url = browser.opened[0];
     EXPECT_EQ(url.fragment(), "Scripting");
     EXPECT_EQ(url.toLocalFile(), app.Pref->Dir() + "/Help/index.html");
-    QFile written(url.toLocalFile()), compiled(":/help/index.html");
+    // The page as the help window shows it, with its lists of shortcuts in place.
+    QFile written(url.toLocalFile());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(compiled.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), compiled.readAll());
+    const QByteArray page = written.readAll();
+    EXPECT_EQ(page, HelpPage::html().toUtf8());
+    EXPECT_TRUE(page.contains(HelpPage::menuRows().toUtf8()));
+    EXPECT_TRUE(page.contains(HelpPage::macroRows().toUtf8()));
+    EXPECT_FALSE(page.contains(HelpPage::menuRowsMark().toUtf8()));
+    EXPECT_FALSE(page.contains(HelpPage::macroRowsMark().toUtf8()));
 }

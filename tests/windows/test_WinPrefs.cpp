@@ -6,6 +6,7 @@
 
 #include "DialogLog.h"
 #include "FakeKeyring.h"
+#include "FreePort.h"
 #include "HandlerLog.h"
 #include "RecordingNotifier.h"
 #include "TempConfigHome.h"
@@ -16,13 +17,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +60,41 @@ int pageOf(WinPrefs *window, const QWidget *widget)
             return i;
     }
     return -1;
+}
+
+// The local addresses that listen on a TCP port, from the system's socket tables ("0.0.0.0",
+// "::" for the wildcard).
+QStringList listeningAddresses(int port)
+{
+    QStringList addresses;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QStringList fields =
+                QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            // Fields: slot, local address:port, remote address:port, state (0A listens).
+            if (fields.size() < 4 || fields[3] != QLatin1String("0A"))
+                continue;
+            const QString local = fields[1].section(QLatin1Char(':'), 0, 0);
+            if (fields[1].section(QLatin1Char(':'), 1).toInt(nullptr, 16) != port)
+                continue;
+            // The table writes the address as 32-bit words in the machine's byte order.
+            QByteArray bytes = QByteArray::fromHex(local.toLatin1());
+            for (qsizetype word = 0;
+                 QSysInfo::ByteOrder == QSysInfo::LittleEndian && word + 4 <= bytes.size();
+                 word += 4)
+                std::reverse(bytes.begin() + word, bytes.begin() + word + 4);
+            const QHostAddress address =
+                bytes.size() == 4
+                    ? QHostAddress(qFromBigEndian<quint32>(bytes.constData()))
+                    : QHostAddress(reinterpret_cast<const quint8 *>(bytes.constData()));
+            addresses << address.toString();
+        }
+    }
+    return addresses;
 }
 
 // The ports as the preferences file gives them by default.
@@ -465,19 +505,63 @@ TEST_F(PrefsWindow, HelpOpensTheTopicOfThePageShown)
     flushDeletes();
 }
 
-TEST_F(PrefsWindow, AddressLabelsAndKeyringNote)
+TEST_F(PrefsWindow, KeyringNote)
 {
     WinPrefs *window = open();
-    const QString address = app.GetLocalIP();
-    for (const char *name : {"labLocalIP_1", "labLocalIP_2"})
-        EXPECT_EQ(control<QLabel>(window, name)->text(),
-                  address.isEmpty() ? "No Network Available" : "Local IP: " + address);
     EXPECT_TRUE(control<QLabel>(window, "labNoKeyring")->isHidden());
     window->close();
     flushDeletes();
     keyring.available = false;
     window = open();
     EXPECT_FALSE(control<QLabel>(window, "labNoKeyring")->isHidden());
+}
+
+// The address beside each port is where that server listens, as the system's socket table
+// shows it: the loopback address, or with every interface open the machine's network address,
+// which the wildcard address covers.
+TEST_F(PrefsWindow, TheAddressShownIsTheOneTheServersListenOn)
+{
+    struct Case
+    {
+        bool allInterfaces;
+        QString shown;
+        QStringList listening;
+    };
+    const QString network = app.GetLocalIP();
+    ASSERT_FALSE(network.isEmpty());
+    const Case cases[] = {
+        {false, "127.0.0.1", {"127.0.0.1"}},
+        {true, network, {"0.0.0.0", "::"}},
+    };
+    for (const Case &c : cases) {
+        app.Pref_ServersAllInterfaces = c.allInterfaces;
+        app.Pref_RemoteSocketEnable = true;
+        app.Pref_HTTPSocketEnable = true;
+        app.Pref_RemoteSocketPort = freePort();
+        app.Pref_HTTPSocketPort = freePort();
+        app.InitializeRemoteSocket();
+        app.InitializeHTTPSocket();
+        WinPrefs *window = open();
+        const struct
+        {
+            const char *label;
+            int port;
+        } servers[] = {{"labLocalIP_1", app.Pref_RemoteSocketPort},
+                       {"labLocalIP_2", app.Pref_HTTPSocketPort}};
+        for (const auto &server : servers) {
+            EXPECT_EQ(control<QLabel>(window, server.label)->text(), "Local IP: " + c.shown);
+            const QStringList found = listeningAddresses(server.port);
+            ASSERT_FALSE(found.isEmpty()) << server.port;
+            for (const QString &address : found)
+                EXPECT_TRUE(c.listening.contains(address)) << address.toStdString();
+        }
+        window->close();
+        flushDeletes();
+        app.Pref_RemoteSocketEnable = false;
+        app.Pref_HTTPSocketEnable = false;
+        app.InitializeRemoteSocket();
+        app.InitializeHTTPSocket();
+    }
 }
 
 // The first-run question's default answer opens the window; under the dialog hook it is

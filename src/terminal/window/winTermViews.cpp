@@ -12,6 +12,7 @@
 #include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "menus/Menu.h"
+#include "menus/MenuTable.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/AppState.h"
 #include "stores/EncodingsStore.h"
@@ -89,12 +90,11 @@ void winTerm::SwitchViewerMode(int mode)
 // The cycling shortcut sits on the item of the view that follows: plain, hex, chart, plain.
 void winTerm::moveViewCycleShortcut(int mode)
 {
-    static const QString items[] = {QStringLiteral("ViewPlainText"), QStringLiteral("ViewHex"),
-                                    QStringLiteral("ViewChart")};
+    const QStringList &items = MenuTable::viewCycleItems();
     Menu *menu = Menu::instance();
-    for (int i = 0; i < 3; ++i)
-        menu->setShortcutText(items[i],
-                              i == (mode + 1) % 3 ? QStringLiteral("CMD-SHIFT-M") : QString());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        menu->setShortcutText(
+            items[i], i == (mode + 1) % items.size() ? MenuTable::viewCycleShortcut() : QString());
 }
 
 void winTerm::SetRefreshInterval(int interval)
