@@ -42,7 +42,8 @@ class Probes
 {
 public:
     Probes(QWidget *keyTarget, int keyMaster, int remotePort)
-        : m_target(keyTarget)
+        : m_keyboard(QInputDevice::primaryKeyboard())
+        , m_target(keyTarget)
         , m_master(keyMaster)
         , m_remote(ServerBench::connectTo(remotePort))
         , m_typist([this] { type(); })
@@ -72,14 +73,13 @@ private:
     }
     void type()
     {
-        const QInputDevice *keyboard = QInputDevice::primaryKeyboard();
         char got[256];
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const auto typed = Clock::now();
             QCoreApplication::postEvent(
                 m_target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 0, 0, 0,
-                                        QStringLiteral("a"), false, 1, keyboard));
+                                        QStringLiteral("a"), false, 1, m_keyboard));
             pollfd p{m_master, POLLIN, 0};
             if (::poll(&p, 1, 2000) > 0 && ::read(m_master, got, sizeof got) > 0)
                 add(m_keys, msSince(typed));
@@ -98,6 +98,7 @@ private:
         }
     }
 
+    const QInputDevice *m_keyboard;
     QWidget *m_target;
     int m_master;
     int m_remote;

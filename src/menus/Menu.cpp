@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 const QString windowItemKey = QStringLiteral("wNon");
 
@@ -50,12 +52,26 @@ bool isOrdinaryWindow(QWidget *widget)
 }
 } // namespace
 
+namespace {
+
+QPointer<Menu> theBar;
+
+} // namespace
+
 Menu *Menu::instance()
 {
-    static QPointer<Menu> bar;
-    if (!bar)
-        bar = new Menu;
-    return bar;
+    if (!theBar)
+        theBar = new Menu;
+    return theBar;
+}
+
+bool Menu::holdsShortcut(const QKeySequence &keys)
+{
+    if (!theBar || keys.isEmpty())
+        return false;
+    const QList<QAction *> items = theBar->findChildren<QAction *>();
+    return std::any_of(items.begin(), items.end(),
+                       [&](const QAction *item) { return item->shortcuts().contains(keys); });
 }
 
 Menu::Menu()

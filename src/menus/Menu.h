@@ -25,6 +25,9 @@ public:
 
     // The shared menu bar, made on first use.
     static Menu *instance();
+    // Whether keys are the shortcut of an item of the menu bar, enabled or not (none without a
+    // menu bar).
+    static bool holdsShortcut(const QKeySequence &keys);
 
     QAction *AppleAbout() const { return item(QStringLiteral("AppleAbout")); }
     QAction *RemoteMenu() const { return item(QStringLiteral("RemoteMenu")); }

@@ -1,6 +1,7 @@
 #include "EventRelay.h"
 
 #include "controls/KeyText.h"
+#include "menus/Menu.h"
 
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
@@ -116,6 +117,10 @@ bool EventRelay::handleKey(QKeyEvent *event)
 {
     if (!keyDown)
         return false;
+    // A menu item's keys never reach the device, also while the item is greyed: Copy's keys
+    // with nothing selected would otherwise send Ctrl+C.
+    if (Menu::holdsShortcut(QKeySequence(event->keyCombination())))
+        return true;
     const QString key = KeyText::fromEvent(event);
     return !key.isEmpty() && keyDown(key);
 }

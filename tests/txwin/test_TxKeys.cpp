@@ -2,6 +2,7 @@
 
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
+#include "menus/Menu.h"
 #include "terminal/window/TxMacroSession.h"
 #include "terminal/window/WindowMacros.h"
 #include "terminal/window/WindowTransmit.h"
@@ -75,6 +76,23 @@ TEST_F(TxKeys, ControlLetterTypedIntoTheDataViewIsItsControlCode)
     QTest::keyClick(window->txtDataWrap(), Qt::Key_X);
     EXPECT_EQ(peer.read(2, 3000), "\x03x");
     EXPECT_TRUE(window->txtDataWrap()->toPlainText().isEmpty()); // the view is not edited
+}
+
+TEST_F(TxKeys, TheKeysOfAGreyedMenuItemSendNothing)
+{
+    // Copy with nothing selected and Cut in a view that cannot be edited are greyed: their keys
+    // must not reach the device as Ctrl+C and Ctrl+X. Ctrl alone still sends the control code.
+    ASSERT_NE(Menu::instance(), nullptr); // the menus every window shows
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        const QString code(QChar(key - Qt::Key_A + 1));
+        QKeyEvent held(QEvent::KeyPress, key, Qt::ControlModifier | Qt::ShiftModifier, code);
+        QApplication::sendEvent(window->txtDataWrap(), &held);
+        QKeyEvent plain(QEvent::KeyPress, key, Qt::ControlModifier, code);
+        QApplication::sendEvent(window->txtDataWrap(), &plain);
+        EXPECT_EQ(peer.read(2, 300), code.toLatin1()) << key;
+    }
+    // The keys are let go: the application's modifier state follows the events sent.
+    QTest::keyRelease(window->txtDataWrap(), Qt::Key_Control);
 }
 
 TEST_F(TxKeys, RefusedKeysSendNothing)
