@@ -89,7 +89,6 @@ private:
     void dropWaiting();
     void serveNext();
     void onClientGone();
-    void onClientFinished();
     void onDeadline();
     void armDeadline();
     void fail(int code);
