@@ -10,7 +10,6 @@
 #include "windows/AboutModule.h"
 
 #include <QSysInfo>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -47,6 +46,7 @@ BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
         mWaitingForRoom = false;
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
+    connect(mServer, &OneClientServer::clientFinished, this, &BVHTTPServerSocket::onClientFinished);
     // The connection ends after each answer; one that ends before it was closed by the client.
     connect(mServer, &OneClientServer::clientGone, this, [this](int code) {
         if (!mAnswered)
@@ -122,7 +122,7 @@ int BVHTTPServerSocket::Port() const
 
 void BVHTTPServerSocket::onData()
 {
-    QTcpSocket *client = mServer->client();
+    Platform::TcpConnection *client = mServer->client();
     if (!client)
         return;
     if (mReader.status() != HttpRequestReader::Status::Incomplete) {
@@ -136,6 +136,15 @@ void BVHTTPServerSocket::onData()
         finish(status(mReader.failure()));
     else if (state == HttpRequestReader::Status::Complete)
         respond(mReader);
+}
+
+// A client that has finished sending before its request was whole can never complete it: it is
+// gone, as one that closed. One whose request is in waits for its answer.
+void BVHTTPServerSocket::onClientFinished()
+{
+    Platform::TcpConnection *client = mServer->client();
+    if (client && mReader.status() == HttpRequestReader::Status::Incomplete)
+        client->closeWhenWritten();
 }
 
 void BVHTTPServerSocket::respond(const HttpRequestReader &request)
@@ -166,7 +175,7 @@ void BVHTTPServerSocket::answerPost(const HttpRequestReader &request)
 // its client waits for the answer, and no other client is served meanwhile, up to the deadline.
 void BVHTTPServerSocket::runCommand(const HttpForm::Fields &fields)
 {
-    QTcpSocket *client = mServer->client();
+    Platform::TcpConnection *client = mServer->client();
     if (!client || mAnswered)
         return;
     mWaitingForRoom = mHold && mHold(fields.command);
@@ -211,12 +220,12 @@ QByteArray BVHTTPServerSocket::status(int code) const
 // One reply per connection: it is sent, then the connection closes and the next client is served.
 void BVHTTPServerSocket::finish(const QByteArray &reply)
 {
-    QTcpSocket *client = mServer->client();
+    Platform::TcpConnection *client = mServer->client();
     if (!client)
         return;
     mAnswered = true;
     client->write(reply);
     // A client taken late may be past its deadline: it has a whole one to take its answer.
     mServer->restartDeadline();
-    client->disconnectFromHost();
+    client->closeWhenWritten();
 }

@@ -55,6 +55,7 @@ signals:
 
 private:
     void onData();
+    void onClientFinished();
     void respond(const HttpRequestReader &request);
     void answerPost(const HttpRequestReader &request);
     void runCommand(const HttpForm::Fields &fields);

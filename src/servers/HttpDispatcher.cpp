@@ -138,6 +138,14 @@ QString Operation(const QString &command)
     return row ? QLatin1String(row->operation) : QString();
 }
 
+QStringList Commands()
+{
+    QStringList commands;
+    for (const Row &row : rows)
+        commands << QLatin1String(row.command);
+    return commands;
+}
+
 QString Run(ScriptEngine &engine, const QString &command, qint64 id, const QStringList &arguments)
 {
     const Row *row = rowFor(command);

@@ -13,5 +13,7 @@ namespace HttpDispatcher {
 QString Run(ScriptEngine &engine, const QString &command, qint64 id, const QStringList &arguments);
 // The automation operation a command runs; empty for a command that does not exist.
 QString Operation(const QString &command);
+// Every command, in the table's order.
+QStringList Commands();
 
 } // namespace HttpDispatcher

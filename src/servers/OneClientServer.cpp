@@ -5,8 +5,9 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -19,11 +20,28 @@ bool isLoopback(const QHostAddress &address)
     return mapped ? QHostAddress(v4).isLoopback() : address.isLoopback();
 }
 
+// Hands each new connection over as its descriptor: the server's connections are its own, which
+// go on sending after the peer has finished, as QTcpServer's sockets do not.
+class DescriptorListener : public QTcpServer
+{
+public:
+    DescriptorListener(QObject *parent, std::function<void(qintptr)> take)
+        : QTcpServer(parent)
+        , mTake(std::move(take))
+    {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { mTake(descriptor); }
+
+private:
+    std::function<void(qintptr)> mTake;
+};
+
 } // namespace
 
 OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
-    , mServer(new QTcpServer(this))
+    , mServer(new DescriptorListener(this, [this](qintptr descriptor) { adopt(descriptor); }))
     , mDeadline(new QTimer(this))
     , mRefusalMinute(new QTimer(this))
     , mWaiting(mServer, maxWaiting)
@@ -103,7 +121,7 @@ void OneClientServer::restartDeadline()
 
 void OneClientServer::releaseClient()
 {
-    QTcpSocket *client = mClient;
+    Platform::TcpConnection *client = mClient;
     mClient = nullptr;
     client->disconnect(this);
     client->abort();
@@ -122,34 +140,38 @@ bool OneClientServer::isListening() const
     return mServer->isListening();
 }
 
+// Until its end has been reported: a connection that has just closed is still the client's.
 bool OneClientServer::isConnected() const
 {
-    return mClient && mClient->state() == QAbstractSocket::ConnectedState;
+    return !mClient.isNull();
 }
 
-// Connections are taken as they come, each with the time it came, and wait their turn here.
+// Connections are taken as they come, each with the time it came, and wait their turn here. One
+// that leaves while it waits is dropped; one that has only finished sending waits with its request.
+void OneClientServer::adopt(qintptr descriptor)
+{
+    auto *next = new Platform::TcpConnection(descriptor, this);
+    if (!fromAllowedUser(*next)) {
+        delete next;
+        return;
+    }
+    next->setReadBufferSize(waitingBufferBytes);
+    connect(next, &Platform::TcpConnection::closed, this, &OneClientServer::dropWaiting);
+    connect(next, &Platform::TcpConnection::peerFinished, this, &OneClientServer::dropWaiting);
+    mWaiting.add(next, now());
+}
+
 void OneClientServer::acceptConnections()
 {
-    while (mServer->hasPendingConnections()) {
-        QTcpSocket *next = mServer->nextPendingConnection();
-        if (next->state() != QAbstractSocket::ConnectedState || !fromAllowedUser(next)) {
-            next->abort();
-            next->deleteLater();
-            continue;
-        }
-        next->setReadBufferSize(waitingBufferBytes);
-        connect(next, &QTcpSocket::disconnected, this, &OneClientServer::dropWaiting);
-        mWaiting.add(next, now());
-    }
     takeNextClient();
     mWaiting.settle();
 }
 
 // The kernel names the owner of the peer's socket when it is on this machine.
-bool OneClientServer::fromAllowedUser(QTcpSocket *socket)
+bool OneClientServer::fromAllowedUser(const Platform::TcpConnection &connection)
 {
-    const Platform::TcpEnd peer{socket->peerAddress(), socket->peerPort()};
-    const Platform::TcpEnd ours{socket->localAddress(), socket->localPort()};
+    const Platform::TcpEnd &peer = connection.peer();
+    const Platform::TcpEnd &ours = connection.local();
     if (peer.address.isNull())
         return false; // reset before it was taken: nobody is there
     const std::optional<uint> owner = mOwners.peerOwner(peer, ours);
@@ -205,8 +227,8 @@ void OneClientServer::armRefusalMinute()
         mRefusalMinute->start(int(qMax<qint64>(0, *due - now())));
 }
 
-// A waiting client that reset or closed before its turn is dropped without a word: its
-// disconnected signal has already gone, so taking it would stop the server for good.
+// A waiting client that reset or closed before its turn is dropped without a word: taking it
+// would stop the server for good.
 void OneClientServer::takeNextClient()
 {
     if (mClient)
@@ -215,7 +237,7 @@ void OneClientServer::takeNextClient()
         if (!next.client)
             return false;
         next.client->disconnect(this);
-        if (next.client->state() != QAbstractSocket::ConnectedState) {
+        if (!next.client->isOpen()) {
             next.client->deleteLater();
             return false;
         }
@@ -227,21 +249,46 @@ void OneClientServer::takeNextClient()
         return;
     // Bytes the client sends while its answers are not taken stay in the system's buffers.
     mClient->setReadBufferSize(readBufferBytes);
-    connect(mClient, &QTcpSocket::readyRead, this, &OneClientServer::dataAvailable);
-    connect(mClient, &QTcpSocket::disconnected, this, &OneClientServer::onClientGone);
-    connect(mClient, &QTcpSocket::bytesWritten, this, &OneClientServer::bytesWritten);
+    followClient();
     emit clientConnected();
-    // What it sent while it waited is looked at before its deadline, which may be past.
+    // What it sent while it waited is looked at before its deadline, which may be past; so is
+    // its end of sending.
     if (mClient && mClient->bytesAvailable() > 0)
         emit dataAvailable();
+    if (mClient && mClient->peerHasFinished())
+        emit clientFinished();
     armDeadline();
+}
+
+// Queued: the owner's work may run the event loop, and the connection may end meanwhile; it is
+// then deleted from the event loop, which must not find it still emitting. A signal that comes
+// after its connection was let go is for nobody.
+void OneClientServer::followClient()
+{
+    using Platform::TcpConnection;
+    const QPointer<TcpConnection> client = mClient;
+    const auto ours = [this, client] { return client && client == mClient; };
+    const auto relay = [this, client, ours](auto signal, auto handler) {
+        connect(
+            client, signal, this,
+            [ours, handler] {
+                if (ours())
+                    handler();
+            },
+            Qt::QueuedConnection);
+    };
+    relay(&TcpConnection::readyRead, [this] { emit dataAvailable(); });
+    relay(&TcpConnection::peerFinished, [this] { emit clientFinished(); });
+    relay(&TcpConnection::bytesWritten, [this] { emit bytesWritten(); });
+    relay(&TcpConnection::closed, [this] { onClientGone(); });
 }
 
 void OneClientServer::dropWaiting()
 {
     mWaiting.removeIf(
         [](const Waiting::Entry &waiting) {
-            return !waiting.client || waiting.client->state() != QAbstractSocket::ConnectedState;
+            return !waiting.client || !waiting.client->isOpen() ||
+                   (waiting.client->peerHasFinished() && waiting.client->bytesAvailable() == 0);
         },
         [](const Waiting::Entry &waiting) {
             if (waiting.client)
@@ -255,7 +302,8 @@ void OneClientServer::onClientGone()
         return;
     const QAbstractSocket::SocketError reason = mClient->error();
     releaseClient();
-    // A peer that closes its end is the normal way for a session to end.
+    // A peer that closes its end, or a connection closed once the peer had finished, is the
+    // normal way for a session to end.
     const bool closed = reason == QAbstractSocket::RemoteHostClosedError ||
                         reason == QAbstractSocket::UnknownSocketError;
     mLastError = closed ? int(ClosedRemotely) : socketErrorCode(reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SocketOwner.h"
+#include "platform/TcpConnection.h"
 #include "platform/WaitingClients.h"
 #include "servers/RefusalLog.h"
 
@@ -8,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
 
 class QTcpServer;
 class QTimer;
@@ -19,7 +19,10 @@ class QTimer;
 // listens on 127.0.0.1 unless all interfaces are allowed. A connection whose socket on this
 // machine belongs to another user is refused without a word, and logged (a user's refusals at
 // most once a minute, with their count): on the loopback address only the user who runs the
-// program (or root) is served.
+// program (or root) is served. A client that has finished sending is still answered: its
+// connection ends when its owner closes it. The client's signals reach the owner from the
+// event loop, never from inside the connection's own handling, so that an owner whose work runs
+// the event loop (a break on a line) cannot have the connection deleted under it.
 class OneClientServer : public QObject
 {
     Q_OBJECT
@@ -54,13 +57,15 @@ public:
 
     bool isListening() const;
     bool isConnected() const;
-    QTcpSocket *client() const { return mClient; }
+    Platform::TcpConnection *client() const { return mClient; }
     int port() const { return mPort; }
     int lastErrorCode() const { return mLastError; }
 
 signals:
     void clientConnected();
     void dataAvailable();
+    // The client has finished sending: what it sent has all been reported.
+    void clientFinished();
     // The client closed its connection or it was lost; the server listens on.
     void clientGone(int code);
     // The client has taken some of what was written to it.
@@ -71,12 +76,14 @@ signals:
     void deadlinePassed();
 
 private:
-    // Waiting clients are sockets: what they send meanwhile is read ahead, and one that leaves
-    // is dropped at once.
-    using Waiting = Platform::WaitingClients<QPointer<QTcpSocket>>;
+    // Waiting clients are connections: what they send meanwhile is read ahead, and one that
+    // leaves without a word is dropped at once.
+    using Waiting = Platform::WaitingClients<QPointer<Platform::TcpConnection>>;
 
+    void adopt(qintptr descriptor);
     void acceptConnections();
-    bool fromAllowedUser(QTcpSocket *socket);
+    bool fromAllowedUser(const Platform::TcpConnection &connection);
+    void followClient();
     void takeNextClient();
     void releaseClient();
     void dropWaiting();
@@ -95,7 +102,7 @@ private:
     QTimer *mDeadline = nullptr;
     QTimer *mRefusalMinute = nullptr;
     RefusalLog mRefusals;
-    QPointer<QTcpSocket> mClient;
+    QPointer<Platform::TcpConnection> mClient;
     qint64 mClientSince = 0;
     Waiting mWaiting;
     QElapsedTimer mClock;

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -46,13 +45,15 @@ Remote_Socket::Remote_Socket(QObject *parent)
         if (mReader.timedOut(nowMs()) && IsConnected())
             SendTimeout();
         armTimer();
+        closeIfDone();
     });
     mMore = new QTimer(this);
     mMore->setSingleShot(true);
     connect(mMore, &QTimer::timeout, this, &Remote_Socket::pump);
     connect(mServer, &OneClientServer::dataAvailable, this, &Remote_Socket::onData);
+    connect(mServer, &OneClientServer::clientFinished, this, &Remote_Socket::pump);
     connect(mServer, &OneClientServer::bytesWritten, this, [this] {
-        if (QTcpSocket *client = mServer->client();
+        if (Platform::TcpConnection *client = mServer->client();
             client && client->bytesToWrite() < answerBacklogBytes / 2)
             pump();
     });
@@ -121,13 +122,13 @@ void Remote_Socket::forgetClient()
 
 void Remote_Socket::Write(const Remote_Packet &packet)
 {
-    if (QTcpSocket *client = mServer->client())
+    if (Platform::TcpConnection *client = mServer->client())
         client->write(packet.frame());
 }
 
 void Remote_Socket::Poll()
 {
-    if (QTcpSocket *client = mServer->client(); client && client->bytesAvailable() > 0)
+    if (Platform::TcpConnection *client = mServer->client(); client && client->bytesAvailable() > 0)
         onData();
 }
 
@@ -141,7 +142,7 @@ void Remote_Socket::onData()
 
 bool Remote_Socket::holdingBack() const
 {
-    const QTcpSocket *client = mServer->client();
+    const Platform::TcpConnection *client = mServer->client();
     return client && (!mWaiting.isEmpty() || client->bytesAvailable() > 0);
 }
 
@@ -150,7 +151,7 @@ bool Remote_Socket::holdingBack() const
 // stops too while the next request must wait (a write while the send queues are full).
 void Remote_Socket::pump()
 {
-    QTcpSocket *client = mServer->client();
+    Platform::TcpConnection *client = mServer->client();
     if (!client || mDelivering)
         return;
     mDelivering = true;
@@ -175,8 +176,20 @@ void Remote_Socket::pump()
         emit PacketAvailable(mWaiting.takeFirst());
     }
     mDelivering = false;
-    if (mServer->client() == client)
-        armTimer();
+    if (mServer->client() != client)
+        return;
+    armTimer();
+    closeIfDone();
+}
+
+// A client that has finished sending has its requests answered, a frame it left incomplete
+// included (with the time-out acknowledgement, when its time is up); then its connection ends.
+void Remote_Socket::closeIfDone()
+{
+    Platform::TcpConnection *client = mServer->client();
+    if (client && client->peerHasFinished() && !mDelivering && mWaiting.isEmpty() &&
+        client->bytesAvailable() == 0 && mReader.deadline() < 0)
+        client->closeWhenWritten();
 }
 
 // The timer wakes at the deadline of the frame in progress, and sleeps without one.

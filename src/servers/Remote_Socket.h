@@ -53,6 +53,7 @@ private:
     void pump();
     bool holdingBack() const;
     void forgetClient();
+    void closeIfDone();
     void armTimer();
     void SendTimeout();
 

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <sys/socket.h>
+
 bool RemoteClient::connectTo(quint16 port)
 {
     mSocket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -32,6 +34,23 @@ void RemoteClient::sendRaw(const QByteArray &bytes)
 {
     mSocket.write(bytes);
     mSocket.flush();
+}
+
+void RemoteClient::finishSending()
+{
+    while (mSocket.bytesToWrite() > 0 && mSocket.waitForBytesWritten(5000)) {
+    }
+    ::shutdown(int(mSocket.socketDescriptor()), SHUT_WR);
+}
+
+bool RemoteClient::waitForEnd(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            mPending += mSocket.readAll();
+            return mSocket.state() == QAbstractSocket::UnconnectedState;
+        },
+        timeoutMs);
 }
 
 RemoteClient::Answer RemoteClient::request(quint8 opcode, quint8 window, const QByteArray &data,

@@ -24,6 +24,10 @@ public:
 
     static QByteArray frame(quint8 packetId, quint8 opcode, quint8 window, const QByteArray &data);
     void sendRaw(const QByteArray &bytes);
+    // Shuts down the sending side (a half-close): the server has all it will get.
+    void finishSending();
+    // Waits for the server to end the connection.
+    bool waitForEnd(int timeoutMs = 10000);
     // Sends one request and waits for one answer.
     Answer request(quint8 opcode, quint8 window, const QByteArray &data = QByteArray(),
                    quint8 packetId = 1);

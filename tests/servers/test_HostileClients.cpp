@@ -3,6 +3,7 @@
 #include "RemoteClient.h"
 #include "ServerFixture.h"
 
+#include "platform/TcpConnection.h"
 #include "servers/BVHTTPServerSocket.h"
 #include "servers/Remote_Socket.h"
 
@@ -93,11 +94,11 @@ protected:
     }
 
     // The remote server's connection to its client, as the server holds it.
-    QTcpSocket *remoteConnection()
+    Platform::TcpConnection *remoteConnection()
     {
-        for (QTcpSocket *socket : app().remoteSocket()->findChildren<QTcpSocket *>()) {
-            if (socket->state() == QAbstractSocket::ConnectedState)
-                return socket;
+        for (auto *connection : app().remoteSocket()->findChildren<Platform::TcpConnection *>()) {
+            if (connection->isOpen())
+                return connection;
         }
         return nullptr;
     }
@@ -174,11 +175,11 @@ TEST_F(HostileClientsTest, AClientThatSendsWithoutReadingHoldsUpOnlyItself)
     client.sendRaw(flood);
     // The server stops taking requests once its answers pile up...
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        QTcpSocket *connection = remoteConnection();
+        Platform::TcpConnection *connection = remoteConnection();
         return connection && connection->bytesToWrite() > 0 && connection->bytesAvailable() > 0;
     }));
     QTest::qWait(100);
-    QTcpSocket *connection = remoteConnection();
+    Platform::TcpConnection *connection = remoteConnection();
     ASSERT_NE(connection, nullptr);
     EXPECT_LE(connection->bytesToWrite(), 512 * 1024);
     EXPECT_LE(connection->bytesAvailable(), 64 * 1024);

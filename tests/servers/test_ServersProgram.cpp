@@ -1,6 +1,6 @@
 // The real program with both servers switched on in its preferences file, driven from outside.
-#include "FreePort.h"
 #include "ByteNames.h"
+#include "FreePort.h"
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
 #include "ProgramRun.h"
@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,29 @@ QByteArray post(int port, const QByteArray &body)
         return QByteArray();
     socket.write("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
                  "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray reply;
+    (void)QTest::qWaitFor(
+        [&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000);
+    return reply + socket.readAll();
+}
+
+// One form post whose client shuts its sending side right after it (as "printf ... | nc -q0"
+// does); the whole reply.
+QByteArray postAndHalfClose(int port, const QByteArray &body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+    }
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     QByteArray reply;
     (void)QTest::qWaitFor(
         [&] {
@@ -186,4 +210,43 @@ TEST(ServersProgram, ASettingsFileNamedInBytesThatAreNoUtf8LoadsAndSavesByName)
     // Only the blank window's own question: nothing about the files.
     EXPECT_FALSE(program.dialogs().contains("settings file")) << program.dialogs().toStdString();
     EXPECT_TRUE(program.quit());
+}
+
+// A break for the window without a port, asked by clients that half-close right after their
+// request, over both servers and on a new window too: each is answered, and the program keeps
+// its windows, asks for no quit and serves on until it is told to quit.
+TEST(ServersProgram, BreaksFromHalfClosingClientsAreAnsweredAndTheProgramRunsOn)
+{
+    TempConfigHome home;
+    const int remotePort = freePort();
+    const int httpPort = freePort();
+    writeBothServers(home.appFolder(), remotePort, httpPort);
+    ProgramRun program(home.path());
+    program.collectErrors();
+    ASSERT_TRUE(program.start({}));
+    RemoteClient first;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.connectTo(quint16(remotePort)); }, 20000));
+    EXPECT_EQ(first.request(20, 0).data, "1"); // a new window
+    first.close();
+
+    for (const quint8 window : {0, 1}) {
+        SCOPED_TRACE(int(window));
+        RemoteClient remote;
+        ASSERT_TRUE(remote.connectTo(quint16(remotePort)));
+        remote.sendRaw(RemoteClient::frame(9, 70, window, {}));
+        remote.finishSending();
+        const RemoteClient::Answer answer = remote.waitForAnswer();
+        EXPECT_EQ(answer.packetId, 9);
+        EXPECT_EQ(answer.ack, 255);
+        EXPECT_TRUE(remote.waitForEnd());
+        const QByteArray form = "WINID=" + QByteArray::number(window) + "&CMD=SendBreak&DATA=";
+        EXPECT_EQ(pageResult(postAndHalfClose(httpPort, form)), "");
+    }
+    RemoteClient last;
+    ASSERT_TRUE(last.connectTo(quint16(remotePort)));
+    EXPECT_EQ(last.request(23, 0).data, "2");
+    EXPECT_TRUE(program.running());
+    EXPECT_FALSE(program.errors().contains("as Brenvale quits")) << program.errors().toStdString();
+    EXPECT_EQ(last.request(29, 0).ack, 255);
+    EXPECT_TRUE(program.waitForExit(20000)) << program.errors().toStdString();
 }
