@@ -90,7 +90,9 @@ bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
     mAllInterfaces = allInterfaces;
     const bool listening = mServer->listen(port, allInterfaces);
     mNames = HttpOrigin::namesFor(port, allInterfaces);
-    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + AppState::GetLocalIP() +
+    // The address shown is the one the server can be reached at.
+    const QString address = allInterfaces ? AppState::GetLocalIP() : QStringLiteral("127.0.0.1");
+    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + address +
                 QLatin1Char(':') + QString::number(port);
     return listening;
 }

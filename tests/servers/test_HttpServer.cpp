@@ -113,6 +113,8 @@ TEST_F(HttpServerTest, AnyGetAnswersTheFormAndClosesTheConnection)
         EXPECT_EQ(reply.header("Content-Length").toInt(), reply.body.size());
         EXPECT_TRUE(reply.body.contains("<form method=\"post\""));
         EXPECT_TRUE(reply.body.contains("2.4.0"));
+        // The address the page names is the one it is served on.
+        EXPECT_TRUE(reply.body.contains(" @ 127.0.0.1:" + QByteArray::number(port)));
         EXPECT_TRUE(reply.closed);
     }
 }
