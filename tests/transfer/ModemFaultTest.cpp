@@ -641,6 +641,45 @@ TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
         "send: the receiver had the block twice; its second answer was thrown away"));
 }
 
+// The hand-over before a write costs a sleep on each block: it goes before the writes whose loss
+// would cost the receiver's time-out (the first blocks, EOT), and, once the early wait notices a
+// loss within a moment, only before the run of blocks after a loss, each loss doubling the run.
+TEST(ModemFault, TheHandOverGoesBeforeTheBlocksAfterALossAndFades)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({f.source(300 * 1024)});
+    EmptyingReceiver receiver(-1, {20, 120});
+    VirtualLine(sender, receiver.peer).run();
+    ASSERT_EQ(sender.state.Status, 300 * 1024);
+    ASSERT_EQ(receiver.thrownAway, 2);
+    // Each block's last write (a lost block is written again), with its hand-over.
+    QMap<int, bool> handedOver;
+    int block = 0;
+    for (int i = 0; i < sender.writes.size(); ++i) {
+        const QByteArray &bytes = sender.writes.at(i).second;
+        if (bytes.size() != 1029)
+            continue;
+        if (quint8(bytes.at(1)) != (block & 0xFF))
+            ++block;
+        handedOver[block] = sender.handOvers.at(i) == ModemLink::HandOver::Yes;
+    }
+    ASSERT_EQ(block, 300);
+    const auto expectHandOver = [&](std::initializer_list<int> blocks, bool expected) {
+        for (const int b : blocks)
+            EXPECT_EQ(handedOver.value(b), expected) << b;
+    };
+    expectHandOver({1, 5, 8}, true); // no early wait yet
+    expectHandOver({9, 15, 20}, false);
+    // The 21st is lost and goes again: the next 64 answered blocks hand over, then none.
+    expectHandOver({22, 50, 84}, true);
+    expectHandOver({85, 100, 120}, false);
+    // The 121st is lost: twice as many hand over.
+    expectHandOver({122, 200, 248}, true);
+    expectHandOver({249, 300}, false);
+    EXPECT_EQ(sender.handOvers.constLast(), ModemLink::HandOver::Yes); // EOT
+}
+
 TEST(ModemFault, PromptRefusalsAddNoPause)
 {
     // A damaged block is refused as soon as it is in: sent again at once, and so are the others.
