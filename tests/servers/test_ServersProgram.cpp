@@ -1,6 +1,6 @@
 // The real program with both servers switched on in its preferences file, driven from outside.
-#include "FreePort.h"
 #include "ByteNames.h"
+#include "FreePort.h"
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
 #include "ProgramRun.h"

@@ -1,6 +1,6 @@
 // Our transfers against the real lrzsz tools, over a pty pair and over TCP.
-#include "FreePort.h"
 #include "FileBytes.h"
+#include "FreePort.h"
 #include "LrzszProcess.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
