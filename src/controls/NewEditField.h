@@ -75,26 +75,7 @@ public:
     // whole (for printing).
     std::unique_ptr<QTextDocument> joinedCopy() const;
 
-    // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
-    // as text positions and back.
-    int documentPosition(qsizetype textPosition) const;
-    qsizetype textPosition(int documentPosition) const;
-    // Document positions of text positions taken in increasing order, each call walking only
-    // the paragraphs passed since the last.
-    class Positions
-    {
-    public:
-        explicit Positions(const NewEditField &view);
-        int operator()(qsizetype textPosition);
-
-    private:
-        QTextBlock m_block;
-        qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
-        bool m_identity = false;
-    };
-    // The text in [from, to) of document positions, or the selection, with every line break as
-    // LF.
-    QString plainText(int from, int to) const;
+    // The selection, with every line break as LF.
     QString selectedPlainText() const;
 
     // Lines a fixed number of pixels apart; 0 gives the font's own line spacing.
@@ -155,6 +136,26 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
+    // as text positions and back.
+    int documentPosition(qsizetype textPosition) const;
+    qsizetype textPosition(int documentPosition) const;
+    // Document positions of text positions taken in increasing order, each call walking only
+    // the paragraphs passed since the last.
+    class Positions
+    {
+    public:
+        explicit Positions(const NewEditField &view);
+        int operator()(qsizetype textPosition);
+
+    private:
+        QTextBlock m_block;
+        qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
+        bool m_identity = false;
+    };
+    // The text in [from, to) of document positions, with every line break as LF.
+    QString plainText(int from, int to) const;
+
     QPointF hitPoint(QPointF at) const;
     QTextCursor lineAround(const QTextCursor &hit) const;
     template<typename Handler>

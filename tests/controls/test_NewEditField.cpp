@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using TextRun = StyledTextHtml::Run;
 
 namespace {
@@ -188,7 +186,7 @@ TEST(NewEditField, GroupedInsertKeepsPositionsAndText)
         insertBoth(reference, view, c.pieces);
         EXPECT_EQ(view.document()->characterCount(), reference.characterCount()) << c.name;
         EXPECT_EQ(view.toPlainText(), reference.toPlainText()) << c.name;
-        EXPECT_EQ(view.plainText(0, reference.characterCount()), reference.toPlainText()) << c.name;
+        EXPECT_EQ(view.text(0, view.textLength()), reference.toPlainText()) << c.name;
         EXPECT_LE(view.document()->blockCount(),
                   reference.characterCount() / NewEditField::blockLength + 2)
             << c.name;
@@ -210,8 +208,8 @@ TEST(NewEditField, ScrollBarCountsLinesOfGroupedParagraphs)
     EXPECT_NEAR(bar->maximum(), 5000 + 1 - visible, 2);
     for (int line : {0, 1234, 2500, 4000}) {
         bar->setValue(line);
-        const QTextCursor top = view.cursorForPosition(QPoint(2, 2));
-        const QString shown = view.plainText(top.position(), top.position() + 12);
+        const qsizetype top = view.textPositionAt(QPoint(2, 2));
+        const QString shown = view.text(top, top + 12);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("line %1\n").arg(line)))
             << line << shown.toStdString();
     }
@@ -454,7 +452,7 @@ QString run(qsizetype length)
 
 QString wholeText(const NewEditField &view)
 {
-    return view.plainText(0, view.document()->characterCount());
+    return view.text(0, view.textLength());
 }
 
 int longestParagraph(const NewEditField &view)
@@ -502,27 +500,21 @@ TEST(NewEditField, LongLinesAreCutIntoParagraphsButReadWhole)
         for (const StyledTextHtml::Run &styled : view.styleRuns())
             runs += styled.text;
         EXPECT_TRUE(runs == expected) << c.name;
-        // Positions map both ways, through the cuts as elsewhere; a walk takes them in order.
-        QList<qsizetype> positions = {
-            0, 4095, 4096, 4097, 8200, expected.size() / 2, expected.size() - 3, expected.size()};
-        std::sort(positions.begin(), positions.end());
-        NewEditField::Positions walk(view);
-        for (const qsizetype at : std::as_const(positions)) {
-            const int position = view.documentPosition(at);
-            EXPECT_EQ(walk(at), position) << c.name << " " << at;
-            EXPECT_EQ(view.textPosition(position), at) << c.name << " " << at;
-            EXPECT_EQ(
-                view.plainText(position, view.documentPosition(qMin(at + 9, expected.size()))),
-                expected.mid(at, 9))
-                << c.name << " " << at;
+        // Positions map to the text area's cursor and back, through the cuts as elsewhere.
+        for (const qsizetype at :
+             {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(4097), qsizetype(8200),
+              expected.size() / 2, expected.size() - 3, expected.size()}) {
+            const qsizetype end = qMin(at + 9, expected.size());
+            EXPECT_EQ(view.text(at, end), expected.mid(at, 9)) << c.name << " " << at;
+            view.selectText(at, end);
+            EXPECT_EQ(view.selectedRange().start, at) << c.name << " " << at;
+            EXPECT_EQ(view.selectedRange().end, end) << c.name << " " << at;
+            EXPECT_EQ(view.selectedPlainText(), expected.mid(at, 9)) << c.name << " " << at;
         }
         // A selection over cuts is copied as it was inserted.
         const qsizetype from = expected.size() / 5;
         const qsizetype to = expected.size() * 4 / 5 + 1;
-        QTextCursor selection(view.document());
-        selection.setPosition(view.documentPosition(from));
-        selection.setPosition(view.documentPosition(to), QTextCursor::KeepAnchor);
-        view.setTextCursor(selection);
+        view.selectText(from, to);
         EXPECT_TRUE(view.selectedPlainText() == expected.mid(from, to - from)) << c.name;
         view.copy();
         EXPECT_TRUE(QApplication::clipboard()->text() == expected.mid(from, to - from)) << c.name;
