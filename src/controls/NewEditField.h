@@ -113,6 +113,9 @@ public:
     const Format &deferredAt(qsizetype i) const { return m_deferred.at(i); }
     bool settingDeferredFormats() const { return m_settingFormats; }
 
+    // Shows the end of the text, the cursor there and the scroll bar's thumb at the bottom.
+    void scrollToEnd();
+
     // The Edit menu's commands while the view has the focus; True marks them handled.
     bool EditPaste_Action();
     bool EditCut_Action();
@@ -134,6 +137,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
@@ -161,6 +165,7 @@ private:
     template<typename Handler>
     void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
+    void keepAtEnd();
     // Whether the paragraph goes on with the line of the one before it.
     static bool continuesLine(const QTextBlock &block);
     static void joinLines(QTextDocument &copy);

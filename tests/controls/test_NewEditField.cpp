@@ -572,3 +572,44 @@ TEST(NewEditField, ThirdClickSelectsAWholeLongLine)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third);
     EXPECT_TRUE(view.selectedPlainText() == line + "\n");
 }
+
+// Text that keeps coming, the view scrolled to its end each time: the end is in view and the
+// scroll bar's thumb stands at the bottom, counting every line, also once the text area has laid
+// out and painted what it shows (wrapped paragraphs counted by their breaks until then).
+TEST(NewEditField, ScrollToEndShowsTheEndWithTheThumbAtTheBottom)
+{
+    const struct
+    {
+        const char *name;
+        QPlainTextEdit::LineWrapMode wrap;
+        QString piece;
+    } cases[] = {
+        {"long lines wrapped", QPlainTextEdit::WidgetWidth, QString(3000, u'w') + "\n"},
+        {"one line wrapped", QPlainTextEdit::WidgetWidth, QString(3000, u'w')},
+        {"short lines wrapped", QPlainTextEdit::WidgetWidth, numberedLines(40)},
+        {"a few lines at a time", QPlainTextEdit::WidgetWidth, numberedLines(5)},
+        {"long lines unwrapped", QPlainTextEdit::NoWrap, QString(3000, u'w') + "\n"},
+        {"short lines unwrapped", QPlainTextEdit::NoWrap, numberedLines(40)},
+    };
+    for (const auto &c : cases) {
+        NewEditField view;
+        view.setLineWrapMode(c.wrap);
+        view.resize(400, 300);
+        showAndWait(&view);
+        QScrollBar *bar = view.verticalScrollBar();
+        for (int piece = 0; piece < 8; ++piece) {
+            SCOPED_TRACE(std::string(c.name) + ", piece " + std::to_string(piece));
+            QTextCursor cursor(view.document());
+            cursor.movePosition(QTextCursor::End);
+            NewEditField::insertGrouped(cursor, c.piece);
+            view.scrollToEnd();
+            // What comes after the call: the scroll bar's own layout, then the paint.
+            QCoreApplication::sendPostedEvents();
+            view.viewport()->repaint();
+            EXPECT_EQ(view.textCursor().position(), view.document()->characterCount() - 1);
+            EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect()));
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_GE(bar->maximum() + bar->pageStep(), view.document()->lineCount());
+        }
+    }
+}
