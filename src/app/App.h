@@ -63,8 +63,8 @@ public:
     void CloseFirstInstance();
     // Quit by automation: 100 ms later, without any question (QuitApp).
     void DoQuit() override;
-    // Quit without any question (SIGTERM, automation): open dialogs are closed unanswered and
-    // none opens any more.
+    // Quit without any question (SIGTERM, SIGHUP, SIGINT, automation): open dialogs are closed
+    // unanswered and none opens any more.
     void QuitApp();
     // Closes every window, last first, as the quitting application; false when one refused.
     bool CloseAllWindows(bool appQuitting);

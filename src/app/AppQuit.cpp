@@ -1,5 +1,6 @@
-// Quitting: the Quit command, SIGTERM, automation and the last window closed all end the program
-// through Quit, which closes the windows as the quitting application and then runs Event_Close.
+// Quitting: the Quit command, the termination signals, automation and the last window closed all
+// end the program through Quit, which closes the windows as the quitting application and then
+// runs Event_Close.
 // From the moment a quit cannot be refused any more, no dialog opens (a message goes to the log).
 #include "app/App.h"
 
@@ -56,8 +57,8 @@ void App::Quit()
     mQuitting = true;
     // A window that refuses to close (its question answered Cancel) keeps the program running.
     bool closed = CloseAllWindows(true);
-    // A quit without questions (SIGTERM) came while a window asked: that question was closed
-    // unanswered, and the windows close now without asking.
+    // A quit without questions (a termination signal) came while a window asked: that question was
+    // closed unanswered, and the windows close now without asking.
     if (!closed && SuppressDialogs)
         closed = CloseAllWindows(true);
     mQuitting = closed;

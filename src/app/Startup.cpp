@@ -77,7 +77,7 @@ int runEventLoop(QApplication &qtApp, int argc, char *argv[])
     _LateStartup();
     AtomicFile::ignoreFileSizeSignal();
     TerminationSignal termination;
-    // SIGTERM quits at once: as Quit, with no question asked.
+    // SIGTERM, SIGHUP and SIGINT quit at once: as Quit, with no question asked.
     QObject::connect(&termination, &TerminationSignal::received, application, &App::QuitApp);
     QObject::connect(&qtApp, &QApplication::aboutToQuit, application, &App::Event_Close);
     App::installSettingsHooks();

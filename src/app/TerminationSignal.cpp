@@ -2,12 +2,13 @@
 
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT};
 
 int wakeFds[2] = {-1, -1};
 
@@ -31,12 +32,20 @@ TerminationSignal::TerminationSignal(QObject *parent)
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : handled) {
+        struct sigaction previous = {};
+        // Whoever started the program ignored it on purpose (nohup, a shell's background job).
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(signal, &action, nullptr) == 0)
+            mPrevious.emplace(signal, previous);
+    }
 }
 
 TerminationSignal::~TerminationSignal()
 {
-    ::signal(SIGTERM, SIG_DFL);
+    for (const auto &[signal, previous] : mPrevious)
+        ::sigaction(signal, &previous, nullptr);
     delete mNotifier;
     for (int &fd : wakeFds) {
         if (fd >= 0)

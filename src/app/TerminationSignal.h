@@ -2,9 +2,14 @@
 
 #include <QObject>
 
+#include <csignal>
+#include <map>
+
 class QSocketNotifier;
 
-// Turns SIGTERM into a Qt signal on the event loop, so the program quits as through Quit.
+// Turns SIGTERM, SIGHUP (the terminal that started the program closed) and SIGINT (Ctrl+C in it)
+// into a Qt signal on the event loop, so that each quits as through Quit. A signal that was
+// ignored when the program started, as under nohup, stays ignored.
 class TerminationSignal : public QObject
 {
     Q_OBJECT
@@ -20,4 +25,6 @@ private:
     void drain();
 
     QSocketNotifier *mNotifier = nullptr;
+    // What each signal taken over did before, to be put back.
+    std::map<int, struct sigaction> mPrevious;
 };

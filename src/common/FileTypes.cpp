@@ -29,7 +29,8 @@ FileType documentType(const QString &name, const QString &extension, const QStri
             QStringLiteral("application/") + makerPrefix + suffix,
             false,
             QStringLiteral("public.text"),
-            makerPrefix + identifierSuffix};
+            makerPrefix + identifierSuffix,
+            {}};
 }
 
 const FileType *ifReady(const FileType &type)
@@ -51,14 +52,15 @@ bool FileType::matches(const QString &fileName) const
 
 QString FileType::dialogFilter() const
 {
-    if (name.contains(QLatin1String("(*")))
-        return name;
+    const QString shown = dialogName.isEmpty() ? name : dialogName;
+    if (shown.contains(QLatin1String("(*")))
+        return shown;
     QStringList patterns;
     for (const QString &suffix : extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         patterns.append(QLatin1Char('*') + suffix);
     if (patterns.isEmpty())
         patterns.append(QStringLiteral("*"));
-    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return shown + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 namespace FileTypes {
@@ -100,6 +102,7 @@ void _InitFileTypes()
     types.connection = documentType(QStringLiteral("Connection Connection"), QStringLiteral(".stc"),
                                     QStringLiteral("kwBV"), QStringLiteral("-Connection"),
                                     QStringLiteral("-Connection"));
+    types.connection.dialogName = QStringLiteral("Older Brenvale Settings");
     types.session =
         documentType(QStringLiteral("Brenvale Session"), QStringLiteral(".BrenvaleSession"),
                      QString(), QStringLiteral("-Session"), QStringLiteral("-Session"));
@@ -107,7 +110,7 @@ void _InitFileTypes()
         documentType(QStringLiteral("Brenvale Settings"), QStringLiteral(".BrenvaleSettings"),
                      QString(), QStringLiteral("-Settings"), QStringLiteral("-Brenvale-Settings"));
     types.specialAny = {
-        QStringLiteral("All Files"), QStringLiteral(".*"), any, any, {}, true, {}, {}};
+        QStringLiteral("All Files"), QStringLiteral(".*"), any, any, {}, true, {}, {}, {}};
     types.textPlainSave = {QStringLiteral("Text File (*.txt)"),
                            QStringLiteral(".txt"),
                            QStringLiteral("TEXT"),
@@ -115,8 +118,9 @@ void _InitFileTypes()
                            {},
                            true,
                            QStringLiteral("public.data, public.content"),
-                           QStringLiteral("public.text")};
-    types.specialDropAny = {QStringLiteral("special/any"), {}, any, any, {}, true, {}, {}};
+                           QStringLiteral("public.text"),
+                           {}};
+    types.specialDropAny = {QStringLiteral("special/any"), {}, any, any, {}, true, {}, {}, {}};
     types.ready = true;
 }
 

@@ -14,10 +14,13 @@ struct FileType
     bool imported = false;
     QString conformsTo;
     QString identifier;
+    // What file dialogs call the type where its name, the key that tells types apart, reads
+    // poorly to a user; empty: the name.
+    QString dialogName;
 
     // True when the file name ends in one of the extensions (".*" matches every name).
     bool matches(const QString &fileName) const;
-    // A file-dialog filter: "name (*.ext ...)".
+    // A file-dialog filter: "name (*.ext ...)", with the dialog name when there is one.
     QString dialogFilter() const;
 };
 

@@ -335,6 +335,43 @@ void NewEditField::countLines()
     }
 }
 
+void NewEditField::scrollToEnd()
+{
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    keepAtEnd();
+}
+
+// The text area works its scroll bar out from the counts of lines, and while it does, it lays
+// out the paragraph it scrolls away from to find how far: a wrapped paragraph counted by its
+// breaks then gets its real count without a word. The thumb would stand far above the end it
+// shows; the scroll bar is worked out again until it counts every line.
+void NewEditField::keepAtEnd()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    for (int pass = 0; pass < 4 && bar->maximum() + bar->pageStep() < document()->lineCount();
+         ++pass) {
+        m_countingLines = true;
+        emit layout->documentSizeChanged(layout->documentSize());
+        m_countingLines = false;
+        bar->setValue(bar->maximum());
+    }
+}
+
+void NewEditField::resizeEvent(QResizeEvent *event)
+{
+    // A new width wraps the text anew (the scroll bar that comes with more text takes some): a
+    // view that showed the end goes on showing it.
+    const QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QPlainTextEdit::resizeEvent(event);
+    if (atEnd)
+        keepAtEnd();
+}
+
 void NewEditField::setFixedLineHeight(qreal pixels)
 {
     auto *layout = static_cast<LineHeightLayout *>(document()->documentLayout());

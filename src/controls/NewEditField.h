@@ -75,26 +75,7 @@ public:
     // whole (for printing).
     std::unique_ptr<QTextDocument> joinedCopy() const;
 
-    // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
-    // as text positions and back.
-    int documentPosition(qsizetype textPosition) const;
-    qsizetype textPosition(int documentPosition) const;
-    // Document positions of text positions taken in increasing order, each call walking only
-    // the paragraphs passed since the last.
-    class Positions
-    {
-    public:
-        explicit Positions(const NewEditField &view);
-        int operator()(qsizetype textPosition);
-
-    private:
-        QTextBlock m_block;
-        qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
-        bool m_identity = false;
-    };
-    // The text in [from, to) of document positions, or the selection, with every line break as
-    // LF.
-    QString plainText(int from, int to) const;
+    // The selection, with every line break as LF.
     QString selectedPlainText() const;
 
     // Lines a fixed number of pixels apart; 0 gives the font's own line spacing.
@@ -132,6 +113,9 @@ public:
     const Format &deferredAt(qsizetype i) const { return m_deferred.at(i); }
     bool settingDeferredFormats() const { return m_settingFormats; }
 
+    // Shows the end of the text, the cursor there and the scroll bar's thumb at the bottom.
+    void scrollToEnd();
+
     // The Edit menu's commands while the view has the focus; True marks them handled.
     bool EditPaste_Action();
     bool EditCut_Action();
@@ -153,13 +137,35 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Positions in the document, for the text area's own cursors (textCursor, cursorForPosition),
+    // as text positions and back.
+    int documentPosition(qsizetype textPosition) const;
+    qsizetype textPosition(int documentPosition) const;
+    // Document positions of text positions taken in increasing order, each call walking only
+    // the paragraphs passed since the last.
+    class Positions
+    {
+    public:
+        explicit Positions(const NewEditField &view);
+        int operator()(qsizetype textPosition);
+
+    private:
+        QTextBlock m_block;
+        qsizetype m_skipped = 0; // breaks before m_block that are no characters of the text
+        bool m_identity = false;
+    };
+    // The text in [from, to) of document positions, with every line break as LF.
+    QString plainText(int from, int to) const;
+
     QPointF hitPoint(QPointF at) const;
     QTextCursor lineAround(const QTextCursor &hit) const;
     template<typename Handler>
     void forwardMouse(QMouseEvent *event, Handler handler);
     void countLines();
+    void keepAtEnd();
     // Whether the paragraph goes on with the line of the one before it.
     static bool continuesLine(const QTextBlock &block);
     static void joinLines(QTextDocument &copy);

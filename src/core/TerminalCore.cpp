@@ -3,9 +3,21 @@
 #include "capture/CaptureWriter.h"
 #include "core/TerminalFrontEnd.h"
 #include "receive/CircularStringBuffer.h"
+#include "stores/EncodingsStore.h"
+
+namespace {
+
+CharacterStarts startsOf(const QString &encoding)
+{
+    static const EncodingsStore table;
+    return CharacterStarts(table.GetEncodingFromName(encoding));
+}
+
+} // namespace
 
 TerminalCore::TerminalCore(QObject *parent)
     : QObject(parent)
+    , mCharacterStarts(startsOf(mSettings.receive.PlainTextEncoding))
 {}
 
 TerminalCore::~TerminalCore() = default;
@@ -13,6 +25,16 @@ TerminalCore::~TerminalCore() = default;
 void TerminalCore::setRXBuffer(std::shared_ptr<CircularStringBuffer> buffer)
 {
     mRXBuffer = std::move(buffer);
+    if (mRXBuffer)
+        mRXBuffer->SetCharacterStarts(mCharacterStarts);
+}
+
+void TerminalCore::setPlainTextEncoding(const QString &name)
+{
+    mSettings.receive.PlainTextEncoding = name;
+    mCharacterStarts = startsOf(name);
+    if (mRXBuffer)
+        mRXBuffer->SetCharacterStarts(mCharacterStarts);
 }
 
 QByteArray TerminalCore::ReadRXBuffer(qint64 count)

@@ -8,6 +8,7 @@
 #include "core/TerminalSettings.h"
 #include "core/TrafficCounters.h"
 #include "core/TransmitQueue.h"
+#include "receive/CharacterStarts.h"
 
 #include <QObject>
 
@@ -48,6 +49,9 @@ public:
     // The receive ring buffer; absent until the terminal has opened.
     CircularStringBuffer *RXBuffer() const { return mRXBuffer.get(); }
     void setRXBuffer(std::shared_ptr<CircularStringBuffer> buffer);
+    // Sets the setting PlainTextEncoding: the ring buffer, this one and any later, lets go of
+    // its oldest bytes between characters of that encoding.
+    void setPlainTextEncoding(const QString &name);
     // Automation's reads: they take bytes out of the buffer (a negative count takes nothing),
     // and each read that may have taken some raises RXBufferTaken.
     QByteArray ReadRXBuffer(qint64 count);
@@ -73,6 +77,8 @@ private:
     CaptureRunState mCapture;
     TransmitQueue mTx;
     TerminalRunFlags mFlags;
+    // Where the ring buffer may cut, for the encoding the settings hold.
+    CharacterStarts mCharacterStarts;
     std::shared_ptr<CircularStringBuffer> mRXBuffer;
     std::unique_ptr<TerminalFrontEnd> mFrontEnd;
 };

@@ -20,10 +20,6 @@ std::function<Qt::KeyboardModifiers()> &modifiersQuery()
     return query;
 }
 
-
-
-
-
 } // namespace
 
 AppState::AppState(QObject *parent)
@@ -64,6 +60,11 @@ Qt::KeyboardModifiers AppState::keyboardModifiers()
     return modifiersQuery() ? modifiersQuery()() : QGuiApplication::queryKeyboardModifiers();
 }
 
+void AppState::Warn(const QString &title, const QString &message, const QString &explanation)
+{
+    if (AppState *app = instance())
+        app->ErrorMessage(title, message, explanation, nullptr, false, 3);
+}
 
 void AppState::GetSerialPorts(bool showWarnings, bool refreshDeviceList)
 {
@@ -125,7 +126,6 @@ QUrl AppState::DonationAddress()
                 QStringLiteral("&currency_code=USD"));
 }
 
-
 QString AppState::hexadecimal(const QByteArray &text)
 {
     return HexText::hexadecimal(text);
@@ -140,7 +140,6 @@ bool AppState::ValBool(const QString &text)
 {
     return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
-
 
 QString AppState::GetTimeStamp(int type, int kind, const QDateTime &time)
 {

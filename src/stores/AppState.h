@@ -86,6 +86,8 @@ public:
     virtual void ErrorMessage(const QString &title, const QString &message,
                               const QString &explanation, ErrorReportTarget *window, bool notify,
                               int iconKind) = 0;
+    // A warning that belongs to no window, shown as a dialog; none while no application runs.
+    static void Warn(const QString &title, const QString &message, const QString &explanation);
     virtual void DoHelp(const QString &topic) = 0;
     virtual void WritePrefs() = 0;
     virtual void DoOpen() = 0;

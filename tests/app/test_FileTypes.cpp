@@ -55,3 +55,13 @@ TEST(DocumentTypes, CaptureSaveFilterListsTextFirst)
     const QString filter = joinFileTypes({TextTypes::TextPlainSave(), TextTypes::SpecialAny()});
     EXPECT_EQ(filter, "Text File (*.txt);;All Files (*.*)");
 }
+
+// File > Open offers the settings file under both its extensions, each named once and plainly;
+// the older type keeps its name as the key documents are told apart by.
+TEST(DocumentTypes, OpenFilterNamesBothSettingsExtensions)
+{
+    _InitFileTypes();
+    const QString filter = joinFileTypes({FileTypes::Settings(), FileTypes::Connection()});
+    EXPECT_EQ(filter, "Brenvale Settings (*.BrenvaleSettings);;Older Brenvale Settings (*.stc)");
+    EXPECT_EQ(FileTypes::Connection()->name, "Connection Connection");
+}

@@ -1,4 +1,5 @@
-// How the real program ends: on SIGTERM, and when the documents it was started with all fail.
+// How the real program ends: on SIGTERM, SIGHUP and SIGINT, and when the documents it was started
+// with all fail.
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
@@ -10,6 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -34,32 +39,97 @@ QString configWithPreferences(const QTemporaryDir &dir)
     return config;
 }
 
-} // namespace
-
-TEST(ProgramQuit, SigtermWithAnOpenConnectionQuitsAtOnceWithoutAsking)
+void expectPreferencesWritten(const QString &config)
 {
-    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()));
-    QTemporaryDir dir;
-    const QString config = configWithPreferences(dir);
-    LoopbackServer server(false);
-    const QString settings = dir.filePath("Live.BrenvaleSettings");
-    TestFiles::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n")
-                                   .arg(server.port())
-                                   .toUtf8());
-    ProgramRun run(config);
-    ASSERT_TRUE(run.start({settings}));
-    ASSERT_TRUE(server.waitForClient(30000));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(run.quit());
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(run.dialogs().contains("The connection is still open"))
-        << run.dialogs().toStdString();
-    // Quit's own work was done: the last session and the preferences are written.
-    EXPECT_EQ(TestFiles::read(config + "/Brenvale/LastSession.ini"),
-              "Live.BrenvaleSettings\t" + QFileInfo(settings).absoluteFilePath());
     EXPECT_TRUE(
         TestFiles::read(config + "/Brenvale/Brenvale_Prefs.plist").contains("<key>Version</key>"));
+}
+
+// Whether the process ignores (field "SigIgn") or catches ("SigCgt") the signal, as the kernel
+// lists it in /proc.
+bool inSignalSet(qint64 pid, const QByteArray &field, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return (line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) &
+                   1;
+    }
+    return false;
+}
+
+} // namespace
+
+// SIGTERM, SIGHUP (the terminal that started the program closed) and SIGINT (Ctrl+C in it) alike.
+TEST(ProgramQuit, SignalWithAnOpenConnectionQuitsAtOnceWithoutAsking)
+{
+    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir dir;
+        const QString config = configWithPreferences(dir);
+        LoopbackServer server(false);
+        const QString settings = dir.filePath("Live.BrenvaleSettings");
+        TestFiles::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n")
+                                       .arg(server.port())
+                                       .toUtf8());
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({settings}));
+        ASSERT_TRUE(server.waitForClient(30000));
+        QElapsedTimer clock;
+        clock.start();
+        run.sendSignal(signal);
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(run.dialogs().contains("The connection is still open"))
+            << run.dialogs().toStdString();
+        // Quit's own work was done: the last session and the preferences are written.
+        EXPECT_EQ(TestFiles::read(config + "/Brenvale/LastSession.ini"),
+                  "Live.BrenvaleSettings\t" + QFileInfo(settings).absoluteFilePath());
+        expectPreferencesWritten(config);
+    }
+}
+
+// A signal that was ignored when the program started (under nohup, in a shell's background job)
+// stays ignored; the others the program takes over.
+TEST(ProgramQuit, SignalsIgnoredAtStartStayIgnored)
+{
+    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()));
+    const struct
+    {
+        const char *name;
+        QList<int> ignored;
+        int ending; // one the program takes over, which then ends it
+    } cases[] = {
+        {"none ignored", {}, SIGHUP},
+        {"under nohup", {SIGHUP}, SIGINT},
+        {"a background job under nohup", {SIGHUP, SIGINT}, SIGTERM},
+        {"SIGTERM ignored", {SIGTERM}, SIGINT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString config = configWithPreferences(dir);
+        ProgramRun run(config);
+        for (const int signal : c.ignored)
+            run.ignoreAtStart(signal);
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return inSignalSet(run.processId(), "SigCgt", c.ending); }, 30000));
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            EXPECT_EQ(inSignalSet(run.processId(), "SigIgn", signal), c.ignored.contains(signal))
+                << strsignal(signal);
+            EXPECT_EQ(inSignalSet(run.processId(), "SigCgt", signal), !c.ignored.contains(signal))
+                << strsignal(signal);
+        }
+        for (const int signal : c.ignored)
+            run.sendSignal(signal);
+        run.sendSignal(c.ending);
+        ASSERT_TRUE(run.waitForExit());
+        expectPreferencesWritten(config);
+    }
 }
 
 TEST(ProgramQuit, StartDocumentsThatAllFailAreReportedAndThenTheProgramEnds)

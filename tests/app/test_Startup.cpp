@@ -6,8 +6,8 @@
 #include "DeviceFolder.h"
 #include "DialogLog.h"
 #include "FakeKeyring.h"
-#include "PtyPair.h"
 #include "ProgramRun.h"
+#include "PtyPair.h"
 #include "TempConfigHome.h"
 
 #include <QAction>
@@ -168,8 +168,8 @@ TEST(OpenEvent, TheDeviceWatchRestsUntilTheDeviceFolderChanges)
     PtyPair second;
     ASSERT_TRUE(devices.plug(QStringLiteral("ttyAPP1"), second.slavePath()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->interval() == 1000; }, 1000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return app.DeviceList.contains(QStringLiteral("ttyAPP1")); }, 2500));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return app.DeviceList.contains(QStringLiteral("ttyAPP1")); }, 2500));
 }
 
 TEST(OpenEvent, PreferencesDecideRemoteMenuAndNotifications)

@@ -1,7 +1,7 @@
 // The drawing of a whole graph: margins, box, grids, ticks, labels and the order of the parts.
-#include "TestFiles.h"
 #include "ChartFixture.h"
 #include "RecordingGraphics.h"
+#include "TestFiles.h"
 
 #include "charts/Legend.h"
 #include "charts/Trace.h"

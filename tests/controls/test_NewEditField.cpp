@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using TextRun = StyledTextHtml::Run;
 
 namespace {
@@ -188,7 +186,7 @@ TEST(NewEditField, GroupedInsertKeepsPositionsAndText)
         insertBoth(reference, view, c.pieces);
         EXPECT_EQ(view.document()->characterCount(), reference.characterCount()) << c.name;
         EXPECT_EQ(view.toPlainText(), reference.toPlainText()) << c.name;
-        EXPECT_EQ(view.plainText(0, reference.characterCount()), reference.toPlainText()) << c.name;
+        EXPECT_EQ(view.text(0, view.textLength()), reference.toPlainText()) << c.name;
         EXPECT_LE(view.document()->blockCount(),
                   reference.characterCount() / NewEditField::blockLength + 2)
             << c.name;
@@ -210,8 +208,8 @@ TEST(NewEditField, ScrollBarCountsLinesOfGroupedParagraphs)
     EXPECT_NEAR(bar->maximum(), 5000 + 1 - visible, 2);
     for (int line : {0, 1234, 2500, 4000}) {
         bar->setValue(line);
-        const QTextCursor top = view.cursorForPosition(QPoint(2, 2));
-        const QString shown = view.plainText(top.position(), top.position() + 12);
+        const qsizetype top = view.textPositionAt(QPoint(2, 2));
+        const QString shown = view.text(top, top + 12);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("line %1\n").arg(line)))
             << line << shown.toStdString();
     }
@@ -454,7 +452,7 @@ QString run(qsizetype length)
 
 QString wholeText(const NewEditField &view)
 {
-    return view.plainText(0, view.document()->characterCount());
+    return view.text(0, view.textLength());
 }
 
 int longestParagraph(const NewEditField &view)
@@ -502,27 +500,21 @@ TEST(NewEditField, LongLinesAreCutIntoParagraphsButReadWhole)
         for (const StyledTextHtml::Run &styled : view.styleRuns())
             runs += styled.text;
         EXPECT_TRUE(runs == expected) << c.name;
-        // Positions map both ways, through the cuts as elsewhere; a walk takes them in order.
-        QList<qsizetype> positions = {
-            0, 4095, 4096, 4097, 8200, expected.size() / 2, expected.size() - 3, expected.size()};
-        std::sort(positions.begin(), positions.end());
-        NewEditField::Positions walk(view);
-        for (const qsizetype at : std::as_const(positions)) {
-            const int position = view.documentPosition(at);
-            EXPECT_EQ(walk(at), position) << c.name << " " << at;
-            EXPECT_EQ(view.textPosition(position), at) << c.name << " " << at;
-            EXPECT_EQ(
-                view.plainText(position, view.documentPosition(qMin(at + 9, expected.size()))),
-                expected.mid(at, 9))
-                << c.name << " " << at;
+        // Positions map to the text area's cursor and back, through the cuts as elsewhere.
+        for (const qsizetype at :
+             {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(4097), qsizetype(8200),
+              expected.size() / 2, expected.size() - 3, expected.size()}) {
+            const qsizetype end = qMin(at + 9, expected.size());
+            EXPECT_EQ(view.text(at, end), expected.mid(at, 9)) << c.name << " " << at;
+            view.selectText(at, end);
+            EXPECT_EQ(view.selectedRange().start, at) << c.name << " " << at;
+            EXPECT_EQ(view.selectedRange().end, end) << c.name << " " << at;
+            EXPECT_EQ(view.selectedPlainText(), expected.mid(at, 9)) << c.name << " " << at;
         }
         // A selection over cuts is copied as it was inserted.
         const qsizetype from = expected.size() / 5;
         const qsizetype to = expected.size() * 4 / 5 + 1;
-        QTextCursor selection(view.document());
-        selection.setPosition(view.documentPosition(from));
-        selection.setPosition(view.documentPosition(to), QTextCursor::KeepAnchor);
-        view.setTextCursor(selection);
+        view.selectText(from, to);
         EXPECT_TRUE(view.selectedPlainText() == expected.mid(from, to - from)) << c.name;
         view.copy();
         EXPECT_TRUE(QApplication::clipboard()->text() == expected.mid(from, to - from)) << c.name;
@@ -579,4 +571,45 @@ TEST(NewEditField, ThirdClickSelectsAWholeLongLine)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third);
     EXPECT_TRUE(view.selectedPlainText() == line + "\n");
+}
+
+// Text that keeps coming, the view scrolled to its end each time: the end is in view and the
+// scroll bar's thumb stands at the bottom, counting every line, also once the text area has laid
+// out and painted what it shows (wrapped paragraphs counted by their breaks until then).
+TEST(NewEditField, ScrollToEndShowsTheEndWithTheThumbAtTheBottom)
+{
+    const struct
+    {
+        const char *name;
+        QPlainTextEdit::LineWrapMode wrap;
+        QString piece;
+    } cases[] = {
+        {"long lines wrapped", QPlainTextEdit::WidgetWidth, QString(3000, u'w') + "\n"},
+        {"one line wrapped", QPlainTextEdit::WidgetWidth, QString(3000, u'w')},
+        {"short lines wrapped", QPlainTextEdit::WidgetWidth, numberedLines(40)},
+        {"a few lines at a time", QPlainTextEdit::WidgetWidth, numberedLines(5)},
+        {"long lines unwrapped", QPlainTextEdit::NoWrap, QString(3000, u'w') + "\n"},
+        {"short lines unwrapped", QPlainTextEdit::NoWrap, numberedLines(40)},
+    };
+    for (const auto &c : cases) {
+        NewEditField view;
+        view.setLineWrapMode(c.wrap);
+        view.resize(400, 300);
+        showAndWait(&view);
+        QScrollBar *bar = view.verticalScrollBar();
+        for (int piece = 0; piece < 8; ++piece) {
+            SCOPED_TRACE(std::string(c.name) + ", piece " + std::to_string(piece));
+            QTextCursor cursor(view.document());
+            cursor.movePosition(QTextCursor::End);
+            NewEditField::insertGrouped(cursor, c.piece);
+            view.scrollToEnd();
+            // What comes after the call: the scroll bar's own layout, then the paint.
+            QCoreApplication::sendPostedEvents();
+            view.viewport()->repaint();
+            EXPECT_EQ(view.textCursor().position(), view.document()->characterCount() - 1);
+            EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect()));
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_GE(bar->maximum() + bar->pageStep(), view.document()->lineCount());
+        }
+    }
 }

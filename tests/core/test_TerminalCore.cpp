@@ -2,6 +2,7 @@
 #include "receive/CircularStringBuffer.h"
 
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <functional>
 
@@ -65,4 +66,41 @@ TEST(TerminalCore, StartsClosedWithNothingCountedOrQueued)
     EXPECT_FALSE(core.flags().ScriptIsRunning);
     EXPECT_EQ(core.RXBuffer(), nullptr);
     EXPECT_EQ(core.frontEnd(), nullptr);
+}
+
+// The ring buffer lets go of its oldest bytes between characters of the encoding the settings
+// name, whether the buffer came before the setting or after it.
+TEST(TerminalCore, TheRingBufferCutsBetweenCharactersOfTheEncodingSet)
+{
+    const QByteArray euros = QByteArray("\xe2\x82\xac").repeated(5); // UTF-8, 15 bytes
+    const QByteArray hiragana = QByteArray("\x82\xa0").repeated(6);  // Shift_JIS, 12 bytes
+    const struct
+    {
+        const char *name;
+        QStringList before; // encodings set before the buffer is made
+        QStringList after;  // and after
+        QByteArray bytes;
+        qsizetype held; // of the 11 bytes the buffer holds
+    } cases[] = {
+        {"the default, UTF-8", {}, {}, euros, 9},
+        {"one byte each, set first", {"ISOLatin1"}, {}, euros, 11},
+        {"one byte each, set later", {}, {"ISOLatin1"}, euros, 11},
+        {"UTF-8 again", {"ISOLatin1"}, {"UTF8"}, euros, 9},
+        {"Shift_JIS", {}, {"ShiftJIS"}, hiragana, 10},
+        {"a name without a codec reads as UTF-8", {"ISOLatin1"}, {"MacThai"}, euros, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalCore core;
+        for (const QString &name : c.before)
+            core.setPlainTextEncoding(name);
+        core.setRXBuffer(std::make_shared<CircularStringBuffer>(11));
+        for (const QString &name : c.after)
+            core.setPlainTextEncoding(name);
+        if (!c.before.isEmpty() || !c.after.isEmpty()) {
+            EXPECT_EQ(core.settings().receive.PlainTextEncoding, (c.before + c.after).last());
+        }
+        core.RXBuffer()->Append(c.bytes);
+        EXPECT_EQ(core.LookAheadRXBuffer(), c.bytes.right(c.held));
+    }
 }

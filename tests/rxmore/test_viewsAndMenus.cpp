@@ -343,8 +343,7 @@ TEST(PlainSelection, AVeryLongLineIsCopiedSavedAndSelectedAsReceived)
         w->dataViews().DoCopy();
         EXPECT_TRUE(QGuiApplication::clipboard()->text() == text) << direct;
         // A selection over the places where the line went on in another paragraph.
-        const int from = view->documentPosition(4000);
-        select(view, from, view->documentPosition(8400) - from);
+        view->selectText(4000, 8400);
         const QString part = text.mid(4000, 4400);
         EXPECT_TRUE(view->selectedPlainText() == part) << direct;
         const QString path = t.path("part.txt");

@@ -50,5 +50,5 @@ bool ReceiveWindowHarness::feed(const QByteArray &bytes)
 QString ReceiveWindowHarness::shownText() const
 {
     const NewEditField *view = mWindow->dataViews().txtData();
-    return view->plainText(0, view->document()->characterCount());
+    return view->text(0, view->textLength());
 }

@@ -1,5 +1,6 @@
 #include "ReceiveWindowHarness.h"
 
+#include "core/SettingsBinding.h"
 #include "core/TerminalCore.h"
 #include "receive/CircularStringBuffer.h"
 #include "stores/EncodingsStore.h"
@@ -80,7 +81,9 @@ TEST(ReceiveDecodingViews, TheReceiveBufferCutsBetweenCharacters)
 
         ReceiveWindowHarness h;
         winTerm *w = h.window();
-        w->core().settings().receive.PlainTextEncoding = QString::fromLatin1(c.encoding);
+        // As the settings text and the options dialog set it: the core hands it to the buffer.
+        w->settings().setSettingValue(SettingId::PlainTextEncoding,
+                                      QString::fromLatin1(c.encoding));
         w->core().settings().receive.RXBufferSize = int(limit);
         w->core().RXBuffer()->SetSize(limit);
         ASSERT_TRUE(h.feed(bytes));

@@ -57,7 +57,18 @@ QByteArray longStreamText()
 // The view's text, with the paragraphs that continue a line joined to it.
 QString wholeText(const NewEditField *view)
 {
-    return view->plainText(0, view->document()->characterCount());
+    return view->text(0, view->textLength());
+}
+
+// The style of the character at a text position.
+StyledTextHtml::Run styleAt(const NewEditField *view, qsizetype at)
+{
+    for (const StyledTextHtml::Run &run : view->styleRuns()) {
+        if (at < run.text.size())
+            return run;
+        at -= run.text.size();
+    }
+    return {};
 }
 
 QStringList describe(const NewEditField *view)
@@ -220,31 +231,25 @@ TEST(PlainRedraw, KeywordPassStylesAcrossTheCutsOfALongLine)
     w->dataViews().DisplayPlain(text + "\r\nnext\r\n");
     NewEditField *view = w->dataViews().txtData();
     ASSERT_GT(view->document()->blockCount(), 2);
-    QTextCursor cursor(view->document());
-    const auto formatAt = [&](qsizetype at) {
-        cursor.setPosition(view->documentPosition(at + 1)); // the format of the character before
-        return cursor.charFormat();
-    };
     for (qsizetype at = 8190; at < 8195; ++at)
-        EXPECT_GT(formatAt(at).fontWeight(), QFont::Normal) << at;
-    EXPECT_EQ(formatAt(8189).fontWeight(), QFont::Normal);
-    EXPECT_EQ(formatAt(8195).fontWeight(), QFont::Normal);
-    EXPECT_FALSE(formatAt(8099).fontUnderline());
+        EXPECT_TRUE(styleAt(view, at).bold) << at;
+    EXPECT_FALSE(styleAt(view, 8189).bold);
+    EXPECT_FALSE(styleAt(view, 8195).bold);
+    EXPECT_FALSE(styleAt(view, 8099).underline);
     for (const qsizetype at : {8100, 8189, 8195, 8300, 8399})
-        EXPECT_TRUE(formatAt(at).fontUnderline()) << at;
-    EXPECT_FALSE(formatAt(8401).fontUnderline()); // "next"
+        EXPECT_TRUE(styleAt(view, at).underline) << at;
+    EXPECT_FALSE(styleAt(view, 8401).underline); // "next"
 
     // Scrolled back to a match far above the line's end: the style still reaches that end.
     QByteArray longer(20000, '-');
     longer.replace(8100, 4, "from");
     w->dataViews().DisplayPlain(longer + "\r\nnext\r\n");
-    cursor.setPosition(view->documentPosition(8100));
-    view->setTextCursor(cursor);
+    view->selectText(8100, 8100);
     view->centerCursor();
     w->dataViews().ApplyKeywordFormatting();
     for (const qsizetype at : {8100, 12500, 19999})
-        EXPECT_TRUE(formatAt(at).fontUnderline()) << at;
-    EXPECT_FALSE(formatAt(20001).fontUnderline()); // "next"
+        EXPECT_TRUE(styleAt(view, at).underline) << at;
+    EXPECT_FALSE(styleAt(view, 20001).underline); // "next"
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 // The real program with a window on a pty and the remote-control server on, while a megabyte
 // without a line break comes in (a binary device, a progress bar, a base64 dump) into a large
 // scroll-back: it answers a remote request at once throughout, and quits on SIGTERM at once.
-#include "FreePort.h"
 #include "FileBytes.h"
+#include "FreePort.h"
 #include "LongRun.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"

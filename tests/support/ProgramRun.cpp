@@ -82,6 +82,7 @@ QByteArray ProgramRun::errors()
 
 bool ProgramRun::start(const QStringList &arguments)
 {
+    prepareChild();
     m_process.start(programPath(), arguments);
     return m_process.waitForStarted(10000);
 }
@@ -95,16 +96,32 @@ bool ProgramRun::startWithBytes(const QList<QByteArray> &arguments)
                         programPath()};
     for (const QByteArray &argument : arguments)
         wrapper.append(QString::fromLatin1(argument.toHex()));
+    prepareChild();
     m_process.start(QStringLiteral("python3"), wrapper);
     return m_process.waitForStarted(10000);
 }
 
 void ProgramRun::setFileSizeLimit(qint64 bytes)
 {
-    m_process.setChildProcessModifier([bytes] {
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    m_fileSizeLimit = bytes;
+}
+
+void ProgramRun::ignoreAtStart(int signal)
+{
+    m_ignoredAtStart.append(signal);
+}
+
+void ProgramRun::prepareChild()
+{
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    m_process.setChildProcessModifier([bytes = m_fileSizeLimit, ignored = m_ignoredAtStart] {
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(signal, ignored.contains(signal) ? SIG_IGN : SIG_DFL);
+        if (bytes >= 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = rlim_t(bytes);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
     });
 }
 

@@ -42,6 +42,9 @@ public:
     bool startWithBytes(const QList<QByteArray> &arguments);
     // Runs the program under a file-size limit (RLIMIT_FSIZE) of that many bytes.
     void setFileSizeLimit(qint64 bytes);
+    // The program starts with the signal ignored, as under nohup. Otherwise SIGTERM, SIGHUP and
+    // SIGINT start at their default action, whatever the test's own runner ignores.
+    void ignoreAtStart(int signal);
     // The exit code, or -1 when a signal ended the program.
     int exitCode() const;
     // Waits for the program to end by itself; true when it exited normally with code 0.
@@ -56,7 +59,11 @@ public:
     QString dialogs() const;
 
 private:
+    void prepareChild();
+
     QTemporaryFile m_dialogs;
+    qint64 m_fileSizeLimit = -1;
+    QList<int> m_ignoredAtStart;
     QByteArray m_errors;
     QProcess m_process;
 };

@@ -3,11 +3,14 @@
 // connection is handled, as a server and as a client.
 #include "ConnectFixture.h"
 #include "TestHelpers.h"
+#include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
+#include "terminal/window/WindowDataViews.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -184,4 +187,34 @@ TEST_F(ClosingPeersTest, AsAClientEveryLastLineArrives)
     }
     EXPECT_EQ(accepted, peers);
     expectEveryLine(false);
+}
+
+// Client after client, each with a stretch of text longer than the view is wide and no line
+// break: the view follows each to its end, and its scroll bar's thumb stands at the bottom with
+// it, counting every line (the view's wrapped paragraphs are counted by their breaks until it
+// lays them out).
+TEST_F(ClosingPeersTest, AsAServerTheViewAndItsScrollBarFollowEveryClient)
+{
+    window->resize(700, 500);
+    window->show();
+    const quint16 port = listenOnAFreePort();
+    ASSERT_TRUE(window->core().link().PortOpen);
+    window->ConnectionTimer()->start();
+    NewEditField *view = window->dataViews().txtData();
+    ASSERT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QScrollBar *bar = view->verticalScrollBar();
+    for (int client = 0; client < 20; ++client) {
+        const QByteArray text =
+            "client " + QByteArray::number(client) + ": " + QByteArray(3000, char('a' + client));
+        ASSERT_TRUE(sendAndClose(port, text)) << client;
+        ASSERT_TRUE(pumpUntil([&] {
+            return view->text(0, view->textLength()).endsWith(QString::fromLatin1(text)) &&
+                   window->tPort()->TCPisListening();
+        })) << client;
+        QCoreApplication::sendPostedEvents();
+        view->viewport()->repaint();
+        EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect())) << client;
+        EXPECT_EQ(bar->value(), bar->maximum()) << client;
+        EXPECT_GE(bar->maximum() + bar->pageStep(), view->document()->lineCount()) << client;
+    }
 }

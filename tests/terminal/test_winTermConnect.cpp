@@ -1,5 +1,5 @@
-#include "FreePort.h"
 #include "ConnectFixture.h"
+#include "FreePort.h"
 
 #include "LoopbackServer.h"
 #include "UnansweringListener.h"

@@ -1,7 +1,7 @@
 // Our YMODEM send to rb behind a serial server (socat listening on TCP, rb on a pty of its own,
 // as ser2net gives): the server ends the connection when rb leaves after the batch.
-#include "FreePort.h"
 #include "FileBytes.h"
+#include "FreePort.h"
 #include "QtPrinters.h"
 
 #include "connection/DataConnection.h"

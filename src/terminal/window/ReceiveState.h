@@ -1,7 +1,6 @@
 #pragma once
 
 #include "receive/AnsiStyler.h"
-#include "receive/CharacterStarts.h"
 #include "receive/EscapeHoldBack.h"
 #include "receive/ReceiveDecoder.h"
 #include "receive/RxTimeStamper.h"
@@ -15,15 +14,13 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 class QTextDocument;
 class winTerm;
 
 // What a window's receive path keeps from one block to the next: the decoder of the direct
-// display (a character split between blocks is shown whole), where the ring buffer may cut the
-// bytes of its encoding, the colour state of the styled text, the time-stamp line state and an
-// escape sequence split between blocks.
+// display (a character split between blocks is shown whole), the colour state of the styled
+// text, the time-stamp line state and an escape sequence split between blocks.
 class ReceiveState
 {
 public:
@@ -44,9 +41,6 @@ public:
     ReceiverRequest receiverRequest;
     // The encoding name the decoder was made for.
     QString encodingName;
-    // Where the ring buffer may cut the received bytes, and the encoding name it was found for.
-    CharacterStarts characterStarts;
-    std::optional<QString> startsEncoding;
     // The raster view's picture, at the canvas size times the scale factor.
     QImage pData;
     // Work buffers of the plain view, kept so that a steady stream allocates nothing per block.

@@ -5,7 +5,6 @@
 #include "controls/NewEditField.h"
 #include "core/TerminalCore.h"
 #include "stores/AppState.h"
-#include "stores/EncodingsStore.h"
 #include "terminal/HexView.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowReceive.h"
@@ -15,7 +14,6 @@
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -56,15 +54,6 @@ int WindowDataViews::HexFontSize() const
 bool WindowDataViews::CondenseLines() const
 {
     return w.core().settings().view.CondenseLines;
-}
-
-QTextCodec *WindowDataViews::plainTextCodec() const
-{
-    if (const AppState *app = AppState::instance(); app && app->mEncodingsStore)
-        return app->mEncodingsStore->GetEncodingFromName(
-            w.core().settings().receive.PlainTextEncoding);
-    static const EncodingsStore table;
-    return table.GetEncodingFromName(w.core().settings().receive.PlainTextEncoding);
 }
 
 void WindowDataViews::ApplySelection(int first, int last)

@@ -13,7 +13,6 @@ class QAction;
 class QMenu;
 class QMimeData;
 class QPainter;
-class QTextCodec;
 class QWidget;
 class winTerm;
 
@@ -46,8 +45,6 @@ public:
     const HexViewState &hexView() const { return mHexView; }
     int GetMaxNumHexChars() const;
 
-    // The encoding the plain view reads received bytes in.
-    QTextCodec *plainTextCodec() const;
     QString HexFont() const;
     int HexFontSize() const;
     bool CondenseLines() const;

@@ -605,11 +605,7 @@ void appendReceivedText(winTerm &w, const QByteArray &text)
 
 void WindowDataViews::ScrollTextArea()
 {
-    NewEditField *area = txtData();
-    QTextCursor cursor(area->document());
-    cursor.movePosition(QTextCursor::End);
-    area->setTextCursor(cursor);
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    txtData()->scrollToEnd();
 }
 
 void WindowDataViews::DoClear()

@@ -266,13 +266,6 @@ void WindowReceive::appendToBuffer(const QByteArray &block)
     CircularStringBuffer *buffer = w.core().RXBuffer();
     if (!buffer)
         return;
-    ReceiveState &state = receiveState();
-    const QString &encoding = w.core().settings().receive.PlainTextEncoding;
-    if (state.startsEncoding != encoding) {
-        state.characterStarts = CharacterStarts(w.dataViews().plainTextCodec());
-        state.startsEncoding = encoding;
-    }
-    buffer->SetCharacterStarts(state.characterStarts);
     buffer->Append(block);
 }
 

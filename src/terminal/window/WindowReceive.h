@@ -41,7 +41,7 @@ public:
 
 private:
     // Appends to the ring buffer, which cuts its front between characters of the encoding that
-    // the plain view reads.
+    // the plain view reads (the core hands the buffer that encoding).
     void appendToBuffer(const QByteArray &block);
 
     winTerm &w;

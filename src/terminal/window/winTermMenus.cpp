@@ -36,12 +36,6 @@ namespace {
 
 using Command = std::function<bool(winTerm *)>;
 
-void warn(const QString &title, const QString &message, const QString &explanation)
-{
-    if (AppState *app = AppState::instance())
-        app->ErrorMessage(title, message, explanation, nullptr, false, 3);
-}
-
 template<class F>
 Command run(F f)
 {
@@ -74,7 +68,7 @@ const QHash<QString, Command> &fileAndEditCommands()
         {"FileSaveAs", run([](winTerm *w) { w->SaveSettings(w->WindowTitle(), true, false); })},
         {"FileSaveAsDefault", run([](winTerm *w) { w->SaveSettings(QString(), false, true); })},
         {"FileOpenSettingsLocation",
-         run([](winTerm *w) { FileLocation::show(w->core().flags().Document, warn); })},
+         run([](winTerm *w) { FileLocation::show(w->core().flags().Document, &AppState::Warn); })},
         {"FilePrint", run([](winTerm *w) { w->printing().DoPrint(true); })},
         {"FilePageSetup", run([](winTerm *w) { w->printing().DoPageSetup(); })},
         {"EditCopy", run([](winTerm *w) { w->dataViews().DoCopy(); })},

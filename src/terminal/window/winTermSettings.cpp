@@ -86,6 +86,11 @@ SettingsBinding &winTerm::settings()
         [this](const QVariant &v) {
             setRefreshInterval(SettingsBinding::fromVariant(v, (int *)nullptr));
         });
+    b.bind(
+        Id::PlainTextEncoding, [&held] { return QVariant(held.receive.PlainTextEncoding); },
+        [this](const QVariant &v) {
+            core().setPlainTextEncoding(SettingsBinding::fromVariant(v, (QString *)nullptr));
+        });
     // Written as the window stands now; read, it is only kept to be applied at the end.
     b.bind(
         Id::WindowPosition, [this] { return QVariant(QRect(x(), y(), width(), height())); },

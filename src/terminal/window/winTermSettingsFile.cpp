@@ -41,12 +41,6 @@ QString withErrorNumber(const QString &explanation, int errorNumber)
     return explanation + QStringLiteral("\nError: ") + QString::number(errorNumber);
 }
 
-void warn(const QString &title, const QString &message, const QString &explanation)
-{
-    if (AppState *app = AppState::instance())
-        app->ErrorMessage(title, message, explanation, nullptr, false, 3);
-}
-
 QString askForSaveFile(winTerm *window, const QString &suggested)
 {
     QString start = suggested;
@@ -146,11 +140,11 @@ bool winTerm::SaveSettings(const QString &name, bool newFile, bool defaultFile)
     const SettingsFile::Result written = SettingsFile::write(target, text);
     if (!written.ok()) {
         if (!core().flags().ScriptIsRunning)
-            warn(QStringLiteral("Brenvale - Warning"),
-                 QStringLiteral("Error writing settings file."),
-                 withErrorNumber(QDir::toNativeSeparators(target) +
-                                     QStringLiteral(" could not be written."),
-                                 written.errorNumber));
+            AppState::Warn(QStringLiteral("Brenvale - Warning"),
+                           QStringLiteral("Error writing settings file."),
+                           withErrorNumber(QDir::toNativeSeparators(target) +
+                                               QStringLiteral(" could not be written."),
+                                           written.errorNumber));
         return false;
     }
     if (defaultFile) {
@@ -178,7 +172,7 @@ void winTerm::tellDefaultsSaved(const QString &path)
     request.escapeButton = 0;
     request.parent = this;
     if (Platform::showDialog(request) == 1)
-        FileLocation::open(LocalPath::folderOf(path), warn);
+        FileLocation::open(LocalPath::folderOf(path), &AppState::Warn);
 }
 
 void winTerm::DoSave()
