@@ -64,6 +64,8 @@ bool ModemLink::ready() const
         return m_now >= m_deadline;
     case Wait::Write:
         return m_writeDone;
+    case Wait::Work:
+        return m_workDone;
     case Wait::None:
     case Wait::Finished:
         break;
@@ -125,6 +127,36 @@ ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, HandOver handOve
     awaiter.link = this;
     awaiter.kind = Wait::Write;
     return awaiter;
+}
+
+void ModemLink::workDone(bool ok)
+{
+    m_workOk = ok;
+    m_workDone = true;
+}
+
+ModemLink::WorkAwaiter ModemLink::aside(std::function<bool()> work)
+{
+    m_work = std::move(work);
+    m_workDone = false;
+    WorkAwaiter awaiter;
+    awaiter.link = this;
+    awaiter.kind = Wait::Work;
+    return awaiter;
+}
+
+bool ModemLink::WorkAwaiter::await_ready()
+{
+    if (link->m_takesWork)
+        return false;
+    link->workDone(link->m_work());
+    return true;
+}
+
+bool ModemLink::WorkAwaiter::await_resume()
+{
+    link->m_work = {};
+    return link->m_workOk;
 }
 
 ModemLink::SleepAwaiter ModemLink::sleep(int ms)

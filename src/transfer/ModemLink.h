@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <coroutine>
+#include <functional>
 #include <limits>
 
 struct ModemState;
@@ -16,7 +17,7 @@ struct ModemState;
 class ModemLink
 {
 public:
-    enum class Wait { None, Read, Drain, Write, Sleep, Finished };
+    enum class Wait { None, Read, Drain, Write, Sleep, Work, Finished };
     // A receiver that has just answered may still be busy with its own answer (rb empties its
     // input right after it, in a second system call): bytes written before it is through are
     // thrown away whole. HandOver::Yes lets it have the processor for a moment first.
@@ -51,12 +52,18 @@ public:
     void resume();
     // Bytes fed but never taken by the protocol.
     QByteArray unread() const { return m_input; }
+    // A driver that runs work aside (see aside()) is handed it with a Work wait: it runs work()
+    // where it holds no one up and reports with workDone(). Otherwise work runs at once.
+    void setTakesWorkAside(bool takes) { m_takesWork = takes; }
+    std::function<bool()> work() const { return m_work; }
+    void workDone(bool ok);
 
     // --- The protocol's side ---
     struct WaitBase;
     struct ReadAwaiter;
     struct WriteAwaiter;
     struct SleepAwaiter;
+    struct WorkAwaiter;
     // Up to count bytes: at once when they are there, else when they came, timeoutSeconds passed
     // or the state's Cancel is set. Posts the count read.
     ReadAwaiter getc(int count, int timeoutSeconds);
@@ -65,6 +72,8 @@ public:
     // Writes data (posting its count first); true unless the driver reported a write error.
     WriteAwaiter putc(const QByteArray &data, HandOver handOver = HandOver::No);
     SleepAwaiter sleep(int ms);
+    // Work that may take a while without the line (a file's sync to disk); its result.
+    WorkAwaiter aside(std::function<bool()> work);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
     // Throws away what the line holds now, without waiting for more; the count thrown.
@@ -92,6 +101,10 @@ private:
     bool m_writeOk = true;
     bool m_writeDone = false;
     HandOver m_handOver = HandOver::No;
+    bool m_takesWork = false;
+    bool m_workDone = false;
+    bool m_workOk = false;
+    std::function<bool()> m_work;
     QByteArray m_input;
     QByteArray m_output;
 };
@@ -120,4 +133,10 @@ struct ModemLink::WriteAwaiter : WaitBase
 struct ModemLink::SleepAwaiter : WaitBase
 {
     void await_resume() {}
+};
+
+struct ModemLink::WorkAwaiter : WaitBase
+{
+    bool await_ready();
+    bool await_resume();
 };

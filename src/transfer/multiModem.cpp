@@ -16,13 +16,17 @@ constexpr int CancelLookMs = 50;
 // The event loop gets a turn at least this often while bytes keep coming, so that the other
 // windows' keys and the automation servers are served meanwhile.
 constexpr int YieldEveryMs = 2;
+// How often work aside is looked at while the event loop turns.
+constexpr int AsidePollMs = 5;
 // How long a write with the hand-over leaves the processor to the peer.
 constexpr long HandOverNs = 10'000;
 // The cancel sequence for a peer whose transfer ends on our side without the protocol's own end;
-// how long it waits for the answer to a block in flight, and then for the receiver to be ready.
+// how long it waits for the answer to a block in flight, and then for the receiver to be ready;
+// when it goes again, for a receiver that was slow to empty its input after that answer.
 constexpr int CancelBytes = 8;
 constexpr int AnswerBeforeCancelMs = 300;
 constexpr long CancelHandOverNs = 20'000'000;
+constexpr long CancelAgainNs = 150'000'000;
 
 } // namespace
 
@@ -36,6 +40,7 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     mRetry = retries;
     mTimeOut = timeout;
     post = [this](const QVariantMap &data) { addUserInterfaceUpdate(data); };
+    m_link.setTakesWorkAside(true);
     // A burst is over once the line has been silent for a few characters' time, and never
     // sooner than a busy peer's pause between two writes.
     if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
@@ -44,7 +49,9 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
 
 multiModem::~multiModem()
 {
-    // The run refers to the members below: unwind it while they exist.
+    // Work aside refers to the run's frames, and the run to the members below: join the work,
+    // then unwind the run while the members exist.
+    joinWorkAside();
     kill();
 }
 
@@ -103,6 +110,7 @@ void multiModem::endWithLostConnection()
 
 void multiModem::end(qint64 status, const QString &line)
 {
+    joinWorkAside(); // the work refers to the protocol's frames
     m_link.stop();
     Status = status;
     AddLog(line);
@@ -121,16 +129,22 @@ void multiModem::abandon()
     // The protocol ends first: a wait below may hand the port's news to it (a socket says
     // readyRead inside its wait), and it must write nothing more.
     const bool blockInFlight = mTask == SendTask && m_link.waiting() == ModemLink::Wait::Read;
-    end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was sent %1 "
-                               "x CAN")
+    end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was sent "
+                               "twice %1 x CAN")
                     .arg(CancelBytes));
     // A receiver empties its input right after each answer (rb does): cancel bytes that come
     // before it has answered the block in flight are thrown away with it.
     m_port->Flush();
     if (blockInFlight && m_port->WaitForData(AnswerBeforeCancelMs))
         handOverToPeer(CancelHandOverNs);
-    m_port->Write(QByteArray(CancelBytes, ModemBlock::CAN));
-    m_port->Flush();
+    // A busy machine may hold the receiver between its answer and emptying its input for long
+    // enough to lose the first sequence; one later is read.
+    for (const long pause : {0L, CancelAgainNs}) {
+        if (pause)
+            handOverToPeer(pause);
+        m_port->Write(QByteArray(CancelBytes, ModemBlock::CAN));
+        m_port->Flush();
+    }
     kill();
 }
 
@@ -163,6 +177,21 @@ QCoro::Task<> multiModem::writeOutput()
                            int(qMin<qint64>(2 * lineMs + 1000, 600000)));
     }
     m_link.written(portUsable());
+}
+
+QCoro::Task<> multiModem::workAside()
+{
+    m_asideResult = -1;
+    m_aside = std::thread([this, work = m_link.work()] { m_asideResult = work() ? 1 : 0; });
+    co_await waitUntil([this] { return m_asideResult >= 0; }, -1, AsidePollMs);
+    joinWorkAside();
+    m_link.workDone(m_asideResult == 1);
+}
+
+void multiModem::joinWorkAside()
+{
+    if (m_aside.joinable())
+        m_aside.join();
 }
 
 void multiModem::takeInput()
@@ -219,6 +248,8 @@ QCoro::Task<> multiModem::run()
         }
         if (m_link.waiting() == ModemLink::Wait::Write)
             co_await writeOutput();
+        if (m_link.waiting() == ModemLink::Wait::Work)
+            co_await workAside();
         takeInput();
         m_link.setNow(clock.elapsed());
         if (readTimedOut() && !lineLookedAt && m_port) {

@@ -8,6 +8,9 @@
 
 #include <QPointer>
 
+#include <atomic>
+#include <thread>
+
 // The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. It
 // moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink) and
 // reports through user-interface updates only. It waits for the peer through the event loop, woken
@@ -45,6 +48,9 @@ private:
     bool lineLost() const;
     static void handOverToPeer(long ns);
     QCoro::Task<> writeOutput();
+    // Runs the protocol's work aside on a thread of its own, the event loop turning meanwhile.
+    QCoro::Task<> workAside();
+    void joinWorkAside();
     void takeInput();
     QCoro::Task<> waitForLine(qint64 now);
     bool readTimedOut() const;
@@ -55,4 +61,6 @@ private:
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
+    std::thread m_aside;
+    std::atomic<int> m_asideResult{-1}; // -1 while running, else 0 or 1
 };
