@@ -64,10 +64,9 @@ public:
     void discard(const std::function<void()> &inDriver);
     void clear();
 
-private:
     // How a flood stands: who reads the device, and whether the flood filled the buffer (whoever
     // read it), so that its pauses are told to the owner at once until it has been quiet for
-    // long. next() holds every change.
+    // long. next() holds every change; the moves are plain, so that a table pins them.
     enum class Flood {
         None,       // the owner reads first
         Taking,     // the owner was busy: the reader takes the bytes
@@ -88,6 +87,8 @@ private:
     {
         return flood == Flood::TakingFull || flood == Flood::OwnerFull;
     }
+
+private:
     // Moves the flood on by event (from either thread); the owner hears when it reads first
     // again.
     void shift(FloodEvent event);
