@@ -24,6 +24,7 @@
 #include <chrono>
 #include <mutex>
 #include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace TransferWindows {
@@ -52,6 +53,8 @@ public:
     ~Probes()
     {
         m_stop = true;
+        // The pinger may wait for an answer that only a turning event loop would give.
+        ::shutdown(m_remote, SHUT_RDWR);
         m_typist.join();
         m_pinger.join();
         ::close(m_remote);
@@ -59,6 +62,12 @@ public:
     // The delays since the last call.
     QList<double> takeKeys() { return take(m_keys); }
     QList<double> takePings() { return take(m_pings); }
+    // From now on: what came before (opening the line) is not the transfer's.
+    void restart()
+    {
+        takeKeys();
+        takePings();
+    }
 
 private:
     QList<double> take(QList<double> &values)
@@ -177,8 +186,8 @@ inline bool resultWithin(winTerm &window, int limitMs)
     return xm && !xm->isRunning();
 }
 
-inline Outcome windowSends(Program &program, int mode, const QString &tool, const QString &file,
-                           const QString &received, const QString &folder)
+inline Outcome windowSends(Program &program, Probes &probes, int mode, const QString &tool,
+                           const QString &file, const QString &received, const QString &folder)
 {
     SocatPair pair(folder);
     QTemporaryDir target;
@@ -188,6 +197,7 @@ inline Outcome windowSends(Program &program, int mode, const QString &tool, cons
     QElapsedTimer clock;
     clock.start();
     auto peer = startOnEnd(tool, receiverArguments(tool, received), target.path(), pair.b);
+    probes.restart();
     program.window().transfer().SendFiles({file}, mode);
     turnUntil([&] { return peer->state() == QProcess::NotRunning; });
     outcome.seconds = clock.nsecsElapsed() / 1e9;
@@ -198,8 +208,8 @@ inline Outcome windowSends(Program &program, int mode, const QString &tool, cons
     return outcome;
 }
 
-inline Outcome windowReceives(Program &program, int mode, const QString &tool, const QString &file,
-                              const QString &folder)
+inline Outcome windowReceives(Program &program, Probes &probes, int mode, const QString &tool,
+                              const QString &file, const QString &folder)
 {
     SocatPair pair(folder);
     QTemporaryDir target;
@@ -211,6 +221,7 @@ inline Outcome windowReceives(Program &program, int mode, const QString &tool, c
     QElapsedTimer clock;
     clock.start();
     auto peer = startOnEnd(tool, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.b);
+    probes.restart();
     program.window().transfer().ReceiveFiles(batch ? target.path() : received, mode);
     resultWithin(program.window(), 120000);
     outcome.seconds = clock.nsecsElapsed() / 1e9;
@@ -220,14 +231,15 @@ inline Outcome windowReceives(Program &program, int mode, const QString &tool, c
     return outcome;
 }
 
-inline Outcome toolsOnly(const QString &sender, const QString &receiver, const QString &file,
-                         const QString &received)
+inline Outcome toolsOnly(Probes &probes, const QString &sender, const QString &receiver,
+                         const QString &file, const QString &received)
 {
     SocatPair pair;
     QTemporaryDir target;
     QElapsedTimer clock;
     clock.start();
     auto rx = startOnEnd(receiver, receiverArguments(receiver, received), target.path(), pair.b);
+    probes.restart();
     auto tx = startOnEnd(sender, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.a);
     turnUntil([&] { return rx->state() == QProcess::NotRunning; });
     Outcome outcome;
@@ -302,31 +314,34 @@ inline void BM_WindowsDuringTransfers(benchmark::State &state)
     const QString name = QFileInfo(file).fileName();
     QTemporaryDir links;
     Program program;
+    Probes probes(program.keyTarget(), program.keyMaster(), program.remotePort());
     const QString folder = links.path();
     QList<Kind> kinds = {
-        {"sx_to_rx", true, [&] { return toolsOnly("sx", "rx", file, "out.bin"); }},
+        {"sx_to_rx", true, [&] { return toolsOnly(probes, "sx", "rx", file, "out.bin"); }},
         {"window_to_rx", false,
-         [&] { return windowSends(program, ModemState::XMODEM1K, "rx", file, "out.bin", folder); }},
-        {"sb_to_rb", true, [&] { return toolsOnly("sb", "rb", file, name); }},
+         [&] {
+             return windowSends(program, probes, ModemState::XMODEM1K, "rx", file, "out.bin",
+                                folder);
+         }},
+        {"sb_to_rb", true, [&] { return toolsOnly(probes, "sb", "rb", file, name); }},
         {"window_to_rb", false,
-         [&] { return windowSends(program, ModemState::YMODEM, "rb", file, name, folder); }},
+         [&] {
+             return windowSends(program, probes, ModemState::YMODEM, "rb", file, name, folder);
+         }},
         {"sx_to_window", false,
-         [&] { return windowReceives(program, ModemState::XMODEM1K, "sx", file, folder); }},
+         [&] { return windowReceives(program, probes, ModemState::XMODEM1K, "sx", file, folder); }},
         {"sb_to_window", false,
-         [&] { return windowReceives(program, ModemState::YMODEM, "sb", file, folder); }},
+         [&] { return windowReceives(program, probes, ModemState::YMODEM, "sb", file, folder); }},
     };
     int wrong = 0;
     const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_WINDOWS_ROUNDS");
     const QStringList only = qEnvironmentVariable("BRENVALE_BENCH_WINDOWS_ONLY")
                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    Probes probes(program.keyTarget(), program.keyMaster(), program.remotePort());
     for (auto _ : state) {
         for (int round = 0; round < (rounds > 0 ? rounds : 10); ++round) {
             for (Kind &kind : kinds) {
                 if (!only.isEmpty() && !only.contains(QLatin1String(kind.label)))
                     continue;
-                probes.takeKeys();
-                probes.takePings();
                 const Outcome r = kind.run();
                 const QList<double> keys = probes.takeKeys();
                 const QList<double> pings = probes.takePings();
