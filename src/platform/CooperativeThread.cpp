@@ -48,6 +48,10 @@ CooperativeThread::CooperativeThread(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CooperativeThread::onTimer);
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(UpdateEveryMs);
+    connect(&m_updateTimer, &QTimer::timeout, this,
+            &CooperativeThread::deliverUserInterfaceUpdates);
 }
 
 CooperativeThread::~CooperativeThread()
@@ -125,8 +129,7 @@ CooperativeThread::ThreadState CooperativeThread::state() const
 void CooperativeThread::addUserInterfaceUpdate(const QVariantMap &data)
 {
     if (m_updates.isEmpty())
-        QMetaObject::invokeMethod(this, &CooperativeThread::deliverUserInterfaceUpdates,
-                                  Qt::QueuedConnection);
+        m_updateTimer.start();
     m_updates.append(data);
 }
 
@@ -215,6 +218,12 @@ void CooperativeThread::runFinished(bool killed)
     m_suspended = false;
     m_lastRunKilled = killed;
     stopWaitSources();
+    // The run's last reports (its result) are not held back for a bunch.
+    if (m_updateTimer.isActive()) {
+        m_updateTimer.stop();
+        QMetaObject::invokeMethod(this, &CooperativeThread::deliverUserInterfaceUpdates,
+                                  Qt::QueuedConnection);
+    }
     emit finished();
 }
 

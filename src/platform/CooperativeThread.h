@@ -70,11 +70,13 @@ public:
     bool wasKilled() const { return m_lastRunKilled; }
 
     // Queues a report for the main thread: userInterfaceUpdate() hands over every report queued
-    // since the last one, in order, on a later event-loop pass (also after the run has ended).
+    // since the last one, in order, within UpdateEveryMs while the run goes on and on the next
+    // event-loop pass once it has ended.
     void addUserInterfaceUpdate(const QVariantMap &data);
 
     // The thread whose body is executing now, or nullptr on the main thread's own turn.
     static CooperativeThread *current();
+    static constexpr int UpdateEveryMs = 10;
     // Receives exceptions (other than ThreadKilled) that escape a body; by default logged.
     static void setExceptionHandler(ExceptionHandler handler);
 
@@ -135,6 +137,8 @@ private:
     bool m_suspended = false;
     bool m_lastRunKilled = false;
     QList<QVariantMap> m_updates;
+    // Reports of a busy run go in bunches: one per event-loop pass would wake the loop each time.
+    QTimer m_updateTimer;
 
     static CooperativeThread *s_current;
     static ExceptionHandler s_exceptionHandler;

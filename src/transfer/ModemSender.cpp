@@ -34,9 +34,10 @@ constexpr int BlocksToProveAPause = 64;
 // times, at least EarlyWaitFloorMs, and the block goes again after it.
 constexpr int AnswersBeforeEarlyWait = 8;
 constexpr int EarlyWaitFactor = 16;
-constexpr qint64 EarlyWaitFloorMs = 250;
+constexpr qint64 EarlyWaitFloorMs = 100;
 // A receiver that was only slow gets such a block twice and may answer both: the second answer
 // comes right after the first and is thrown away, so that it is not taken for the next block's.
+// It is waited for at least this long, and four times the slowest of the latest answers.
 constexpr qint64 SecondAnswerFloorMs = 100;
 // Once the pauses since the last loss have cost as much as a lost block does (its short wait and
 // the wait for a second answer), the shortest pause is halved: a receiver that needed a longer
@@ -186,7 +187,7 @@ qint64 ModemSender::earlyWaitMs(qint64 waitMs) const
 
 ModemCoroutine<void> ModemSender::dropSecondAnswer()
 {
-    co_await m_link.sleep(int(qMax(SecondAnswerFloorMs, 4 * m_slowestAnswerMs)));
+    co_await m_link.sleep(int(qMax(SecondAnswerFloorMs, 4 * slowestRecentAnswerMs())));
     if (const int thrown = co_await m_link.discardWaiting(); thrown > 0)
         log(QStringLiteral("send: the receiver had the block twice; its second answer was "
                            "thrown away"));
@@ -392,7 +393,6 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
     const bool lost = (again && tookMs >= LateRequestMs) || (earlyWait && answer < 0);
     if (!lost) {
         if (answer == ModemBlock::ACK) {
-            m_slowestAnswerMs = qMax(m_slowestAnswerMs, tookMs);
             m_recentAnswersMs[size_t(m_quickAnswers) % m_recentAnswersMs.size()] = tookMs;
             ++m_quickAnswers;
             if (m_handOverBlocks > 0)
@@ -416,6 +416,13 @@ void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
     log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
                        "next block for a while")
             .arg(m_pauseMs));
+}
+
+qint64 ModemSender::slowestRecentAnswerMs() const
+{
+    const auto end = m_recentAnswersMs.begin() +
+                     qMin<qsizetype>(m_quickAnswers, qsizetype(m_recentAnswersMs.size()));
+    return end == m_recentAnswersMs.begin() ? 0 : *std::max_element(m_recentAnswersMs.begin(), end);
 }
 
 void ModemSender::lowerPause()

@@ -48,6 +48,8 @@ private:
     ModemLink::HandOver handOver(bool lossSeenSoon) const;
     void noteAnswer(qint64 sentAt, int answer, bool earlyWait = false);
     void lowerPause();
+    // The longest of the latest answers' times.
+    qint64 slowestRecentAnswerMs() const;
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
@@ -69,10 +71,9 @@ private:
     int m_floorMs = 0;
     // Milliseconds spent pausing since the last lost block.
     qint64 m_pausedSinceLossMs = 0;
-    // Blocks answered with ACK, and the longest such answer took (whole batch).
+    // Blocks answered with ACK (whole batch).
     int m_quickAnswers = 0;
-    qint64 m_slowestAnswerMs = 0;
     // The latest answers' times, oldest overwritten first: a busy moment's slow answer is one of
-    // many, and does not stretch every wait after it.
+    // many, and does not stretch every wait long after it.
     std::array<qint64, 31> m_recentAnswersMs{};
 };

@@ -527,7 +527,7 @@ TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
     // of 400 blocks. A receiver that always needs a pause loses one block more when the pause is
     // first lowered, and one more each time the pauses since have cost as much as a lost block.
     for (const Case &c : {Case{-1, {1}, 1, 5000 + 100}, Case{-1, {1, 200}, 2, 2 * 5000 + 100},
-                          Case{0, {}, 3, 2 * 5000 + 450}, Case{3, {}, 8, 4 * 5000 + 4 * 420}}) {
+                          Case{0, {}, 3, 2 * 5000 + 450}, Case{3, {}, 11, 4 * 5000 + 4 * 420}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(400 * 1024)});
@@ -558,9 +558,9 @@ TEST(ModemFault, APauseNeededForAWhileDoesNotSlowTheRestOfTheBatch)
 }
 
 // Once a receiver has answered block after block at once, a block it then leaves unanswered was
-// most likely thrown away: it goes again after a quarter of a second, not after the receiver's own
+// most likely thrown away: it goes again after a tenth of a second, not after the receiver's own
 // time-out of seconds.
-TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinAQuarterSecond)
+TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
 {
     for (const int lostAfter : {8, 100, 199}) {
         Files f;
@@ -572,16 +572,16 @@ TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinAQuarterSecond)
         EXPECT_EQ(receiver.accepted, 200) << lostAfter;
         EXPECT_EQ(receiver.thrownAway, 1) << lostAfter;
         EXPECT_TRUE(sender.state.Log.contains(
-            "send: no answer within 250 ms; the receiver may have thrown the block away"))
+            "send: no answer within 100 ms; the receiver may have thrown the block away"))
             << lostAfter;
         // The short wait, a tenth of a second for a second answer, and a millisecond's pause
         // after the next answers: far from the receiver's five seconds.
-        EXPECT_LE(end, 250 + 100 + 32 * 1) << lostAfter;
+        EXPECT_LE(end, 100 + 100 + 32 * 1) << lostAfter;
     }
 }
 
-// A moment's slow answer early on does not stretch the wait for a block thrown away later: that
-// block still goes again within a quarter second.
+// A moment's slow answer early on stretches neither the wait for a block thrown away later nor the
+// wait for that block's second answer: by then it is not one of the latest answers.
 TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
 {
     Files f;
@@ -595,8 +595,8 @@ TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
     EXPECT_EQ(receiver.accepted, 200);
     EXPECT_EQ(receiver.thrownAway, 1);
     EXPECT_TRUE(sender.state.Log.contains(
-        "send: no answer within 250 ms; the receiver may have thrown the block away"));
-    EXPECT_LE(end, 400 + 250 + 100 + 32 * 1 + 1600); // and a second answer's wait after 400 ms
+        "send: no answer within 100 ms; the receiver may have thrown the block away"));
+    EXPECT_LE(end, 400 + 100 + 100 + 32 * 1);
 }
 
 // A receiver that was only slow gets such a block twice and may answer both copies: the second
