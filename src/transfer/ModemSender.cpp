@@ -34,7 +34,7 @@ constexpr int BlocksToProveAPause = 64;
 // times, at least EarlyWaitFloorMs, and the block goes again after it.
 constexpr int AnswersBeforeEarlyWait = 8;
 constexpr int EarlyWaitFactor = 16;
-constexpr qint64 EarlyWaitFloorMs = 100;
+constexpr qint64 EarlyWaitFloorMs = 40;
 // A receiver that was only slow gets such a block twice and may answer both: the second answer
 // comes right after the first and is thrown away, so that it is not taken for the next block's.
 // It is waited for at least this long, and four times the slowest of the latest answers.
@@ -187,8 +187,11 @@ qint64 ModemSender::earlyWaitMs(qint64 waitMs) const
 
 ModemCoroutine<void> ModemSender::dropSecondAnswer()
 {
-    co_await m_link.sleep(int(qMax(SecondAnswerFloorMs, 4 * slowestRecentAnswerMs())));
-    if (const int thrown = co_await m_link.discardWaiting(); thrown > 0)
+    // One answer is owed: once it is in, nothing more is, and the next block goes at once.
+    const qint64 waitMs = qMax(SecondAnswerFloorMs, 4 * slowestRecentAnswerMs());
+    const QByteArray second = co_await m_link.getcWithin(1, waitMs);
+    const int thrown = co_await m_link.discardWaiting();
+    if (!second.isEmpty() || thrown > 0)
         log(QStringLiteral("send: the receiver had the block twice; its second answer was "
                            "thrown away"));
 }

@@ -47,6 +47,7 @@ private:
     bool portUsable() const;
     bool lineLost() const;
     static void handOverToPeer(long ns);
+    void offerProcessor();
     QCoro::Task<> writeOutput();
     // Runs the protocol's work aside on a thread of its own, the event loop turning meanwhile.
     QCoro::Task<> workAside();
@@ -61,6 +62,9 @@ private:
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
+    // Blocks still to be written without offering the processor, and the length of that run.
+    int m_offerSkips = 0;
+    int m_offerSkipRun = 0;
     std::thread m_aside;
     std::atomic<int> m_asideResult{-1}; // -1 while running, else 0 or 1
 };

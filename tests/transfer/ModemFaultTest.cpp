@@ -527,7 +527,7 @@ TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
     // of 400 blocks. A receiver that always needs a pause loses one block more when the pause is
     // first lowered, and one more each time the pauses since have cost as much as a lost block.
     for (const Case &c : {Case{-1, {1}, 1, 5000 + 100}, Case{-1, {1, 200}, 2, 2 * 5000 + 100},
-                          Case{0, {}, 3, 2 * 5000 + 450}, Case{3, {}, 11, 4 * 5000 + 4 * 420}}) {
+                          Case{0, {}, 4, 2 * 5000 + 450}, Case{3, {}, 14, 4 * 5000 + 4 * 420}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(400 * 1024)});
@@ -558,7 +558,7 @@ TEST(ModemFault, APauseNeededForAWhileDoesNotSlowTheRestOfTheBatch)
 }
 
 // Once a receiver has answered block after block at once, a block it then leaves unanswered was
-// most likely thrown away: it goes again after a tenth of a second, not after the receiver's own
+// most likely thrown away: it goes again within a tenth of a second, not after the receiver's own
 // time-out of seconds.
 TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
 {
@@ -572,11 +572,11 @@ TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
         EXPECT_EQ(receiver.accepted, 200) << lostAfter;
         EXPECT_EQ(receiver.thrownAway, 1) << lostAfter;
         EXPECT_TRUE(sender.state.Log.contains(
-            "send: no answer within 100 ms; the receiver may have thrown the block away"))
+            "send: no answer within 40 ms; the receiver may have thrown the block away"))
             << lostAfter;
         // The short wait, a tenth of a second for a second answer, and a millisecond's pause
         // after the next answers: far from the receiver's five seconds.
-        EXPECT_LE(end, 100 + 100 + 32 * 1) << lostAfter;
+        EXPECT_LE(end, 40 + 100 + 32 * 1) << lostAfter;
     }
 }
 
@@ -595,8 +595,8 @@ TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
     EXPECT_EQ(receiver.accepted, 200);
     EXPECT_EQ(receiver.thrownAway, 1);
     EXPECT_TRUE(sender.state.Log.contains(
-        "send: no answer within 100 ms; the receiver may have thrown the block away"));
-    EXPECT_LE(end, 400 + 100 + 100 + 32 * 1);
+        "send: no answer within 40 ms; the receiver may have thrown the block away"));
+    EXPECT_LE(end, 400 + 40 + 100 + 32 * 1);
 }
 
 // A receiver that was only slow gets such a block twice and may answer both copies: the second
