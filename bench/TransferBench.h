@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -144,6 +145,51 @@ inline double cpuSeconds(int who)
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// A tools' run this much slower than the fastest of its kind waited out a receiver's time-out.
+constexpr double ToolTimeOutSeconds = 4;
+
+// The runs that waited out no time-out: of the tools' kinds (tools), the ones within
+// ToolTimeOutSeconds of the fastest; of ours, every run.
+inline QList<double> withoutTimeOut(const QList<double> &times, bool tools)
+{
+    if (!tools || times.isEmpty())
+        return times;
+    const double fastest = *std::min_element(times.begin(), times.end());
+    QList<double> kept;
+    for (double t : times) {
+        if (t < fastest + ToolTimeOutSeconds)
+            kept.append(t);
+    }
+    return kept;
+}
+
+// Our side's retries and pauses (each retry costs the receiver's wait) go to stderr.
+inline void reportTrouble(const QStringList &log)
+{
+    for (const QString &line : log) {
+        if (line.contains(QLatin1String("error")) || line.contains(QLatin1String("lost")))
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    }
+}
+
+// One transfer of the bare and pair benchmarks.
+struct BareRun
+{
+    double seconds = 0;
+    double cpu = 0; // ours: this process; the tools': both of them
+    bool same = false;
+};
+
+// A kind of transfer of those benchmarks and its runs.
+struct PairKind
+{
+    const char *label;
+    bool tools;
+    std::function<BareRun()> run;
+    QList<double> times;
+    QList<double> cpu;
+};
 
 // socat joining two fresh ptys, linked as a and b in a folder of their own or the given one.
 struct SocatPair

@@ -260,29 +260,13 @@ struct Kind
     QList<double> pings;
 };
 
-// A tools' run this much slower than the fastest of its kind waited out a receiver's time-out.
-constexpr double ToolTimeOutSeconds = 4;
-
-inline QList<double> keptTimes(const Kind &kind)
-{
-    if (!kind.tools || kind.times.isEmpty())
-        return kind.times;
-    const double fastest = *std::min_element(kind.times.begin(), kind.times.end());
-    QList<double> kept;
-    for (double t : kind.times) {
-        if (t < fastest + ToolTimeOutSeconds)
-            kept.append(t);
-    }
-    return kept;
-}
-
 inline void report(benchmark::State &state, const QList<Kind> &kinds)
 {
     for (const Kind &kind : kinds) {
         if (kind.times.isEmpty())
             continue;
         const std::string label = kind.label;
-        state.counters[label + "_s"] = median(keptTimes(kind));
+        state.counters[label + "_s"] = median(withoutTimeOut(kind.times, kind.tools));
         state.counters[label + "_worst_s"] =
             *std::max_element(kind.times.begin(), kind.times.end());
         state.counters[label + "_key_p50_ms"] = percentile(kind.keys, 0.5);
@@ -294,7 +278,7 @@ inline void report(benchmark::State &state, const QList<Kind> &kinds)
                 *std::max_element(kind.endLags.begin(), kind.endLags.end());
     }
     const auto ratio = [&](int ours, int tools) {
-        const QList<double> reference = keptTimes(kinds[tools]);
+        const QList<double> reference = withoutTimeOut(kinds[tools].times, true);
         return reference.isEmpty() ? 0.0 : median(kinds[ours].times) / median(reference);
     };
     state.counters["xmodem1k_send_ratio"] = ratio(1, 0);
