@@ -170,15 +170,20 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
     co_return co_await skipNoise(next);
 }
 
-ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
+bool ModemReceiver::countHeaderError()
 {
-    // One burst of noise where a block header is due is one error. The block that follows it is
-    // taken as it comes; when none follows, it is asked for again.
     log(QStringLiteral("recv error: expected SOH, STX, EOT; got ") +
         ModemState::LookupCode(m_header));
     ++s.error_count;
     s.postSnapshot();
-    if (s.error_count > s.mRetry)
+    return s.error_count > s.mRetry;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
+{
+    // One burst of noise where a block header is due is one error. The block that follows it is
+    // taken as it comes; when none follows, it is asked for again.
+    if (countHeaderError())
         co_return co_await giveUp(
             QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
     const qint64 until = m_link.now() + qint64(s.mTimeOut) * 1000;
@@ -205,11 +210,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
 {
-    log(QStringLiteral("recv error: expected SOH, STX, EOT; got ") +
-        ModemState::LookupCode(m_header));
-    ++s.error_count;
-    s.postSnapshot();
-    if (s.error_count > s.mRetry)
+    if (countHeaderError())
         co_return co_await giveUp(
             QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
     co_await m_link.sleep(1000);

@@ -32,6 +32,9 @@ private:
     ModemCoroutine<qint64> blockPhase();
     ModemCoroutine<std::optional<qint64>> onHeaderByte();
     ModemCoroutine<std::optional<qint64>> badHeaderByte();
+    // Logs a byte where a block header was due and counts the error; true once the retries are
+    // used up.
+    bool countHeaderError();
     ModemCoroutine<std::optional<qint64>> onEot();
     // Skips a burst of noise in the header byte's place; next: a byte of it already read.
     ModemCoroutine<std::optional<qint64>> skipNoise(int next = -1);

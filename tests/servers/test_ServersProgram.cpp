@@ -46,28 +46,11 @@ void writeBothServers(const QString &folder, int remotePort, int httpPort)
                            entry("SkipPortEnumeration", "True"));
 }
 
-// One form post on a connection of its own; the whole reply.
-QByteArray post(int port, const QByteArray &body)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    if (!socket.waitForConnected(5000))
-        return QByteArray();
-    socket.write("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    QByteArray reply;
-    (void)QTest::qWaitFor(
-        [&] {
-            reply += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        10000);
-    return reply + socket.readAll();
-}
+// One form post on a connection of its own; the whole reply. A client that half-closes shuts its
+// sending side right after the request (as "printf ... | nc -q0" does).
+enum class Close { Whole, Half };
 
-// One form post whose client shuts its sending side right after it (as "printf ... | nc -q0"
-// does); the whole reply.
-QByteArray postAndHalfClose(int port, const QByteArray &body)
+QByteArray post(int port, const QByteArray &body, Close close = Close::Whole)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
@@ -75,9 +58,11 @@ QByteArray postAndHalfClose(int port, const QByteArray &body)
         return QByteArray();
     socket.write("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
                  "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+    if (close == Close::Half) {
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     }
-    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     QByteArray reply;
     (void)QTest::qWaitFor(
         [&] {
@@ -240,7 +225,7 @@ TEST(ServersProgram, BreaksFromHalfClosingClientsAreAnsweredAndTheProgramRunsOn)
         EXPECT_EQ(answer.ack, 255);
         EXPECT_TRUE(remote.waitForEnd());
         const QByteArray form = "WINID=" + QByteArray::number(window) + "&CMD=SendBreak&DATA=";
-        EXPECT_EQ(pageResult(postAndHalfClose(httpPort, form)), "");
+        EXPECT_EQ(pageResult(post(httpPort, form, Close::Half)), "");
     }
     RemoteClient last;
     ASSERT_TRUE(last.connectTo(quint16(remotePort)));
