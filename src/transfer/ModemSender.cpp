@@ -16,6 +16,11 @@ namespace {
 // has everything often leaves as it answers, and that last answer gets lost: the result is due
 // soon after, confirmed or not. One that asks again does so at once.
 constexpr qint64 EndAnswerMs = 1500;
+// The end goes a moment after the answer it follows. rx and rb empty their input right after each
+// answer, and what reaches them before that is gone: a lost block they ask for again, but a lost
+// end only after their time-out of seconds, when the send has long given its result (rx then
+// deletes the file).
+constexpr int PauseBeforeTheEndMs = 50;
 // A request to send again this long after the block went out: the block was lost as a whole,
 // not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
 // their input right after each answer, and a block that was quicker is gone.
@@ -250,6 +255,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         // for long (receivers leave right after it, and their last ACK often gets lost).
         const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
         const qint64 early = attempt == 0 && !header ? earlyWaitMs(waitMs) : -1;
+        if (!m_stream)
+            co_await m_link.sleep(PauseBeforeTheEndMs);
         co_await sendAfterAnswer(packet, early > 0);
         ++unanswered;
         const qint64 sentAt = m_link.now();
@@ -309,6 +316,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
+        co_await m_link.sleep(PauseBeforeTheEndMs);
         co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)

@@ -574,9 +574,9 @@ TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
         EXPECT_TRUE(sender.state.Log.contains(
             "send: no answer within 40 ms; the receiver may have thrown the block away"))
             << lostAfter;
-        // The short wait, a tenth of a second for a second answer, and a millisecond's pause
-        // after the next answers: far from the receiver's five seconds.
-        EXPECT_LE(end, 40 + 100 + 32 * 1) << lostAfter;
+        // The short wait, a tenth of a second for a second answer, a millisecond's pause after
+        // the next answers and the moment before EOT: far from the receiver's five seconds.
+        EXPECT_LE(end, 40 + 100 + 32 * 1 + 50) << lostAfter;
     }
 }
 
@@ -596,7 +596,7 @@ TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
     EXPECT_EQ(receiver.thrownAway, 1);
     EXPECT_TRUE(sender.state.Log.contains(
         "send: no answer within 40 ms; the receiver may have thrown the block away"));
-    EXPECT_LE(end, 400 + 40 + 100 + 32 * 1);
+    EXPECT_LE(end, 400 + 40 + 100 + 32 * 1 + 50);
 }
 
 // A receiver that was only slow gets such a block twice and may answer both copies: the second
@@ -697,7 +697,10 @@ TEST(ModemFault, PromptRefusalsAddNoPause)
     VirtualLine(sender, peer).run();
     EXPECT_EQ(sender.state.Status, 5120);
     EXPECT_EQ(blocks, 10);
-    EXPECT_EQ(sender.writes.constLast().first, 0);
+    // Only the end waits a moment after the answer it follows.
+    ASSERT_GE(sender.writes.size(), 2);
+    EXPECT_EQ(sender.writes.at(sender.writes.size() - 2).first, 0);
+    EXPECT_EQ(sender.writes.constLast().first, 50);
 }
 
 } // namespace

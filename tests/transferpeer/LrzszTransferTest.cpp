@@ -146,7 +146,8 @@ TEST_P(LrzszTransfer, OurYmodemBatchGoesToRb)
         .Send({FileBytes::write(ourFile("my file.txt"), blank),
                FileBytes::write(ourFile("big.bin"), big),
                FileBytes::write(ourFile("empty"), QByteArray())});
-    ASSERT_TRUE(finish(120000)) << peer->errors().toStdString();
+    ASSERT_TRUE(finish(120000)) << peer->errors().toStdString()
+                                << transfer->Log.join('\n').toStdString();
     EXPECT_EQ(transfer->Status, 3) << transfer->Log.join('\n').toStdString();
     EXPECT_EQ(peer->exitCode(), 0);
     // The header block writes a blank as "~".
