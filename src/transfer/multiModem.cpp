@@ -21,11 +21,6 @@ constexpr int YieldEveryMs = 2;
 constexpr int AsidePollMs = 5;
 // How long a write with the hand-over leaves the processor to the peer.
 constexpr long HandOverNs = 10'000;
-// An offer of the processor that took longer than this gave a busy processor's time slice away:
-// the offers stop for a run of blocks, each such offer doubling the run.
-constexpr qint64 OfferTookLongNs = 500'000;
-constexpr int FirstOfferSkipRun = 64;
-constexpr int LongestOfferSkipRun = 8192;
 // The cancel sequence for a peer whose transfer ends on our side without the protocol's own end;
 // how long it waits for the answer to a block in flight, and then for the receiver to be ready;
 // when it goes again, for a receiver that was slow to empty its input after that answer.
@@ -166,24 +161,21 @@ void multiModem::handOverToPeer(long ns)
     ::nanosleep(&pause, nullptr);
 }
 
-// The lighter hand-over, before every other block of a send: where our thread took the
-// processor of a receiver that has answered but not yet emptied its input (rx and rb do so in the
-// system call after their answer), a yield lets it finish first, and the block is not thrown
-// away. On an idle processor it costs a system call; on a busy one it gives a whole time slice
-// away, so after one that took long the offers stop for a while.
+// A yield around a write on a serial line, unless the offers are held back (ProcessorOffers).
+// Before a block of a send: where our thread took the processor of a receiver that has answered
+// but not yet emptied its input (rx and rb do so in the system call after their answer), it lets
+// the receiver finish first, and the block is not thrown away. After an answer of a receive: the
+// one who carries it to the sender (a relay, a peer on a pseudo-terminal) was just woken, most
+// likely onto this processor, and would otherwise wait for this thread's whole way back to its
+// wait.
 void multiModem::offerProcessor()
 {
-    if (m_offerSkips > 0) {
-        --m_offerSkips;
+    if (!m_offers.due())
         return;
-    }
     QElapsedTimer took;
     took.start();
     ::sched_yield();
-    if (took.nsecsElapsed() > OfferTookLongNs) {
-        m_offerSkipRun = std::clamp(2 * m_offerSkipRun, FirstOfferSkipRun, LongestOfferSkipRun);
-        m_offerSkips = m_offerSkipRun;
-    }
+    m_offers.took(took.nsecsElapsed());
 }
 
 QCoro::Task<> multiModem::writeOutput()
@@ -193,12 +185,15 @@ QCoro::Task<> multiModem::writeOutput()
         co_return;
     }
     const QByteArray data = m_link.output();
+    const bool serial = m_port->ConnectionType() == DataConnection::Serial;
     if (m_link.outputHandOver() == ModemLink::HandOver::Yes)
         handOverToPeer(HandOverNs);
-    else if (mTask == SendTask && m_port->ConnectionType() == DataConnection::Serial)
+    else if (mTask == SendTask && serial)
         offerProcessor();
     m_port->Write(data);
-    if (m_port->ConnectionType() == DataConnection::Serial) {
+    if (serial && mTask == ReceiveTask)
+        offerProcessor();
+    if (serial) {
         // The output leaves at the line's pace; other threads and the windows go on meanwhile.
         const qint64 lineMs = data.size() * 11 * 1000 / qMax(1, m_port->baudRate());
         co_await waitUntil([this] { return !m_port || m_port->TXBytesLeftToSend() == 0; },

@@ -5,6 +5,7 @@
 #include "transfer/ModemLink.h"
 #include "transfer/ModemRun.h"
 #include "transfer/ModemState.h"
+#include "transfer/ProcessorOffers.h"
 
 #include <QPointer>
 
@@ -62,9 +63,7 @@ private:
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
-    // Blocks still to be written without offering the processor, and the length of that run.
-    int m_offerSkips = 0;
-    int m_offerSkipRun = 0;
+    ProcessorOffers m_offers;
     std::thread m_aside;
     std::atomic<int> m_asideResult{-1}; // -1 while running, else 0 or 1
 };
