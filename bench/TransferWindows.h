@@ -124,6 +124,9 @@ struct Outcome
     double seconds = 0; // until the receiving end had the whole file
     double endLag = -1; // a send's: from the tool's end to the window's result
     bool same = false;
+    // Keys typed while the window set the transfer up (its progress window opening), before the
+    // first block: counted apart from those during the transfer.
+    QList<double> startKeys;
 };
 
 // The program: the application with its remote-control server, the window that transfers and
@@ -186,6 +189,22 @@ inline bool resultWithin(winTerm &window, int limitMs)
     return xm && !xm->isRunning();
 }
 
+// Turns the event loop until the window's transfer has reached its blocks (or has ended), and
+// starts the probes' count there; what they measured until then is the set-up's.
+inline QList<double> transferUnderWay(winTerm &window, Probes &probes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    turnUntil([&] {
+        multiModem *xm = window.fileTransfer().xm();
+        return !xm || !xm->isRunning() || xm->Status == ModemState::Transferring ||
+               clock.elapsed() > 60000;
+    });
+    const QList<double> keys = probes.takeKeys();
+    probes.restart();
+    return keys;
+}
+
 inline Outcome windowSends(Program &program, Probes &probes, int mode, const QString &tool,
                            const QString &file, const QString &received, const QString &folder)
 {
@@ -199,6 +218,7 @@ inline Outcome windowSends(Program &program, Probes &probes, int mode, const QSt
     auto peer = startOnEnd(tool, receiverArguments(tool, received), target.path(), pair.b);
     probes.restart();
     program.window().transfer().SendFiles({file}, mode);
+    outcome.startKeys = transferUnderWay(program.window(), probes);
     turnUntil([&] { return peer->state() == QProcess::NotRunning; });
     outcome.seconds = clock.nsecsElapsed() / 1e9;
     if (resultWithin(program.window(), 60000))
@@ -223,6 +243,7 @@ inline Outcome windowReceives(Program &program, Probes &probes, int mode, const 
     auto peer = startOnEnd(tool, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.b);
     probes.restart();
     program.window().transfer().ReceiveFiles(batch ? target.path() : received, mode);
+    outcome.startKeys = transferUnderWay(program.window(), probes);
     resultWithin(program.window(), 120000);
     outcome.seconds = clock.nsecsElapsed() / 1e9;
     stop(*peer);
@@ -258,6 +279,7 @@ struct Kind
     QList<double> endLags;
     QList<double> keys;
     QList<double> pings;
+    QList<double> startKeys;
 };
 
 inline void report(benchmark::State &state, const QList<Kind> &kinds)
@@ -273,6 +295,9 @@ inline void report(benchmark::State &state, const QList<Kind> &kinds)
         state.counters[label + "_key_p99_ms"] = percentile(kind.keys, 0.99);
         state.counters[label + "_ping_p50_ms"] = percentile(kind.pings, 0.5);
         state.counters[label + "_ping_p99_ms"] = percentile(kind.pings, 0.99);
+        if (!kind.startKeys.isEmpty())
+            state.counters[label + "_start_key_max_ms"] =
+                *std::max_element(kind.startKeys.begin(), kind.startKeys.end());
         if (!kind.endLags.isEmpty())
             state.counters[label + "_end_lag_max_s"] =
                 *std::max_element(kind.endLags.begin(), kind.endLags.end());
@@ -333,6 +358,7 @@ inline void BM_WindowsDuringTransfers(benchmark::State &state)
                 if (r.endLag >= 0)
                     kind.endLags.append(r.endLag);
                 kind.keys += keys;
+                kind.startKeys += r.startKeys;
                 kind.pings += pings;
                 wrong += r.same ? 0 : 1;
                 std::fprintf(stderr,
