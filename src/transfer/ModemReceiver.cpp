@@ -213,8 +213,13 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
     if (countHeaderError())
         co_return co_await giveUp(
             QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
-    co_await m_link.sleep(1000);
-    m_header = co_await nextHeaderByte(1);
+    if (s.Cancel)
+        co_return std::nullopt;
+    // No block came: the sender may be waiting for an answer that never reached it (noise ate
+    // our ACK, or held its output), and would wait as long as we do. It is asked again.
+    log(QStringLiteral("recv: no block within the time-out, requesting it again (NAK)"));
+    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+    m_header = co_await nextHeaderByte(s.mTimeOut);
     co_return std::nullopt;
 }
 

@@ -181,6 +181,64 @@ TEST(ModemNoise, ABurstBeforeABlockCostsOurReceiverAtMostOneRetry)
     }
 }
 
+// A sender that keeps to the protocol's rules and no more: a block when asked ("C" to start, ACK
+// for the next, NAK for the same one again), EOT after the last, and nothing of its own accord:
+// one whose answer was lost (or whose output noise held) waits as long as the receiver does.
+struct PatientSender
+{
+    ScriptedPeer peer;
+    QList<QByteArray> sends; // the blocks, then EOT
+    int current = -1;
+
+    explicit PatientSender(const QByteArray &data)
+    {
+        for (qsizetype at = 0, number = 1; at < data.size(); at += 1024, ++number) {
+            QByteArray field = data.mid(at, 1024);
+            ModemBlock::pad(field, 1024, ModemBlock::SUB);
+            sends.append(ModemBlock::makeSendHeader(1024, std::uint8_t(number)) + field +
+                         ModemBlock::makeSendChecksum(true, field));
+        }
+        sends.append(QByteArray(1, ModemBlock::EOT));
+        peer.react = [this](const QByteArray &got, qint64) {
+            QByteArray out;
+            for (const char c : got) {
+                if (c == ModemBlock::CRC && current < 0)
+                    out += sends[++current];
+                else if (c == ModemBlock::ACK && current >= 0 && current + 1 < sends.size())
+                    out += sends[++current];
+                else if (c == ModemBlock::NAK && current >= 0)
+                    out += sends[current];
+            }
+            return out;
+        };
+    }
+};
+
+// Our receiver's answer to a block is lost and the sender waits for it: when no block comes
+// within its time-out, the receiver asks again, and the file arrives whole.
+TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
+{
+    for (const int lost : {1, 10, 20}) {
+        QTemporaryDir dir;
+        const QByteArray data = FileBytes::random(FileSize, 11);
+        PatientSender sender(data);
+        ModemEnd receiver(ModemState::XMODEM1K, 16, 10);
+        receiver.receive(dir.filePath("out"));
+        VirtualLine line(receiver, sender.peer);
+        int acks = 0;
+        line.aToB = [&](const QByteArray &bytes, qint64) {
+            return bytes == QByteArray(1, ModemBlock::ACK) && ++acks == lost ? QByteArray()
+                                                                             : bytes;
+        };
+        const qint64 end = line.run();
+        EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << lost;
+        EXPECT_EQ(receiver.state.Status, 20 * 1024) << lost;
+        EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within the time-out"), 1)
+            << lost;
+        EXPECT_LT(end, 30000) << lost; // one time-out of 10 s, not sixteen
+    }
+}
+
 // Both ends ours, noise of random bytes before a tenth of the blocks and of the answers: the file
 // arrives whole, and each burst costs a moment, not the seconds of a time-out.
 TEST(ModemNoise, AMegabyteArrivesWholeWithNoiseBeforeATenthOfTheBlocksAndAnswers)
