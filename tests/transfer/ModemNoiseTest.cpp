@@ -227,8 +227,7 @@ TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
         VirtualLine line(receiver, sender.peer);
         int acks = 0;
         line.aToB = [&](const QByteArray &bytes, qint64) {
-            return bytes == QByteArray(1, ModemBlock::ACK) && ++acks == lost ? QByteArray()
-                                                                             : bytes;
+            return bytes == QByteArray(1, ModemBlock::ACK) && ++acks == lost ? QByteArray() : bytes;
         };
         const qint64 end = line.run();
         EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << lost;
