@@ -308,11 +308,6 @@ qsizetype DeviceReader::readDevice(Side side, qsizetype most)
         if (n > 0) {
             noteRead(side, chunk, n);
             taken += n;
-            // The owner's read that got less than it asked for emptied the driver: asking again
-            // would only be told so (a system call per answer of a transfer). The reader's and a
-            // closing read go on until told, as bytes keep coming in a flood.
-            if (side == Side::Owner && n < room)
-                return taken;
             continue;
         }
         if (n < 0 && errno == EINTR)
