@@ -33,9 +33,7 @@ int countOf(const QStringList &log, const QString &line)
 // A well-formed 128-byte block with a CRC.
 QByteArray block(int number, char fill = 'x')
 {
-    const QByteArray data(128, fill);
-    return ModemBlock::makeSendHeader(128, std::uint8_t(number)) + data +
-           ModemBlock::makeSendChecksum(true, data);
+    return crcBlock(number, QByteArray(128, fill));
 }
 
 // The times at which end wrote exactly bytes.

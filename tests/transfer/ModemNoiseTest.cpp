@@ -192,12 +192,8 @@ struct PatientSender
 
     explicit PatientSender(const QByteArray &data)
     {
-        for (qsizetype at = 0, number = 1; at < data.size(); at += 1024, ++number) {
-            QByteArray field = data.mid(at, 1024);
-            ModemBlock::pad(field, 1024, ModemBlock::SUB);
-            sends.append(ModemBlock::makeSendHeader(1024, std::uint8_t(number)) + field +
-                         ModemBlock::makeSendChecksum(true, field));
-        }
+        for (qsizetype at = 0, number = 1; at < data.size(); at += 1024, ++number)
+            sends.append(crcBlock(int(number), data.mid(at, 1024)));
         sends.append(QByteArray(1, ModemBlock::EOT));
         peer.react = [this](const QByteArray &got, qint64) {
             QByteArray out;

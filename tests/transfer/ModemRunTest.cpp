@@ -13,14 +13,6 @@
 
 namespace {
 
-QByteArray crcBlock(int number, QByteArray data)
-{
-    const int size = data.size() <= 128 ? 128 : 1024;
-    ModemBlock::pad(data, size, number == 0 ? '\0' : 0x1A);
-    return ModemBlock::makeSendHeader(size, std::uint8_t(number)) + data +
-           ModemBlock::makeSendChecksum(true, data);
-}
-
 // A YMODEM sender that announces the given header texts, each followed by one data block.
 struct ScriptedBatch
 {

@@ -1,5 +1,7 @@
 #include "VirtualLine.h"
 
+#include "transfer/ModemBlock.h"
+
 ModemEnd::ModemEnd(int mode, int retries, int timeoutSeconds)
 {
     state.mMode = mode;
@@ -153,4 +155,12 @@ qint64 VirtualLine::run(qint64 limitMs)
         now = qMax(now + (next <= now ? 1 : 0), next);
     }
     return now;
+}
+
+QByteArray crcBlock(int number, QByteArray data)
+{
+    const int size = data.size() <= 128 ? 128 : 1024;
+    ModemBlock::pad(data, size, number == 0 ? '\0' : ModemBlock::SUB);
+    return ModemBlock::makeSendHeader(size, std::uint8_t(number)) + data +
+           ModemBlock::makeSendChecksum(true, data);
 }

@@ -80,6 +80,10 @@ private:
     QByteArray m_pending;
 };
 
+// A block with a CRC as a sender makes it: 128 bytes for data that fits, else 1024, padded with
+// SUB (NUL for a header block, number 0).
+QByteArray crcBlock(int number, QByteArray data);
+
 // Runs two ends against each other until both are done, nothing can happen any more, or
 // limitMs of virtual time passed. Filters may change or drop the bytes of each direction.
 class VirtualLine
