@@ -61,6 +61,8 @@ ModemSender::ModemSender(ModemState &state, ModemLink &link)
 ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
 {
     m_stream = stream;
+    m_readAhead.reset();
+    m_snapshotDue = false;
     if (!stream && s.mMode != ModemState::YMODEM) {
         log(QStringLiteral("Stream is NIL."));
         co_return 0;
@@ -207,15 +209,19 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         if (s.Cancel)
             co_return co_await userCanceled();
         bool header = false;
-        const std::optional<QByteArray> read = nextData(&header);
-        if (!read)
-            co_return co_await giveUp(QStringLiteral("send error: the file could not be read"));
-        QByteArray data = *read;
-        if (s.packet_size == 1024)
-            s.mpSize = header && data.size() <= 128 ? 128 : 1024;
-        ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
-        const QByteArray packet = ModemBlock::makeSendHeader(s.mpSize, m_block) + data +
-                                  ModemBlock::makeSendChecksum(s.crc_mode, data);
+        QByteArray data;
+        QByteArray packet;
+        if (m_readAhead) {
+            data = std::move(m_readAhead->data);
+            packet = std::move(m_readAhead->packet);
+            m_readAhead.reset();
+        } else {
+            const std::optional<QByteArray> read = nextData(&header);
+            if (!read)
+                co_return co_await giveUp(QStringLiteral("send error: the file could not be read"));
+            data = *read;
+            packet = frame(data, header, m_block);
+        }
         if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
             co_return *result;
         s.error_count = 0;
@@ -233,14 +239,41 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
             ++s.total_packets;
             s.countDataBlock(int(data.size()));
         }
-        s.postSnapshot();
-        if (!m_stream)
-            co_return qMax<qint64>(1, m_total);
-        if (m_stream->atEnd()) {
+        m_snapshotDue = true;
+        if (!m_stream || (!m_readAhead && m_stream->atEnd())) {
+            s.postSnapshot();
+            m_snapshotDue = false;
+            if (!m_stream)
+                co_return qMax<qint64>(1, m_total);
             log(QStringLiteral("send: at EOF"));
             co_return std::nullopt;
         }
     }
+}
+
+QByteArray ModemSender::frame(QByteArray &data, bool header, std::uint8_t number)
+{
+    if (s.packet_size == 1024)
+        s.mpSize = header && data.size() <= 128 ? 128 : 1024;
+    ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
+    return ModemBlock::makeSendHeader(s.mpSize, number) + data +
+           ModemBlock::makeSendChecksum(s.crc_mode, data);
+}
+
+void ModemSender::whileAnswerComes()
+{
+    if (m_snapshotDue) {
+        s.postSnapshot();
+        m_snapshotDue = false;
+    }
+    if (m_readAhead || !m_stream || m_stream->atEnd())
+        return;
+    QByteArray data = m_stream->read(s.packet_size);
+    // A failed read is left for the block's own turn, where it ends the send.
+    if (data.isEmpty())
+        return;
+    QByteArray packet = frame(data, false, std::uint8_t(m_block + 1));
+    m_readAhead = ReadAhead{std::move(data), std::move(packet)};
 }
 
 ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
@@ -258,6 +291,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (!m_stream)
             co_await m_link.sleep(PauseBeforeTheEndMs);
         co_await sendAfterAnswer(packet, early > 0);
+        if (attempt == 0 && !header)
+            whileAnswerComes();
         ++unanswered;
         const qint64 sentAt = m_link.now();
         m_answer = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));

@@ -42,6 +42,11 @@ private:
     // Whether a burst that answered EOT says the receiver took it.
     bool eotTaken(const QByteArray &burst);
     std::optional<QByteArray> nextData(bool *header);
+    // Pads data to the block's size and frames it as block number.
+    QByteArray frame(QByteArray &data, bool header, std::uint8_t number);
+    // Done once a data block has gone, while its answer is on the way: what the block before
+    // left to tell, and the next block read and framed, so that the answer finds it ready.
+    void whileAnswerComes();
     // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs.
     // lossSeenSoon: the early wait notices within a moment if the receiver throws them away.
     ModemCoroutine<void> sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon = false);
@@ -53,6 +58,15 @@ private:
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
+    // The next data block, read ahead: its padded data and the framed block.
+    struct ReadAhead
+    {
+        QByteArray data;
+        QByteArray packet;
+    };
+    std::optional<ReadAhead> m_readAhead;
+    // The acknowledged block's snapshot, posted once the next block has gone.
+    bool m_snapshotDue = false;
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;
