@@ -217,10 +217,12 @@ void multiModem::joinWorkAside()
         m_aside.join();
 }
 
-void multiModem::takeInput()
+void multiModem::takeInput(qint64 nowNs)
 {
     if (!m_port)
         return;
+    if (m_port->RXBytesAvailable() > 0)
+        m_answers.heard(nowNs);
     // Throwing away what the line holds means all of it, also what no notice has brought in yet.
     if (m_link.waiting() == ModemLink::Wait::Drain)
         m_port->Poll();
@@ -269,11 +271,14 @@ QCoro::Task<> multiModem::run()
             endWithLostConnection();
             co_return;
         }
-        if (m_link.waiting() == ModemLink::Wait::Write)
+        if (m_link.waiting() == ModemLink::Wait::Write) {
             co_await writeOutput();
+            if (mTask == SendTask)
+                m_answers.wrote(clock.nsecsElapsed());
+        }
         if (m_link.waiting() == ModemLink::Wait::Work)
             co_await workAside();
-        takeInput();
+        takeInput(clock.nsecsElapsed());
         m_link.setNow(clock.elapsed());
         if (readTimedOut() && !lineLookedAt && m_port) {
             // The timer can come before the notice of bytes that are already on the line (a
@@ -295,6 +300,13 @@ QCoro::Task<> multiModem::run()
         }
         if (lineLost())
             continue;
+        if (m_link.waiting() == ModemLink::Wait::Read && m_answers.awake(clock.nsecsElapsed())) {
+            // A pass of the event loop that does not sleep: the windows and servers are
+            // served, and the port's notice of the answer is taken on the next pass.
+            co_await yield();
+            sinceYield.restart();
+            continue;
+        }
         co_await waitForLine(clock.elapsed());
         sinceYield.restart();
     }

@@ -2,6 +2,7 @@
 
 #include "connection/DataConnection.h"
 #include "platform/CooperativeThread.h"
+#include "transfer/AnswerWatch.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemRun.h"
 #include "transfer/ModemState.h"
@@ -53,7 +54,7 @@ private:
     // Runs the protocol's work aside on a thread of its own, the event loop turning meanwhile.
     QCoro::Task<> workAside();
     void joinWorkAside();
-    void takeInput();
+    void takeInput(qint64 nowNs);
     QCoro::Task<> waitForLine(qint64 now);
     bool readTimedOut() const;
     void endWithLostConnection();
@@ -64,6 +65,7 @@ private:
     ModemRun m_run;
     bool m_started = false;
     ProcessorOffers m_offers;
+    AnswerWatch m_answers; // a send's only
     std::thread m_aside;
     std::atomic<int> m_asideResult{-1}; // -1 while running, else 0 or 1
 };
