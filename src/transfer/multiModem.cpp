@@ -19,6 +19,8 @@ constexpr int CancelLookMs = 50;
 constexpr int YieldEveryMs = 2;
 // How often work aside is looked at while the event loop turns.
 constexpr int AsidePollMs = 5;
+// While an answer is due soon, how long the line is looked at between two passes of the event loop.
+constexpr qint64 LineLookNs = 50'000;
 // How long a write with the hand-over leaves the processor to the peer.
 constexpr long HandOverNs = 10'000;
 // The cancel sequence for a peer whose transfer ends on our side without the protocol's own end;
@@ -243,6 +245,13 @@ QCoro::Task<> multiModem::waitForLine(qint64 now)
         co_await sleep(ms);
 }
 
+void multiModem::lookAtLine(const QElapsedTimer &clock, qint64 ns)
+{
+    const qint64 until = clock.nsecsElapsed() + ns;
+    while (m_port && m_port->RXBytesAvailable() == 0 && clock.nsecsElapsed() < until)
+        m_port->Poll();
+}
+
 bool multiModem::readTimedOut() const
 {
     return m_link.waiting() == ModemLink::Wait::Read && m_link.wantedBytes() > 0 &&
@@ -301,10 +310,11 @@ QCoro::Task<> multiModem::run()
         if (lineLost())
             continue;
         if (m_link.waiting() == ModemLink::Wait::Read && m_answers.awake(clock.nsecsElapsed())) {
-            // A pass of the event loop that does not sleep: the windows and servers are
-            // served, and the port's notice of the answer is taken on the next pass.
+            // Passes of the event loop that do not sleep, so the windows and the servers are
+            // served meanwhile, each followed by a moment's look at the line itself.
             co_await yield();
             sinceYield.restart();
+            lookAtLine(clock, LineLookNs);
             continue;
         }
         co_await waitForLine(clock.elapsed());

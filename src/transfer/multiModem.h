@@ -8,6 +8,7 @@
 #include "transfer/ModemState.h"
 #include "transfer/ProcessorOffers.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <atomic>
@@ -56,6 +57,8 @@ private:
     void joinWorkAside();
     void takeInput(qint64 nowNs);
     QCoro::Task<> waitForLine(qint64 now);
+    // Reads the line itself until bytes come, for up to ns.
+    void lookAtLine(const QElapsedTimer &clock, qint64 ns);
     bool readTimedOut() const;
     void endWithLostConnection();
     void end(qint64 status, const QString &line);

@@ -160,7 +160,7 @@ qint64 VirtualLine::run(qint64 limitMs)
 QByteArray crcBlock(int number, QByteArray data)
 {
     const int size = data.size() <= 128 ? 128 : 1024;
-    ModemBlock::pad(data, size, number == 0 ? '\0' : ModemBlock::SUB);
+    ModemBlock::pad(data, size, number == 0 ? '\0' : char(ModemBlock::SUB));
     return ModemBlock::makeSendHeader(size, std::uint8_t(number)) + data +
            ModemBlock::makeSendChecksum(true, data);
 }
