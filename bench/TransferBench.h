@@ -80,7 +80,7 @@ inline void stop(QProcess &process)
 }
 
 // Runs the event loop as the program does, looking at done every few milliseconds.
-inline void turnUntil(const std::function<bool()> &done)
+inline void turnUntil(const std::function<bool()> &done, int lookMs = 5)
 {
     QEventLoop loop;
     QTimer look;
@@ -88,7 +88,7 @@ inline void turnUntil(const std::function<bool()> &done)
         if (done())
             loop.quit();
     });
-    look.start(5);
+    look.start(lookMs);
     if (!done())
         loop.exec();
 }
@@ -179,6 +179,7 @@ struct BareRun
     double seconds = 0;
     double cpu = 0; // ours: this process; the tools': both of them
     bool same = false;
+    double senderCpu = -1; // the sending tool's alone, where it was timed
 };
 
 // A kind of transfer of those benchmarks and its runs.
@@ -189,6 +190,7 @@ struct PairKind
     std::function<BareRun()> run;
     QList<double> times;
     QList<double> cpu;
+    QList<double> senderCpu;
 };
 
 // socat joining two fresh ptys, linked as a and b in a folder of their own or the given one.
@@ -218,6 +220,29 @@ struct SocatPair
     static int open(const QString &end)
     {
         return ::open(QFile::encodeName(end).constData(), O_RDWR | O_NOCTTY);
+    }
+};
+
+// A tool run under /usr/bin/time, which writes the tool's own CPU seconds (user and system)
+// into a file: the CPU of one process of several, once it has ended.
+struct TimedTool
+{
+    QTemporaryDir dir;
+    QString times = dir.filePath(QStringLiteral("times"));
+    QStringList command(const QString &program, const QStringList &arguments) const
+    {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("%U %S"), QStringLiteral("-o"),
+                           times, program} +
+               arguments;
+    }
+    // The seconds, once the tool has ended; -1 when they cannot be read.
+    double cpu() const
+    {
+        QFile file(times);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        return fields.size() == 2 ? fields[0].toDouble() + fields[1].toDouble() : -1;
     }
 };
 

@@ -38,6 +38,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,10 +74,16 @@ public:
         , m_charNs(baud > 0 ? 10'000'000'000LL / baud : 0)
         , m_thread([this] { carry(); })
     {}
-    ~Wire()
+    ~Wire() { finish(); }
+    // Ends the carrying; the CPU seconds the wire's thread used (it runs in this process, and
+    // is no part of the ends' CPU).
+    double finish()
     {
-        m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        return m_cpu;
     }
 
 private:
@@ -111,12 +118,16 @@ private:
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
+        timespec used{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        m_cpu = used.tv_sec + used.tv_nsec / 1e9;
     }
 
     const int m_from;
     const int m_to;
     const qint64 m_charNs;
     std::atomic<bool> m_stop{false};
+    double m_cpu = 0;
     std::thread m_thread;
 };
 
@@ -130,10 +141,16 @@ int lineBaud()
 // A serial line between two ttys: ends a and b.
 struct Line
 {
+    explicit Line(int baud = lineBaud())
+        : ab(a.master, b.master, baud)
+        , ba(b.master, a.master, baud)
+    {}
     Pty a;
     Pty b;
-    Wire ab{a.master, b.master, lineBaud()};
-    Wire ba{b.master, a.master, lineBaud()};
+    Wire ab;
+    Wire ba;
+    // Ends the line; the CPU seconds its wires used.
+    double finish() { return ab.finish() + ba.finish(); }
 };
 
 struct Run
@@ -418,13 +435,18 @@ BareRun toolsOnPair(const QString &sender, const QString &receiver, const QStrin
     QElapsedTimer clock;
     clock.start();
     auto rx = startOnEnd(receiver, receiverArguments(receiver, received), target.path(), pair.b);
-    auto tx = startOnEnd(sender, {"-k", "-b", "-q", file}, QDir::tempPath(), pair.a);
+    TimedTool timed;
+    auto tx = startOnEnd("/usr/bin/time", timed.command(sender, {"-k", "-b", "-q", file}),
+                         QDir::tempPath(), pair.a);
     turnUntil([&] { return rx->state() == QProcess::NotRunning; });
     const double seconds = clock.nsecsElapsed() / 1e9;
-    // sx and sb may wait on in a read after the receiver has left.
+    // sx and sb may wait on in a read after the receiver has left: the pair's end goes, which
+    // ends them (the time of that wait is theirs, not the transfer's).
+    pair.socat.terminate();
+    turnUntil([&] { return tx->state() == QProcess::NotRunning || clock.elapsed() > 60000; });
     stop(*tx);
     return {seconds, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore,
-            samePadded(file, target.filePath(received))};
+            samePadded(file, target.filePath(received)), timed.cpu()};
 }
 
 // Ours on end a of a fresh pair, as a window's connection opens a custom port.
@@ -493,9 +515,19 @@ void reportPairKinds(benchmark::State &state, const QList<PairKind> &kinds)
         state.counters[label + "_worst_s"] =
             *std::max_element(kind.times.begin(), kind.times.end());
         state.counters[label + "_cpu_s"] = median(kind.cpu);
+        if (!kind.senderCpu.isEmpty())
+            state.counters[label + "_sender_cpu_s"] = median(kind.senderCpu);
         if (kind.tools)
             state.counters[label + "_timeouts"] = kind.times.size() - kept.size();
     }
+    // Our sends' CPU (this process) over the sending tool's alone.
+    const auto cpuRatio = [&](int ours, int tools) {
+        if (kinds[ours].cpu.isEmpty() || kinds[tools].senderCpu.isEmpty())
+            return 0.0;
+        return median(kinds[ours].cpu) / median(kinds[tools].senderCpu);
+    };
+    state.counters["xmodem1k_send_cpu_ratio"] = cpuRatio(1, 0);
+    state.counters["ymodem_send_cpu_ratio"] = cpuRatio(3, 2);
     const auto ratio = [&](int ours, int tools) {
         const QList<double> reference = withoutTimeOut(kinds[tools].times, true);
         if (kinds[ours].times.isEmpty() || reference.isEmpty())
@@ -558,13 +590,105 @@ void BM_SocatPairAgainstLrzsz(benchmark::State &state)
                 const BareRun r = kind.run();
                 kind.times.append(r.seconds);
                 kind.cpu.append(r.cpu);
+                if (r.senderCpu >= 0)
+                    kind.senderCpu.append(r.senderCpu);
                 wrong += r.same ? 0 : 1;
-                std::fprintf(stderr, "pair round %d, %s: %.2f s, cpu %.2f s%s\n", round + 1,
-                             kind.label, r.seconds, r.cpu, r.same ? "" : " (file differs)");
+                std::fprintf(stderr, "pair round %d, %s: %.2f s, cpu %.2f s%s%s\n", round + 1,
+                             kind.label, r.seconds, r.cpu,
+                             r.senderCpu >= 0
+                                 ? qPrintable(QString::asprintf(" (sender %.2f s)", r.senderCpu))
+                                 : "",
+                             r.same ? "" : " (file differs)");
             }
         }
     }
     reportPairKinds(state, kinds);
+    state.counters["wrong"] = wrong;
+}
+
+// --- CPU on a serial line at 115200 baud: 11,520 bytes a second, so the line sets the time and
+// what a transfer costs beside it is its wake-ups. ---
+
+constexpr int SlowLineBaud = 115200;
+constexpr int SlowLineFileBytes = 512 << 10;
+constexpr int SlowLineRounds = 3;
+// The bench's own look at the transfer's end, rare enough to cost nothing beside it.
+constexpr int SlowLookMs = 100;
+
+// CPU seconds of sx alone, and the transfer's seconds.
+BareRun sxOnSlowLine(const QString &file)
+{
+    Line line(SlowLineBaud);
+    QTemporaryDir target;
+    TimedTool timed;
+    QElapsedTimer clock;
+    clock.start();
+    auto rx = startTool("rx", receiverArguments("rx", "out.bin"), target.path(), line.b.slave);
+    auto sx = startTool("/usr/bin/time", timed.command("sx", {"-k", "-b", "-q", file}),
+                        QDir::tempPath(), line.a.slave);
+    turnUntil([&] { return rx->state() == QProcess::NotRunning; }, SlowLookMs);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    turnUntil([&] { return sx->state() == QProcess::NotRunning || clock.elapsed() > 600000; },
+              SlowLookMs);
+    stop(*sx);
+    return {seconds, timed.cpu(), samePadded(file, target.filePath("out.bin")), timed.cpu()};
+}
+
+// CPU seconds of this process but the line's wires, until rx has the file.
+BareRun oursOnSlowLine(const QString &file)
+{
+    Line line(SlowLineBaud);
+    QTemporaryDir target;
+    DataConnection connection;
+    connection.setDevice(line.a.path);
+    connection.setBaudRate(SlowLineBaud);
+    connection.Connect();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    auto rx = startTool("rx", receiverArguments("rx", "out.bin"), target.path(), line.b.slave);
+    multiModem ours(&connection, ModemState::XMODEM1K, 16, 20);
+    ours.Send({file});
+    turnUntil([&] { return rx->state() == QProcess::NotRunning; }, SlowLookMs);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore - line.finish();
+    ours.Cancel = true;
+    turnUntil([&] { return !ours.isRunning(); });
+    reportTrouble(ours.Log);
+    return {seconds, cpu, samePadded(file, target.filePath("out.bin"))};
+}
+
+// XMODEM-1K to rx over a line at 115200 baud, ours and sx in turns. Counters: each one's CPU as
+// a share of one core over the transfer (ours: this process without the line's relay; sx: the
+// tool alone), and ours over sx's. BRENVALE_BENCH_SLOW_KB and BRENVALE_BENCH_SLOW_ROUNDS set size
+// and rounds.
+void BM_SlowLineCpu(benchmark::State &state)
+{
+    QTemporaryDir source;
+    const QString file =
+        randomFile(source.filePath("slow.bin"),
+                   qEnvironmentVariableIntValue("BRENVALE_BENCH_SLOW_KB"), SlowLineFileBytes, 46);
+    const int rounds = qEnvironmentVariableIntValue("BRENVALE_BENCH_SLOW_ROUNDS");
+    QList<double> sxShare, oursShare;
+    int wrong = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < (rounds > 0 ? rounds : SlowLineRounds); ++round) {
+            for (const bool tool : {true, false}) {
+                const BareRun r = tool ? sxOnSlowLine(file) : oursOnSlowLine(file);
+                const double share = r.seconds > 0 ? 100 * r.cpu / r.seconds : 0;
+                (tool ? sxShare : oursShare).append(share);
+                wrong += r.same ? 0 : 1;
+                std::fprintf(stderr,
+                             "slow line round %d, %s: %.2f s, cpu %.3f s, %.3f %% of a "
+                             "core%s\n",
+                             round + 1, tool ? "sx_to_rx" : "ours_to_rx", r.seconds, r.cpu, share,
+                             r.same ? "" : " (file differs)");
+            }
+        }
+    }
+    state.counters["sx_cpu_percent"] = median(sxShare);
+    state.counters["ours_cpu_percent"] = median(oursShare);
+    state.counters["cpu_ratio"] = median(sxShare) > 0 ? median(oursShare) / median(sxShare) : 0;
     state.counters["wrong"] = wrong;
 }
 
@@ -578,6 +702,7 @@ BENCHMARK(BM_YmodemAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Itera
 BENCHMARK(BM_BarePtyAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WindowsDuringTransfers)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_NoiseAgainstLrzsz)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SlowLineCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -301,8 +301,8 @@ int modemReceive(const uint8_t *data, size_t size)
         written += entry.size();
     FUZZ_CHECK(written <= line.size());
     if (qEnvironmentVariableIsSet("FUZZ_TRACE"))
-        std::fprintf(stderr, "mode %d status %lld written %lld log %s\n", state.mMode, state.Status,
-                     written, qPrintable(state.Log.join(" | ").left(300)));
+        std::fprintf(stderr, "mode %d status %lld written %lld log %s\n", state.mMode,
+                     qint64(state.Status), written, qPrintable(state.Log.join(" | ").left(300)));
     return 0;
 }
 

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-5compat-dev qt6-multimedia-dev qt6-serialport-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  socat lrzsz python3 dbus dbus-x11 python3-dbusmock xvfb xauth poppler-utils iputils-ping
+  socat lrzsz time python3 dbus dbus-x11 python3-dbusmock xvfb xauth poppler-utils iputils-ping
   fonts-dejavu-core xdotool imagemagick
   libglib2.0-bin curl chromium
 )

@@ -110,25 +110,11 @@ qint64 DataConnection::RXBytesAvailable() const
     case Serial:
         return bytesAvailable();
     case TCP:
-        return m_socket ? m_socket->bytesAvailable() : 0;
+        return m_returned.size() + (m_socket ? m_socket->bytesAvailable() : 0);
     case Null:
         break;
     }
     return 0;
-}
-
-bool DataConnection::WaitForData(int timeoutMs)
-{
-    switch (m_type) {
-    case Serial:
-        return waitForReadyRead(timeoutMs);
-    case TCP:
-        return m_socket &&
-               (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(timeoutMs));
-    case Null:
-        break;
-    }
-    return false;
 }
 
 bool DataConnection::readAheadDue() const
@@ -338,6 +324,7 @@ void DataConnection::adoptSocket(QTcpSocket *socket)
 
 void DataConnection::dropSocket()
 {
+    m_returned.clear();
     if (!m_socket)
         return;
     QTcpSocket *socket = std::exchange(m_socket, nullptr);
@@ -395,12 +382,41 @@ void DataConnection::readToTheEnd()
         finishReading();
 }
 
+DataConnection::Loan DataConnection::lendLine()
+{
+    return m_type == Serial ? lend() : Loan();
+}
+
+void DataConnection::takeLineBack(const Loan &loan, const QByteArray &unread)
+{
+    switch (m_type) {
+    case Serial:
+        takeBack(loan, unread);
+        break;
+    case TCP:
+        if (unread.isEmpty() || !m_socket)
+            break;
+        m_returned.prepend(unread);
+        scheduleDataReceived();
+        break;
+    case Null:
+        break;
+    }
+}
+
 QByteArray DataConnection::Read(qint64 count)
 {
     switch (m_type) {
     case Serial:
         return read(count);
     case TCP:
+        if (!m_returned.isEmpty()) {
+            QByteArray out = m_returned.left(count);
+            m_returned.remove(0, out.size());
+            if (out.size() < count && hasSocketData())
+                out += m_socket->read(count - out.size());
+            return out;
+        }
         return hasSocketData() ? m_socket->read(count) : QByteArray();
     case Null:
         break;
@@ -414,6 +430,9 @@ QByteArray DataConnection::ReadAll()
     case Serial:
         return readAll();
     case TCP:
+        if (!m_returned.isEmpty())
+            return std::exchange(m_returned, {}) +
+                   (hasSocketData() ? m_socket->readAll() : QByteArray());
         return hasSocketData() ? m_socket->readAll() : QByteArray();
     case Null:
         break;
@@ -427,7 +446,8 @@ QByteArray DataConnection::LookAhead() const
     case Serial:
         return peekAll();
     case TCP:
-        return hasSocketData() ? m_socket->peek(m_socket->bytesAvailable()) : QByteArray();
+        return m_returned +
+               (hasSocketData() ? m_socket->peek(m_socket->bytesAvailable()) : QByteArray());
     case Null:
         break;
     }

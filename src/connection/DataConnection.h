@@ -63,9 +63,6 @@ public:
     QString TCPRemoteAddress() const;
 
     qint64 RXBytesAvailable() const;
-    // Waits up to timeoutMs on the caller's thread, outside the event loop, for received bytes;
-    // true when some are there to read.
-    bool WaitForData(int timeoutMs);
     // What the connection read ahead is for its owner to take now, not at its next look: it
     // has read as far ahead as it goes (it takes no more from the peer until some of it is
     // read), or a flood that went that far has paused.
@@ -86,6 +83,12 @@ public:
     // For an owner about to close: a serial port takes in what its driver still holds and reads
     // no further, so that every byte read from the device is there for Read() until Close().
     void readToTheEnd();
+    // A file transfer's line for its run: a serial port lends its descriptor (see lend()); other
+    // kinds lend nothing (no descriptor), and the transfer's owner reads them for it.
+    Loan lendLine();
+    // The line is the connection's again. unread: what the transfer read and did not use; it
+    // comes before anything read from now on.
+    void takeLineBack(const Loan &loan, const QByteArray &unread);
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
     QByteArray LookAhead() const;
@@ -165,6 +168,8 @@ private:
     int m_serialError = 0;
     bool m_connecting = false;
     QTcpSocket *m_socket = nullptr;
+    // What a transfer read from the socket and did not use: read before what the socket holds.
+    QByteArray m_returned;
     QTcpServer *m_server = nullptr;
     QHostAddress m_listeningOn;
     // Clients that came after the last one had left, before the owner handled that: each waits

@@ -453,6 +453,15 @@ void DeviceReader::discard(const std::function<void()> &inDriver)
         wake();
 }
 
+void DeviceReader::restore(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_bufferLock);
+    m_buffer.prepend(bytes);
+    m_available = m_buffer.size();
+}
+
 void DeviceReader::clear()
 {
     std::lock_guard<std::mutex> lock(m_bufferLock);

@@ -59,6 +59,9 @@ public:
     bool full() const;
     QByteArray take(qsizetype maxSize);
     QByteArray peek() const;
+    // Bytes read elsewhere that come before anything read from now on, heard of at once; for a
+    // stopped reader (one that lent its device out and takes it back).
+    void restore(const QByteArray &bytes);
     // Empties the buffer; inDriver runs meanwhile with reading held, so nothing read before it
     // arrives after.
     void discard(const std::function<void()> &inDriver);

@@ -3,14 +3,18 @@
 #include "platform/SerialDeviceList.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <limits>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform {
 
@@ -20,6 +24,20 @@ namespace {
 // and a sender is held up by the flow control there is) until the owner reads: memory stays
 // bounded, and the buffer, kept from read to read, is not grown and faulted in anew each time.
 constexpr qsizetype ReadAhead = 1 << 20;
+
+// The devices lent out, by their real path: an opening waits for a borrower that still holds
+// the device. The window's thread only.
+QHash<QString, std::weak_ptr<SerialPort::LoanReturn>> &loansOut()
+{
+    static QHash<QString, std::weak_ptr<SerialPort::LoanReturn>> loans;
+    return loans;
+}
+
+QString deviceKey(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
 
 } // namespace
 
@@ -54,6 +72,10 @@ QString SerialPort::devicePath() const
 bool SerialPort::open()
 {
     close();
+    // A borrower of an earlier opening (of this port or another) may hold the device (and its
+    // lock) for a moment more.
+    if (const std::shared_ptr<LoanReturn> loan = loansOut().value(deviceKey(devicePath())).lock())
+        loan->waitReturned(LoanReturnMs);
     const QByteArray path = devicePath().toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -78,10 +100,8 @@ bool SerialPort::open()
     m_countsSupported = m_lines->errorCounts(fd, &m_counts) == 0;
     m_linesSupported = true;
     m_lastLines = -1;
-    // The reader's news reaches this thread through the event loop; posting is all it does.
-    if (!m_reader.start(fd, [this] {
-            QMetaObject::invokeMethod(this, &SerialPort::onReaderNews, Qt::QueuedConnection);
-        })) {
+    ++m_opening;
+    if (!startReader()) {
         const int err = errno;
         m_fd = -1;
         ::close(fd);
@@ -97,6 +117,63 @@ bool SerialPort::open()
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
     m_lastErrno = 0;
     return true;
+}
+
+bool SerialPort::startReader()
+{
+    // The reader's news reaches this thread through the event loop; posting is all it does.
+    return m_reader.start(m_fd, [this] {
+        QMetaObject::invokeMethod(this, &SerialPort::onReaderNews, Qt::QueuedConnection);
+    });
+}
+
+SerialPort::Loan SerialPort::lend()
+{
+    Loan loan;
+    if (m_fd < 0 || m_hungUp || m_lent)
+        return loan;
+    loan.fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (loan.fd < 0)
+        return loan;
+    m_lent = true;
+    loan.back = std::make_shared<LoanReturn>();
+    loansOut().insert(deviceKey(devicePath()), loan.back);
+    m_reader.stop();
+    m_reader.takeNews();
+    loan.received = m_reader.take(std::numeric_limits<qsizetype>::max());
+    loan.opening = m_opening;
+    updateReadNotifier();
+    return loan;
+}
+
+void SerialPort::LoanReturn::returned()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_returned = true;
+    m_done.notify_all();
+}
+
+bool SerialPort::LoanReturn::waitReturned(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_returned; });
+}
+
+void SerialPort::takeBack(const Loan &loan, const QByteArray &unread)
+{
+    if (!m_lent || loan.opening != m_opening || m_fd < 0)
+        return;
+    m_lent = false;
+    m_reader.restore(unread);
+    // A device that ended meanwhile is found so by the reader at once, and told as ever.
+    if (!startReader()) {
+        hangUp(errno);
+        return;
+    }
+    updateReadNotifier();
+    if (m_reader.available() > 0)
+        tellLater();
 }
 
 // What the driver says of the device's speed is read where the device is open anyway: opening a
@@ -129,6 +206,7 @@ void SerialPort::close()
     m_writeOffset = 0;
     m_wantWritable = false;
     m_hungUp = false;
+    m_lent = false;
 }
 
 bool SerialPort::reset()
@@ -264,21 +342,6 @@ void SerialPort::poll()
         reportEnd();
 }
 
-bool SerialPort::waitForReadyRead(int timeoutMs)
-{
-    if (m_fd < 0 || m_hungUp)
-        return false;
-    if (m_reader.available() > 0)
-        return true;
-    pollfd p{m_fd, POLLIN, 0};
-    ::poll(&p, 1, qMax(0, timeoutMs));
-    // Read whatever the wait brought: also bytes the reader thread took meanwhile, which the
-    // device no longer shows.
-    if (readAvailable())
-        tellLater();
-    return m_reader.available() > 0;
-}
-
 void SerialPort::tellLater()
 {
     // One notice for any number of such reads: each post costs the event loop a wake-up.
@@ -297,7 +360,7 @@ void SerialPort::tellLater()
 
 void SerialPort::finishReading()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_lent)
         return;
     if (m_readNotifier)
         m_readNotifier->setEnabled(false);
@@ -306,7 +369,7 @@ void SerialPort::finishReading()
 
 bool SerialPort::readAvailable()
 {
-    if (m_fd < 0 || m_hungUp)
+    if (m_fd < 0 || m_hungUp || m_lent)
         return false;
     const bool got = m_reader.readNow();
     checkErrorCounts();
@@ -325,8 +388,9 @@ void SerialPort::onReadable()
 
 void SerialPort::onReaderNews()
 {
-    // News may be left over from an earlier opening, or come after the device was given up.
-    if (m_fd < 0 || m_hungUp)
+    // News may be left over from an earlier opening, or come after the device was given up or
+    // lent.
+    if (m_fd < 0 || m_hungUp || m_lent)
         return;
     const bool got = m_reader.takeNews();
     QPointer<SerialPort> self(this);
@@ -396,9 +460,10 @@ void SerialPort::hangUp(int errnoValue)
         m_writeNotifier->setEnabled(false);
     m_writeBuffer.clear();
     m_writeOffset = 0;
-    // What the driver still holds is the device's last word: it is read before the end is told.
+    // What the driver still holds is the device's last word: it is read before the end is told
+    // (by the borrower, while the line is lent).
     QPointer<SerialPort> self(this);
-    if (m_reader.finish(ReadAhead))
+    if (!m_lent && m_reader.finish(ReadAhead))
         emit readyRead();
     if (self)
         fail(InputOutputOperation, errnoValue, true);

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class QSocketNotifier;
 
@@ -15,11 +17,12 @@ namespace Platform {
 
 // A serial device on a non-blocking descriptor. A reader thread drains the device into a bounded
 // buffer while the owner's thread is busy, and the owner's thread reads too while it waits in its
-// event loop (or for a moment in waitForReadyRead()); bytes after a quiet spell, and a device
-// that hangs up, the reader reads at once. The owner sees the bytes and hears of them (readyRead)
-// on its own thread, where writing, lines and errors are handled too. Settings are stored by the
-// setters and reach the device on open() and reset(). Failures are reported as an operation and
-// an errno value; the connection layer turns them into the program's error codes.
+// event loop; bytes after a quiet spell, and a device that hangs up, the reader reads at once.
+// The owner sees the bytes and hears of them (readyRead) on its own thread, where writing, lines
+// and errors are handled too. A file transfer may borrow the device for its run (lend()).
+// Settings are stored by the setters and reach the device on open() and reset(). Failures are
+// reported as an operation and an errno value; the connection layer turns them into the
+// program's error codes.
 class SerialPort : public QObject
 {
     Q_OBJECT
@@ -74,6 +77,41 @@ public:
     bool open();
     void close();
     bool isOpen() const { return m_fd >= 0; }
+
+    // A file transfer owns the line for its run and reads it on a thread of its own: the port
+    // stops reading, and what it had read that nobody took goes with the loan, so that each byte
+    // is read once. The loan's descriptor is a duplicate that the borrower closes: the device
+    // stays open for it (to tell its peer it ends) also when the port is closed meanwhile. Writes
+    // of the port's own still go out. No descriptor (-1) when the port is closed or hung up.
+    // The borrower says when it has closed its descriptor: the port opens the device again only
+    // after that (a borrower may still be telling its peer that its transfer ended).
+    class LoanReturn
+    {
+    public:
+        void returned();
+        // True once returned, false when timeoutMs passed first.
+        bool waitReturned(int timeoutMs);
+
+    private:
+        std::mutex m_lock;
+        std::condition_variable m_done;
+        bool m_returned = false;
+    };
+    struct Loan
+    {
+        int fd = -1;
+        QByteArray received;
+        quint64 opening = 0;
+        std::shared_ptr<LoanReturn> back;
+    };
+    // How long an opening waits for a borrower of the last opening to give the device back: the
+    // longest a borrower takes to tell its peer, with room for a busy machine.
+    static constexpr int LoanReturnMs = 2000;
+    Loan lend();
+    // Reading goes on here, unread first (what the borrower read and did not use). Nothing when
+    // the port was closed or opened anew since the loan.
+    void takeBack(const Loan &loan, const QByteArray &unread);
+    bool isLent() const { return m_lent; }
     // Puts the stored settings and output lines onto the open device; true when closed.
     bool reset();
     // Keeps DTR up when the device is closed.
@@ -99,10 +137,6 @@ public:
     qint64 writeNow(const char *data, qint64 size);
     // Reads what the device holds, writes what is queued and looks at the error counts now.
     void poll();
-    // Waits up to timeoutMs on the caller's thread, outside the event loop, for bytes from the
-    // device, and reads them: true when bytes are there for read(). readyRead() follows on the
-    // next pass of the event loop, not inside the wait; so does the device's end.
-    bool waitForReadyRead(int timeoutMs);
     // For an owner about to close: stops reading ahead and takes in what the driver still holds
     // (a read-ahead's worth at most), so that every byte read from the device is there for
     // read() until close(). No news follows; nothing more is read until the next open().
@@ -143,6 +177,7 @@ signals:
 
 private:
     bool applyOutputs();
+    bool startReader();
     void noteBaseSpeed();
     bool readAvailable();
     // Says readyRead() on the next pass of the event loop.
@@ -183,6 +218,8 @@ private:
     // pseudo-terminal): it is then not asked again until the next open.
     bool m_linesSupported = true;
     bool m_hungUp = false;
+    bool m_lent = false;
+    quint64 m_opening = 0; // counts the openings, so that a loan returns only to its own
     bool m_watchLines = false;
     int m_lastLines = -1;
     Operation m_lastOperation = OpenOperation;

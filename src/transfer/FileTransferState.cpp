@@ -27,7 +27,7 @@ int FileTransferState::status() const
 void FileTransferState::cancel()
 {
     if (mTransfer)
-        mTransfer->Cancel = true;
+        mTransfer->cancel();
 }
 
 void FileTransferState::abandon()

@@ -64,8 +64,6 @@ bool ModemLink::ready() const
         return m_now >= m_deadline;
     case Wait::Write:
         return m_writeDone;
-    case Wait::Work:
-        return m_workDone;
     case Wait::None:
     case Wait::Finished:
         break;
@@ -129,36 +127,6 @@ ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, HandOver handOve
     return awaiter;
 }
 
-void ModemLink::workDone(bool ok)
-{
-    m_workOk = ok;
-    m_workDone = true;
-}
-
-ModemLink::WorkAwaiter ModemLink::aside(std::function<bool()> work)
-{
-    m_work = std::move(work);
-    m_workDone = false;
-    WorkAwaiter awaiter;
-    awaiter.link = this;
-    awaiter.kind = Wait::Work;
-    return awaiter;
-}
-
-bool ModemLink::WorkAwaiter::await_ready()
-{
-    if (link->m_takesWork)
-        return false;
-    link->workDone(link->m_work());
-    return true;
-}
-
-bool ModemLink::WorkAwaiter::await_resume()
-{
-    link->m_work = {};
-    return link->m_workOk;
-}
-
 ModemLink::SleepAwaiter ModemLink::sleep(int ms)
 {
     SleepAwaiter awaiter;
@@ -210,10 +178,9 @@ ModemCoroutine<int> ModemLink::purge()
     co_return total;
 }
 
-ModemCoroutine<int> ModemLink::discardWaiting()
+ModemCoroutine<QByteArray> ModemLink::discardWaiting()
 {
-    const QByteArray thrown = co_await drain();
-    co_return int(thrown.size());
+    co_return co_await drain();
 }
 
 ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs)

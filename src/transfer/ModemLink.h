@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <coroutine>
-#include <functional>
 #include <limits>
 
 struct ModemState;
@@ -17,7 +16,7 @@ struct ModemState;
 class ModemLink
 {
 public:
-    enum class Wait { None, Read, Drain, Write, Sleep, Work, Finished };
+    enum class Wait { None, Read, Drain, Write, Sleep, Finished };
     // A receiver that has just answered may still be busy with its own answer (rb empties its
     // input right after it, in a second system call): bytes written before it is through are
     // thrown away whole. HandOver::Yes lets it have the processor for a moment first.
@@ -52,18 +51,12 @@ public:
     void resume();
     // Bytes fed but never taken by the protocol.
     QByteArray unread() const { return m_input; }
-    // A driver that runs work aside (see aside()) is handed it with a Work wait: it runs work()
-    // where it holds no one up and reports with workDone(). Otherwise work runs at once.
-    void setTakesWorkAside(bool takes) { m_takesWork = takes; }
-    std::function<bool()> work() const { return m_work; }
-    void workDone(bool ok);
 
     // --- The protocol's side ---
     struct WaitBase;
     struct ReadAwaiter;
     struct WriteAwaiter;
     struct SleepAwaiter;
-    struct WorkAwaiter;
     // Up to count bytes: at once when they are there, else when they came, timeoutSeconds passed
     // or the state's Cancel is set. Posts the count read.
     ReadAwaiter getc(int count, int timeoutSeconds);
@@ -72,12 +65,10 @@ public:
     // Writes data (posting its count first); true unless the driver reported a write error.
     WriteAwaiter putc(const QByteArray &data, HandOver handOver = HandOver::No);
     SleepAwaiter sleep(int ms);
-    // Work that may take a while without the line (a file's sync to disk); its result.
-    WorkAwaiter aside(std::function<bool()> work);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
-    // Throws away what the line holds now, without waiting for more; the count thrown.
-    ModemCoroutine<int> discardWaiting();
+    // Throws away what the line holds now, without waiting for more; the bytes thrown.
+    ModemCoroutine<QByteArray> discardWaiting();
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
     // the state's Cancel is set: one burst of noise, or of answers owed to earlier bytes.
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
@@ -101,10 +92,6 @@ private:
     bool m_writeOk = true;
     bool m_writeDone = false;
     HandOver m_handOver = HandOver::No;
-    bool m_takesWork = false;
-    bool m_workDone = false;
-    bool m_workOk = false;
-    std::function<bool()> m_work;
     QByteArray m_input;
     QByteArray m_output;
 };
@@ -133,10 +120,4 @@ struct ModemLink::WriteAwaiter : WaitBase
 struct ModemLink::SleepAwaiter : WaitBase
 {
     void await_resume() {}
-};
-
-struct ModemLink::WorkAwaiter : WaitBase
-{
-    bool await_ready();
-    bool await_resume();
 };

@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <functional>
-
 namespace {
 
 // Removes a partial file of a batch unless it was kept, also when the run is torn down.
@@ -161,10 +159,8 @@ ModemCoroutine<void> ModemRun::receiveOne()
     }
     const qint64 result = co_await m_receiver.mReceive(&file, 1);
     if (result > 0) {
-        // The commit waits for the disk: aside, not on the window's thread.
-        const std::function<bool()> commit = [&file] { return file.commit(); };
-        const bool committed = co_await m_link.aside(commit);
-        if (!committed) {
+        // The commit waits for the disk, on the transfer's own thread.
+        if (!file.commit()) {
             fail(QStringLiteral("recv: %1 could not be written").arg(s.mFilename));
             co_return;
         }

@@ -14,43 +14,18 @@ namespace {
 
 // How long the answer to an end (EOT, the block that ends a batch) is waited for. A receiver that
 // has everything often leaves as it answers, and that last answer gets lost: the result is due
-// soon after, confirmed or not. One that asks again does so at once.
-constexpr qint64 EndAnswerMs = 1500;
+// soon after. One that asks again does so at once, or after a moment of its own (some answer the
+// first EOT with NAK a second or two later).
+constexpr qint64 EndAnswerMs = 1800;
+// An EOT that gets no answer goes again (noise or a relay may have lost it, and the receiver waits
+// for it until its own time-out, then deletes the file); after this many silent ones the send ends
+// unconfirmed. With EndAnswerMs, the result comes within 4 s of a receiver that has left, and a
+// NAK of the first EOT up to 3 s late still gets its EOT.
+constexpr int EndTries = 2;
 // The end goes a moment after the answer it follows. rx and rb empty their input right after each
 // answer, and what reaches them before that is gone: a lost block they ask for again, but a lost
-// end only after their time-out of seconds, when the send has long given its result (rx then
-// deletes the file).
+// end only after their time-out of seconds.
 constexpr int PauseBeforeTheEndMs = 50;
-// A request to send again this long after the block went out: the block was lost as a whole,
-// not damaged (a receiver answers a damaged block as soon as it is in). Some receivers empty
-// their input right after each answer, and a block that was quicker is gone.
-constexpr qint64 LateRequestMs = 1000;
-// After such a loss the next blocks wait a little after each answer; the pause doubles while
-// losses go on and halves again after a run of blocks that all got through, down to none, so a
-// receiver that was busy once does not slow the rest of a long batch.
-constexpr int FirstPauseMs = 1;
-constexpr int LongestPauseMs = 64;
-constexpr int BlocksToLowerAPause = 32;
-constexpr int BlocksToProveAPause = 64;
-// A receiver that has answered every block within a few milliseconds and then stays silent has
-// most likely thrown the block away (rb empties its input right after each answer, and a block
-// that came before that is gone; rb asks again only after five seconds): once this many blocks
-// were answered, a data block's first wait is this many times the middle of the latest answers'
-// times, at least EarlyWaitFloorMs, and the block goes again after it.
-constexpr int AnswersBeforeEarlyWait = 8;
-constexpr int EarlyWaitFactor = 16;
-constexpr qint64 EarlyWaitFloorMs = 40;
-// A receiver that was only slow gets such a block twice and may answer both: the second answer
-// comes right after the first and is thrown away, so that it is not taken for the next block's.
-// It is waited for at least this long, and four times the slowest of the latest answers.
-constexpr qint64 SecondAnswerFloorMs = 100;
-// Once the pauses since the last loss have cost as much as a lost block does (its short wait and
-// the wait for a second answer), the shortest pause is halved: a receiver that needed a longer
-// pause only while the machine was busy no longer slows every block of the rest of the batch.
-constexpr qint64 PauseWorthALossMs = EarlyWaitFloorMs + SecondAnswerFloorMs;
-// After a loss the hand-over goes before the next blocks of a run; each loss doubles the run.
-constexpr int FirstHandOverRun = 64;
-constexpr int LongestHandOverRun = 8192;
 
 } // namespace
 
@@ -110,7 +85,10 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
             s.crc_mode = c == ModemBlock::CRC;
             log(s.crc_mode ? QStringLiteral("16-bit CRC requested (CRC).")
                            : QStringLiteral("standard checksum requested (NAK)."));
-            co_await dropRepeatedRequests();
+            if (!co_await dropRepeatedRequests()) {
+                log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
+                co_return 0;
+            }
             co_return std::nullopt;
         }
         if (c == ModemBlock::EOT) {
@@ -133,11 +111,11 @@ bool ModemSender::isRequest(int c) const
     return c == ModemBlock::CRC || (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM);
 }
 
-ModemCoroutine<void> ModemSender::dropRepeatedRequests()
+ModemCoroutine<bool> ModemSender::dropRepeatedRequests()
 {
     // Requests that waited on the line with the one taken (a receiver that asked again before we
     // started) are the same request: read later, one would pass for the answer to our first block.
-    co_await m_link.discardWaiting();
+    co_return co_await dropStaleAnswers();
 }
 
 void ModemSender::beginFile()
@@ -180,27 +158,17 @@ std::optional<QByteArray> ModemSender::nextData(bool *header)
     return data;
 }
 
-qint64 ModemSender::earlyWaitMs(qint64 waitMs) const
-{
-    if (!m_stream || m_quickAnswers < AnswersBeforeEarlyWait)
-        return -1;
-    auto times = m_recentAnswersMs;
-    const auto end = times.begin() + qMin<qsizetype>(m_quickAnswers, qsizetype(times.size()));
-    const auto middle = times.begin() + (end - times.begin()) / 2;
-    std::nth_element(times.begin(), middle, end);
-    const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * *middle);
-    return early < waitMs ? early : -1;
-}
-
-ModemCoroutine<void> ModemSender::dropSecondAnswer()
+ModemCoroutine<bool> ModemSender::dropSecondAnswer()
 {
     // One answer is owed: once it is in, nothing more is, and the next block goes at once.
-    const qint64 waitMs = qMax(SecondAnswerFloorMs, 4 * slowestRecentAnswerMs());
-    const QByteArray second = co_await m_link.getcWithin(1, waitMs);
-    const int thrown = co_await m_link.discardWaiting();
-    if (!second.isEmpty() || thrown > 0)
+    QByteArray thrown = co_await m_link.getcWithin(1, m_pacing.secondAnswerWaitMs());
+    thrown += co_await m_link.discardWaiting();
+    if (cancelledBy(thrown))
+        co_return false;
+    if (!thrown.isEmpty())
         log(QStringLiteral("send: the receiver had the block twice; its second answer was "
                            "thrown away"));
+    co_return true;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
@@ -287,10 +255,14 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         // Every file is through before the block that ends a batch: its answer is not waited
         // for long (receivers leave right after it, and their last ACK often gets lost).
         const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
-        const qint64 early = attempt == 0 && !header ? earlyWaitMs(waitMs) : -1;
+        const qint64 early =
+            attempt == 0 && !header && m_stream ? m_pacing.earlyWaitMs(waitMs) : -1;
         if (!m_stream)
             co_await m_link.sleep(PauseBeforeTheEndMs);
-        co_await sendAfterAnswer(packet, early > 0);
+        if (!co_await sendAfterAnswer(packet, early > 0)) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN"));
+            co_return 0;
+        }
         if (attempt == 0 && !header)
             whileAnswerComes();
         ++unanswered;
@@ -301,8 +273,10 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
             --unanswered;
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
-            if (unanswered > 0)
-                co_await dropSecondAnswer();
+            if (unanswered > 0 && !co_await dropSecondAnswer()) {
+                log(QStringLiteral("Transmission canceled: received 2xCAN"));
+                co_return 0;
+            }
             co_return std::nullopt;
         }
         QString answer = ModemState::LookupCode(m_answer);
@@ -347,12 +321,16 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
 ModemCoroutine<qint64> ModemSender::endOfFile()
 {
     int unanswered = 0;
+    int silences = 0;
     for (;;) {
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
         co_await m_link.sleep(PauseBeforeTheEndMs);
-        co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
+        if (!co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT))) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN"));
+            co_return 0;
+        }
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)
             s.resultIfLineEnds = m_total;
@@ -364,14 +342,21 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
             co_return m_total;
         }
         if (c < 0) {
-            // A receiver that has the whole file often leaves as it answers, and its last answer
-            // gets lost on the way: every block was acknowledged, so the file is through.
-            log(QStringLiteral("send: EOT got no answer within %1 ms; every block was "
-                               "acknowledged, %2 bytes, but the end was not confirmed")
-                    .arg(EndAnswerMs)
+            if (s.Cancel)
+                continue;
+            // Only the receiver's answer says it has the file: until then the end goes again.
+            if (++silences < EndTries) {
+                log(QStringLiteral("send: EOT got no answer within %1 ms; sending it again")
+                        .arg(EndAnswerMs));
+                continue;
+            }
+            log(QStringLiteral("send: sent, the end not confirmed: EOT got no answer %1 times; "
+                               "every block was acknowledged, %2 bytes")
+                    .arg(EndTries)
                     .arg(m_total));
-            co_return m_total;
+            co_return ModemState::Failed;
         }
+        silences = 0;
         QByteArray burst(1, char(c));
         if (--unanswered > 0 || c != ModemBlock::NAK)
             burst = co_await burstAfter(c);
@@ -410,77 +395,37 @@ bool ModemSender::eotTaken(const QByteArray &burst)
     return burst.contains(ModemBlock::ACK) && !burst.endsWith(ModemBlock::NAK);
 }
 
-ModemCoroutine<void> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon)
+ModemCoroutine<bool> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon)
 {
-    if (m_pauseMs > 0) {
+    if (const int pauseMs = m_pacing.pauseMs(); pauseMs > 0) {
         const qint64 start = m_link.now();
-        co_await m_link.sleep(m_pauseMs);
-        m_pausedSinceLossMs += m_link.now() - start;
+        co_await m_link.sleep(pauseMs);
+        m_pacing.paused(m_link.now() - start);
     }
-    // Nothing the receiver said before is an answer to what goes now (a doubled ACK, a late one).
-    if (const int thrown = co_await m_link.discardWaiting(); thrown > 0)
-        log(QStringLiteral("send: %1 bytes that answered nothing were thrown away").arg(thrown));
-    co_await m_link.putc(bytes, handOver(lossSeenSoon));
+    if (!co_await dropStaleAnswers())
+        co_return false;
+    co_await m_link.putc(bytes, m_pacing.handOver(lossSeenSoon) ? ModemLink::HandOver::Yes
+                                                                : ModemLink::HandOver::No);
+    co_return true;
 }
 
-ModemLink::HandOver ModemSender::handOver(bool lossSeenSoon) const
+ModemCoroutine<bool> ModemSender::dropStaleAnswers()
 {
-    // The hand-over costs a sleep on each write, a third of a block's round trip on a fast line.
-    // Where a thrown-away block would cost the receiver's time-out of seconds every write gets
-    // it; where the early wait notices the loss within a moment, only the blocks after a loss.
-    return !lossSeenSoon || m_handOverBlocks > 0 ? ModemLink::HandOver::Yes
-                                                 : ModemLink::HandOver::No;
+    // Nothing the receiver said before is an answer to what goes now (a doubled ACK, a late one);
+    // but two CAN end the transfer whenever they come, also right after an answer.
+    const QByteArray thrown = co_await m_link.discardWaiting();
+    if (cancelledBy(thrown))
+        co_return false;
+    if (!thrown.isEmpty())
+        log(QStringLiteral("send: %1 bytes that answered nothing were thrown away")
+                .arg(thrown.size()));
+    co_return true;
 }
 
 void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
 {
-    const qint64 tookMs = m_link.now() - sentAt;
-    const bool again = answer == ModemBlock::NAK || answer == ModemBlock::CRC;
-    const bool lost = (again && tookMs >= LateRequestMs) || (earlyWait && answer < 0);
-    if (!lost) {
-        if (answer == ModemBlock::ACK) {
-            m_recentAnswersMs[size_t(m_quickAnswers) % m_recentAnswersMs.size()] = tookMs;
-            ++m_quickAnswers;
-            if (m_handOverBlocks > 0)
-                --m_handOverBlocks;
-            lowerPause();
-        }
-        return;
-    }
-    // A loss soon after the pause was lowered: that shorter pause is not enough for this
-    // receiver, so the pause stays at least the one it came from (see PauseWorthALossMs).
-    if (m_loweredFrom > 0 && m_sincePauseChange < BlocksToProveAPause)
-        m_floorMs = m_loweredFrom;
-    m_loweredFrom = 0;
-    m_pauseMs = qBound(qMax(FirstPauseMs, m_floorMs), 2 * m_pauseMs, LongestPauseMs);
-    m_sincePauseChange = 0;
-    m_pausedSinceLossMs = 0;
-    // Each loss hands over for a longer run of blocks: a receiver that always needs it loses
-    // fewer and fewer blocks, one that needed it for a busy moment soon goes without.
-    m_handOverRun = qBound(FirstHandOverRun, 2 * m_handOverRun, LongestHandOverRun);
-    m_handOverBlocks = m_handOverRun;
-    log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and the "
-                       "next block for a while")
-            .arg(m_pauseMs));
-}
-
-qint64 ModemSender::slowestRecentAnswerMs() const
-{
-    const auto end = m_recentAnswersMs.begin() +
-                     qMin<qsizetype>(m_quickAnswers, qsizetype(m_recentAnswersMs.size()));
-    return end == m_recentAnswersMs.begin() ? 0 : *std::max_element(m_recentAnswersMs.begin(), end);
-}
-
-void ModemSender::lowerPause()
-{
-    ++m_sincePauseChange;
-    if (m_floorMs > 0 && m_pausedSinceLossMs >= PauseWorthALossMs) {
-        m_floorMs /= 2;
-        m_pausedSinceLossMs = 0;
-    }
-    if (m_pauseMs <= m_floorMs || m_sincePauseChange < BlocksToLowerAPause)
-        return;
-    m_loweredFrom = m_pauseMs;
-    m_pauseMs = qMax(m_floorMs, m_pauseMs / 2);
-    m_sincePauseChange = 0;
+    if (m_pacing.answered(answer, m_link.now() - sentAt, earlyWait))
+        log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and "
+                           "the next block for a while")
+                .arg(m_pacing.pauseMs()));
 }

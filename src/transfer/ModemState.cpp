@@ -22,7 +22,7 @@ QVariantMap ModemState::GetSnapshot() const
     return QVariantMap{
         {QStringLiteral("Mode"), mMode},
         {QStringLiteral("Task"), mTask},
-        {QStringLiteral("Status"), Status},
+        {QStringLiteral("Status"), Status.load()},
         {QStringLiteral("CurFileName"), mFilename},
         {QStringLiteral("CurFileSize"), mFileSize},
         {QStringLiteral("CurFileNo"), mFileNo},

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 // Everything one transfer shares between its run, its sender, its receiver and the window that
@@ -58,9 +59,11 @@ struct ModemState
     // the driver sets it from the line's speed.
     int lineQuietMs = DefaultLineQuietMs;
 
-    // Shared with the main thread.
-    qint64 Status = NotStarted;
-    bool Cancel = false;
+    // Shared with the window's thread: the transfer's thread writes Status and the window's sets
+    // Cancel at any moment; isDone is set by the window once the transfer has ended, and Log is
+    // read then.
+    std::atomic<qint64> Status{NotStarted};
+    std::atomic<bool> Cancel{false};
     bool isDone = false;
     QStringList Log;
 

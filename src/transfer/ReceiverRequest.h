@@ -2,23 +2,25 @@
 
 #include <QByteArray>
 
-// What a receiver waiting on the line last said before a send was chosen, read from the bytes
-// the window received: a request ("C" or NAK) when it is their last byte, or a cancel (two CAN,
-// maybe followed by the backspaces some tools send to wipe them from a terminal). A receiver
-// asks again only after its own time-out, so its last word stands for ten seconds; every other
-// byte ends it. Bytes and times in, the standing word out.
+// What a receiver waiting on the line last asked for before a send was chosen, read from the
+// bytes the window received: a request ("C" or NAK) when it is their last byte. A receiver asks
+// again only after its own time-out, so its request stands for ten seconds; every other byte ends
+// it. A cancel stands for nothing: it ended a transfer that is gone (a receiver that gave up as
+// the last one ended), and the next one starts afresh. Bytes and times in, the standing request
+// out.
 class ReceiverRequest
 {
 public:
     static constexpr double StandsMs = 10000;
 
     void see(const QByteArray &block, double nowMs);
-    // The request or cancel that still stands at nowMs (empty when none), handed to a send once:
-    // it is forgotten as it is taken.
+    // The request that still stands at nowMs (empty when none), handed to a send once: it is
+    // forgotten as it is taken.
     QByteArray take(double nowMs);
+    // What was seen so far counts for nothing (a transfer has ended, the connection changed).
     void forget();
 
 private:
-    QByteArray m_tail;
+    char m_last = 0;
     double m_atMs = -1;
 };

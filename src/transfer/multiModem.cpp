@@ -1,40 +1,117 @@
 #include "transfer/multiModem.h"
 
 #include "connection/DataConnection.h"
+#include "transfer/DeviceLine.h"
 #include "transfer/ModemBlock.h"
+#include "transfer/QueuedLine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
-
-#include <sched.h>
-#include <time.h>
+#include <climits>
+#include <pthread.h>
+#include <system_error>
+#include <vector>
 
 namespace {
 
-// Longest wait between two looks at the Cancel flag while the line is silent.
-constexpr int CancelLookMs = 50;
-// The event loop gets a turn at least this often while bytes keep coming, so that the other
-// windows' keys and the automation servers are served meanwhile.
-constexpr int YieldEveryMs = 2;
-// How often work aside is looked at while the event loop turns.
-constexpr int AsidePollMs = 5;
-// While an answer is due soon, how long the line is looked at between two passes of the event loop.
-constexpr qint64 LineLookNs = 50'000;
-// How long a write with the hand-over leaves the processor to the peer.
-constexpr long HandOverNs = 10'000;
-// The cancel sequence for a peer whose transfer ends on our side without the protocol's own end;
-// how long it waits for the answer to a block in flight, and then for the receiver to be ready;
-// when it goes again, for a receiver that was slow to empty its input after that answer.
+constexpr char ThreadName[] = "brenvale-xfer";
+// The cancel sequence for a peer whose transfer ends on our side without the protocol's own end,
+// as the tools send it: CAN bytes, then as many backspaces to wipe them from a terminal.
 constexpr int CancelBytes = 8;
-constexpr int AnswerBeforeCancelMs = 300;
-constexpr long CancelHandOverNs = 20'000'000;
-constexpr long CancelAgainNs = 150'000'000;
+// How long a serial line is watched around that sequence: for the answer to a block in flight,
+// which comes first (rb empties its input right after an answer, and a sequence that came before
+// that would go with it), and after the sequence for a peer that still shows the transfer (its
+// answers, or a sender's next block): that peer missed it and gets it once more. A peer that
+// shows nothing gets no second sequence: it would reach whatever reads the line next (a shell,
+// or the next transfer).
+constexpr int CancelWatchMs = 300;
+// What goes after an answer waits this long, for the peer to empty its input after it.
+constexpr long AfterAnswerNs = 20'000'000;
+
+QByteArray cancelSequence()
+{
+    return QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b');
+}
+
+// Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's output
+// is text), or the start of a sender's next block.
+bool showsTransfer(const QByteArray &heard, int task)
+{
+    if (heard.isEmpty())
+        return false;
+    if (task == ModemState::SendTask)
+        return std::all_of(heard.begin(), heard.end(), [](char c) {
+            return c == ModemBlock::ACK || c == ModemBlock::NAK || c == ModemBlock::CRC;
+        });
+    const char first = heard.front();
+    return first == ModemBlock::SOH || first == ModemBlock::STX || first == ModemBlock::EOT;
+}
+
+// Waits up to CancelWatchMs for bytes that show the peer in the transfer.
+bool peerShowsTransfer(TransferLine &line, int task)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = CancelWatchMs; left > 0 && !line.ended();
+         left = CancelWatchMs - clock.elapsed()) {
+        if (line.wait(int(left)) && showsTransfer(line.read(), task))
+            return true;
+    }
+    return false;
+}
+
+void pauseAfterAnswer()
+{
+    timespec pause{0, AfterAnswerNs};
+    ::nanosleep(&pause, nullptr);
+}
+
+// answerDue: a block of ours was on its way to the peer, whose answer is still to come.
+void tellPeerItEnded(TransferLine &line, int task, bool answerDue)
+{
+    line.allowWrites();
+    if (answerDue && peerShowsTransfer(line, task))
+        pauseAfterAnswer();
+    line.write(cancelSequence());
+    if (peerShowsTransfer(line, task)) {
+        pauseAfterAnswer();
+        line.write(cancelSequence());
+    }
+}
+
+// Threads still telling their peer that an abandoned transfer has ended, after the transfer's
+// object went: the program waits for them (a moment each) before it exits.
+class LingeringThreads
+{
+public:
+    ~LingeringThreads()
+    {
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    void keep(std::thread thread)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_threads.push_back(std::move(thread));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::thread> m_threads;
+};
+
+LingeringThreads &lingering()
+{
+    static LingeringThreads threads;
+    return threads;
+}
 
 } // namespace
 
 multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent)
-    : CooperativeThread(parent)
+    : QObject(parent)
     , m_port(port)
     , m_link(*this)
     , m_run(*this, m_link)
@@ -42,27 +119,26 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     mMode = mode;
     mRetry = retries;
     mTimeOut = timeout;
-    post = [this](const QVariantMap &data) { addUserInterfaceUpdate(data); };
-    m_link.setTakesWorkAside(true);
+    post = [this](const QVariantMap &data) { queueUpdate(data); };
     // A burst is over once the line has been silent for a few characters' time, and never
     // sooner than a busy peer's pause between two writes.
     if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
         lineQuietMs = int(qMax<qint64>(DefaultLineQuietMs, 4 * 11 * 1000 / port->baudRate() + 1));
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(UpdateEveryMs);
+    connect(&m_updateTimer, &QTimer::timeout, this, &multiModem::deliverUpdates);
 }
 
 multiModem::~multiModem()
 {
-    // Work aside refers to the run's frames, and the run to the members below: join the work,
-    // then unwind the run while the members exist.
-    joinWorkAside();
-    kill();
+    abandon();
+    finishRun();
 }
 
 bool multiModem::Send(const QStringList &files)
 {
     if (m_started)
         return false;
-    m_started = true;
     mTask = SendTask;
     mFiles = files;
     return start();
@@ -72,11 +148,59 @@ bool multiModem::Receive(const QString &target)
 {
     if (m_started)
         return false;
-    m_started = true;
     mTask = ReceiveTask;
     mFiles = QStringList{target};
     crc_mode = mMode != XMODEM;
     return start();
+}
+
+bool multiModem::start()
+{
+    m_started = true;
+    m_running = true;
+    if (m_port && m_port->ConnectionType() == DataConnection::Serial) {
+        m_loan = m_port->lendLine();
+        m_link.feed(m_loan.received);
+    }
+    if (m_loan.fd >= 0) {
+        m_line = std::make_shared<DeviceLine>(std::exchange(m_loan.fd, -1), m_port->baudRate(),
+                                              [back = m_loan.back] { back->returned(); });
+    } else {
+        // The port lives on this thread: what the transfer writes is handed to it here.
+        auto line = std::make_shared<QueuedLine>([port = m_port, this](const QByteArray &bytes) {
+            QMetaObject::invokeMethod(
+                this,
+                [port, bytes] {
+                    if (port)
+                        port->Write(bytes);
+                },
+                Qt::QueuedConnection);
+        });
+        m_queued = line.get();
+        m_line = line;
+        if (m_port) {
+            connect(m_port, &DataConnection::DataReceived, this, &multiModem::feedFromPort);
+            connect(m_port, &DataConnection::Error, this, &multiModem::feedFromPort);
+            connect(m_port, &QObject::destroyed, this, [this] { m_queued->close(); });
+        }
+        feedFromPort();
+    }
+    try {
+        m_thread = std::thread([this, line = m_line, task = mTask] {
+            bool answerDue = false;
+            if (runOnThread(&answerDue))
+                tellPeerItEnded(*line, task, answerDue);
+        });
+        pthread_setname_np(m_thread.native_handle(), ThreadName);
+    } catch (const std::system_error &) {
+        Status = Failed;
+        AddLog(QStringLiteral("The transfer's thread could not be started."));
+        postSnapshot();
+        m_runDone = true;
+        finishRun();
+        return false;
+    }
+    return true;
 }
 
 bool multiModem::portUsable() const
@@ -100,6 +224,76 @@ void multiModem::takeEarlyInput(const QByteArray &bytes)
         m_link.feed(bytes);
 }
 
+void multiModem::cancel()
+{
+    Cancel = true;
+    if (m_line)
+        m_line->wake();
+}
+
+void multiModem::feedFromPort()
+{
+    if (!m_queued || m_finished)
+        return;
+    if (m_port)
+        m_queued->push(m_port->ReadAll());
+    // A closed connection still hands over what it had received; after that nothing comes.
+    if (!portUsable())
+        m_queued->setEnded();
+}
+
+bool multiModem::runOnThread(bool *answerDue)
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_link.start(m_run.Run(), 0);
+    bool abandoned = false;
+    while (!m_link.finished()) {
+        if (m_abandon) {
+            abandoned = true;
+            *answerDue = mTask == SendTask && m_link.waiting() == ModemLink::Wait::Read;
+            end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
+                                       "sent the cancel sequence"));
+            break;
+        }
+        m_link.setNow(clock.elapsed());
+        if (m_link.waiting() == ModemLink::Wait::Write)
+            writeOutput();
+        else if (m_link.waiting() == ModemLink::Wait::Drain)
+            m_link.feed(m_line->read());
+        if (m_link.ready()) {
+            m_link.resume();
+            continue;
+        }
+        if (m_line->ended()) {
+            endWithLostConnection();
+            break;
+        }
+        const qint64 wakeAt = m_link.wakeAt();
+        const qint64 left =
+            wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
+        if (m_line->wait(int(left)))
+            m_link.feed(m_line->read());
+    }
+    const bool tellPeer = abandoned && !m_queued;
+    // Told while this object surely exists: the window's thread waits for m_runDone before it
+    // lets the object go, and nothing of it is touched after.
+    QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(m_runLock);
+    m_abandoned = abandoned;
+    m_tellingPeer = tellPeer;
+    m_runDone = true;
+    m_runEnd.notify_all();
+    return tellPeer;
+}
+
+void multiModem::writeOutput()
+{
+    if (m_link.outputHandOver() == ModemLink::HandOver::Yes)
+        m_line->handOver();
+    m_link.written(m_line->write(m_link.output()));
+}
+
 void multiModem::endWithLostConnection()
 {
     // A peer that ends the connection once it has everything (a serial server whose receiver
@@ -113,211 +307,108 @@ void multiModem::endWithLostConnection()
 
 void multiModem::end(qint64 status, const QString &line)
 {
-    joinWorkAside(); // the work refers to the protocol's frames
     m_link.stop();
     Status = status;
     AddLog(line);
     postSnapshot();
 }
 
+void multiModem::queueUpdate(const QVariantMap &data)
+{
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(m_updateLock);
+        first = m_updates.isEmpty();
+        m_updates.append(data);
+    }
+    if (first)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_updateTimer.isActive())
+                    m_updateTimer.start();
+            },
+            Qt::QueuedConnection);
+}
+
+void multiModem::deliverUpdates()
+{
+    QList<QVariantMap> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_updateLock);
+        batch.swap(m_updates);
+    }
+    if (!batch.isEmpty())
+        emit userInterfaceUpdate(batch);
+}
+
 void multiModem::abandon()
 {
-    if (!isRunning() || m_link.finished())
+    if (!m_running || m_finished)
         return;
-    if (!portUsable()) {
-        end(Failed, QStringLiteral("The connection is not open."));
-        kill();
-        return;
+    if (m_queued)
+        feedFromPort();
+    const bool cancelling = portUsable();
+    if (cancelling) {
+        m_abandon = true;
+        m_line->interruptWrites();
+    } else {
+        m_line->setEnded();
     }
-    // The protocol ends first: a wait below may hand the port's news to it (a socket says
-    // readyRead inside its wait), and it must write nothing more.
-    const bool blockInFlight = mTask == SendTask && m_link.waiting() == ModemLink::Wait::Read;
-    end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was sent "
-                               "twice %1 x CAN")
-                    .arg(CancelBytes));
-    // A receiver empties its input right after each answer (rb does): cancel bytes that come
-    // before it has answered the block in flight are thrown away with it.
-    m_port->Flush();
-    if (blockInFlight && m_port->WaitForData(AnswerBeforeCancelMs))
-        handOverToPeer(CancelHandOverNs);
-    // A busy machine may hold the receiver between its answer and emptying its input for long
-    // enough to lose the first sequence; one later is read.
-    for (const long pause : {0L, CancelAgainNs}) {
-        if (pause)
-            handOverToPeer(pause);
-        m_port->Write(QByteArray(CancelBytes, ModemBlock::CAN));
+    waitForRun();
+    // The connection closes next: a queued line's peer is told now, before it does, after what
+    // the transfer wrote (still on its way to this thread).
+    if (m_abandoned && m_queued && m_port) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        m_port->Write(cancelSequence());
         m_port->Flush();
     }
-    kill();
+    finishRun();
 }
 
-// A receiver that has just answered may still be on its way to empty its input: rb writes its
-// answer and then throws away what it holds, in two system calls. Woken by that answer, we could
-// run in between (on its processor, before it, or while it waits for another task there), and a
-// block written then is thrown away whole: rb waits out its time-out of seconds and asks again.
-// A yield does not hand the processor over (the scheduler may pick us again at once); sleeping
-// does: a few microseconds, about the system's timer slack, a fraction of a block's round trip.
-void multiModem::handOverToPeer(long ns)
+void multiModem::waitForRun()
 {
-    timespec pause{0, ns};
-    ::nanosleep(&pause, nullptr);
+    std::unique_lock<std::mutex> lock(m_runLock);
+    m_runEnd.wait(lock, [this] { return m_runDone; });
 }
 
-// A yield around a write on a serial line, unless the offers are held back (ProcessorOffers).
-// Before a block of a send: where our thread took the processor of a receiver that has answered
-// but not yet emptied its input (rx and rb do so in the system call after their answer), it lets
-// the receiver finish first, and the block is not thrown away. After an answer of a receive: the
-// one who carries it to the sender (a relay, a peer on a pseudo-terminal) was just woken, most
-// likely onto this processor, and would otherwise wait for this thread's whole way back to its
-// wait.
-void multiModem::offerProcessor()
+void multiModem::onRunEnded()
 {
-    if (!m_offers.due())
+    finishRun();
+    deliverUpdates();
+    emit finished();
+}
+
+void multiModem::finishRun()
+{
+    if (!m_running || m_finished)
         return;
-    QElapsedTimer took;
-    took.start();
-    ::sched_yield();
-    m_offers.took(took.nsecsElapsed());
-}
-
-QCoro::Task<> multiModem::writeOutput()
-{
-    if (!portUsable()) {
-        m_link.written(false);
-        co_return;
+    waitForRun();
+    m_finished = true;
+    if (m_thread.joinable()) {
+        // The thread of an abandoned serial transfer still tells the peer; it needs nothing of
+        // this object for that.
+        if (m_tellingPeer)
+            lingering().keep(std::move(m_thread));
+        else
+            m_thread.join();
     }
-    const QByteArray data = m_link.output();
-    const bool serial = m_port->ConnectionType() == DataConnection::Serial;
-    if (m_link.outputHandOver() == ModemLink::HandOver::Yes)
-        handOverToPeer(HandOverNs);
-    else if (mTask == SendTask && serial)
-        offerProcessor();
-    m_port->Write(data);
-    if (serial && mTask == ReceiveTask)
-        offerProcessor();
-    if (serial) {
-        // The output leaves at the line's pace; other threads and the windows go on meanwhile.
-        const qint64 lineMs = data.size() * 11 * 1000 / qMax(1, m_port->baudRate());
-        co_await waitUntil([this] { return !m_port || m_port->TXBytesLeftToSend() == 0; },
-                           int(qMin<qint64>(2 * lineMs + 1000, 600000)));
+    // An abandoned line is about to close: it goes back as it is, unread or not.
+    if (m_port && !m_abandoned) {
+        QByteArray unread = m_link.unread();
+        if (m_queued)
+            unread += m_queued->leftover();
+        m_port->takeLineBack(m_loan, unread);
     }
-    m_link.written(portUsable());
-}
-
-QCoro::Task<> multiModem::workAside()
-{
-    m_asideResult = -1;
-    m_aside = std::thread([this, work = m_link.work()] { m_asideResult = work() ? 1 : 0; });
-    co_await waitUntil([this] { return m_asideResult >= 0; }, -1, AsidePollMs);
-    joinWorkAside();
-    m_link.workDone(m_asideResult == 1);
-}
-
-void multiModem::joinWorkAside()
-{
-    if (m_aside.joinable())
-        m_aside.join();
-}
-
-void multiModem::takeInput(qint64 nowNs)
-{
-    if (!m_port)
-        return;
-    if (m_port->RXBytesAvailable() > 0)
-        m_answers.heard(nowNs);
-    // Throwing away what the line holds means all of it, also what no notice has brought in yet.
-    if (m_link.waiting() == ModemLink::Wait::Drain)
-        m_port->Poll();
-    const qint64 wanted = qMin(m_link.wantedBytes(), m_port->RXBytesAvailable());
-    if (wanted > 0)
-        m_link.feed(m_port->Read(wanted));
-}
-
-QCoro::Task<> multiModem::waitForLine(qint64 now)
-{
-    const qint64 wake = m_link.wakeAt();
-    const qint64 left = wake < 0 ? CancelLookMs : wake - now;
-    const int ms = int(std::clamp<qint64>(left, 0, CancelLookMs));
-    // The protocol goes on as the bytes arrive, inside the line's notice, not a pass later.
-    if (m_link.wantedBytes() > 0)
-        co_await waitForInDispatch(m_port.data(), &DataConnection::DataReceived, ms);
-    else
-        co_await sleep(ms);
-}
-
-void multiModem::lookAtLine(const QElapsedTimer &clock, qint64 ns)
-{
-    const qint64 until = clock.nsecsElapsed() + ns;
-    while (m_port && m_port->RXBytesAvailable() == 0 && clock.nsecsElapsed() < until)
-        m_port->Poll();
-}
-
-bool multiModem::readTimedOut() const
-{
-    return m_link.waiting() == ModemLink::Wait::Read && m_link.wantedBytes() > 0 &&
-           m_link.now() >= m_link.wakeAt() && !Cancel;
-}
-
-bool multiModem::lineLost() const
-{
-    // A closed line still hands over what it had received; after that nothing more comes. Writes
-    // to it fail, which the protocol hears of (a cancel's CAN bytes go on to their end).
-    if (!m_port)
-        return true;
-    return !portUsable() && m_link.wantedBytes() > 0 && m_port->RXBytesAvailable() == 0;
-}
-
-QCoro::Task<> multiModem::run()
-{
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer sinceYield;
-    sinceYield.start();
-    m_link.start(m_run.Run(), 0);
-    bool lineLookedAt = false;
-    while (!m_link.finished()) {
-        if (lineLost()) {
-            endWithLostConnection();
-            co_return;
-        }
-        if (m_link.waiting() == ModemLink::Wait::Write) {
-            co_await writeOutput();
-            if (mTask == SendTask)
-                m_answers.wrote(clock.nsecsElapsed());
-        }
-        if (m_link.waiting() == ModemLink::Wait::Work)
-            co_await workAside();
-        takeInput(clock.nsecsElapsed());
-        m_link.setNow(clock.elapsed());
-        if (readTimedOut() && !lineLookedAt && m_port) {
-            // The timer can come before the notice of bytes that are already on the line (a
-            // process that got the processor late): read the line and let the event loop deliver
-            // what it holds before the wait counts as silent.
-            lineLookedAt = true;
-            m_port->Poll();
-            co_await yield();
-            continue;
-        }
-        if (m_link.ready()) {
-            lineLookedAt = false;
-            m_link.resume();
-            if (sinceYield.elapsed() >= YieldEveryMs) {
-                co_await yield();
-                sinceYield.restart();
-            }
-            continue;
-        }
-        if (lineLost())
-            continue;
-        if (m_link.waiting() == ModemLink::Wait::Read && m_answers.awake(clock.nsecsElapsed())) {
-            // Passes of the event loop that do not sleep, so the windows and the servers are
-            // served meanwhile, each followed by a moment's look at the line itself.
-            co_await yield();
-            sinceYield.restart();
-            lookAtLine(clock, LineLookNs);
-            continue;
-        }
-        co_await waitForLine(clock.elapsed());
-        sinceYield.restart();
-    }
+    if (m_queued)
+        m_queued->close();
+    m_queued = nullptr;
+    // The device's duplicate closes here (or when the peer has been told): a port closed
+    // meanwhile is closed for good, and can be opened again.
+    m_line.reset();
+    if (m_port)
+        disconnect(m_port, nullptr, this, nullptr);
+    m_running = false;
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
 }

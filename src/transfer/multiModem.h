@@ -1,74 +1,109 @@
 #pragma once
 
 #include "connection/DataConnection.h"
-#include "platform/CooperativeThread.h"
-#include "transfer/AnswerWatch.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemRun.h"
 #include "transfer/ModemState.h"
-#include "transfer/ProcessorOffers.h"
 
-#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
-// The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. It
-// moves the connection's bytes and the clock into the protocol (ModemRun over a ModemLink) and
-// reports through user-interface updates only. It waits for the peer through the event loop, woken
-// by the connection's news of bytes, so the other windows and the servers go on meanwhile. Its
-// ModemState is its public face: Status, Cancel, isDone, Log and Mode are read and set by the
-// window and the automation interface.
-class multiModem : public Platform::CooperativeThread, public ModemState
+class QueuedLine;
+class TransferLine;
+
+// The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. The
+// transfer owns the line on a thread of its own for its whole run: it moves the line's bytes and
+// the clock into the protocol (ModemRun over a ModemLink), and between them makes one wait, for
+// bytes, a wake-up (a cancel, an abandon, the line's end) or the protocol's deadline. A serial
+// port lends the transfer its descriptor; a TCP connection and the null device stay on the
+// window's thread, which passes their bytes on. The window's thread gets the reports in batches.
+// The ModemState is the transfer's public face: Status, Cancel, isDone, Log and Mode are read and
+// set by the window and the automation interface.
+class multiModem : public QObject, public ModemState
 {
     Q_OBJECT
 
 public:
     using Modes = ModemState::Modes;
+    // Reports reach the window in batches, at most this often: one per block would wake the
+    // window's thread thousands of times a second.
+    static constexpr int UpdateEveryMs = 10;
 
     multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
     ~multiModem() override;
 
-    // Start the thread once; false when it was started before.
+    // Start the transfer once; false when it was started before.
     bool Send(const QStringList &files);
     bool Receive(const QString &target);
+    // From Send or Receive until the run has returned and the line is the connection's again.
+    bool isRunning() const { return m_running; }
 
     DataConnection *tPort() const { return m_port; }
     // Bytes said to this transfer before it started (a receiver's request that the window saw
     // just before the command); the transfer reads them first.
     void takeEarlyInput(const QByteArray &bytes);
+    // The user's cancel: Cancel, and the transfer's wait ends at once.
+    void cancel();
     // Ends a running transfer now, before its line closes (a disconnect, the window closing, the
-    // program quitting): the peer is told with the cancel sequence, as a user's cancel tells it,
-    // and the transfer fails. Nothing when it has ended.
+    // program quitting): the transfer fails and the peer is told with the cancel sequence, as a
+    // user's cancel tells it. Returns once the protocol has ended; on a serial line the telling
+    // goes on aside for a moment. Nothing when the transfer has ended.
     void abandon();
 
-protected:
-    QCoro::Task<> run() override;
+signals:
+    // The reports posted since the last, in order.
+    void userInterfaceUpdate(const QList<QVariantMap> &data);
+    // The run has ended and the line is the connection's again.
+    void finished();
 
 private:
+    bool start();
     bool portUsable() const;
-    bool lineLost() const;
-    static void handOverToPeer(long ns);
-    void offerProcessor();
-    QCoro::Task<> writeOutput();
-    // Runs the protocol's work aside on a thread of its own, the event loop turning meanwhile.
-    QCoro::Task<> workAside();
-    void joinWorkAside();
-    void takeInput(qint64 nowNs);
-    QCoro::Task<> waitForLine(qint64 now);
-    // Reads the line itself until bytes come, for up to ns.
-    void lookAtLine(const QElapsedTimer &clock, qint64 ns);
-    bool readTimedOut() const;
+    // The window's thread: a queued line's bytes from the connection, and its end.
+    void feedFromPort();
+    // The transfer's thread.
+    // Runs the protocol to its end; true when it was abandoned and the peer is still to be told
+    // (answerDue: a block was on its way to it).
+    bool runOnThread(bool *answerDue);
+    void writeOutput();
     void endWithLostConnection();
     void end(qint64 status, const QString &line);
+    void queueUpdate(const QVariantMap &data);
+    // The window's thread.
+    void onRunEnded();
+    void waitForRun();
+    // Takes the line back and marks the end, once.
+    void finishRun();
+    void deliverUpdates();
 
     QPointer<DataConnection> m_port;
     ModemLink m_link;
     ModemRun m_run;
     bool m_started = false;
-    ProcessorOffers m_offers;
-    AnswerWatch m_answers; // a send's only
-    std::thread m_aside;
-    std::atomic<int> m_asideResult{-1}; // -1 while running, else 0 or 1
+    bool m_running = false;
+    bool m_finished = false;
+    DataConnection::Loan m_loan;
+    std::shared_ptr<TransferLine> m_line;
+    QueuedLine *m_queued = nullptr; // m_line, when the connection stays on the window's thread
+    std::thread m_thread;
+    std::atomic<bool> m_abandon{false};
+    std::mutex m_runLock;
+    std::condition_variable m_runEnd;
+    // Under m_runLock until m_runDone: the run has ended, and whether by an abandon (its peer
+    // still being told by the thread, on a serial line).
+    bool m_runDone = false;
+    bool m_abandoned = false;
+    bool m_tellingPeer = false;
+    std::mutex m_updateLock;
+    QList<QVariantMap> m_updates; // under m_updateLock
+    QTimer m_updateTimer;
 };

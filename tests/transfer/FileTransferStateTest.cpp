@@ -1,6 +1,7 @@
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>

@@ -103,23 +103,98 @@ TEST(ModemNoise, NoPlanOfAnswersEndsASendInSuccessWithAShortFile)
     }
 }
 
-TEST(ModemNoise, TheEndComesSoonWhenTheReceiversLastAnswerIsLost)
+// A receiver whose answer to the end never comes (it left as it answered, the answer was lost):
+// the end goes again, and a send whose end was never confirmed is no success; the result comes
+// within 4 s. In a batch every file's end was confirmed before the block that ends the batch.
+TEST(ModemNoise, AnEndNeverAnsweredIsNoSuccessAndComesSoon)
 {
     for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
         Send t(mode);
         t.receiver.silentAtEnd = true;
         t.run();
-        EXPECT_EQ(t.sender.state.Status, t.success()) << mode;
         EXPECT_EQ(t.receiver.data, padded(t.data)) << mode;
-        // The last write is the end the receiver did not answer: the result comes within 2 s.
-        EXPECT_LE(t.end - t.sender.writes.constLast().first, 2000) << mode;
-        const QString line = mode == ModemState::YMODEM
-                                 ? QStringLiteral("send: the end of the batch got no answer")
-                                 : QStringLiteral("send: EOT got no answer within 1500 ms; every "
-                                                  "block was acknowledged, 20480 bytes, but the "
-                                                  "end was not confirmed");
-        EXPECT_EQ(t.sender.state.Log.constLast(), line) << mode;
         EXPECT_TRUE(timesOf(t.sender, ModemBlock::CAN).isEmpty()) << mode;
+        if (mode == ModemState::YMODEM) {
+            EXPECT_EQ(t.sender.state.Status, 1);
+            EXPECT_EQ(t.sender.state.Log.constLast(), "send: the end of the batch got no answer");
+            EXPECT_LE(t.end - t.sender.writes.constLast().first, 2000);
+            continue;
+        }
+        EXPECT_EQ(t.sender.state.Status, ModemState::Failed);
+        EXPECT_EQ(t.sender.state.Log.constLast(),
+                  "send: sent, the end not confirmed: EOT got no answer 2 times; every block was "
+                  "acknowledged, 20480 bytes");
+        const QList<qint64> eots = timesOf(t.sender, ModemBlock::EOT);
+        ASSERT_EQ(eots.size(), 2);
+        EXPECT_LT(t.end - eots.constFirst(), 4000);
+    }
+}
+
+// The first EOT lost on the way (noise, a relay), or answered with NAK only seconds later by a
+// receiver that then asks again every ten seconds: the end goes again, the receiver takes it, and
+// only then is the send a success.
+TEST(ModemNoise, ALostOrLateAnsweredEndStillGetsItsEot)
+{
+    struct Case
+    {
+        const char *name;
+        bool firstEotLost;
+        qint64 nakAfterMs;
+        bool throwsAwayBeforeNak;
+    };
+    const Case cases[] = {
+        {"first EOT lost", true, -1, false},
+        {"NAK 0.3 s late", false, 300, true},
+        {"NAK 1.7 s late, reading on", false, 1700, false},
+        {"NAK 1.7 s late, input thrown away", false, 1700, true},
+        {"NAK 2.5 s late, reading on", false, 2500, false},
+        {"NAK 2.5 s late, input thrown away", false, 2500, true},
+        {"NAK 3 s late, reading on", false, 3000, false},
+        {"NAK 3 s late, input thrown away", false, 3000, true},
+    };
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        for (const Case &c : cases) {
+            const std::string name =
+                std::string(c.name) + (mode == ModemState::YMODEM ? ", YMODEM" : "");
+            Send t(mode);
+            t.receiver.eotNakAfterMs = c.nakAfterMs;
+            t.receiver.throwsAwayBeforeNak = c.throwsAwayBeforeNak;
+            VirtualLine line(t.sender, t.receiver.peer);
+            bool dropped = false;
+            line.aToB = [&](const QByteArray &bytes, qint64) {
+                const bool drop = c.firstEotLost && !dropped && bytes == "\x04";
+                dropped = dropped || drop;
+                return drop ? QByteArray() : bytes;
+            };
+            line.run();
+            EXPECT_TRUE(t.receiver.tookEot) << name;
+            EXPECT_EQ(t.receiver.data, padded(t.data)) << name;
+            EXPECT_EQ(t.sender.state.Status, t.success())
+                << name << "\n"
+                << t.sender.state.Log.join('\n').toStdString();
+            EXPECT_TRUE(timesOf(t.sender, ModemBlock::CAN).isEmpty()) << name;
+        }
+    }
+}
+
+// A receiver that acknowledges a block and at once sends the tools' cancel: the send ends as
+// cancelled by the receiver at once; no further block goes, and no CAN of ours.
+TEST(ModemNoise, ACancelRightAfterAnAckEndsTheSend)
+{
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        for (const int block : {1, 3, 20}) {
+            const std::string name = std::to_string(mode) + ", block " + std::to_string(block);
+            Send t(mode);
+            t.receiver.plans = {{block, Plan::CancelAfterAck}};
+            t.run();
+            EXPECT_EQ(t.sender.state.Status, ModemState::PeerCanceled) << name;
+            EXPECT_EQ(t.receiver.data.size(), block * 1024) << name;
+            EXPECT_FALSE(t.receiver.tookEot) << name;
+            EXPECT_TRUE(timesOf(t.sender, ModemBlock::CAN).isEmpty()) << name;
+            EXPECT_LT(t.end, 1000) << name;
+            EXPECT_EQ(t.sender.state.Log.constLast(), "Transmission canceled: received 2xCAN")
+                << name;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// A receiver's last word before a send: which bytes stand for a request or a cancel, for how
-// long, and that a send takes it once.
+// A receiver's last word before a send: which bytes stand for a request, for how long, and that a
+// send takes it once. A cancel stands for nothing: it belonged to a transfer that is over.
 #include "transfer/ReceiverRequest.h"
 
 #include <QList>
@@ -8,9 +8,8 @@
 
 namespace {
 
-TEST(ReceiverRequest, OnlyARequestOrACancelLastStands)
+TEST(ReceiverRequest, OnlyARequestLastStands)
 {
-    const QByteArray cancel(2, '\x18');
     struct Case
     {
         const char *name;
@@ -27,11 +26,11 @@ TEST(ReceiverRequest, OnlyARequestOrACancelLastStands)
         {"a banner alone", {"U-Boot 2024.01\r\nHit any key\r\n"}, {}},
         {"a word that ends in C", {"ABC"}, "C"},
         {"one CAN", {"\x18"}, {}},
-        {"two CAN", {"\x18\x18"}, cancel},
-        {"CAN split over blocks", {"\x18", "\x18"}, cancel},
-        {"a tool's cancel, wiped", {QByteArray(10, '\x18') + QByteArray(10, '\b')}, cancel},
+        {"two CAN", {"\x18\x18"}, {}},
+        {"CAN split over blocks", {"\x18", "\x18"}, {}},
+        {"a tool's cancel, wiped", {QByteArray(10, '\x18') + QByteArray(10, '\b')}, {}},
         {"backspaces alone", {"\b\b\b"}, {}},
-        {"C then a cancel", {"CC", QByteArray(5, '\x18')}, cancel},
+        {"C then a cancel", {"CC", QByteArray(5, '\x18')}, {}},
         {"a cancel then C", {QByteArray(5, '\x18'), "C"}, "C"},
         {"an empty block changes nothing", {"C", QByteArray()}, "C"},
     };
@@ -57,9 +56,9 @@ TEST(ReceiverRequest, AWordStandsForTenSecondsAndIsTakenOnce)
     request.forget();
     EXPECT_EQ(request.take(2001), QByteArray());
     // The clock of a word is that of its last block.
-    request.see("\x18", 3000);
-    request.see("\x18", 9000);
-    EXPECT_EQ(request.take(9000 + ReceiverRequest::StandsMs), QByteArray(2, '\x18'));
+    request.see("C", 3000);
+    request.see("C", 9000);
+    EXPECT_EQ(request.take(9000 + ReceiverRequest::StandsMs), "C");
 }
 
 } // namespace

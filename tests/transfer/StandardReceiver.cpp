@@ -2,6 +2,9 @@
 
 #include "transfer/ModemBlock.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QByteArray C("C"), NAK("\x15"), ACK("\x06"), EOT("\x04");
@@ -14,18 +17,20 @@ StandardReceiver::StandardReceiver(bool batch)
     , m_expected(batch ? 0 : 1)
 {
     peer.scheduled = {{0, C}};
-    peer.react = [this](const QByteArray &got, qint64) { return take(got); };
+    peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
 }
 
-QByteArray StandardReceiver::take(const QByteArray &got)
+QByteArray StandardReceiver::take(const QByteArray &got, qint64 now)
 {
+    if (m_nakAt >= 0 && now < m_nakAt && throwsAwayBeforeNak)
+        return QByteArray();
     m_buffer += got;
     QByteArray answers;
     while (!m_buffer.isEmpty() && !batchEnded) {
         const char first = m_buffer.front();
         if (first == EOT.front()) {
             m_buffer.remove(0, 1);
-            answers += onEot();
+            answers += onEot(now);
             continue;
         }
         if (first != ModemBlock::SOH && first != ModemBlock::STX) {
@@ -96,16 +101,40 @@ QByteArray StandardReceiver::onDataBlock(const QByteArray &field)
         return QByteArray();
     case Plan::DoubledAck:
         return ACK + ACK;
+    case Plan::CancelAfterAck:
+        return ACK + QByteArray(10, ModemBlock::CAN) + QByteArray(10, '\b');
     case Plan::Nak:
         break;
     }
     return ACK;
 }
 
-QByteArray StandardReceiver::onEot()
+QByteArray StandardReceiver::onEot(qint64 now)
 {
-    if (refusesFirstEot && ++m_eots == 1)
+    ++m_eots;
+    if (refusesFirstEot && m_eots == 1)
         return NAK;
+    if (eotNakAfterMs >= 0 && m_eots == 1) {
+        m_nakAt = now + eotNakAfterMs;
+        for (qint64 at = m_nakAt; at < m_nakAt + 60000; at += 10000)
+            peer.scheduled.append({at, NAK});
+        return QByteArray();
+    }
+    if (m_nakAt < 0)
+        return takeEot();
+    // The next EOT ends the asking; one read before the NAK is answered after it.
+    peer.scheduled.erase(std::remove_if(peer.scheduled.begin(), peer.scheduled.end(),
+                                        [&](const auto &at) { return at.first > m_nakAt; }),
+                         peer.scheduled.end());
+    const qint64 nakAt = std::exchange(m_nakAt, -1);
+    if (now >= nakAt)
+        return takeEot();
+    peer.scheduled.append({nakAt, takeEot()});
+    return QByteArray();
+}
+
+QByteArray StandardReceiver::takeEot()
+{
     tookEot = true;
     if (m_batch) {
         m_inFile = false;

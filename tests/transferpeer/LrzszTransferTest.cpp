@@ -41,6 +41,18 @@ enum class Line { Pty, Tcp };
     return ::testing::AssertionSuccess();
 }
 
+// rx throws away what it still has to send as it leaves, some milliseconds after its answer to
+// EOT: on a bare pty that a loaded machine has not read by then, the answer never comes, and the
+// send ends unconfirmed (a failure that says so) after asking again; never a success otherwise.
+::testing::AssertionResult successOrEndUnconfirmed(const multiModem &transfer)
+{
+    if (transfer.Status > 0 ||
+        (transfer.Status == ModemState::Failed &&
+         transfer.Log.constLast().startsWith("send: sent, the end not confirmed")))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << transfer.Log.join('\n').toStdString();
+}
+
 // Our end of the line and the lrzsz tool on the other end.
 class LrzszTransfer : public ::testing::TestWithParam<Line>
 {
@@ -126,10 +138,7 @@ TEST_P(LrzszTransfer, OurXmodemSendsToRx)
         transfer = std::make_unique<multiModem>(&connection, c.mode, 1, 2);
         transfer->Send({source});
         ASSERT_TRUE(finish()) << peer->errors().toStdString();
-        // rx flushes its line as it leaves, some milliseconds after its last ACK, which a loaded
-        // machine may not have read by then: every block was acknowledged, so it is a success
-        // all the same.
-        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        EXPECT_TRUE(successOrEndUnconfirmed(*transfer));
         EXPECT_EQ(peer->exitCode(), 0);
         EXPECT_TRUE(paddedCopy(FileBytes::read(peerFile("out.bin")), data));
         connection.Close();
@@ -204,7 +213,7 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
     multiModem &send = ours(ModemState::YMODEM);
     // Cancelled as the progress shows, as a user's Cancel would be: the blocks go faster than a
     // wait that looks now and then could catch them midway.
-    QObject::connect(&send, &Platform::CooperativeThread::userInterfaceUpdate, &send, [&send] {
+    QObject::connect(&send, &multiModem::userInterfaceUpdate, &send, [&send] {
         if (send.total_packets >= 5)
             send.Cancel = true;
     });
@@ -291,9 +300,12 @@ TEST_P(LrzszTransfer, TheResultComesSoonAfterTheReceiverLeaves)
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !transfer->isRunning(); }, 30000));
-        // A second and a half of the protocol's; more only on a loaded machine.
-        EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        // Under four seconds of the protocol's; more only on a loaded machine.
+        EXPECT_LT(clock.elapsed(), 6000);
+        if (c.mode == ModemState::YMODEM)
+            EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        else
+            EXPECT_TRUE(successOrEndUnconfirmed(*transfer));
         EXPECT_EQ(peer->exitCode(), 0);
         // rb cuts the padding off by the announced length.
         const QByteArray received = FileBytes::read(peerFile(c.received));
@@ -307,8 +319,9 @@ TEST_P(LrzszTransfer, TheResultComesSoonAfterTheReceiverLeaves)
 }
 
 // A transfer that ends on our side without its own end (a disconnect, its window closing, the
-// program quitting) tells the tool with CAN bytes while the line is open: the tool gives up at
-// once instead of asking again for many seconds.
+// program quitting) tells the tool with CAN bytes, also when the line closes right after: the
+// tool gives up at once instead of asking again for many seconds (on the pty, whose far end
+// stays open as a device's does, only the CAN bytes end it).
 TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
 {
     const QByteArray data = FileBytes::random(1024 * 1024, 12);
@@ -327,17 +340,18 @@ TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return transfer->total_packets >= 5; }, 30000))
             << transfer->Log.join('\n').toStdString();
+        // As the window does: the transfer first, then the line.
         transfer->abandon();
+        connection.Close();
         EXPECT_FALSE(transfer->isRunning());
         EXPECT_EQ(transfer->Status, ModemState::Failed);
-        EXPECT_TRUE(transfer->Log.constLast().endsWith("x CAN"))
+        EXPECT_TRUE(transfer->Log.constLast().contains("cancel sequence"))
             << transfer->Log.join('\n').toStdString();
         // The pty's far end stays open: only the CAN bytes end the tool soon.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !peer->running(); }, 8000))
-            << transfer->Log.join('\n').toStdString();
+            << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
         EXPECT_NE(peer->exitCode(), 0);
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
-        connection.Close();
     }
 }
 

@@ -221,26 +221,50 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     EXPECT_EQ(FileBytes::read(target + "/b.bin"), data);
 }
 
-// A receiver that gave up just before the command: the send ends at once on its cancel instead
-// of waiting through its retries for a request that never comes.
-TEST_F(TransferStart, ACancelJustBeforeTheCommandEndsTheSend)
+// A receiver's cancel that the window saw before a send (one that gave up as the last transfer
+// ended, or on an earlier connection) stands for nothing: the send starts with what its own line
+// says, and a receiver that starts after the command gets the file.
+TEST_F(TransferStart, ACancelSeenBeforeTheCommandEndsNoSend)
 {
-    connectSerial();
-    const QString source = FileBytes::write(dir.filePath("d.bin"), QByteArray(500, 'd'));
-    pty.writeMaster(QByteArray(10, '\x18') + QByteArray(10, '\b'));
-    ASSERT_TRUE(waitFor([&] {
-        window->receive().GetReceivedData(QByteArray());
-        return window->core().counters().ByteCountRX >= 20;
-    }));
-    FileChooser::setResponder(
-        [&](FileChooser::Kind, const FileChooser::Words &, const QString &) { return source; });
-    window->core().settings().transfer.FileXferMode = 1;
-    ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
-    ASSERT_NE(window->fileTransfer().xm(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }, 10000));
-    EXPECT_TRUE(window->fileTransfer().xm()->Log.join('\n').contains(
-        "received CAN CAN at start of sequence"))
-        << window->fileTransfer().xm()->Log.join('\n').toStdString();
+    enum class Before { Command, TransferEnd, Reconnect };
+    const QByteArray toolsCancel = QByteArray(10, '\x18') + QByteArray(10, '\b');
+    for (const Before before : {Before::Command, Before::TransferEnd, Before::Reconnect}) {
+        SCOPED_TRACE(int(before));
+        if (window->core().link().PortOpen)
+            window->connection().DoDisconnect();
+        connectSerial();
+        const quint64 counted = window->core().counters().ByteCountRX;
+        if (before == Before::TransferEnd) {
+            // A transfer the receiver cancels right after its last answer.
+            PtyModemPeer first(pty.masterFd(), ModemState::XMODEMCRC);
+            first.receive(dir.filePath("first.bin"));
+            ASSERT_TRUE(window->transfer().SendFiles(
+                {FileBytes::write(dir.filePath("a.bin"), QByteArray(300, 'a'))},
+                ModemState::XMODEMCRC));
+            ASSERT_TRUE(first.pumpUntil([&] { return first.finished(); }, 30000));
+            pty.writeMaster(toolsCancel);
+            ASSERT_TRUE(waitFor([&] { return !window->transfer().transferActive(); }, 10000));
+        } else {
+            pty.writeMaster(toolsCancel);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            window->receive().GetReceivedData(QByteArray());
+            return window->core().counters().ByteCountRX >= counted + toolsCancel.size();
+        }));
+        if (before == Before::Reconnect) {
+            window->connection().DoDisconnect();
+            connectSerial();
+        }
+        const QByteArray data = FileBytes::random(3000, 14);
+        const QString source = FileBytes::write(dir.filePath("d.bin"), data);
+        ASSERT_TRUE(window->transfer().SendFiles({source}, ModemState::XMODEMCRC));
+        multiModem *send = window->fileTransfer().xm();
+        PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
+        peer.receive(dir.filePath("d.out"));
+        ASSERT_TRUE(peer.pumpUntil([&] { return send->isDone && peer.finished(); }, 30000));
+        EXPECT_EQ(send->Status, 3072) << send->Log.join('\n').toStdString();
+        EXPECT_EQ(FileBytes::read(dir.filePath("d.out")), data + QByteArray(72, 0x1A));
+    }
 }
 
 } // namespace

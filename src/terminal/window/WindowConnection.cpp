@@ -42,6 +42,8 @@ WindowConnection::WindowConnection(winTerm &window)
 
 void WindowConnection::Connected()
 {
+    // What an earlier connection said asks nothing of a transfer on this one.
+    w.receive().receiveState().receiverRequest.forget();
     w.core().link().LostPort = false;
     w.core().link().IsReconnect = false;
     w.core().link().PortOpen = true;

@@ -190,18 +190,24 @@ bool WindowTransfer::startTransfer(int task, const QStringList &items, int mode)
     }
     auto *transfer = new multiModem(w.tPort(), mode, 16, 20, &w);
     mState.replace(transfer);
-    QObject::connect(transfer, &Platform::CooperativeThread::userInterfaceUpdate, &w,
+    QObject::connect(transfer, &multiModem::userInterfaceUpdate, &w,
                      [this, transfer](const QList<QVariantMap> &dictionaries) {
                          FileXferStatusUpdateHandler(transfer, dictionaries);
                      });
+    // The line is the window's again: what the transfer left unread is received as any data,
+    // and nothing of it (a receiver's late cancel or request) stands for the next transfer.
+    QObject::connect(transfer, &multiModem::finished, &w, [this] {
+        takeInWaitingData(w);
+        w.receive().receiveState().receiverRequest.forget();
+    });
     if (WindowDialogs *dialogs = WindowDialogs::installed()) {
         dialogs->openTransferProgress(w);
         dialogs->updateTransferProgress(w, QStringLiteral("Connecting..."), QString(), QString(),
                                         QString(), 0, 0);
     }
     // What came before the transfer takes the line is received as any data is (view, capture,
-    // forwarding, counters). Of it, only a receiver's request or cancel still standing counts at
-    // a send's start: a banner or an echo printed meanwhile is no failure of the transfer.
+    // forwarding, counters). Of it, only a receiver's request still standing counts at a send's
+    // start: a banner or an echo printed meanwhile is no failure of the transfer.
     takeInWaitingData(w);
     const QByteArray standing = w.receive().receiveState().receiverRequest.take(monotonicMs());
     if (task == ModemState::SendTask) {

@@ -1,0 +1,144 @@
+#include "transfer/DeviceLine.h"
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal hands over a few kilobytes a read: one chunk holds them all.
+constexpr size_t ReadChunk = 64 * 1024;
+// Bits a character takes on the line (start, 8 data, parity, stop), for the time output takes.
+constexpr qint64 BitsPerByte = 11;
+// A receiver that has just answered may still be on its way to empty its input (rb writes its
+// answer, then throws away what it holds, in two system calls); a block written in between is
+// thrown away whole. This long a sleep lets it get there first.
+constexpr long HandOverNs = 10'000;
+
+} // namespace
+
+DeviceLine::DeviceLine(int fd, int baudRate, std::function<void()> closed)
+    : m_fd(fd)
+    , m_baudRate(qMax(1, baudRate))
+    , m_chunk(ReadChunk)
+    , m_closed(std::move(closed))
+{
+    // A pseudo-terminal has no modem lines, and its output is with the peer as soon as written.
+    int lines = 0;
+    m_holdsOutput = ::ioctl(m_fd, TIOCMGET, &lines) == 0;
+}
+
+DeviceLine::~DeviceLine()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_closed)
+        m_closed();
+}
+
+int DeviceLine::pollFor(short events, int timeoutMs)
+{
+    pollfd fds[2] = {{m_fd, events, 0}, {wakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (ready < 0)
+        return errno == EINTR ? 0 : POLLERR;
+    if (fds[1].revents) {
+        takeWake();
+        return fds[0].revents ? fds[0].revents : -1;
+    }
+    return ready == 0 ? -1 : fds[0].revents;
+}
+
+bool DeviceLine::wait(int timeoutMs)
+{
+    return pollFor(POLLIN, timeoutMs) > 0;
+}
+
+QByteArray DeviceLine::read()
+{
+    QByteArray bytes;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_chunk.data(), m_chunk.size());
+        if (n > 0) {
+            bytes.append(m_chunk.data(), n);
+            if (size_t(n) == m_chunk.size())
+                continue;
+            break; // a short read has emptied the driver
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            setEnded();
+        break;
+    }
+    return bytes;
+}
+
+bool DeviceLine::write(const QByteArray &data)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 timeoutMs = 2 * lineMs(data.size()) + 1000;
+    qsizetype done = 0;
+    while (done < data.size() && !writesInterrupted()) {
+        const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            setEnded();
+            return false;
+        }
+        // The driver is full (a peer that does not read, a flow control that holds us up).
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        const int events = pollFor(POLLOUT, int(left));
+        if (events > 0 && (events & (POLLERR | POLLHUP)) && !(events & POLLOUT)) {
+            setEnded();
+            return false;
+        }
+    }
+    if (done < data.size())
+        return false;
+    if (m_holdsOutput)
+        waitForOutput(timeoutMs - clock.elapsed());
+    return true;
+}
+
+void DeviceLine::handOver()
+{
+    // A yield does not hand the processor over (the scheduler may pick us again at once); a
+    // sleep of about the system's timer slack does, a fraction of a block's round trip.
+    timespec pause{0, HandOverNs};
+    ::nanosleep(&pause, nullptr);
+}
+
+qint64 DeviceLine::lineMs(qint64 bytes) const
+{
+    return bytes * BitsPerByte * 1000 / m_baudRate;
+}
+
+void DeviceLine::waitForOutput(qint64 timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Waits for the line time of what is still queued, not a poll of the queue: one wake-up a
+    // block on a real line.
+    int queued = 0;
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !writesInterrupted()) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return;
+        if (pollFor(0, int(qMin(left, lineMs(queued) + 1))) != -1)
+            return;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+
+// The line as a transfer's thread sees it for the transfer's whole run, and the one wait that
+// thread makes: until bytes come, it is woken (a cancel, an abandon, the line's end) or the
+// protocol's deadline passes. Everything but wake() and the owner's calls of a subclass runs on
+// the transfer's thread.
+class TransferLine
+{
+public:
+    TransferLine();
+    virtual ~TransferLine();
+    TransferLine(const TransferLine &) = delete;
+    TransferLine &operator=(const TransferLine &) = delete;
+
+    // Waits up to timeoutMs (-1: no limit); true when bytes may be there to read().
+    virtual bool wait(int timeoutMs) = 0;
+    // What the line holds now, all of it, without waiting.
+    virtual QByteArray read() = 0;
+    // Writes all of data and waits until it has left the line's own driver, at most for twice its
+    // time on the line and a second; false when it could not.
+    virtual bool write(const QByteArray &data) = 0;
+    // Lets a peer that has just answered finish what it does after its answer before we write.
+    virtual void handOver() {}
+    // No byte comes any more (the device hung up, the connection closed): what was read is all.
+    bool ended() const { return m_ended; }
+    void setEnded();
+    // From any thread: the wait (or a write's wait for room) returns at once.
+    void wake();
+    // From any thread: writes stop (they fail) until allowed again; the protocol is being ended.
+    void interruptWrites();
+    void allowWrites() { m_writesInterrupted = false; }
+    bool writesInterrupted() const { return m_writesInterrupted; }
+
+protected:
+    // Clears a wake-up that a poll on wakeFd() has seen.
+    void takeWake();
+    int wakeFd() const { return m_wakeFd; }
+
+private:
+    int m_wakeFd = -1;
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_writesInterrupted{false};
+};

@@ -1,0 +1,148 @@
+// A transfer that the window ends without its own end (a Disconnect) tells its peer with the tools'
+// cancel sequence, once more only while the peer still shows the transfer: nothing of the cancel
+// reaches whatever reads the line after the peer has left.
+#include "../terminal/ConnectFixture.h"
+#include "FileBytes.h"
+
+#include "terminal/window/WindowTransfer.h"
+#include "transfer/FileTransferState.h"
+#include "transfer/multiModem.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr char CAN = 0x18;
+constexpr char ACK = 0x06;
+constexpr char NAK = 0x15;
+// The tools' cancel sequence: eight CAN, eight backspaces.
+constexpr qsizetype SequenceBytes = 16;
+
+// A receiver with CRC on a pty's master, on a thread of its own: it asks with "C", acknowledges
+// each whole block, and leaves at two CAN in a row, keeping what reaches the line after that (as
+// the shell it drops back to would read it). One that loses the first cancel (as a receiver that
+// empties its input after an answer does) asks for the block again instead.
+class CancelledReceiver
+{
+public:
+    CancelledReceiver(int masterFd, bool losesFirstCancel)
+        : m_fd(masterFd)
+        , m_losesFirstCancel(losesFirstCancel)
+        , m_thread([this] { run(); })
+    {}
+    ~CancelledReceiver()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int blocks() const { return m_blocks; }
+    int cancelsSeen() const { return m_cancels; }
+    bool left() const { return m_left; }
+    QByteArray afterLeaving() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_after;
+    }
+
+private:
+    void run()
+    {
+        write("C");
+        char chunk[4096];
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                continue;
+            if (m_left) {
+                // The rest of the sequence that made it leave is still its own.
+                const qsizetype skip = qMin<qsizetype>(m_sequenceLeft, n);
+                m_sequenceLeft -= skip;
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_after.append(chunk + skip, n - skip);
+                continue;
+            }
+            m_input.append(chunk, n);
+            take();
+        }
+    }
+    void take()
+    {
+        for (;;) {
+            if (const qsizetype cancel = m_input.indexOf(QByteArray(2, CAN)); cancel >= 0) {
+                ++m_cancels;
+                if (m_losesFirstCancel && m_cancels == 1) {
+                    m_input.clear();
+                    write(QByteArray(1, NAK));
+                    return;
+                }
+                m_sequenceLeft = qMax<qsizetype>(0, SequenceBytes - (m_input.size() - cancel));
+                m_left = true;
+                return;
+            }
+            if (m_input.isEmpty() || (m_input[0] != 0x01 && m_input[0] != 0x02)) {
+                m_input.clear();
+                return;
+            }
+            const int size = 3 + (m_input[0] == 0x02 ? 1024 : 128) + 2;
+            if (m_input.size() < size)
+                return;
+            m_input.remove(0, size);
+            ++m_blocks;
+            write(QByteArray(1, ACK));
+        }
+    }
+    void write(const QByteArray &bytes)
+    {
+        [[maybe_unused]] const ssize_t n = ::write(m_fd, bytes.constData(), size_t(bytes.size()));
+    }
+
+    const int m_fd;
+    const bool m_losesFirstCancel;
+    QByteArray m_input;
+    qsizetype m_sequenceLeft = 0;
+    mutable std::mutex m_lock;
+    QByteArray m_after;
+    std::atomic<int> m_blocks{0};
+    std::atomic<int> m_cancels{0};
+    std::atomic<bool> m_left{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class TransferCancel : public ConnectTest
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(TransferCancel, TheCancelGoesAgainOnlyWhileThePeerShowsTheTransfer)
+{
+    const QString file = FileBytes::write(dir.filePath("big"), QByteArray(2 << 20, 'b'));
+    for (const bool losesFirst : {false, true}) {
+        SCOPED_TRACE(losesFirst ? "the first cancel lost" : "the first cancel taken");
+        connectSerial();
+        pty.readMaster(1 << 20, 50); // what the row before left on the line
+        CancelledReceiver peer(pty.masterFd(), losesFirst);
+        ASSERT_TRUE(window->transfer().SendFiles({file}, ModemState::XMODEM1K));
+        ASSERT_TRUE(waitFor([&] { return peer.blocks() >= 5; }, 30000));
+        window->connection().DoDisconnect();
+        EXPECT_EQ(window->fileTransfer().xm()->Status, ModemState::Failed);
+        ASSERT_TRUE(waitFor([&] { return peer.left(); }, 5000));
+        // Opening the line again waits for the transfer to let it go, its telling done.
+        connectSerial();
+        EXPECT_EQ(peer.cancelsSeen(), losesFirst ? 2 : 1);
+        EXPECT_EQ(peer.afterLeaving(), QByteArray());
+        window->connection().DoDisconnect();
+    }
+}
+
+} // namespace
