@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <memory>
+#include <thread>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
@@ -41,9 +45,10 @@ enum class Line { Pty, Tcp };
     return ::testing::AssertionSuccess();
 }
 
-// rx throws away what it still has to send as it leaves, some milliseconds after its answer to
-// EOT: on a bare pty that a loaded machine has not read by then, the answer never comes, and the
-// send ends unconfirmed (a failure that says so) after asking again; never a success otherwise.
+// rx leaves right after its answer to EOT, and here it sits on the pty's master: its exit hangs
+// our side up, which throws away what we had not read by then. On a loaded machine the answer
+// may so never come, and the send ends unconfirmed (a failure that says so) after sending EOT
+// again; never a success otherwise.
 ::testing::AssertionResult successOrEndUnconfirmed(const multiModem &transfer)
 {
     if (transfer.Status > 0 ||
@@ -353,6 +358,130 @@ TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
         EXPECT_NE(peer->exitCode(), 0);
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     }
+}
+
+// Joins two ptys' descriptors, the way a line with a noise hit does: the first EOT that goes
+// towards the receiver after `lossAfter` bytes is lost on the way. Everything else is carried.
+class LossyRelay
+{
+public:
+    LossyRelay(int sender, int receiver, qint64 lossAfter)
+        : m_sender(sender)
+        , m_receiver(receiver)
+        , m_lossAfter(lossAfter)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LossyRelay()
+    {
+        const quint64 one = 1;
+        (void)!::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_stop);
+    }
+    bool lost() const { return m_lost; }
+
+private:
+    void run()
+    {
+        char buffer[8192];
+        int ends[2] = {m_sender, m_receiver};
+        for (;;) {
+            pollfd p[3] = {{ends[0], POLLIN, 0}, {ends[1], POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(p, 3, -1) < 0 || p[2].revents)
+                return;
+            for (int from = 0; from < 2; ++from) {
+                if (!p[from].revents)
+                    continue;
+                const ssize_t n = ::read(p[from].fd, buffer, sizeof buffer);
+                if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                    ends[from] = -1; // that side hung up: watch it no more
+                    continue;
+                }
+                if (n <= 0)
+                    continue;
+                // An EOT goes out alone, after the last block's answer.
+                if (from == 0 && !m_lost && m_carried >= m_lossAfter && n == 1 &&
+                    buffer[0] == 0x04) {
+                    m_lost = true;
+                    continue;
+                }
+                if (from == 0)
+                    m_carried += n;
+                writeAll(from == 0 ? m_receiver : m_sender, buffer, n);
+            }
+        }
+    }
+    static void writeAll(int fd, const char *data, ssize_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
+            if (n > 0) {
+                data += n;
+                size -= n;
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+            } else {
+                return;
+            }
+        }
+    }
+
+    int m_sender, m_receiver;
+    qint64 m_lossAfter;
+    qint64 m_carried = 0;
+    std::atomic<bool> m_lost{false};
+    int m_stop = ::eventfd(0, EFD_CLOEXEC);
+    std::thread m_thread;
+};
+
+// A noise hit that eats our first EOT: it goes again, the receiver keeps the file and the send
+// is a success, as with the tools' own senders.
+TEST(LrzszBehindALossyLine, AnEotLostOnTheWayGoesAgain)
+{
+    struct Case
+    {
+        int mode;
+        QString tool;
+        QStringList options;
+        QString received;
+    };
+    DataConnection::setPingRunner([](const QStringList &, int) { return QString(); });
+    QTemporaryDir ourDir;
+    const QByteArray data = FileBytes::random(60 * 1024 + 3, 13);
+    const QString source = FileBytes::write(ourDir.filePath("lost.bin"), data);
+    for (const Case &c :
+         {Case{ModemState::XMODEM1K, "rx", {"-c", "-b", "-q", "out.bin"}, "out.bin"},
+          Case{ModemState::YMODEM, "rb", {"-b", "-q"}, "lost.bin"}}) {
+        SCOPED_TRACE(c.tool.toStdString());
+        QTemporaryDir peerDir;
+        PtyPair ourLine, theirLine;
+        ASSERT_TRUE(ourLine.isValid() && theirLine.isValid());
+        LossyRelay relay(ourLine.masterFd(), theirLine.masterFd(), data.size());
+        LrzszProcess peer;
+        // The tool on a tty of its own, whose other end stays open after it leaves, as a device's.
+        ASSERT_TRUE(peer.startOnFd(c.tool, c.options, peerDir.path(), theirLine.slaveFd()));
+        DataConnection connection;
+        connection.setDevice(ourLine.slavePath());
+        connection.setBaudRate(115200);
+        ASSERT_TRUE(connection.Connect());
+        multiModem transfer(&connection, c.mode, 5, 5);
+        transfer.Send({source});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !transfer.isRunning() && !peer.running(); }, 60000))
+            << transfer.Log.join('\n').toStdString();
+        EXPECT_TRUE(relay.lost());
+        EXPECT_GT(transfer.Status, 0) << transfer.Log.join('\n').toStdString();
+        EXPECT_EQ(peer.exitCode(), 0) << peer.errors().toStdString();
+        const QByteArray received = FileBytes::read(peerDir.filePath(c.received));
+        if (c.mode == ModemState::YMODEM)
+            EXPECT_EQ(received, data);
+        else
+            EXPECT_TRUE(paddedCopy(received, data));
+        connection.Close();
+    }
+    DataConnection::setPingRunner({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LrzszTransfer, ::testing::Values(Line::Pty, Line::Tcp),
