@@ -248,6 +248,9 @@ bool multiModem::runOnThread(bool *answerDue)
     clock.start();
     m_link.start(m_run.Run(), 0);
     bool abandoned = false;
+    // The line was read to its end with no wait or write since: a drain now would be a read
+    // that finds nothing (a system call a block on a fast line), so it takes nothing instead.
+    bool justRead = false;
     while (!m_link.finished()) {
         if (m_abandon) {
             abandoned = true;
@@ -257,10 +260,13 @@ bool multiModem::runOnThread(bool *answerDue)
             break;
         }
         m_link.setNow(clock.elapsed());
-        if (m_link.waiting() == ModemLink::Wait::Write)
+        if (m_link.waiting() == ModemLink::Wait::Write) {
             writeOutput();
-        else if (m_link.waiting() == ModemLink::Wait::Drain)
+            justRead = false;
+        } else if (m_link.waiting() == ModemLink::Wait::Drain && !justRead) {
             m_link.feed(m_line->read());
+            justRead = true;
+        }
         if (m_link.ready()) {
             m_link.resume();
             continue;
@@ -272,7 +278,8 @@ bool multiModem::runOnThread(bool *answerDue)
         const qint64 wakeAt = m_link.wakeAt();
         const qint64 left =
             wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
-        if (m_line->wait(int(left)))
+        justRead = m_line->wait(int(left));
+        if (justRead)
             m_link.feed(m_line->read());
     }
     const bool tellPeer = abandoned && !m_queued;

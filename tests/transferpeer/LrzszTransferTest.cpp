@@ -472,7 +472,13 @@ TEST(LrzszBehindALossyLine, AnEotLostOnTheWayGoesAgain)
             QTest::qWaitFor([&] { return !transfer.isRunning() && !peer.running(); }, 60000))
             << transfer.Log.join('\n').toStdString();
         EXPECT_TRUE(relay.lost());
-        EXPECT_GT(transfer.Status, 0) << transfer.Log.join('\n').toStdString();
+        // rx may throw away its answer to the second EOT as it leaves, before a loaded machine
+        // has carried it: the send then says that its end was not confirmed.
+        if (c.mode == ModemState::YMODEM)
+            EXPECT_GT(transfer.Status, 0) << transfer.Log.join('\n').toStdString();
+        else
+            EXPECT_TRUE(successOrEndUnconfirmed(transfer));
+        // The tool got the second EOT: it ended well, with the file.
         EXPECT_EQ(peer.exitCode(), 0) << peer.errors().toStdString();
         const QByteArray received = FileBytes::read(peerDir.filePath(c.received));
         if (c.mode == ModemState::YMODEM)
