@@ -224,7 +224,9 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
     });
     send.Send({big});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(send.Cancel); }, 30000));
-    ASSERT_TRUE(finish(20000));
+    ASSERT_TRUE(finish(20000)) << transfer->Log.join('\n').toStdString()
+                               << peer->errors().toStdString() << " ours running "
+                               << transfer->isRunning() << ", tool running " << peer->running();
     EXPECT_EQ(transfer->Status, ModemState::UserCanceled)
         << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
     EXPECT_NE(peer->exitCode(), 0); // the tool gave up on our CAN bytes

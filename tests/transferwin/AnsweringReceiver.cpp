@@ -73,12 +73,16 @@ void AnsweringReceiver::answer()
         const int size = head == STX ? 1024 : 128;
         if (m_input.size() < 3 + size + 2)
             return;
-        {
+        // A copy of the block before (the sender did not wait for a slow answer) is answered
+        // again and kept once, as receivers do.
+        const bool next = quint8(m_input.at(1)) == quint8(m_blocks + 1);
+        if (next) {
             std::lock_guard<std::mutex> lock(m_dataLock);
             m_data.append(m_input.mid(3, size));
         }
         m_input.remove(0, 3 + size + 2);
-        ++m_blocks;
+        if (next)
+            ++m_blocks;
         if (m_answerDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_answerDelayMs));
         write(QByteArray(1, ACK));
