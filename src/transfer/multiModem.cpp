@@ -158,6 +158,10 @@ bool multiModem::start()
 {
     m_started = true;
     m_running = true;
+    // A line that is not open ends the transfer now, not on a thread that may start late: the
+    // window knows of the end before it handles anything else (the next request of a script).
+    if (!portUsable())
+        return endBeforeRun(QStringLiteral("The connection is not open."));
     if (m_port && m_port->ConnectionType() == DataConnection::Serial) {
         m_loan = m_port->lendLine();
         m_link.feed(m_loan.received);
@@ -193,14 +197,22 @@ bool multiModem::start()
         });
         pthread_setname_np(m_thread.native_handle(), ThreadName);
     } catch (const std::system_error &) {
-        Status = Failed;
-        AddLog(QStringLiteral("The transfer's thread could not be started."));
-        postSnapshot();
-        m_runDone = true;
-        finishRun();
-        return false;
+        return endBeforeRun(QStringLiteral("The transfer's thread could not be started."));
     }
     return true;
+}
+
+bool multiModem::endBeforeRun(const QString &line)
+{
+    Status = Failed;
+    AddLog(line);
+    postSnapshot();
+    {
+        std::lock_guard<std::mutex> lock(m_runLock);
+        m_runDone = true;
+    }
+    QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
+    return false;
 }
 
 bool multiModem::portUsable() const
@@ -353,6 +365,10 @@ void multiModem::abandon()
 {
     if (!m_running || m_finished)
         return;
+    if (!m_line) { // it ended before it ran: nothing to tell a peer
+        finishRun();
+        return;
+    }
     if (m_queued)
         feedFromPort();
     const bool cancelling = portUsable();

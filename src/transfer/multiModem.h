@@ -67,6 +67,8 @@ signals:
 
 private:
     bool start();
+    // Ends a transfer that never ran, as its run would: the report and finished() follow.
+    bool endBeforeRun(const QString &line);
     bool portUsable() const;
     // The window's thread: a queued line's bytes from the connection, and its end.
     void feedFromPort();

@@ -363,5 +363,6 @@ TEST_F(AutomationTest, TransfersRefuseWhatTheyCannotStart)
     EXPECT_TRUE(engine().ReceiveFiles(id, dir.path(), 2));
     EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), dir.path());
     EXPECT_EQ(started, (QStringList{"SendFiles 4", "ReceiveFiles 2"}));
-    EXPECT_EQ(engine().FileTransferStatus(id), 0);
+    // It has failed already, before any later request is handled.
+    EXPECT_EQ(engine().FileTransferStatus(id), -1);
 }
