@@ -709,8 +709,8 @@ void tracedRequests(int remotePort, int httpPort, int count)
     (void)!::access("/brenvale-bench-gets-begin", F_OK);
     const double getRate = gets(httpPort, count);
     (void)!::access("/brenvale-bench-gets-end", F_OK);
-    std::printf("%d pings traced: %.0f/s; %d GETs traced: %.0f/s\n", count, rate.perSecond,
-                count, getRate);
+    std::printf("%d pings traced: %.0f/s; %d GETs traced: %.0f/s\n", count, rate.perSecond, count,
+                getRate);
 }
 
 // Clients all at once, each sending its request once connected and reading its answer to the
