@@ -8,7 +8,9 @@
 // off for idle. The clients run on their own thread with plain sockets; the servers on the event
 // loop. With --owner-lookup: owner lookups and connects while other processes hold --pairs idle
 // loopback connections (15,000: a socket table of 30,000 lines); with --ab-gets: ab's GETs, one
-// connection at a time, beside a Python server replaying the same answer.
+// connection at a time, beside a Python server replaying the same answer; with --beside-python:
+// GETs and pings beside one-connection-at-a-time Python servers; with --traced-pings: pings alone
+// between marks for bench/server-syscalls.sh; with --crowds: 500 clients at once on each server.
 #include "BenchSupport.h"
 #include "ServerBench.h"
 
@@ -628,6 +630,150 @@ void abBesidePython(int httpPort, int rounds)
                 Bench::median(bare), socketTableLines());
 }
 
+// A server in Python that takes one connection at a time and sends back whatever it reads: the
+// pings' reference. It prints its port.
+const char *echoScript = R"(
+import socket
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(('127.0.0.1', 0))
+server.listen(128)
+print(server.getsockname()[1], flush=True)
+while True:
+    client, _ = server.accept()
+    while True:
+        data = client.recv(65536)
+        if not data:
+            break
+        client.sendall(data)
+    client.close()
+)";
+
+// A Python script run as a server; its port, or 0.
+int startPythonServer(QProcess &python, const QStringList &arguments)
+{
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
+    Bench::runUntil([&] { return python.canReadLine(); }, 10000);
+    return python.readLine().trimmed().toInt();
+}
+
+// GETs with a new connection each and pings over one connection, each against its Python
+// reference in the same round, the same client for both; medians of the rounds' ratios.
+void besidePython(int remotePort, int httpPort, int rounds)
+{
+    QTemporaryDir dir;
+    const QString answerFile = dir.filePath(QStringLiteral("answer"));
+    QFile answer(answerFile);
+    if (!answer.open(QIODevice::WriteOnly) || answer.write(answerToGet(httpPort)) <= 0) {
+        std::printf("beside Python: no answer to replay\n");
+        return;
+    }
+    answer.close();
+    QProcess replay;
+    QProcess echo;
+    const int replayPort = startPythonServer(
+        replay, {QStringLiteral("-c"), QString::fromLatin1(replayScript), answerFile});
+    const int echoPort =
+        startPythonServer(echo, {QStringLiteral("-c"), QString::fromLatin1(echoScript)});
+    std::vector<double> getRatios, pingRatios;
+    for (int round = 0; round < rounds; ++round) {
+        const double pythonGets = gets(replayPort, 3000);
+        const double ourGets = gets(httpPort, 3000);
+        const Rate pythonPings = pings(echoPort, 20000);
+        const Rate ourPings = pings(remotePort, 20000);
+        getRatios.push_back(ourGets / std::max(1.0, pythonGets));
+        pingRatios.push_back(ourPings.perSecond / std::max(1.0, pythonPings.perSecond));
+        std::printf("  round %d: GETs %.0f/s (Python %.0f/s, %.2fx); pings %.0f/s, p99 %.3f ms "
+                    "(Python %.0f/s, p99 %.3f ms, %.2fx)\n",
+                    round + 1, ourGets, pythonGets, getRatios.back(), ourPings.perSecond,
+                    ourPings.p99Ms, pythonPings.perSecond, pythonPings.p99Ms, pingRatios.back());
+    }
+    replay.kill();
+    echo.kill();
+    replay.waitForFinished();
+    echo.waitForFinished();
+    std::printf("beside one-connection-at-a-time Python servers, median of %d rounds: HTTP GETs "
+                "%.2fx (target >= 0.8x), pings over one connection %.2fx (target >= 0.5x)\n",
+                rounds, Bench::median(getRatios), Bench::median(pingRatios));
+}
+
+// Pings alone, then GETs alone, each between two marks that a trace of system calls can find (a
+// look-up of a file that does not exist): the main thread's calls between them are the server's
+// cost of them.
+void tracedRequests(int remotePort, int httpPort, int count)
+{
+    pings(remotePort, 100); // the connection's first steps are not counted
+    (void)!::access("/brenvale-bench-pings-begin", F_OK);
+    const Rate rate = pings(remotePort, count);
+    (void)!::access("/brenvale-bench-pings-end", F_OK);
+    (void)!::access("/brenvale-bench-gets-begin", F_OK);
+    const double getRate = gets(httpPort, count);
+    (void)!::access("/brenvale-bench-gets-end", F_OK);
+    std::printf("%d pings traced: %.0f/s; %d GETs traced: %.0f/s\n", count, rate.perSecond, count,
+                getRate);
+}
+
+// Clients all at once, each sending its request once connected and reading its answer to the
+// end (HTTP) or to its first 6 bytes (remote, then it leaves): how many were answered.
+int crowdAnswered(int port, int count, const std::string &request, size_t answerBytes)
+{
+    int answered = 0;
+    runClient([&] {
+        std::vector<int> fds(static_cast<size_t>(count), -1);
+        std::vector<std::string> replies(static_cast<size_t>(count));
+        std::vector<bool> sent(static_cast<size_t>(count), false);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int &fd : fds) {
+            fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        }
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        for (int open = count; open > 0 && Clock::now() < until;) {
+            std::vector<pollfd> waits;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (fds[i] >= 0)
+                    waits.push_back({fds[i], short(sent[i] ? POLLIN : POLLOUT), 0});
+            }
+            ::poll(waits.data(), waits.size(), 100);
+            open = 0;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (fds[i] < 0)
+                    continue;
+                if (!sent[i]) {
+                    const ssize_t n = ::send(fds[i], request.data(), request.size(), MSG_NOSIGNAL);
+                    sent[i] = n == ssize_t(request.size());
+                    if (n < 0 && errno != EAGAIN && errno != ENOTCONN) {
+                        ::close(fds[i]);
+                        fds[i] = -1;
+                        continue;
+                    }
+                    ++open;
+                    continue;
+                }
+                char buffer[65536];
+                const ssize_t n = ::recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0)
+                    replies[i].append(buffer, size_t(n));
+                if (n == 0 || (n < 0 && errno != EAGAIN) || replies[i].size() >= answerBytes) {
+                    ::close(fds[i]);
+                    fds[i] = -1;
+                    continue;
+                }
+                ++open;
+            }
+        }
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i] >= 0)
+                ::close(fds[i]);
+            answered += replies[i].size() >= std::min<size_t>(answerBytes, 6) ? 1 : 0;
+        }
+    });
+    return answered;
+}
+
 // Connects and owner lookups with a long socket table, beside a bare echo server.
 void ownerLookupsWithLongTable(int remotePort, int httpPort, int pairs)
 {
@@ -689,6 +835,42 @@ int main(int argc, char **argv)
         if (Bench::flagOption(QStringLiteral("ab-gets")))
             abBesidePython(app.Pref_HTTPSocketPort,
                            int(Bench::numberOption(QStringLiteral("rounds"), 3)));
+        std::fflush(stdout);
+        delete window.data();
+        return 0;
+    }
+    if (Bench::flagOption(QStringLiteral("beside-python")) ||
+        Bench::flagOption(QStringLiteral("traced-pings")) ||
+        Bench::flagOption(QStringLiteral("crowds"))) {
+        // Side by side with Python servers (--rounds, 5 by default); pings and GETs alone for a
+        // trace of system calls (--count, 20,000 by default); 500 clients at once on each server.
+        app.Pref_RemoteSocketEnable = true;
+        app.Pref_RemoteSocketPort = freePort();
+        app.Pref_HTTPSocketEnable = true;
+        app.Pref_HTTPSocketPort = freePort();
+        app.InitializeRemoteSocket();
+        app.InitializeHTTPSocket();
+        if (Bench::flagOption(QStringLiteral("beside-python")))
+            besidePython(app.Pref_RemoteSocketPort, app.Pref_HTTPSocketPort,
+                         int(Bench::numberOption(QStringLiteral("rounds"), 5)));
+        if (Bench::flagOption(QStringLiteral("traced-pings")))
+            tracedRequests(app.Pref_RemoteSocketPort, app.Pref_HTTPSocketPort,
+                           int(Bench::numberOption(QStringLiteral("count"), 20000)));
+        if (Bench::flagOption(QStringLiteral("crowds"))) {
+            const std::string get =
+                "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.Pref_HTTPSocketPort) +
+                "\r\n\r\n";
+            const std::string ping("\x1f\x00\x00\x01\x00\x00", 6);
+            const auto start = Clock::now();
+            const int http = crowdAnswered(app.Pref_HTTPSocketPort, 500, get, 1 << 20);
+            const auto between = Clock::now();
+            const int remote = crowdAnswered(app.Pref_RemoteSocketPort, 500, ping, 6);
+            const auto end = Clock::now();
+            std::printf("500 clients at once: HTTP %d answered in %.2f s, remote %d answered in "
+                        "%.2f s (target: all, none kept waiting for a second try to connect)\n",
+                        http, std::chrono::duration<double>(between - start).count(), remote,
+                        std::chrono::duration<double>(end - between).count());
+        }
         std::fflush(stdout);
         delete window.data();
         return 0;

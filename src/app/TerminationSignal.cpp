@@ -2,7 +2,8 @@
 
 #include <QSocketNotifier>
 
-#include <fcntl.h>
+#include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,13 +11,25 @@ namespace {
 
 constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT};
 
+// Made once and never closed: a handler may still run after the last reader has gone, and a
+// closed descriptor's number could by then belong to a file.
 int wakeFds[2] = {-1, -1};
 
 void onTerminate(int)
 {
+    // Only async-signal-safe work here. The write never waits: when the pair is full, a wake-up
+    // is pending already, and one is all a quit needs.
+    const int saved = errno;
     const char byte = 1;
-    // Only async-signal-safe work here: one byte into the pipe wakes the event loop.
     [[maybe_unused]] const ssize_t written = ::write(wakeFds[0], &byte, 1);
+    errno = saved;
+}
+
+bool openWakePair()
+{
+    if (wakeFds[0] >= 0)
+        return true;
+    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) == 0;
 }
 
 } // namespace
@@ -24,7 +37,7 @@ void onTerminate(int)
 TerminationSignal::TerminationSignal(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0)
+    if (!openWakePair())
         return;
     mNotifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
     connect(mNotifier, &QSocketNotifier::activated, this, &TerminationSignal::drain);
@@ -37,26 +50,24 @@ TerminationSignal::TerminationSignal(QObject *parent)
         // Whoever started the program ignored it on purpose (nohup, a shell's background job).
         if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
-        if (::sigaction(signal, &action, nullptr) == 0)
-            mPrevious.emplace(signal, previous);
+        ::sigaction(signal, &action, nullptr);
     }
 }
 
+// The handlers stay: from here on a signal only writes into the pair, which nobody reads.
 TerminationSignal::~TerminationSignal()
 {
-    for (const auto &[signal, previous] : mPrevious)
-        ::sigaction(signal, &previous, nullptr);
     delete mNotifier;
-    for (int &fd : wakeFds) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
 }
 
+// Everything pending is taken at once: a storm of signals is one quit, and the pair never fills
+// behind a reader that takes a byte a pass. A read that leaves the buffer short has emptied it.
 void TerminationSignal::drain()
 {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(wakeFds[1], &byte, 1);
+    char bytes[4096];
+    ssize_t got = 0;
+    do
+        got = ::read(wakeFds[1], bytes, sizeof bytes);
+    while (got == ssize_t(sizeof bytes));
     emit received();
 }

@@ -2,14 +2,14 @@
 
 #include <QObject>
 
-#include <csignal>
-#include <map>
-
 class QSocketNotifier;
 
 // Turns SIGTERM, SIGHUP (the terminal that started the program closed) and SIGINT (Ctrl+C in it)
 // into a Qt signal on the event loop, so that each quits as through Quit. A signal that was
-// ignored when the program started, as under nohup, stays ignored.
+// ignored when the program started, as under nohup, stays ignored. The handlers stay until the
+// process ends: a signal that comes while or after the quit runs must not end it with the
+// signal's status. Any number of signals at once is one quit: received() comes once for all that
+// are pending.
 class TerminationSignal : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,4 @@ private:
     void drain();
 
     QSocketNotifier *mNotifier = nullptr;
-    // What each signal taken over did before, to be put back.
-    std::map<int, struct sigaction> mPrevious;
 };

@@ -4,6 +4,7 @@
 #include "connection/SerialErrorMap.h"
 #include "connection/SocketErrorMap.h"
 #include "connection/TCPconfig.h"
+#include "platform/DescriptorListener.h"
 #include "platform/TcpPeer.h"
 #include "platform/WaitingClients.h"
 
@@ -56,23 +57,6 @@ qint64 milliseconds(int seconds)
 {
     return qint64(seconds) * 1000;
 }
-
-// Hands each accepted connection to its owner as a descriptor: a socket is made of it when the
-// client's turn comes, so nothing reads from a client that waits.
-class ClientListener : public QTcpServer
-{
-public:
-    ClientListener(QObject *parent, std::function<void(qintptr)> onClient)
-        : QTcpServer(parent)
-        , m_onClient(std::move(onClient))
-    {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { m_onClient(descriptor); }
-
-private:
-    std::function<void(qintptr)> m_onClient;
-};
 
 } // namespace
 
@@ -171,10 +155,9 @@ bool DataConnection::listen()
         return false;
     }
     if (!m_server) {
-        m_server = new ClientListener(this, [this](qintptr client) { onIncomingClient(client); });
-        // Clients that come back to back arrive far faster than their lines are shown: they
-        // wait in the backlog, and one that finds it full waits a second or more to connect.
-        m_server->setListenBacklogSize(SOMAXCONN);
+        // A socket is made of a client when its turn comes, so nothing reads from one that waits.
+        m_server = new Platform::DescriptorListener(
+            this, [this](qintptr client) { onIncomingClient(client); });
         m_heldClients = std::make_unique<HeldClients>(m_server, HeldClientsBound);
     }
     // Listening again after a client left: the port stays open, so a client that came meanwhile

@@ -2,11 +2,9 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,19 +52,20 @@ bool tryAgain(int error)
 
 namespace Platform {
 
+// The descriptor stays blocking: every call on it says MSG_DONTWAIT, which spares the calls that
+// would make it non-blocking. The writer is made when something has to wait for room.
 TcpConnection::TcpConnection(qintptr descriptor, QObject *parent)
+    : TcpConnection(descriptor, endOf(int(descriptor), ::getsockname), parent)
+{}
+
+TcpConnection::TcpConnection(qintptr descriptor, const TcpEnd &local, QObject *parent)
     : QObject(parent)
     , mFd(int(descriptor))
+    , mLocal(local)
 {
-    ::fcntl(mFd, F_SETFD, ::fcntl(mFd, F_GETFD) | FD_CLOEXEC);
-    ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) | O_NONBLOCK);
     mPeer = endOf(mFd, ::getpeername);
-    mLocal = endOf(mFd, ::getsockname);
     mReader = new QSocketNotifier(mFd, QSocketNotifier::Read, this);
     connect(mReader, &QSocketNotifier::activated, this, &TcpConnection::onReadable);
-    mWriter = new QSocketNotifier(mFd, QSocketNotifier::Write, this);
-    mWriter->setEnabled(false);
-    connect(mWriter, &QSocketNotifier::activated, this, &TcpConnection::onWritable);
 }
 
 TcpConnection::~TcpConnection()
@@ -88,16 +87,26 @@ QByteArray TcpConnection::read(qint64 maxBytes)
     return taken;
 }
 
+// What the socket takes goes at once; only the rest waits for room. A failure is left to the
+// writer, so that closed() comes from the event loop and not from inside the owner's call.
 void TcpConnection::write(const QByteArray &bytes)
 {
     if (!isOpen() || mClosing || bytes.isEmpty())
         return;
-    mToSend += bytes;
-    mWriter->setEnabled(true);
+    if (!mToSend.isEmpty()) {
+        mToSend += bytes;
+        return;
+    }
+    const ssize_t sent =
+        ::send(mFd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == bytes.size())
+        return;
+    mToSend = bytes.mid(qMax<ssize_t>(0, sent));
+    waitForRoom();
 }
 
 // The close waits for the system to take what was written; the peer's answer to it is not
-// awaited.
+// awaited. With nothing left to send, closed() comes at once.
 void TcpConnection::closeWhenWritten()
 {
     if (!isOpen() || mClosing)
@@ -107,7 +116,7 @@ void TcpConnection::closeWhenWritten()
     if (!mToSend.isEmpty())
         return;
     shut();
-    QTimer::singleShot(0, this, &TcpConnection::closed);
+    emit closed();
 }
 
 void TcpConnection::abort()
@@ -124,12 +133,11 @@ void TcpConnection::onReadable()
         updateReading();
         return;
     }
-    const qsizetype had = mReceived.size();
-    mReceived.resize(had + room);
-    const ssize_t got = ::recv(mFd, mReceived.data() + had, size_t(room), 0);
+    char buffer[readChunkBytes];
+    const ssize_t got = ::recv(mFd, buffer, size_t(room), MSG_DONTWAIT);
     const int error = errno;
-    mReceived.resize(had + qMax<ssize_t>(0, got));
     if (got > 0) {
+        mReceived.append(buffer, got);
         updateReading();
         emit readyRead();
     } else if (got == 0) {
@@ -145,7 +153,8 @@ void TcpConnection::onWritable()
 {
     if (!isOpen())
         return;
-    const ssize_t sent = ::send(mFd, mToSend.constData(), size_t(mToSend.size()), MSG_NOSIGNAL);
+    const ssize_t sent =
+        ::send(mFd, mToSend.constData(), size_t(mToSend.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
         if (!tryAgain(errno))
             fail(errno);
@@ -162,6 +171,15 @@ void TcpConnection::onWritable()
     emit bytesWritten(sent);
     if (alive && done)
         emit closed();
+}
+
+void TcpConnection::waitForRoom()
+{
+    if (!mWriter) {
+        mWriter = new QSocketNotifier(mFd, QSocketNotifier::Write, this);
+        connect(mWriter, &QSocketNotifier::activated, this, &TcpConnection::onWritable);
+    }
+    mWriter->setEnabled(true);
 }
 
 // Read only while the owner has room for it and the peer may still send.
@@ -185,7 +203,8 @@ void TcpConnection::shut()
     if (mFd < 0)
         return;
     mReader->setEnabled(false);
-    mWriter->setEnabled(false);
+    if (mWriter)
+        mWriter->setEnabled(false);
     ::close(mFd);
     mFd = -1;
 }

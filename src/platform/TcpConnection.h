@@ -19,8 +19,11 @@ class TcpConnection : public QObject
     Q_OBJECT
 
 public:
-    // Takes a connected descriptor; it is closed when the connection ends.
+    // Takes a connected descriptor, close-on-exec already (as QTcpServer accepts them); it is
+    // closed when the connection ends.
     explicit TcpConnection(qintptr descriptor, QObject *parent = nullptr);
+    // The same, from a listener on one address, which knows the local end without asking.
+    TcpConnection(qintptr descriptor, const TcpEnd &local, QObject *parent = nullptr);
     ~TcpConnection() override;
     TcpConnection(const TcpConnection &) = delete;
     TcpConnection &operator=(const TcpConnection &) = delete;
@@ -39,9 +42,11 @@ public:
     QByteArray read(qint64 maxBytes);
     QByteArray readAll() { return read(mReceived.size()); }
 
+    // Sends at once what the system takes; the rest goes as there is room, bytesWritten() then.
     void write(const QByteArray &bytes);
     qint64 bytesToWrite() const { return mToSend.size(); }
-    // Ends the connection once everything written has gone; closed() follows.
+    // Ends the connection once everything written has gone; closed() follows (at once when
+    // nothing waits to be sent).
     void closeWhenWritten();
     // Ends the connection at once, dropping what waits to be sent; no signal follows.
     void abort();
@@ -56,6 +61,7 @@ signals:
 private:
     void onReadable();
     void onWritable();
+    void waitForRoom();
     void updateReading();
     void fail(int error);
     void shut();

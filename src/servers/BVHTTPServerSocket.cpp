@@ -36,14 +36,19 @@ constexpr int holdRetryMs = 10;
 BVHTTPServerSocket::BVHTTPServerSocket(QObject *parent)
     : QObject(parent)
     , mServer(new OneClientServer(this))
+    , mDrainTimer(new QTimer(this))
     , mVersion(AboutModule::VersionString(AboutModule::CurrentVersion(), true))
 {
     mServer->setDeadline(requestTimeoutMs);
+    mDrainTimer->setSingleShot(true);
+    connect(mDrainTimer, &QTimer::timeout, this, &BVHTTPServerSocket::endDrain);
     connect(mServer, &OneClientServer::deadlinePassed, this, &BVHTTPServerSocket::onDeadline);
     connect(mServer, &OneClientServer::clientConnected, this, [this] {
         mReader = HttpRequestReader();
         mAnswered = false;
         mWaitingForRoom = false;
+        mDrained = -1;
+        mDrainTimer->stop();
     });
     connect(mServer, &OneClientServer::dataAvailable, this, &BVHTTPServerSocket::onData);
     connect(mServer, &OneClientServer::clientFinished, this, &BVHTTPServerSocket::onClientFinished);
@@ -92,8 +97,8 @@ bool BVHTTPServerSocket::Listen(int port, bool allInterfaces)
     mNames = HttpOrigin::namesFor(port, allInterfaces);
     // The address shown is the one the server can be reached at.
     const QString address = allInterfaces ? AppState::GetLocalIP() : QStringLiteral("127.0.0.1");
-    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + address +
-                QLatin1Char(':') + QString::number(port);
+    mPlatform = QSysInfo::prettyProductName() + QStringLiteral(" @ ") + address + QLatin1Char(':') +
+                QString::number(port);
     return listening;
 }
 
@@ -128,13 +133,15 @@ void BVHTTPServerSocket::onData()
     if (!client)
         return;
     if (mReader.status() != HttpRequestReader::Status::Incomplete) {
-        client->readAll(); // answered already: one request per connection
+        drain(); // answered already: one request per connection
         return;
     }
     const HttpRequestReader::Status state = mReader.feed(client->readAll());
     if (mReader.takeContinue())
         client->write("HTTP/1.1 100 Continue\r\n\r\n");
-    if (state == HttpRequestReader::Status::Failed)
+    if (state == HttpRequestReader::Status::Failed && mReader.failure() == 413)
+        refuseAndDrain(status(413));
+    else if (state == HttpRequestReader::Status::Failed)
         finish(status(mReader.failure()));
     else if (state == HttpRequestReader::Status::Complete)
         respond(mReader);
@@ -147,6 +154,8 @@ void BVHTTPServerSocket::onClientFinished()
     Platform::TcpConnection *client = mServer->client();
     if (client && mReader.status() == HttpRequestReader::Status::Incomplete)
         client->closeWhenWritten();
+    else if (mDrained >= 0)
+        endDrain();
 }
 
 void BVHTTPServerSocket::respond(const HttpRequestReader &request)
@@ -230,4 +239,41 @@ void BVHTTPServerSocket::finish(const QByteArray &reply)
     // A client taken late may be past its deadline: it has a whole one to take its answer.
     mServer->restartDeadline();
     client->closeWhenWritten();
+}
+
+// A client still sending a request that is too large would have the refusal lost to the reset
+// that a close over unread bytes brings: its request is taken and thrown away for a bounded time
+// and amount, or until it has finished sending, and then the connection closes.
+void BVHTTPServerSocket::refuseAndDrain(const QByteArray &reply)
+{
+    Platform::TcpConnection *client = mServer->client();
+    if (!client)
+        return;
+    mAnswered = true;
+    client->write(reply);
+    mServer->restartDeadline();
+    mDrained = 0;
+    mDrainTimer->start(DrainAfterRefusalMs);
+    drain();
+}
+
+void BVHTTPServerSocket::drain()
+{
+    Platform::TcpConnection *client = mServer->client();
+    if (!client)
+        return;
+    const qint64 thrown = client->readAll().size();
+    if (mDrained < 0)
+        return;
+    mDrained += thrown;
+    if (mDrained >= DrainAfterRefusalBytes || client->peerHasFinished())
+        endDrain();
+}
+
+void BVHTTPServerSocket::endDrain()
+{
+    mDrained = -1;
+    mDrainTimer->stop();
+    if (Platform::TcpConnection *client = mServer->client())
+        client->closeWhenWritten();
 }

@@ -11,17 +11,27 @@
 #include <functional>
 
 class OneClientServer;
+class QTimer;
 
 // The HTTP command server: one request per connection, one client at a time. A GET of any
 // path answers the command form; a POST of the form runs its command through the command
 // handler and answers the result page. Requests are read whole (at most 1 MB, within a deadline
 // from the connection), posts from another site are refused, and every text put into a page is
-// escaped. A write that waits for room to send waits within the same deadline.
+// escaped. A write that waits for room to send waits within the same deadline. A request refused
+// as too large is not read further: what the client still sends is taken and thrown away for a
+// short while before the connection closes, so that the refusal reaches it instead of a reset.
 class BVHTTPServerSocket : public QObject
 {
     Q_OBJECT
 
 public:
+    // A client that sends its whole request before it reads (most do) has sent the rest of a
+    // refused one within this on any usual link; longer would keep the clients behind it waiting.
+    static constexpr int DrainAfterRefusalMs = 1000;
+    // What is thrown away at most: more than the largest request taken, so that one a little over
+    // the limit is taken whole; one that goes on sending is not read for ever.
+    static constexpr qint64 DrainAfterRefusalBytes = 4 * 1024 * 1024;
+
     // The command, the window identifier and the arguments; returns the text to show.
     using CommandHandler =
         std::function<QString(const QString &command, qint64 id, const QStringList &arguments)>;
@@ -60,11 +70,16 @@ private:
     void answerPost(const HttpRequestReader &request);
     void runCommand(const HttpForm::Fields &fields);
     void finish(const QByteArray &reply);
+    void refuseAndDrain(const QByteArray &reply);
+    void drain();
+    void endDrain();
     void onDeadline();
     QByteArray status(int code) const;
     bool fromThisServer(const HttpRequestReader &request) const;
 
     OneClientServer *mServer = nullptr;
+    QTimer *mDrainTimer = nullptr;
+    qint64 mDrained = -1; // what was thrown away after a refusal; -1 while none is being drained
     HttpRequestReader mReader;
     CommandHandler mCommandReceived;
     std::function<bool(const QString &command)> mHold;

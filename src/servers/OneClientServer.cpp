@@ -1,49 +1,41 @@
 #include "servers/OneClientServer.h"
 
 #include "connection/SocketErrorMap.h"
+#include "platform/DescriptorListener.h"
 
 #include <QDebug>
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTimer>
 
-#include <functional>
+#include <algorithm>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
 
-bool isLoopback(const QHostAddress &address)
+// The IPv4-mapped form is the IPv4 address; a scope names no other machine.
+QHostAddress plainAddress(QHostAddress address)
 {
-    bool mapped = false;
-    const quint32 v4 = address.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(v4).isLoopback() : address.isLoopback();
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    if (v4)
+        return QHostAddress(ipv4);
+    address.setScopeId(QString());
+    return address;
 }
-
-// Hands each new connection over as its descriptor: the server's connections are its own, which
-// go on sending after the peer has finished, as QTcpServer's sockets do not.
-class DescriptorListener : public QTcpServer
-{
-public:
-    DescriptorListener(QObject *parent, std::function<void(qintptr)> take)
-        : QTcpServer(parent)
-        , mTake(std::move(take))
-    {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { mTake(descriptor); }
-
-private:
-    std::function<void(qintptr)> mTake;
-};
 
 } // namespace
 
 OneClientServer::OneClientServer(QObject *parent)
     : QObject(parent)
-    , mServer(new DescriptorListener(this, [this](qintptr descriptor) { adopt(descriptor); }))
+    , mServer(
+          new Platform::DescriptorListener(this, [this](qintptr descriptor) { adopt(descriptor); }))
     , mDeadline(new QTimer(this))
     , mRefusalMinute(new QTimer(this))
+    , mRelay(new QTimer(this))
     , mWaiting(mServer, maxWaiting)
 {
     mClock.start();
@@ -51,6 +43,8 @@ OneClientServer::OneClientServer(QObject *parent)
     connect(mDeadline, &QTimer::timeout, this, &OneClientServer::onDeadline);
     mRefusalMinute->setSingleShot(true);
     connect(mRefusalMinute, &QTimer::timeout, this, &OneClientServer::onRefusalMinuteOver);
+    mRelay->setSingleShot(true);
+    connect(mRelay, &QTimer::timeout, this, &OneClientServer::passOnReports);
     connect(mServer, &QTcpServer::newConnection, this, &OneClientServer::acceptConnections);
 }
 
@@ -123,6 +117,8 @@ void OneClientServer::releaseClient()
 {
     Platform::TcpConnection *client = mClient;
     mClient = nullptr;
+    mReports = 0;
+    mRelay->stop();
     client->disconnect(this);
     client->abort();
     client->deleteLater();
@@ -150,15 +146,21 @@ bool OneClientServer::isConnected() const
 // that leaves while it waits is dropped; one that has only finished sending waits with its request.
 void OneClientServer::adopt(qintptr descriptor)
 {
-    auto *next = new Platform::TcpConnection(descriptor, this);
-    if (!fromAllowedUser(*next)) {
-        delete next;
+    // On the loopback address alone, every connection's own end is that address and the port.
+    auto *connection =
+        mAllInterfaces
+            ? new Platform::TcpConnection(descriptor, this)
+            : new Platform::TcpConnection(
+                  descriptor, {QHostAddress(QHostAddress::LocalHost), quint16(mPort)}, this);
+    if (!fromAllowedUser(*connection)) {
+        delete connection;
         return;
     }
-    next->setReadBufferSize(waitingBufferBytes);
-    connect(next, &Platform::TcpConnection::closed, this, &OneClientServer::dropWaiting);
-    connect(next, &Platform::TcpConnection::peerFinished, this, &OneClientServer::dropWaiting);
-    mWaiting.add(next, now());
+    connection->setReadBufferSize(waitingBufferBytes);
+    connect(connection, &Platform::TcpConnection::closed, this, &OneClientServer::dropWaiting);
+    connect(connection, &Platform::TcpConnection::peerFinished, this,
+            &OneClientServer::dropWaiting);
+    mWaiting.add(connection, now());
 }
 
 void OneClientServer::acceptConnections()
@@ -167,7 +169,8 @@ void OneClientServer::acceptConnections()
     mWaiting.settle();
 }
 
-// The kernel names the owner of the peer's socket when it is on this machine.
+// The kernel names the owner of the peer's socket when it is on this machine. The machine's
+// addresses are read only for a peer whose owner it does not name, and then afresh: they change.
 bool OneClientServer::fromAllowedUser(const Platform::TcpConnection &connection)
 {
     const Platform::TcpEnd &peer = connection.peer();
@@ -175,16 +178,38 @@ bool OneClientServer::fromAllowedUser(const Platform::TcpConnection &connection)
     if (peer.address.isNull())
         return false; // reset before it was taken: nobody is there
     const std::optional<uint> owner = mOwners.peerOwner(peer, ours);
-    if (owner && (*owner == uint(::getuid()) || *owner == 0))
-        return true;
-    // No socket of this machine has that end: another host, which only a server on every
-    // interface takes (a loopback peer that is not listed has closed already).
-    if (!owner && mAllInterfaces && !isLoopback(peer.address))
+    const bool onThisMachine =
+        owner || !mAllInterfaces || isThisMachine(peer.address, QNetworkInterface::allAddresses());
+    static const uint user = uint(::getuid());
+    if (allowsPeer(owner, user, onThisMachine, mAllInterfaces))
         return true;
     const QString who = owner ? QStringLiteral("user %1").arg(*owner)
                               : QStringLiteral("an owner that could not be found");
     logRefusal(peer, who);
     return false;
+}
+
+// A peer of this machine whose owner is not named has closed or reset already (a closed socket
+// waits out its time listed as root's, with no inode): it may have been anyone's.
+bool OneClientServer::allowsPeer(std::optional<uint> owner, uint user, bool peerOnThisMachine,
+                                 bool allInterfaces)
+{
+    if (owner)
+        return *owner == user || *owner == 0;
+    return allInterfaces && !peerOnThisMachine;
+}
+
+bool OneClientServer::isThisMachine(const QHostAddress &peer,
+                                    const QList<QHostAddress> &interfaceAddresses)
+{
+    const QHostAddress address = plainAddress(peer);
+    if (address.isLoopback())
+        return true;
+    return std::any_of(interfaceAddresses.cbegin(), interfaceAddresses.cend(),
+                       [&address](const QHostAddress &ours) {
+                           return plainAddress(ours).isEqual(address,
+                                                             QHostAddress::StrictConversion);
+                       });
 }
 
 // A user's refusals after the first are counted, not logged one by one: another user must not
@@ -260,27 +285,47 @@ void OneClientServer::takeNextClient()
     armDeadline();
 }
 
-// Queued: the owner's work may run the event loop, and the connection may end meanwhile; it is
-// then deleted from the event loop, which must not find it still emitting. A signal that comes
-// after its connection was let go is for nobody.
+// The client's reports reach the owner from the event loop, never from inside the connection's
+// own handling: the owner's work may run the event loop, and the connection may end meanwhile; it
+// is then deleted from the event loop, which must not find it still emitting. They go through a
+// timer of no delay, which costs no wake-up of the event loop, and only to the client that made
+// them: a client let go takes its reports with it.
 void OneClientServer::followClient()
 {
     using Platform::TcpConnection;
-    const QPointer<TcpConnection> client = mClient;
-    const auto ours = [this, client] { return client && client == mClient; };
-    const auto relay = [this, client, ours](auto signal, auto handler) {
-        connect(
-            client, signal, this,
-            [ours, handler] {
-                if (ours())
-                    handler();
-            },
-            Qt::QueuedConnection);
+    const auto report = [this](Report what) {
+        return [this, what] {
+            mReports |= what;
+            if (!mRelay->isActive())
+                mRelay->start(0);
+        };
     };
-    relay(&TcpConnection::readyRead, [this] { emit dataAvailable(); });
-    relay(&TcpConnection::peerFinished, [this] { emit clientFinished(); });
-    relay(&TcpConnection::bytesWritten, [this] { emit bytesWritten(); });
-    relay(&TcpConnection::closed, [this] { onClientGone(); });
+    connect(mClient, &TcpConnection::readyRead, this, report(Data));
+    connect(mClient, &TcpConnection::peerFinished, this, report(Finished));
+    connect(mClient, &TcpConnection::bytesWritten, this, report(Written));
+    connect(mClient, &TcpConnection::closed, this, report(Gone));
+}
+
+// In the order they came about: what the client sent, its end of sending, its end. A handler may
+// let the client go, or run the event loop and take later reports itself. What a handler's own
+// call brought about (the end after the owner's close) is passed on in the same turn.
+void OneClientServer::passOnReports()
+{
+    const QPointer<Platform::TcpConnection> client = mClient;
+    const auto ours = [this, &client] { return client && client == mClient; };
+    while (mReports != 0 && ours()) {
+        const int reports = std::exchange(mReports, 0);
+        if (reports & Data)
+            emit dataAvailable();
+        if ((reports & Finished) && ours())
+            emit clientFinished();
+        if ((reports & Written) && ours())
+            emit bytesWritten();
+        if ((reports & Gone) && ours())
+            onClientGone();
+    }
+    if (mReports == 0)
+        mRelay->stop();
 }
 
 void OneClientServer::dropWaiting()

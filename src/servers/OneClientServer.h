@@ -6,9 +6,12 @@
 #include "servers/RefusalLog.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class QTcpServer;
 class QTimer;
@@ -16,13 +19,15 @@ class QTimer;
 // A TCP server for one client at a time, shared by the remote-control and the HTTP server.
 // While a client is served, others wait their turn in order, taken from the system as they come
 // (so that their time is counted from their connection) up to a bound, then in its backlog. It
-// listens on 127.0.0.1 unless all interfaces are allowed. A connection whose socket on this
-// machine belongs to another user is refused without a word, and logged (a user's refusals at
-// most once a minute, with their count): on the loopback address only the user who runs the
-// program (or root) is served. A client that has finished sending is still answered: its
-// connection ends when its owner closes it. The client's signals reach the owner from the
-// event loop, never from inside the connection's own handling, so that an owner whose work runs
-// the event loop (a break on a line) cannot have the connection deleted under it.
+// listens on 127.0.0.1 unless all interfaces are allowed. A connection from this machine (from
+// any of its addresses) is served only when its socket belongs to the user who runs the program
+// or to root; one whose owner cannot be found any more, or another user's, is refused without a
+// word and logged (a user's refusals at most once a minute, with their count). A client that has
+// finished sending is still answered: its connection ends when its owner closes it. The client's
+// signals reach the owner from the event loop, never from inside the connection's own handling,
+// so that an owner whose work runs the event loop (a break on a line) cannot have the connection
+// deleted under it. Each client is a Platform::TcpConnection, whose names are Qt's socket names;
+// this server's signals name instead what happens to the client, whichever connection it is now.
 class OneClientServer : public QObject
 {
     Q_OBJECT
@@ -55,6 +60,14 @@ public:
     // The client gets a whole deadline from now: to take an answer it has been given.
     void restartDeadline();
 
+    // Whether a peer may be served. An owner the system names must be the user or root; a peer
+    // whose owner is not named is served only on all interfaces, and only from another host.
+    static bool allowsPeer(std::optional<uint> owner, uint user, bool peerOnThisMachine,
+                           bool allInterfaces);
+    // Whether the peer's address is this machine's: a loopback one or one of its interfaces'.
+    static bool isThisMachine(const QHostAddress &peer,
+                              const QList<QHostAddress> &interfaceAddresses);
+
     bool isListening() const;
     bool isConnected() const;
     Platform::TcpConnection *client() const { return mClient; }
@@ -83,7 +96,11 @@ private:
     void adopt(qintptr descriptor);
     void acceptConnections();
     bool fromAllowedUser(const Platform::TcpConnection &connection);
+    // What the client reported and the owner is still to hear, as flags.
+    enum Report { Data = 1, Finished = 2, Written = 4, Gone = 8 };
+
     void followClient();
+    void passOnReports();
     void takeNextClient();
     void releaseClient();
     void dropWaiting();
@@ -101,6 +118,8 @@ private:
     QTcpServer *mServer = nullptr;
     QTimer *mDeadline = nullptr;
     QTimer *mRefusalMinute = nullptr;
+    QTimer *mRelay = nullptr;
+    int mReports = 0;
     RefusalLog mRefusals;
     QPointer<Platform::TcpConnection> mClient;
     qint64 mClientSince = 0;

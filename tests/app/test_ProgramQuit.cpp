@@ -132,6 +132,63 @@ TEST(ProgramQuit, SignalsIgnoredAtStartStayIgnored)
     }
 }
 
+// A storm of termination signals while a window captures a flood: one quit, status 0, the capture
+// whole up to the quit and everything saved.
+TEST(ProgramQuit, AStormOfSignalsWhileAWindowCapturesQuitsOnceWithStatusZero)
+{
+    ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()));
+    constexpr int storm = 20000;
+    const struct
+    {
+        const char *name;
+        QList<int> kinds;
+    } cases[] = {
+        {"SIGINT", {SIGINT}},
+        {"SIGHUP", {SIGHUP}},
+        {"SIGTERM", {SIGTERM}},
+        {"all three", {SIGINT, SIGHUP, SIGTERM}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString config = configWithPreferences(dir);
+        LoopbackServer server(false);
+        const QString settings = dir.filePath("Flood.BrenvaleSettings");
+        TestFiles::write(
+            settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n"
+                                     "ViewerMode = Hex\nCaptureFormat = Raw\nCapturePath = %2\n"
+                                     "CaptureAutoAppend = True\n"
+                                     "CaptureAutostart = True\nCaptureAutoFilename = flood.bin\n")
+                          .arg(server.port())
+                          .arg(dir.path())
+                          .toUtf8());
+        ProgramRun run(config);
+        ASSERT_TRUE(run.start({settings}));
+        ASSERT_TRUE(server.waitForClient(30000));
+        QByteArray flood(8 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = char(i % 251);
+        server.sendToClient(flood);
+        const QString capture = dir.filePath("flood.bin");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(capture).size() > 0; }, 30000));
+        const pid_t pid = pid_t(run.processId());
+        int sent = 0;
+        while (sent < storm && ::kill(pid, c.kinds.at(sent % c.kinds.size())) == 0)
+            ++sent;
+        EXPECT_GT(sent, 0);
+        ASSERT_TRUE(run.waitForExit()) << "exit code " << run.exitCode();
+        EXPECT_EQ(TestFiles::read(config + "/Brenvale/LastSession.ini"),
+                  "Flood.BrenvaleSettings\t" + QFileInfo(settings).absoluteFilePath());
+        expectPreferencesWritten(config);
+        // What was captured is the flood's beginning, byte for byte.
+        QFile captureFile(capture);
+        ASSERT_TRUE(captureFile.open(QIODevice::ReadOnly));
+        const QByteArray captured = captureFile.readAll();
+        EXPECT_GT(captured.size(), 0);
+        EXPECT_TRUE(flood.startsWith(captured)) << captured.size();
+    }
+}
+
 TEST(ProgramQuit, StartDocumentsThatAllFailAreReportedAndThenTheProgramEnds)
 {
     ASSERT_TRUE(QFileInfo::exists(ProgramRun::programPath()));

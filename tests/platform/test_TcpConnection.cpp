@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,6 +124,9 @@ TEST_F(TcpConnectionTest, WhatWaitsToBeSentAllGoesBeforeTheEnd)
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char(i * 7 / 3);
     connection->write(big);
+    // What the system took at once is gone; the rest is reported as it goes.
+    const qint64 waiting = connection->bytesToWrite();
+    EXPECT_GT(waiting, 0);
     connection->closeWhenWritten();
     connection->write("after the close"); // nothing more is taken
     QByteArray received;
@@ -132,8 +136,22 @@ TEST_F(TcpConnectionTest, WhatWaitsToBeSentAllGoesBeforeTheEnd)
     qint64 total = 0;
     for (const QList<QVariant> &signal : written)
         total += signal.at(0).toLongLong();
-    EXPECT_EQ(total, big.size());
+    EXPECT_EQ(total, waiting);
     EXPECT_EQ(connection->bytesToWrite(), 0);
+}
+
+// An answer the system has room for goes out within write() itself, with nothing left to wait.
+TEST_F(TcpConnectionTest, AnAnswerTheSystemTakesGoesAtOnce)
+{
+    QSignalSpy written(connection.get(), &TcpConnection::bytesWritten);
+    connection->write("answer");
+    EXPECT_EQ(connection->bytesToWrite(), 0);
+    pollfd readable{client, POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 10000), 1); // no event loop has run
+    char got[16] = {};
+    EXPECT_EQ(::recv(client, got, sizeof got, 0), 6);
+    EXPECT_STREQ(got, "answer");
+    EXPECT_TRUE(written.isEmpty());
 }
 
 // The rest waits in the system until the owner takes what was read; the end comes after it all.

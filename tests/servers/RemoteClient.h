@@ -24,6 +24,9 @@ public:
 
     static QByteArray frame(quint8 packetId, quint8 opcode, quint8 window, const QByteArray &data);
     void sendRaw(const QByteArray &bytes);
+    // While held, the client takes nothing more from the system: answers wait in its buffers and
+    // then in the server's.
+    void holdReading(bool held) { mSocket.setReadBufferSize(held ? 1 : 0); }
     // Shuts down the sending side (a half-close): the server has all it will get.
     void finishSending();
     // Waits for the server to end the connection.

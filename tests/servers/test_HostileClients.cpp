@@ -172,6 +172,7 @@ TEST_F(HostileClientsTest, AClientThatSendsWithoutReadingHoldsUpOnlyItself)
     QByteArray flood;
     for (int i = 0; i < requests; ++i)
         flood += RemoteClient::frame(quint8(i), getAllParameters, 0, {});
+    client.holdReading(true);
     client.sendRaw(flood);
     // The server stops taking requests once its answers pile up...
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -189,6 +190,7 @@ TEST_F(HostileClientsTest, AClientThatSendsWithoutReadingHoldsUpOnlyItself)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 1000));
 
     // Once it reads, every request is answered, in order.
+    client.holdReading(false);
     for (int i = 0; i < requests; ++i) {
         const RemoteClient::Answer answer = client.waitForAnswer();
         ASSERT_TRUE(answer.arrived) << i;

@@ -415,3 +415,82 @@ TEST_F(HttpServerTest, SlowAndSilentClientsKeepANormalClientOutOnlyForTheirDeadl
         EXPECT_EQ(client->status(), 408);
     }
 }
+
+namespace {
+
+// A client as most are: it sends its whole request, then reads the answer to the end. Prints the
+// status line it got, or what failed.
+const char *sendAllThenReadScript = R"(
+import socket, sys
+port, size = int(sys.argv[1]), int(sys.argv[2])
+s = socket.create_connection(('127.0.0.1', port), timeout=20)
+body = b'x' * size
+head = b'POST / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Length: %d\r\n\r\n' % (port, size)
+try:
+    s.sendall(head + body)
+except OSError as e:
+    print('send failed: ' + e.__class__.__name__); sys.exit(0)
+reply = b''
+try:
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            break
+        reply += chunk
+except OSError as e:
+    print('read failed: ' + e.__class__.__name__ + ' after ' + repr(reply[:12])); sys.exit(0)
+print(reply.split(b'\r\n')[0].decode())
+)";
+
+QString sendAllThenRead(int port, qint64 bodyBytes)
+{
+    QProcess client;
+    client.start("/usr/bin/python3", {"-c", QString::fromLatin1(sendAllThenReadScript),
+                                      QString::number(port), QString::number(bodyBytes)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 60000));
+    return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError())
+        .trimmed();
+}
+
+} // namespace
+
+// A request over the limit is refused, and the refusal reaches a client that is still sending:
+// what it sends meanwhile is taken and thrown away instead of the connection being reset under
+// it. The next client is served.
+TEST_F(HttpServerTest, AClientSendingTwoMegabytesGetsItsRefusal)
+{
+    EXPECT_EQ(sendAllThenRead(port, 2 * 1024 * 1024), "HTTP/1.1 413 Content Too Large");
+    EXPECT_EQ(exchange({"GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"}).status, 200);
+}
+
+// Once refused, a client is given a while to finish sending, but only a while: one that sends
+// nothing more is closed when it is over, and one that goes on sending is cut off at the bound
+// of what is thrown away.
+TEST_F(HttpServerTest, TheRestOfARefusedRequestIsTakenForABoundedTimeAndAmount)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Reply silent = exchange({"POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n"});
+    EXPECT_EQ(silent.status, 413);
+    EXPECT_TRUE(silent.closed);
+    EXPECT_GE(clock.elapsed(), BVHTTPServerSocket::DrainAfterRefusalMs - 100);
+
+    QTcpSocket endless;
+    endless.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    ASSERT_TRUE(endless.waitForConnected(5000));
+    endless.write("POST / HTTP/1.1\r\nContent-Length: 900000000\r\n\r\n");
+    const QByteArray chunk(64 * 1024, 'x');
+    QByteArray reply;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (endless.bytesToWrite() < chunk.size())
+                endless.write(chunk);
+            reply += endless.readAll();
+            return endless.state() == QAbstractSocket::UnconnectedState;
+        },
+        30000));
+    // What it got before the cut is a refusal, if anything: the cut may reset it first.
+    EXPECT_TRUE(reply.isEmpty() || reply.startsWith("HTTP/1.1 413"))
+        << reply.left(40).toStdString();
+    EXPECT_EQ(exchange({"GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"}).status, 200);
+}
