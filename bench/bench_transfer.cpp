@@ -467,10 +467,11 @@ BareRun oursToToolOnPair(int mode, const QString &tool, const QString &file,
                          const QString &received)
 {
     PairEnd end;
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     auto peer = startOnEnd(tool, receiverArguments(tool, received), end.target.path(), end.pair.b);
+    // From here: starting the tool (a fork of this big process) is the bench's work, not ours.
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     multiModem ours(&end.connection, mode, 16, 20);
     ours.Send({file});
     turnUntil([&] { return peer->state() == QProcess::NotRunning; });
@@ -489,10 +490,10 @@ BareRun toolToOursOnPair(int mode, const QString &tool, const QString &file)
     PairEnd end;
     const bool batch = mode == ModemState::YMODEM;
     const QString received = end.target.filePath(batch ? QFileInfo(file).fileName() : "in.bin");
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     auto peer = startOnEnd(tool, {"-k", "-b", "-q", file}, QDir::tempPath(), end.pair.b);
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF); // after the tool's start, as above
     multiModem ours(&end.connection, mode, 16, 20);
     ours.Receive(batch ? end.target.path() : received);
     turnUntil([&] { return !ours.isRunning(); });
@@ -543,8 +544,8 @@ void reportPairKinds(benchmark::State &state, const QList<PairKind> &kinds)
 // XMODEM-1K and YMODEM sends of 10 MB to rx and rb over a socat pair, the tools doing the same
 // in turn, and receives from sx and sb: every kind takes its turn, round after round. Counters:
 // medians (the tools' over their runs without a time-out), best and worst runs, CPU seconds until
-// the receiver has the file (ours: this process; the tools': both tools), and our medians over
-// the tools'.
+// the receiver has the file (ours: this process once the tool has started; the tools': both
+// tools), and our medians over the tools'.
 // BRENVALE_BENCH_PAIR_KB, BRENVALE_BENCH_PAIR_ROUNDS and BRENVALE_BENCH_PAIR_ONLY (kinds
 // separated by commas) set size, rounds and kinds.
 void BM_SocatPairAgainstLrzsz(benchmark::State &state)
@@ -643,10 +644,11 @@ BareRun oursOnSlowLine(const QString &file)
     connection.setDevice(line.a.path);
     connection.setBaudRate(SlowLineBaud);
     connection.Connect();
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     auto rx = startTool("rx", receiverArguments("rx", "out.bin"), target.path(), line.b.slave);
+    // From here: starting rx (a fork of this big process) is the bench's work, not ours.
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     multiModem ours(&connection, ModemState::XMODEM1K, 16, 20);
     ours.Send({file});
     turnUntil([&] { return rx->state() == QProcess::NotRunning; }, SlowLookMs);
