@@ -241,7 +241,9 @@ struct TimedTool
         QFile file(times);
         if (!file.open(QIODevice::ReadOnly))
             return -1;
-        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        // A tool ended by a signal has a line saying so before its times.
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        const QList<QByteArray> fields = lines.constLast().simplified().split(' ');
         return fields.size() == 2 ? fields[0].toDouble() + fields[1].toDouble() : -1;
     }
 };

@@ -615,6 +615,8 @@ constexpr int SlowLineFileBytes = 512 << 10;
 constexpr int SlowLineRounds = 3;
 // The bench's own look at the transfer's end, rare enough to cost nothing beside it.
 constexpr int SlowLookMs = 100;
+// How long sx is given to leave after rx has: an EOT answered at once ends it in a moment.
+constexpr int SxEndMs = 5000;
 
 // CPU seconds of sx alone, and the transfer's seconds.
 BareRun sxOnSlowLine(const QString &file)
@@ -629,8 +631,17 @@ BareRun sxOnSlowLine(const QString &file)
                         QDir::tempPath(), line.a.slave);
     turnUntil([&] { return rx->state() == QProcess::NotRunning; }, SlowLookMs);
     const double seconds = clock.nsecsElapsed() / 1e9;
-    turnUntil([&] { return sx->state() == QProcess::NotRunning || clock.elapsed() > 600000; },
+    // rx may leave with its last answer unsent: sx then sends EOT again for minutes. Its CPU by
+    // then is that of the transfer; what follows would only be its retries.
+    QElapsedTimer after;
+    after.start();
+    turnUntil([&] { return sx->state() == QProcess::NotRunning || after.elapsed() > SxEndMs; },
               SlowLookMs);
+    if (sx->state() != QProcess::NotRunning) {
+        // SIGINT ends sx; time ignores it and still writes what sx spent.
+        ::kill(-pid_t(sx->processId()), SIGINT);
+        sx->waitForFinished(5000);
+    }
     stop(*sx);
     return {seconds, timed.cpu(), samePadded(file, target.filePath("out.bin")), timed.cpu()};
 }
