@@ -231,14 +231,20 @@ QByteArray BVHTTPServerSocket::status(int code) const
 // One reply per connection: it is sent, then the connection closes and the next client is served.
 void BVHTTPServerSocket::finish(const QByteArray &reply)
 {
+    if (Platform::TcpConnection *client = answer(reply))
+        client->closeWhenWritten();
+}
+
+Platform::TcpConnection *BVHTTPServerSocket::answer(const QByteArray &reply)
+{
     Platform::TcpConnection *client = mServer->client();
     if (!client)
-        return;
+        return nullptr;
     mAnswered = true;
     client->write(reply);
     // A client taken late may be past its deadline: it has a whole one to take its answer.
     mServer->restartDeadline();
-    client->closeWhenWritten();
+    return client;
 }
 
 // A client still sending a request that is too large would have the refusal lost to the reset
@@ -246,12 +252,8 @@ void BVHTTPServerSocket::finish(const QByteArray &reply)
 // and amount, or until it has finished sending, and then the connection closes.
 void BVHTTPServerSocket::refuseAndDrain(const QByteArray &reply)
 {
-    Platform::TcpConnection *client = mServer->client();
-    if (!client)
+    if (!answer(reply))
         return;
-    mAnswered = true;
-    client->write(reply);
-    mServer->restartDeadline();
     mDrained = 0;
     mDrainTimer->start(DrainAfterRefusalMs);
     drain();

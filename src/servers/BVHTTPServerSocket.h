@@ -10,6 +10,9 @@
 
 #include <functional>
 
+namespace Platform {
+class TcpConnection;
+}
 class OneClientServer;
 class QTimer;
 
@@ -70,6 +73,8 @@ private:
     void answerPost(const HttpRequestReader &request);
     void runCommand(const HttpForm::Fields &fields);
     void finish(const QByteArray &reply);
+    // Sends the reply to the client being served (its answer counts as given); null: none.
+    Platform::TcpConnection *answer(const QByteArray &reply);
     void refuseAndDrain(const QByteArray &reply);
     void drain();
     void endDrain();
