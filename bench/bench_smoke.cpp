@@ -1,5 +1,5 @@
-#include <benchmark/benchmark.h>
 #include <QByteArray>
+#include <benchmark/benchmark.h>
 
 static void BM_Noop(benchmark::State &state)
 {

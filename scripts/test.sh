@@ -23,6 +23,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 # The folders keep their layers: an include that goes up a layer fails the run before the build.
 python3 "$root/scripts/check-layers.py"
+# Every file the build compiles keeps the project's format.
+bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 build="${BRENVALE_BUILD_DIR:-$root/build}"
 cd "$build"

@@ -150,12 +150,10 @@ void App::startDeviceMonitor()
     DeviceMonitor->start();
 }
 
-
 void App::UpdateDockIcon()
 {
     Globals::dockBadgeLabel(QStringLiteral("build ") + QString::number(Version.NonReleaseVersion));
 }
-
 
 void App::AssociateFileTypes()
 {
@@ -164,4 +162,3 @@ void App::AssociateFileTypes()
 }
 
 void App::AssociateFileType() {}
-

@@ -92,8 +92,10 @@ TextSearch::Result TextSearch::textColumn(QByteArrayView data, const QString &pa
     std::array<char16_t, 256> shown{};
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        shown[b] =
-            HexText::characters(QByteArrayView(&byte, 1), placeholder).at(0).toCaseFolded().unicode();
+        shown[b] = HexText::characters(QByteArrayView(&byte, 1), placeholder)
+                       .at(0)
+                       .toCaseFolded()
+                       .unicode();
     }
     const QString folded = pattern.toCaseFolded();
     const qsizetype n = folded.size();

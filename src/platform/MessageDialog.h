@@ -17,9 +17,9 @@ struct DialogRequest
     QString title;
     QString message;
     QString explanation;
-    QStringList buttons;     // captions, in the order they are offered
-    int defaultButton = -1;  // index into buttons pressed by Return; -1 for none
-    int escapeButton = -1;   // index into buttons pressed by Escape; -1 for none
+    QStringList buttons;    // captions, in the order they are offered
+    int defaultButton = -1; // index into buttons pressed by Return; -1 for none
+    int escapeButton = -1;  // index into buttons pressed by Escape; -1 for none
     DialogIcon icon = DialogIcon::None;
     QWidget *parent = nullptr;
 };

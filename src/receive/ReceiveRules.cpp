@@ -73,8 +73,9 @@ qint64 pauseAfterRedraw(qint64 lastRedrawMs, qint64 lastRedrawCpuMs)
 {
     constexpr qint64 largeRedrawCpuMs = 10;
     constexpr qint64 pauseTimesCost = 4;
-    return lastRedrawCpuMs >= largeRedrawCpuMs ? pauseTimesCost * qMax(lastRedrawMs, lastRedrawCpuMs)
-                                               : 0;
+    return lastRedrawCpuMs >= largeRedrawCpuMs
+               ? pauseTimesCost * qMax(lastRedrawMs, lastRedrawCpuMs)
+               : 0;
 }
 
 qint64 redrawSpacing(int refreshInterval, qint64 lastRedrawMs, qint64 lastRedrawCpuMs)

@@ -54,8 +54,7 @@ void watchInput()
 
 IdleTick::IdleTick(std::function<void()> wake)
     : mWake(std::move(wake))
-{
-}
+{}
 
 IdleTick::~IdleTick()
 {

@@ -45,7 +45,8 @@ QString stageMark(const VersionArray &version)
 
 VersionArray CurrentVersion()
 {
-    const AppState::VersionData data = AppState::instance() ? AppState::instance()->Version : AppState::VersionData();
+    const AppState::VersionData data =
+        AppState::instance() ? AppState::instance()->Version : AppState::VersionData();
     return {data.MajorVersion,     data.MinorVersion, data.BugVersion, data.StageCode, 0,
             data.NonReleaseVersion};
 }

@@ -214,9 +214,8 @@ TEST(SocketOwner, ARealConnectionOnThisMachineIsOurs)
         GTEST_SKIP() << "this machine has no IPv6 loopback address";
     EXPECT_EQ(owners.peerOwner(v6.peer(), v6.ours()), std::optional<uint>(uint(::getuid())));
     // The IPv6 connection's ends written as IPv4 name no socket.
-    EXPECT_EQ(
-        owners.peerOwner(end("127.0.0.1", v6.peer().port), end("127.0.0.1", v6.ours().port)),
-        std::nullopt);
+    EXPECT_EQ(owners.peerOwner(end("127.0.0.1", v6.peer().port), end("127.0.0.1", v6.ours().port)),
+              std::nullopt);
 }
 
 // The kernel is asked about the one socket: however many connections the machine holds, the

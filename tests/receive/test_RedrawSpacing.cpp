@@ -17,14 +17,14 @@ TEST(RedrawSpacing, ALargeRedrawIsFollowedByAPauseAFewTimesAsLong)
         qint64 spacing;
     };
     const Case cases[] = {
-        {100, 0, 0, 0, 100},      // no redraw yet, or a quick one
-        {100, 9, 9, 0, 100},      // small: the refresh interval alone
-        {100, 60, 3, 0, 100},     // small, stretched by a loaded machine: not paced
-        {100, 10, 10, 40, 100},   // large, but its pause is within the interval
-        {100, 30, 25, 120, 120},  // a megabyte's redraw: the pause rules
-        {100, 80, 25, 320, 320},  // the same on a loaded machine: longer
-        {500, 80, 25, 320, 500},  // a longer interval still holds
-        {0, 5, 5, 0, 0},          // redraw at every turn
+        {100, 0, 0, 0, 100},     // no redraw yet, or a quick one
+        {100, 9, 9, 0, 100},     // small: the refresh interval alone
+        {100, 60, 3, 0, 100},    // small, stretched by a loaded machine: not paced
+        {100, 10, 10, 40, 100},  // large, but its pause is within the interval
+        {100, 30, 25, 120, 120}, // a megabyte's redraw: the pause rules
+        {100, 80, 25, 320, 320}, // the same on a loaded machine: longer
+        {500, 80, 25, 320, 500}, // a longer interval still holds
+        {0, 5, 5, 0, 0},         // redraw at every turn
         {0, 25, 20, 100, 100},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program gets one QApplication (offscreen under CTest) so widgets, timers and sockets work.
+// Every test program gets one QApplication (offscreen under CTest) so widgets, timers and sockets
+// work.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
