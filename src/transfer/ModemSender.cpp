@@ -354,6 +354,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
                                "every block was acknowledged, %2 bytes")
                     .arg(EndTries)
                     .arg(m_total));
+            s.endUnconfirmed = true;
             co_return ModemState::Failed;
         }
         silences = 0;

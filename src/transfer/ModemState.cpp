@@ -35,6 +35,7 @@ QVariantMap ModemState::GetSnapshot() const
         {QStringLiteral("ErrorCount"), error_count},
         {QStringLiteral("LastMsg"), Log.isEmpty() ? QString() : Log.constLast()},
         {QStringLiteral("FilePackets"), filePackets()},
+        {QStringLiteral("EndUnconfirmed"), endUnconfirmed},
     };
 }
 

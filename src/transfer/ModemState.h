@@ -55,6 +55,9 @@ struct ModemState
     // The status a send ends with when the line goes now: every data block was acknowledged and
     // the end was said (the byte count, or the files of a batch); -1 before that.
     qint64 resultIfLineEnds = -1;
+    // The send failed only in that its end went unanswered: every block was acknowledged and the
+    // receiver may have kept the file.
+    bool endUnconfirmed = false;
     // How long the line must stay silent before a burst of noise or stale answers counts as over;
     // the driver sets it from the line's speed.
     int lineQuietMs = DefaultLineQuietMs;

@@ -124,6 +124,7 @@ TEST(ModemNoise, AnEndNeverAnsweredIsNoSuccessAndComesSoon)
         EXPECT_EQ(t.sender.state.Log.constLast(),
                   "send: sent, the end not confirmed: EOT got no answer 2 times; every block was "
                   "acknowledged, 20480 bytes");
+        EXPECT_TRUE(t.sender.state.GetSnapshot().value("EndUnconfirmed").toBool());
         const QList<qint64> eots = timesOf(t.sender, ModemBlock::EOT);
         ASSERT_EQ(eots.size(), 2);
         EXPECT_LT(t.end - eots.constFirst(), 4000);

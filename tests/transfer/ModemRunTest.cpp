@@ -125,10 +125,11 @@ TEST(ModemRun, SnapshotCarriesItsKeys)
     state.AddLog("first");
     state.AddLog("last");
     const QVariantMap snapshot = state.GetSnapshot();
-    EXPECT_EQ(snapshot.keys(),
-              QStringList({"CRCmode", "CurFileName", "CurFileNo", "CurFileSize", "CurPacketSize",
-                           "ErrorCount", "FilePackets", "LastMsg", "Mode", "NumFiles", "PacketSize",
-                           "Status", "SuccessCount", "Task", "TotalPackets"}));
+    EXPECT_EQ(
+        snapshot.keys(),
+        QStringList({"CRCmode", "CurFileName", "CurFileNo", "CurFileSize", "CurPacketSize",
+                     "EndUnconfirmed", "ErrorCount", "FilePackets", "LastMsg", "Mode", "NumFiles",
+                     "PacketSize", "Status", "SuccessCount", "Task", "TotalPackets"}));
     EXPECT_EQ(snapshot.value("LastMsg").toString(), "last");
     EXPECT_EQ(ModemState().GetSnapshot().value("LastMsg").toString(), "");
 }
