@@ -19,6 +19,7 @@
 #include <limits>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -385,6 +386,13 @@ void DataConnection::takeLineBack(const Loan &loan, const QByteArray &unread)
     case Null:
         break;
     }
+}
+
+int DataConnection::duplicateSocket() const
+{
+    if (m_type != TCP || !m_socket || m_socket->socketDescriptor() < 0)
+        return -1;
+    return ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
 }
 
 QByteArray DataConnection::Read(qint64 count)

@@ -89,6 +89,9 @@ public:
     // The line is the connection's again. unread: what the transfer read and did not use; it
     // comes before anything read from now on.
     void takeLineBack(const Loan &loan, const QByteArray &unread);
+    // A new descriptor of a TCP connection's socket (close-on-exec), or -1: for a transfer's
+    // last words to its peer, which may go on after the connection closes.
+    int duplicateSocket() const;
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
     QByteArray LookAhead() const;

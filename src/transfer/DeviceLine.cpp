@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,12 +20,15 @@ constexpr qint64 BitsPerByte = 11;
 // answer, then throws away what it holds, in two system calls); a block written in between is
 // thrown away whole. This long a sleep lets it get there first.
 constexpr long HandOverNs = 10'000;
+// How long a block begun goes on waiting for room once its transfer is being ended: a peer that
+// reads takes a block in far less; one held up by flow control gets its cancel after it.
+constexpr qint64 StoppedWriteMs = 300;
 
 } // namespace
 
 DeviceLine::DeviceLine(int fd, int baudRate, std::function<void()> closed)
     : m_fd(fd)
-    , m_baudRate(qMax(1, baudRate))
+    , m_baudRate(qMax(0, baudRate))
     , m_chunk(ReadChunk)
     , m_closed(std::move(closed))
 {
@@ -81,11 +85,15 @@ QByteArray DeviceLine::read()
 
 bool DeviceLine::write(const QByteArray &data)
 {
+    // Nothing new goes once the transfer is being ended; what has begun goes whole, or the peer
+    // would take the cancel for the rest of a block.
+    if (writesInterrupted())
+        return false;
     QElapsedTimer clock;
     clock.start();
-    const qint64 timeoutMs = 2 * lineMs(data.size()) + 1000;
+    qint64 timeoutMs = 2 * lineMs(data.size()) + 1000;
     qsizetype done = 0;
-    while (done < data.size() && !writesInterrupted()) {
+    while (done < data.size()) {
         const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
         if (n > 0) {
             done += n;
@@ -97,7 +105,10 @@ bool DeviceLine::write(const QByteArray &data)
             setEnded();
             return false;
         }
-        // The driver is full (a peer that does not read, a flow control that holds us up).
+        // The driver is full (a peer that does not read, a flow control that holds us up). A
+        // transfer being ended waits for room only a moment.
+        if (writesInterrupted())
+            timeoutMs = qMin(timeoutMs, clock.elapsed() + StoppedWriteMs);
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
             return false;
@@ -124,7 +135,19 @@ void DeviceLine::handOver()
 
 qint64 DeviceLine::lineMs(qint64 bytes) const
 {
-    return bytes * BitsPerByte * 1000 / m_baudRate;
+    return m_baudRate > 0 ? bytes * BitsPerByte * 1000 / m_baudRate : 0;
+}
+
+void DeviceLine::shutDown(int waitMs)
+{
+    if (::shutdown(m_fd, SHUT_WR) != 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = waitMs; left > 0 && !ended(); left = waitMs - clock.elapsed()) {
+        if (wait(int(left)))
+            read();
+    }
 }
 
 void DeviceLine::waitForOutput(qint64 timeoutMs)

@@ -11,8 +11,8 @@
 class DeviceLine : public TransferLine
 {
 public:
-    // Takes fd; baudRate times the output a real device still holds; closed is called once fd
-    // is closed, on whatever thread lets the line go last.
+    // Takes fd; baudRate times the output a real device still holds (0: a socket, no line
+    // time); closed is called once fd is closed, on whatever thread lets the line go last.
     DeviceLine(int fd, int baudRate, std::function<void()> closed = {});
     ~DeviceLine() override;
 
@@ -20,6 +20,10 @@ public:
     QByteArray read() override;
     bool write(const QByteArray &data) override;
     void handOver() override;
+    // A socket's end: our sending side shuts after what was written, then what the peer still
+    // sends is read for up to waitMs or until it closes, so that the close is no reset that would
+    // throw our last bytes away on the peer's side. Nothing for a device.
+    void shutDown(int waitMs);
 
 private:
     // Polls the device for events besides the wake-up; the device's revents, -1 on a wake-up or

@@ -3,9 +3,35 @@
 #include "transfer/ModemBlock.h"
 #include "transfer/ModemState.h"
 
+#include <algorithm>
+
+namespace {
+
+// How long a peer that owes us an answer is given before the cancel: a receiver answers a block
+// within milliseconds, and one that takes longer has left.
+constexpr qint64 CancelWatchMs = 300;
+// A receiver empties its input right after an answer (rx and rb do, in a second system call):
+// what reaches it sooner is thrown away with it.
+constexpr int AfterAnswerMs = 20;
+// The CAN bytes go one at a time, with this long a look at what the peer says between them.
+constexpr int CanSpacingMs = 200;
+// Two CAN the peer could read after its last sign of life end its transfer; more would only reach
+// whatever reads the line next (a shell, or the next transfer, which takes one CAN for a cancel).
+constexpr int CansToLeave = 2;
+
+} // namespace
+
 ModemLink::ModemLink(ModemState &state)
     : m_state(state)
 {}
+
+void ModemLink::feed(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_input.append(bytes);
+    m_heard = true;
+}
 
 void ModemLink::start(ModemCoroutine<void> root, qint64 nowMs)
 {
@@ -38,6 +64,9 @@ qint64 ModemLink::wantedBytes() const
 
 void ModemLink::written(bool ok)
 {
+    // Only bytes that went out ask the peer for something.
+    if (ok)
+        m_heard = false;
     m_writeOk = ok;
     m_writeDone = true;
 }
@@ -58,9 +87,11 @@ bool ModemLink::ready() const
 {
     switch (m_wait) {
     case Wait::Read:
-        return m_input.size() >= m_count || m_now >= m_deadline || m_state.Cancel;
-    case Wait::Drain:
+        return m_input.size() >= m_count || m_now >= m_deadline ||
+               (m_cancellable && m_state.Cancel);
     case Wait::Sleep:
+        return m_now >= m_deadline || (m_cancellable && m_state.Cancel);
+    case Wait::Drain:
         return m_now >= m_deadline;
     case Wait::Write:
         return m_writeDone;
@@ -133,6 +164,14 @@ ModemLink::SleepAwaiter ModemLink::sleep(int ms)
     awaiter.link = this;
     awaiter.kind = Wait::Sleep;
     awaiter.deadline = m_now + qMax(0, ms);
+    awaiter.cancellable = false;
+    return awaiter;
+}
+
+ModemLink::SleepAwaiter ModemLink::pause(int ms)
+{
+    SleepAwaiter awaiter = sleep(ms);
+    awaiter.cancellable = true;
     return awaiter;
 }
 
@@ -148,6 +187,7 @@ void ModemLink::WaitBase::await_suspend(std::coroutine_handle<> handle)
     link->m_wait = kind;
     link->m_count = count;
     link->m_deadline = deadline;
+    link->m_cancellable = cancellable;
 }
 
 QByteArray ModemLink::ReadAwaiter::await_resume()
@@ -200,11 +240,45 @@ ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limi
     co_return burst;
 }
 
+ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
+{
+    ReadAwaiter first = getcWithin(1, ms);
+    first.cancellable = false;
+    QByteArray heard = co_await first;
+    co_return heard + co_await drain();
+}
+
+bool ModemLink::showsTransfer(const QByteArray &heard) const
+{
+    if (heard.isEmpty())
+        return false;
+    if (m_state.mTask == ModemState::SendTask)
+        return std::all_of(heard.begin(), heard.end(), [](char c) {
+            return c == ModemBlock::ACK || c == ModemBlock::NAK || c == ModemBlock::CRC;
+        });
+    const char first = heard.front();
+    return first == ModemBlock::SOH || first == ModemBlock::STX || first == ModemBlock::EOT;
+}
+
 ModemCoroutine<void> ModemLink::Abort(int count)
 {
     m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(count));
-    for (int i = 0; i < count; ++i) {
-        co_await putc(QByteArray(1, ModemBlock::CAN));
-        co_await sleep(200);
+    // A peer silent since our last write has left, or never came: a CAN would reach whatever
+    // reads the line next.
+    if (!m_heard && (co_await hear(CancelWatchMs)).isEmpty()) {
+        m_state.AddLog(
+            QStringLiteral("No CAN sent: the peer has said nothing since our last bytes."));
+        co_return;
     }
+    co_await sleep(AfterAnswerMs);
+    int sent = 0;
+    for (int unheard = 0; sent < count && unheard < CansToLeave; ++sent) {
+        co_await putc(QByteArray(1, ModemBlock::CAN));
+        co_await sleep(CanSpacingMs);
+        unheard = showsTransfer(co_await drain()) ? 0 : unheard + 1;
+    }
+    if (sent < count)
+        m_state.AddLog(QStringLiteral("%1 x CAN sent: the peer said no more.").arg(sent));
+    // As the tools do: the CAN bytes are wiped from a terminal the line may drop back to.
+    co_await putc(QByteArray(sent, '\b'));
 }

@@ -38,7 +38,7 @@ public:
     qint64 now() const { return m_now; }
     // Bytes the current wait still takes from the line: none unless reading.
     qint64 wantedBytes() const;
-    void feed(const QByteArray &bytes) { m_input.append(bytes); }
+    void feed(const QByteArray &bytes);
     // The bytes to write for a Write wait; written() reports that they went (or failed).
     QByteArray output() const { return m_output; }
     // Whether the peer gets the processor for a moment before they go (see HandOver).
@@ -51,6 +51,9 @@ public:
     void resume();
     // Bytes fed but never taken by the protocol.
     QByteArray unread() const { return m_input; }
+    // The peer has said something since our last write, or is known to wait for our next word.
+    bool heard() const { return m_heard; }
+    void setHeard(bool heard) { m_heard = heard; }
 
     // --- The protocol's side ---
     struct WaitBase;
@@ -65,6 +68,8 @@ public:
     // Writes data (posting its count first); true unless the driver reported a write error.
     WriteAwaiter putc(const QByteArray &data, HandOver handOver = HandOver::No);
     SleepAwaiter sleep(int ms);
+    // A sleep that the state's Cancel ends.
+    SleepAwaiter pause(int ms);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
     // Throws away what the line holds now, without waiting for more; the bytes thrown.
@@ -74,11 +79,19 @@ public:
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
     // Puts bytes back in front of what is still to be read.
     void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
-    // count CAN bytes, 200 ms apart.
+    // Tells the peer that the transfer ends here: up to count CAN bytes, 200 ms apart, for as long
+    // as it still shows the transfer, then as many backspaces. A peer that has said nothing since
+    // our last write gets a moment to answer it first, and none if it stays silent.
     ModemCoroutine<void> Abort(int count);
 
 private:
     QByteArray take(qint64 count);
+    // What the peer says within ms: from its first byte, all it has said by then. Cancel does not
+    // end this wait.
+    ModemCoroutine<QByteArray> hear(qint64 ms);
+    // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
+    // output is text), or the start of a sender's next block.
+    bool showsTransfer(const QByteArray &heard) const;
     // Everything the line holds now (the driver feeds all of it before it goes on); the purge's.
     ReadAwaiter drain();
 
@@ -91,6 +104,8 @@ private:
     qint64 m_count = 0;
     bool m_writeOk = true;
     bool m_writeDone = false;
+    bool m_cancellable = true;
+    bool m_heard = false;
     HandOver m_handOver = HandOver::No;
     QByteArray m_input;
     QByteArray m_output;
@@ -102,6 +117,7 @@ struct ModemLink::WaitBase
     Wait kind = Wait::None;
     qint64 count = 0;
     qint64 deadline = -1;
+    bool cancellable = true; // the state's Cancel ends the wait (reads and pauses)
 
     bool await_ready() const;
     void await_suspend(std::coroutine_handle<> handle);

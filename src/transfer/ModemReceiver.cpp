@@ -14,8 +14,17 @@ ModemReceiver::ModemReceiver(ModemState &state, ModemLink &link)
 
 ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
 {
+    const qint64 result = co_await receive(stream, delay);
+    // What the sender still had under way (the rest of a block, its own cancel) is no data for
+    // the window, nor for the next transfer: the line is read until it has been quiet a while.
+    if (result <= 0)
+        co_await m_link.purge();
+    co_return result;
+}
+
+ModemCoroutine<qint64> ModemReceiver::receive(QIODevice *stream, int delay)
+{
     m_stream = stream;
-    s.Cancel = false;
     s.total_packets = s.success_count = 0;
     s.mFileSize = 0;
     s.mFileSizeKnown = false;
@@ -56,14 +65,16 @@ ModemCoroutine<void> ModemReceiver::askToStart(int delay)
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
 {
+    int next = -1; // a byte where a block may start, found behind noise: no new request for it
     for (;;) {
         if (s.Cancel)
             co_return co_await userCanceled();
         if (s.error_count > s.mRetry)
             co_return co_await giveUp(
                 QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
-        co_await askToStart(delay);
-        const int c = co_await nextHeaderByte(s.mTimeOut);
+        if (next < 0)
+            co_await askToStart(delay);
+        const int c = next >= 0 ? std::exchange(next, -1) : co_await nextHeaderByte(s.mTimeOut);
         if (c != ModemBlock::CAN)
             cancelledBy(c);
         switch (c) {
@@ -87,21 +98,20 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
             if (m_eotSeen) {
                 log(QStringLiteral("transmission canceled: file empty"));
                 co_await m_link.Abort(5);
-                co_await m_link.purge();
                 co_return 0;
             }
             log(QStringLiteral("first EOT received "));
             m_eotSeen = true;
             break;
-        default:
-            // Noise: the whole burst costs one error and one new request.
-            const QByteArray burst = co_await burstAfter(c);
-            if (cancelledBy(burst)) {
-                log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
-                co_return 0;
-            }
+        default: {
+            // Noise (a device's banner before its sender starts): the whole of it costs one error,
+            // and a block right behind it is taken as it comes.
+            int skipped = 0;
+            next = co_await skipToHeader(c, &skipped);
+            log(QStringLiteral("recv: %1 bytes of noise before the first block").arg(skipped));
             ++s.error_count;
             s.postSnapshot();
+        }
         }
     }
 }
@@ -186,26 +196,52 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
     if (countHeaderError())
         co_return co_await giveUp(
             QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
-    const qint64 until = m_link.now() + qint64(s.mTimeOut) * 1000;
     int skipped = 1;
-    for (int c = next; m_link.now() < until && !s.Cancel; ++skipped) {
-        if (c < 0)
-            c = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
-        if (c < 0)
-            break;
-        if (c == ModemBlock::SOH || c == ModemBlock::STX || c == ModemBlock::EOT ||
-            c == ModemBlock::CAN) {
-            log(QStringLiteral("recv: %1 bytes of noise skipped").arg(skipped));
-            m_header = c;
-            co_return std::nullopt;
-        }
-        cancelledBy(c);
-        c = -1;
+    const int header = co_await skipToHeader(next, &skipped);
+    if (header >= 0) {
+        log(QStringLiteral("recv: %1 bytes of noise skipped").arg(skipped));
+        m_header = header;
+        co_return std::nullopt;
     }
     log(QStringLiteral("recv: %1 bytes of noise, requesting the block again (NAK)").arg(skipped));
     co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
     m_header = co_await nextHeaderByte(s.mTimeOut);
     co_return std::nullopt;
+}
+
+ModemCoroutine<int> ModemReceiver::skipToHeader(int next, int *skipped)
+{
+    const qint64 until = m_link.now() + qint64(s.mTimeOut) * 1000;
+    for (int c = next; m_link.now() < until && !s.Cancel; c = -1) {
+        if (c < 0)
+            c = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
+        if (c < 0)
+            break;
+        if (c == ModemBlock::SOH || c == ModemBlock::STX || c == ModemBlock::EOT)
+            co_return c;
+        ++*skipped;
+        if (c == ModemBlock::CAN) {
+            // Among noise a CAN is the sender's only when nothing but its cancel (more CAN, then
+            // backspaces) follows before the line goes quiet: the data of a block thrown away as
+            // noise may hold two CAN in a row.
+            const QByteArray rest =
+                co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+            if (isCancelTail(rest)) {
+                m_canSeen = true;
+                co_return rest.contains(ModemBlock::CAN) ? int(ModemBlock::CAN) : -1;
+            }
+            m_link.unread(rest);
+        }
+        m_canSeen = false;
+    }
+    co_return -1;
+}
+
+bool ModemReceiver::isCancelTail(const QByteArray &bytes)
+{
+    const qsizetype cans = bytes.size() - bytes.count('\b');
+    return bytes.left(cans).count(char(ModemBlock::CAN)) == cans &&
+           bytes.mid(cans).count('\b') == bytes.size() - cans;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()

@@ -25,6 +25,7 @@ public:
     ModemCoroutine<qint64> mReceive(QIODevice *stream, int delay);
 
 private:
+    ModemCoroutine<qint64> receive(QIODevice *stream, int delay);
     // Each step gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startPhase(int delay);
     ModemCoroutine<void> askToStart(int delay);
@@ -38,6 +39,11 @@ private:
     ModemCoroutine<std::optional<qint64>> onEot();
     // Skips a burst of noise in the header byte's place; next: a byte of it already read.
     ModemCoroutine<std::optional<qint64>> skipNoise(int next = -1);
+    // Reads past noise, from next on, to a byte a block may start with (SOH, STX, EOT) and
+    // returns it; CAN for the sender's cancel; -1 once the line is quiet. skipped counts up.
+    ModemCoroutine<int> skipToHeader(int next, int *skipped);
+    // Whether bytes are all CAN, then all backspaces: the rest of a sender's cancel.
+    static bool isCancelTail(const QByteArray &bytes);
 
     ModemCoroutine<std::optional<qint64>> receiveBlock();
     ModemCoroutine<std::optional<qint64>> acceptBlock(QByteArray block);

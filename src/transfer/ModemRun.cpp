@@ -178,8 +178,11 @@ ModemCoroutine<void> ModemRun::receiveBatch()
     s.numFiles = 0;
     s.mFileNo = 0;
     int received = 0;
-    while (co_await receiveBatchFile(folder, &received))
-        co_await m_link.sleep(1000);
+    while (co_await receiveBatchFile(folder, &received)) {
+        // The sender waits for our request of the next file: a cancel meanwhile is for it.
+        m_link.setHeard(true);
+        co_await m_link.pause(1000);
+    }
 }
 
 ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *received)

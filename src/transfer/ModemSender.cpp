@@ -44,7 +44,6 @@ ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
     }
     s.error_count = s.success_count = s.total_packets = 0;
     m_canSeen = false;
-    s.Cancel = false;
     s.crc_mode = false;
     if (const std::optional<qint64> result = co_await startSequence())
         co_return *result;
@@ -126,7 +125,6 @@ void ModemSender::beginFile()
     s.Status = ModemState::Transferring;
     m_total = 0;
     s.error_count = s.success_count = s.total_packets = 0;
-    s.Cancel = false;
     s.fileBytesDone = 0;
     s.dataBlockSize = 0;
     m_block = s.mMode == ModemState::YMODEM ? 0 : 1;

@@ -1,5 +1,11 @@
 #include "transfer/TransferLine.h"
 
+#include "transfer/ModemLink.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -37,4 +43,42 @@ void TransferLine::takeWake()
 {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+}
+
+TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> root,
+                                       const std::atomic<bool> &stop)
+{
+    QElapsedTimer clock;
+    clock.start();
+    link.start(std::move(root), 0);
+    // The line was read to its end with no wait or write since: a drain now would be a read
+    // that finds nothing (a system call a block on a fast line), so it takes nothing instead.
+    bool justRead = false;
+    while (!link.finished()) {
+        if (stop)
+            return RunEnd::Stopped;
+        link.setNow(clock.elapsed());
+        if (link.waiting() == ModemLink::Wait::Write) {
+            if (link.outputHandOver() == ModemLink::HandOver::Yes)
+                handOver();
+            link.written(write(link.output()));
+            justRead = false;
+        } else if (link.waiting() == ModemLink::Wait::Drain && !justRead) {
+            link.feed(read());
+            justRead = true;
+        }
+        if (link.ready()) {
+            link.resume();
+            continue;
+        }
+        if (ended())
+            return RunEnd::LineEnded;
+        const qint64 wakeAt = link.wakeAt();
+        const qint64 left =
+            wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
+        justRead = wait(int(left));
+        if (justRead)
+            link.feed(read());
+    }
+    return RunEnd::Finished;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "transfer/ModemCoroutine.h"
+
 #include <QByteArray>
 
 #include <atomic>
+
+class ModemLink;
 
 // The line as a transfer's thread sees it for the transfer's whole run, and the one wait that
 // thread makes: until bytes come, it is woken (a cancel, an abandon, the line's end) or the
@@ -15,6 +19,12 @@ public:
     virtual ~TransferLine();
     TransferLine(const TransferLine &) = delete;
     TransferLine &operator=(const TransferLine &) = delete;
+
+    enum class RunEnd { Finished, Stopped, LineEnded };
+    // Runs root on link over this line: moves the line's bytes and the clock into it and writes
+    // what it says, with one wait between (for bytes, a wake-up or its deadline), until it has
+    // finished, stop is set or the line has ended.
+    RunEnd run(ModemLink &link, ModemCoroutine<void> root, const std::atomic<bool> &stop);
 
     // Waits up to timeoutMs (-1: no limit); true when bytes may be there to read().
     virtual bool wait(int timeoutMs) = 0;

@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
-#include <climits>
 #include <pthread.h>
 #include <system_error>
 #include <vector>
@@ -17,68 +15,25 @@
 namespace {
 
 constexpr char ThreadName[] = "brenvale-xfer";
-// The cancel sequence for a peer whose transfer ends on our side without the protocol's own end,
-// as the tools send it: CAN bytes, then as many backspaces to wipe them from a terminal.
-constexpr int CancelBytes = 8;
-// How long a serial line is watched around that sequence: for the answer to a block in flight,
-// which comes first (rb empties its input right after an answer, and a sequence that came before
-// that would go with it), and after the sequence for a peer that still shows the transfer (its
-// answers, or a sender's next block): that peer missed it and gets it once more. A peer that
-// shows nothing gets no second sequence: it would reach whatever reads the line next (a shell,
-// or the next transfer).
-constexpr int CancelWatchMs = 300;
-// What goes after an answer waits this long, for the peer to empty its input after it.
-constexpr long AfterAnswerNs = 20'000'000;
+// The CAN bytes a peer gets at most when its transfer ends on our side without the protocol's
+// own end, as after a user's cancel.
+constexpr int CancelBytes = 5;
+// After them, what the peer still sends over a socket is read for at most this long before the
+// close, so that the close does not reset the connection and take our last bytes with it.
+constexpr int SocketGoodbyeMs = 500;
 
-QByteArray cancelSequence()
+// Tells the peer of an abandoned transfer that it has ended, on a line of its own; heard: the
+// peer had said something since our last write.
+void tellPeer(const std::shared_ptr<DeviceLine> &line, int task, bool heard)
 {
-    return QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b');
-}
-
-// Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's output
-// is text), or the start of a sender's next block.
-bool showsTransfer(const QByteArray &heard, int task)
-{
-    if (heard.isEmpty())
-        return false;
-    if (task == ModemState::SendTask)
-        return std::all_of(heard.begin(), heard.end(), [](char c) {
-            return c == ModemBlock::ACK || c == ModemBlock::NAK || c == ModemBlock::CRC;
-        });
-    const char first = heard.front();
-    return first == ModemBlock::SOH || first == ModemBlock::STX || first == ModemBlock::EOT;
-}
-
-// Waits up to CancelWatchMs for bytes that show the peer in the transfer.
-bool peerShowsTransfer(TransferLine &line, int task)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (qint64 left = CancelWatchMs; left > 0 && !line.ended();
-         left = CancelWatchMs - clock.elapsed()) {
-        if (line.wait(int(left)) && showsTransfer(line.read(), task))
-            return true;
-    }
-    return false;
-}
-
-void pauseAfterAnswer()
-{
-    timespec pause{0, AfterAnswerNs};
-    ::nanosleep(&pause, nullptr);
-}
-
-// answerDue: a block of ours was on its way to the peer, whose answer is still to come.
-void tellPeerItEnded(TransferLine &line, int task, bool answerDue)
-{
-    line.allowWrites();
-    if (answerDue && peerShowsTransfer(line, task))
-        pauseAfterAnswer();
-    line.write(cancelSequence());
-    if (peerShowsTransfer(line, task)) {
-        pauseAfterAnswer();
-        line.write(cancelSequence());
-    }
+    ModemState state;
+    state.mTask = task;
+    ModemLink link(state);
+    link.setHeard(heard);
+    line->allowWrites();
+    const std::atomic<bool> never{false};
+    line->run(link, link.Abort(CancelBytes), never);
+    line->shutDown(SocketGoodbyeMs);
 }
 
 // Threads still telling their peer that an abandoned transfer has ended, after the transfer's
@@ -158,6 +113,8 @@ bool multiModem::start()
 {
     m_started = true;
     m_running = true;
+    // From here the transfer is under way, also while its thread has yet to run.
+    Status = Starting;
     // A line that is not open ends the transfer now, not on a thread that may start late: the
     // window knows of the end before it handles anything else (the next request of a script).
     if (!portUsable())
@@ -190,11 +147,7 @@ bool multiModem::start()
         feedFromPort();
     }
     try {
-        m_thread = std::thread([this, line = m_line, task = mTask] {
-            bool answerDue = false;
-            if (runOnThread(&answerDue))
-                tellPeerItEnded(*line, task, answerDue);
-        });
+        m_thread = std::thread([this] { runOnThread(); });
         pthread_setname_np(m_thread.native_handle(), ThreadName);
     } catch (const std::system_error &) {
         return endBeforeRun(QStringLiteral("The transfer's thread could not be started."));
@@ -254,63 +207,34 @@ void multiModem::feedFromPort()
         m_queued->setEnded();
 }
 
-bool multiModem::runOnThread(bool *answerDue)
+void multiModem::runOnThread()
 {
-    QElapsedTimer clock;
-    clock.start();
-    m_link.start(m_run.Run(), 0);
     bool abandoned = false;
-    // The line was read to its end with no wait or write since: a drain now would be a read
-    // that finds nothing (a system call a block on a fast line), so it takes nothing instead.
-    bool justRead = false;
-    while (!m_link.finished()) {
-        if (m_abandon) {
-            abandoned = true;
-            *answerDue = mTask == SendTask && m_link.waiting() == ModemLink::Wait::Read;
-            end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
-                                       "sent the cancel sequence"));
-            break;
-        }
-        m_link.setNow(clock.elapsed());
-        if (m_link.waiting() == ModemLink::Wait::Write) {
-            writeOutput();
-            justRead = false;
-        } else if (m_link.waiting() == ModemLink::Wait::Drain && !justRead) {
-            m_link.feed(m_line->read());
-            justRead = true;
-        }
-        if (m_link.ready()) {
-            m_link.resume();
-            continue;
-        }
-        if (m_line->ended()) {
+    switch (m_line->run(m_link, m_run.Run(), m_abandon)) {
+    case TransferLine::RunEnd::Finished:
+        break;
+    case TransferLine::RunEnd::Stopped:
+        abandoned = true;
+        m_heardAtEnd = m_link.heard();
+        end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
+                                   "sent the cancel sequence"));
+        break;
+    case TransferLine::RunEnd::LineEnded:
+        // The user's cancel stays one when the peer closes the line in answer to it.
+        if (Cancel)
+            end(UserCanceled,
+                QStringLiteral("The connection closed as the transfer was canceled."));
+        else
             endWithLostConnection();
-            break;
-        }
-        const qint64 wakeAt = m_link.wakeAt();
-        const qint64 left =
-            wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
-        justRead = m_line->wait(int(left));
-        if (justRead)
-            m_link.feed(m_line->read());
+        break;
     }
-    const bool tellPeer = abandoned && !m_queued;
     // Told while this object surely exists: the window's thread waits for m_runDone before it
     // lets the object go, and nothing of it is touched after.
     QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
     std::lock_guard<std::mutex> lock(m_runLock);
     m_abandoned = abandoned;
-    m_tellingPeer = tellPeer;
     m_runDone = true;
     m_runEnd.notify_all();
-    return tellPeer;
-}
-
-void multiModem::writeOutput()
-{
-    if (m_link.outputHandOver() == ModemLink::HandOver::Yes)
-        m_line->handOver();
-    m_link.written(m_line->write(m_link.output()));
 }
 
 void multiModem::endWithLostConnection()
@@ -371,22 +295,36 @@ void multiModem::abandon()
     }
     if (m_queued)
         feedFromPort();
-    const bool cancelling = portUsable();
-    if (cancelling) {
+    if (portUsable()) {
         m_abandon = true;
         m_line->interruptWrites();
     } else {
         m_line->setEnded();
     }
     waitForRun();
-    // The connection closes next: a queued line's peer is told now, before it does, after what
-    // the transfer wrote (still on its way to this thread).
-    if (m_abandoned && m_queued && m_port) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        m_port->Write(cancelSequence());
-        m_port->Flush();
-    }
+    if (m_abandoned)
+        tellPeerAside();
     finishRun();
+}
+
+void multiModem::tellPeerAside()
+{
+    std::shared_ptr<DeviceLine> line = std::dynamic_pointer_cast<DeviceLine>(m_line);
+    if (m_queued && m_port) {
+        // What the transfer wrote goes first (it is still on its way to this thread); the cancel
+        // then goes on a descriptor of the socket's own, which outlives the connection's close.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        m_port->Flush();
+        const int fd = m_port->duplicateSocket();
+        if (fd >= 0)
+            line = std::make_shared<DeviceLine>(fd, 0);
+    }
+    if (!line)
+        return;
+    try {
+        lingering().keep(std::thread(tellPeer, line, int(mTask), m_heardAtEnd));
+    } catch (const std::system_error &) {
+    }
 }
 
 void multiModem::waitForRun()
@@ -408,14 +346,8 @@ void multiModem::finishRun()
         return;
     waitForRun();
     m_finished = true;
-    if (m_thread.joinable()) {
-        // The thread of an abandoned serial transfer still tells the peer; it needs nothing of
-        // this object for that.
-        if (m_tellingPeer)
-            lingering().keep(std::move(m_thread));
-        else
-            m_thread.join();
-    }
+    if (m_thread.joinable())
+        m_thread.join();
     // An abandoned line is about to close: it goes back as it is, unread or not.
     if (m_port && !m_abandoned) {
         QByteArray unread = m_link.unread();

@@ -73,16 +73,17 @@ private:
     // The window's thread: a queued line's bytes from the connection, and its end.
     void feedFromPort();
     // The transfer's thread.
-    // Runs the protocol to its end; true when it was abandoned and the peer is still to be told
-    // (answerDue: a block was on its way to it).
-    bool runOnThread(bool *answerDue);
-    void writeOutput();
+    // Runs the protocol to its end.
+    void runOnThread();
     void endWithLostConnection();
     void end(qint64 status, const QString &line);
     void queueUpdate(const QVariantMap &data);
     // The window's thread.
     void onRunEnded();
     void waitForRun();
+    // An abandoned transfer's peer is told on a thread of its own, which the program lets finish
+    // before it exits: the line may close and this object go meanwhile.
+    void tellPeerAside();
     // Takes the line back and marks the end, once.
     void finishRun();
     void deliverUpdates();
@@ -100,11 +101,11 @@ private:
     std::atomic<bool> m_abandon{false};
     std::mutex m_runLock;
     std::condition_variable m_runEnd;
-    // Under m_runLock until m_runDone: the run has ended, and whether by an abandon (its peer
-    // still being told by the thread, on a serial line).
+    // Under m_runLock until m_runDone: the run has ended, and whether by an abandon, and then
+    // whether the peer had said something since our last write.
     bool m_runDone = false;
     bool m_abandoned = false;
-    bool m_tellingPeer = false;
+    bool m_heardAtEnd = false;
     std::mutex m_updateLock;
     QList<QVariantMap> m_updates; // under m_updateLock
     QTimer m_updateTimer;

@@ -76,10 +76,12 @@ TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
         std::sort(requests.begin(), requests.end());
         EXPECT_EQ(requests, expectedTimes);
         EXPECT_EQ(timesOf(receiver, C).size(), c.crcRequests);
-        EXPECT_EQ(timesOf(receiver, CAN), QList<qint64>({340000, 340200, 340400, 340600, 340800}));
+        // Nobody is there to read a CAN: it would reach the next program on the line.
+        EXPECT_TRUE(timesOf(receiver, CAN).isEmpty());
         EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
         EXPECT_EQ(receiver.logFrom("error_count reached"),
-                  QStringList({"error_count reached 16, aborting.", "Aborting. Sending 5 x CAN"}));
+                  QStringList({"error_count reached 16, aborting.", "Aborting. Sending 5 x CAN",
+                               "No CAN sent: the peer has said nothing since our last bytes."}));
         // A failed batch leaves no temporary file behind.
         if (c.mode == ModemState::YMODEM) {
             EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -98,10 +100,11 @@ TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
     EXPECT_EQ(sender.state.Status, ModemState::Failed);
     EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
               17);
-    EXPECT_EQ(sender.logFrom("send error: error_count"),
-              QStringList(
-                  {"send error: error_count reached 16, aborting.", "Aborting. Sending 5 x CAN"}));
-    EXPECT_EQ(timesOf(sender, CAN), QList<qint64>({17000, 17200, 17400, 17600, 17800}));
+    EXPECT_EQ(
+        sender.logFrom("send error: error_count"),
+        QStringList({"send error: error_count reached 16, aborting.", "Aborting. Sending 5 x CAN",
+                     "No CAN sent: the peer has said nothing since our last bytes."}));
+    EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
 }
 
 TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
@@ -127,7 +130,9 @@ TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
         EXPECT_EQ(sender.state.Status, c.status) << c.refusals;
         EXPECT_EQ(sender.state.Log.contains("send error: NAK received 17 times, aborting."),
                   c.refusals == 17);
-        EXPECT_EQ(timesOf(sender, CAN).size(), c.refusals == 17 ? 5 : 0);
+        // The receiver answered to the end: it gets two CAN, and no more once it says nothing.
+        EXPECT_EQ(timesOf(sender, CAN).size(), c.refusals == 17 ? 2 : 0);
+        EXPECT_EQ(sender.writtenBytes().endsWith(CAN + CAN + "\b\b"), c.refusals == 17);
     }
 }
 
@@ -256,7 +261,8 @@ TEST(ModemFault, EotAtTheStartOfAReceive)
     EXPECT_EQ(receiver.state.Status, 0);
     EXPECT_EQ(receiver.logFrom("first EOT"),
               QStringList({"first EOT received ", "Requesting 16-CRC (CRC)",
-                           "transmission canceled: file empty", "Aborting. Sending 5 x CAN"}));
+                           "transmission canceled: file empty", "Aborting. Sending 5 x CAN",
+                           "2 x CAN sent: the peer said no more."}));
     EXPECT_FALSE(receiver.writtenBytes().contains(ACK)); // an EOT at the start gets no ACK
 
     // Once: the next request starts the transfer.
@@ -274,28 +280,42 @@ TEST(ModemFault, EotAtTheStartOfAReceive)
     EXPECT_EQ(FileBytes::read(f.target()), QByteArray(128, 'y'));
 }
 
+// A cancel while the answer to a block is awaited: a receiver that answers within a moment is
+// told after its answer (which it empties its input behind); one that stays silent has left, and
+// nothing of the cancel reaches whatever reads the line next.
 TEST(ModemFault, UserCancelWhileWaitingForAnAck)
 {
-    Files f;
-    ModemEnd sender(ModemState::XMODEM);
-    sender.send({f.source()});
-    ScriptedPeer peer;
-    peer.scheduled = {{0, NAK}};
-    peer.react = [](const QByteArray &got, qint64) {
-        return got.startsWith('\x01') && got.at(1) == 1 ? ACK : QByteArray();
+    struct Case
+    {
+        const char *name;
+        QList<QPair<qint64, QByteArray>> late; // the peer's late answer, if any
+        QList<qint64> cans;
     };
-    VirtualLine line(sender, peer);
-    line.extraWakes = {5000};
-    line.onTime = [&](qint64 now) {
-        if (now == 5000)
-            sender.state.Cancel = true;
-    };
-    line.run();
-    EXPECT_EQ(sender.state.Status, ModemState::UserCanceled);
-    EXPECT_EQ(sender.logFrom("send error"),
-              QStringList({"send error: expected ACK; got TIMEOUT for block 2", "User canceled",
-                           "Aborting. Sending 5 x CAN"}));
-    EXPECT_EQ(timesOf(sender, CAN), QList<qint64>({5000, 5200, 5400, 5600, 5800}));
+    for (const Case &c :
+         {Case{"answers late", {{5100, ACK}}, {5120, 5320}}, Case{"silent", {}, {}}}) {
+        Files f;
+        ModemEnd sender(ModemState::XMODEM);
+        sender.send({f.source()});
+        ScriptedPeer peer;
+        peer.scheduled = QList<QPair<qint64, QByteArray>>{{0, NAK}} + c.late;
+        peer.react = [](const QByteArray &got, qint64) {
+            return got.startsWith('\x01') && got.at(1) == 1 ? ACK : QByteArray();
+        };
+        VirtualLine line(sender, peer);
+        line.extraWakes = {5000};
+        line.onTime = [&](qint64 now) {
+            if (now == 5000)
+                sender.state.Cancel = true;
+        };
+        line.run();
+        EXPECT_EQ(sender.state.Status, ModemState::UserCanceled) << c.name;
+        EXPECT_EQ(sender.logFrom("send error").mid(0, 3),
+                  QStringList({"send error: expected ACK; got TIMEOUT for block 2", "User canceled",
+                               "Aborting. Sending 5 x CAN"}))
+            << c.name;
+        EXPECT_EQ(timesOf(sender, CAN), c.cans) << c.name;
+        EXPECT_EQ(sender.writtenBytes().endsWith("\b\b"), !c.cans.isEmpty()) << c.name;
+    }
 }
 
 TEST(ModemFault, UserCancelDuringTheSecondFileOfABatch)

@@ -1,6 +1,6 @@
-// A transfer that the window ends without its own end (a Disconnect) tells its peer with the tools'
-// cancel sequence, once more only while the peer still shows the transfer: nothing of the cancel
-// reaches whatever reads the line after the peer has left.
+// A transfer that the window ends without its own end (a Disconnect) tells its peer with CAN bytes
+// one at a time, for as long as the peer still shows the transfer: nothing of the cancel but its
+// closing backspaces reaches whatever reads the line after the peer has left.
 #include "../terminal/ConnectFixture.h"
 #include "FileBytes.h"
 
@@ -15,19 +15,17 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr char CAN = 0x18;
 constexpr char ACK = 0x06;
 constexpr char NAK = 0x15;
-// The tools' cancel sequence: eight CAN, eight backspaces.
-constexpr qsizetype SequenceBytes = 16;
-
 // A receiver with CRC on a pty's master, on a thread of its own: it asks with "C", acknowledges
 // each whole block, and leaves at two CAN in a row, keeping what reaches the line after that (as
-// the shell it drops back to would read it). One that loses the first cancel (as a receiver that
-// empties its input after an answer does) asks for the block again instead.
+// the shell it drops back to would read it) but backspaces. One that loses the first CAN (as a
+// receiver that empties its input after an answer does) asks for the block again instead.
 class CancelledReceiver
 {
 public:
@@ -42,7 +40,7 @@ public:
         m_thread.join();
     }
     int blocks() const { return m_blocks; }
-    int cancelsSeen() const { return m_cancels; }
+    int cansRead() const { return m_cansRead; }
     bool left() const { return m_left; }
     QByteArray afterLeaving() const
     {
@@ -62,33 +60,35 @@ private:
             const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
             if (n <= 0)
                 continue;
-            if (m_left) {
-                // The rest of the sequence that made it leave is still its own.
-                const qsizetype skip = qMin<qsizetype>(m_sequenceLeft, n);
-                m_sequenceLeft -= skip;
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_after.append(chunk + skip, n - skip);
-                continue;
-            }
             m_input.append(chunk, n);
-            take();
+            if (!m_left)
+                take();
+            if (m_left) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_after.append(std::exchange(m_input, {}).replace('\b', QByteArray()));
+            }
         }
     }
     void take()
     {
-        for (;;) {
-            if (const qsizetype cancel = m_input.indexOf(QByteArray(2, CAN)); cancel >= 0) {
-                ++m_cancels;
-                if (m_losesFirstCancel && m_cancels == 1) {
+        while (!m_input.isEmpty()) {
+            if (m_input[0] == CAN) {
+                m_input.remove(0, 1);
+                if (m_losesFirstCancel && !m_lostOne) {
+                    m_lostOne = true;
                     m_input.clear();
                     write(QByteArray(1, NAK));
                     return;
                 }
-                m_sequenceLeft = qMax<qsizetype>(0, SequenceBytes - (m_input.size() - cancel));
-                m_left = true;
-                return;
+                ++m_cansRead;
+                if (++m_cansInRow == 2) {
+                    m_left = true;
+                    return;
+                }
+                continue;
             }
-            if (m_input.isEmpty() || (m_input[0] != 0x01 && m_input[0] != 0x02)) {
+            m_cansInRow = 0;
+            if (m_input[0] != 0x01 && m_input[0] != 0x02) {
                 m_input.clear();
                 return;
             }
@@ -108,11 +108,12 @@ private:
     const int m_fd;
     const bool m_losesFirstCancel;
     QByteArray m_input;
-    qsizetype m_sequenceLeft = 0;
+    bool m_lostOne = false;
+    int m_cansInRow = 0;
     mutable std::mutex m_lock;
     QByteArray m_after;
     std::atomic<int> m_blocks{0};
-    std::atomic<int> m_cancels{0};
+    std::atomic<int> m_cansRead{0};
     std::atomic<bool> m_left{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -124,7 +125,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(TransferCancel, TheCancelGoesAgainOnlyWhileThePeerShowsTheTransfer)
+TEST_F(TransferCancel, CanBytesGoOnlyWhileThePeerShowsTheTransfer)
 {
     const QString file = FileBytes::write(dir.filePath("big"), QByteArray(2 << 20, 'b'));
     for (const bool losesFirst : {false, true}) {
@@ -139,7 +140,7 @@ TEST_F(TransferCancel, TheCancelGoesAgainOnlyWhileThePeerShowsTheTransfer)
         ASSERT_TRUE(waitFor([&] { return peer.left(); }, 5000));
         // Opening the line again waits for the transfer to let it go, its telling done.
         connectSerial();
-        EXPECT_EQ(peer.cancelsSeen(), losesFirst ? 2 : 1);
+        EXPECT_EQ(peer.cansRead(), 2);
         EXPECT_EQ(peer.afterLeaving(), QByteArray());
         window->connection().DoDisconnect();
     }

@@ -267,4 +267,23 @@ TEST_F(TransferStart, ACancelSeenBeforeTheCommandEndsNoSend)
     }
 }
 
+// A script that waits for the end reads the status right after the start: it reads "starting"
+// (-3), never a final value, whether or not the transfer's thread has run yet.
+TEST_F(TransferStart, TheStatusIsStartingFromTheMomentAStartIsAccepted)
+{
+    connectSerial();
+    const QString file = FileBytes::write(dir.filePath("out.bin"), QByteArray(3000, 'o'));
+    for (const bool send : {true, false}) {
+        SCOPED_TRACE(send ? "send" : "receive");
+        ASSERT_TRUE(
+            send ? window->transfer().SendFiles({file}, ModemState::XMODEM1K)
+                 : window->transfer().ReceiveFiles(dir.filePath("in.bin"), ModemState::XMODEM1K));
+        EXPECT_EQ(window->transfer().FileXferStatus(), ModemState::Starting);
+        // Nobody answers on the pty: the status stays so until the user cancels.
+        window->fileTransfer().cancel();
+        ASSERT_TRUE(waitFor([&] { return !window->transfer().FileXferRunning(); }, 10000));
+        EXPECT_EQ(window->transfer().FileXferStatus(), ModemState::UserCanceled);
+    }
+}
+
 } // namespace
