@@ -260,6 +260,20 @@ bool ModemLink::showsTransfer(const QByteArray &heard) const
     return first == ModemBlock::SOH || first == ModemBlock::STX || first == ModemBlock::EOT;
 }
 
+ModemCoroutine<QByteArray> ModemLink::getcSteady(int count, qint64 gapMs, qint64 limitMs)
+{
+    QByteArray got;
+    const qint64 end = m_now + qMax<qint64>(0, limitMs);
+    while (got.size() < count && end > m_now && !m_state.Cancel) {
+        const QByteArray more =
+            co_await getcWithin(int(count - got.size()), qMin(gapMs, end - m_now));
+        if (more.isEmpty())
+            break;
+        got += more;
+    }
+    co_return got;
+}
+
 ModemCoroutine<void> ModemLink::Abort(int count)
 {
     m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(count));

@@ -77,6 +77,9 @@ public:
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
     // the state's Cancel is set: one burst of noise, or of answers owed to earlier bytes.
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
+    // Up to count bytes, for as long as they keep coming: the read ends once gapMs pass without
+    // a byte, limitMs passed or the state's Cancel is set.
+    ModemCoroutine<QByteArray> getcSteady(int count, qint64 gapMs, qint64 limitMs);
     // Puts bytes back in front of what is still to be read.
     void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
     // Tells the peer that the transfer ends here: up to count CAN bytes, 200 ms apart, for as long

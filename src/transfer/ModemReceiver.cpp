@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+namespace {
+
+// Requests for a block that the sender may make after it heard nothing: past them it has left.
+constexpr int RequestsIntoSilence = 2;
+
+} // namespace
+
 ModemReceiver::ModemReceiver(ModemState &state, ModemLink &link)
     : ModemSide(state, link)
 {}
@@ -33,6 +40,7 @@ ModemCoroutine<qint64> ModemReceiver::receive(QIODevice *stream, int delay)
     m_canSeen = m_eotSeen = false;
     m_header = -1;
     m_failedBlocks = 0;
+    m_silentRequests = 0;
     m_received = 0;
     if (const std::optional<qint64> result = co_await startPhase(delay))
         co_return *result;
@@ -204,8 +212,8 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
         co_return std::nullopt;
     }
     log(QStringLiteral("recv: %1 bytes of noise, requesting the block again (NAK)").arg(skipped));
-    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
-    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_await requestAgain();
+    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
 
@@ -251,24 +259,67 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
             QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
     if (s.Cancel)
         co_return std::nullopt;
+    if (!m_link.heard() && m_silentRequests >= RequestsIntoSilence) {
+        // The sender said nothing to our last requests: it has left (or cannot reach us). More
+        // would only reach whatever reads the line next; the errors go on as the silence does.
+        co_await m_link.sleep(1000);
+        m_header = co_await nextHeaderByte(1);
+        co_return std::nullopt;
+    }
     // No block came: the sender may be waiting for an answer that never reached it (noise ate
     // our ACK, or held its output), and would wait as long as we do. It is asked again.
     log(QStringLiteral("recv: no block within the time-out, requesting it again (NAK)"));
-    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
-    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_await requestAgain();
+    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
+}
+
+ModemCoroutine<void> ModemReceiver::requestAgain()
+{
+    if (m_link.heard())
+        m_silentRequests = 0;
+    ++m_silentRequests;
+    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+}
+
+ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
+{
+    const qint64 waitMs = qint64(s.mTimeOut) * 1000;
+    // Only a sender that has been answering gets asked early.
+    const qint64 early = m_silentRequests == 0 ? m_blockTimes.earlyWaitMs(waitMs) : -1;
+    const qint64 answeredAt = m_link.now();
+    const int c = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));
+    if (c >= 0) {
+        m_blockTimes.note(m_link.now() - answeredAt);
+        m_silentRequests = 0;
+    }
+    if (c >= 0 || early < 0 || s.Cancel)
+        co_return c;
+    // Blocks have come within moments of our answers: one that does not come for many times as
+    // long was lost whole, or our answer was; it is asked for now, not after the whole time-out.
+    log(QStringLiteral("recv: no block within %1 ms of our answer, requesting it again (NAK)")
+            .arg(early));
+    co_await requestAgain();
+    co_return co_await nextHeaderByte(s.mTimeOut);
+}
+
+ModemCoroutine<QByteArray> ModemReceiver::blockBytes(int count)
+{
+    // A block's bytes come one right after the other: a pause of a burst's length in the middle
+    // means some were lost, and the block is asked for again now, not after the whole time-out.
+    co_return co_await m_link.getcSteady(count, s.lineQuietMs, qint64(s.mTimeOut) * 1000);
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
 {
     s.error_count = 0;
     log(QStringLiteral("recv: data block %1").arg(m_expected));
-    const int seq1 = co_await nextHeaderByte(s.mTimeOut);
+    const int seq1 = firstByte(co_await blockBytes(1));
     int seq2 = -1;
     if (seq1 < 0) {
         log(QStringLiteral("getc failed to get first sequence byte"));
     } else {
-        const int complement = co_await nextHeaderByte(s.mTimeOut);
+        const int complement = firstByte(co_await blockBytes(1));
         if (complement < 0)
             log(QStringLiteral("getc failed to get second sequence byte"));
         else
@@ -284,7 +335,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
     // A sequence byte that never came leaves the block out of sequence, whatever is expected.
     const bool whole = seq1 >= 0 && seq1 == seq2;
     if (whole && seq1 == m_expected)
-        co_return co_await acceptBlock(co_await m_link.getc(fieldLength, s.mTimeOut));
+        co_return co_await acceptBlock(co_await blockBytes(fieldLength));
     if (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF))
         co_return co_await acknowledgeRepeat(fieldLength);
     log(QStringLiteral("expected sequence %1, got (seq1=%2, seq2=%3), reading next %4 bytes, "
@@ -293,7 +344,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
             .arg(seq1)
             .arg(seq2)
             .arg(fieldLength));
-    co_await m_link.getc(fieldLength, 1);
+    co_await blockBytes(fieldLength);
     co_return co_await requestRetransmission();
 }
 
@@ -324,7 +375,10 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray bloc
         ++s.success_count;
         s.countDataBlock(int(block.size()));
     } else {
-        co_return co_await giveUp(QStringLiteral("recv error: the file could not be written"));
+        co_return co_await giveUp(
+            QStringLiteral("recv error: %1 could not be written: %2")
+                .arg(s.mFilename.isEmpty() ? QFileInfo(s.mFile).fileName() : s.mFilename,
+                     m_stream ? m_stream->errorString() : QString()));
     }
     s.postSnapshot();
     co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
@@ -334,13 +388,13 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray bloc
         co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
     }
     m_expected = (m_expected + 1) & 0xFF;
-    m_header = co_await nextHeaderByte(s.mTimeOut);
+    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::acknowledgeRepeat(int fieldLength)
 {
-    QByteArray block = co_await m_link.getc(fieldLength, s.mTimeOut);
+    QByteArray block = co_await blockBytes(fieldLength);
     const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
     if (!check.ok) {
         log(ModemBlock::checksumFailLine(check));
@@ -352,7 +406,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acknowledgeRepeat(int field
     // The header block again: its sender waits for the "C" once more.
     if (s.mMode == ModemState::YMODEM && number == 0 && s.total_packets == 0)
         co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
-    m_header = co_await nextHeaderByte(s.mTimeOut);
+    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
 
@@ -372,8 +426,8 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
         co_return co_await giveUp(QStringLiteral("recv error: block %1 failed %2 times, aborting.")
                                       .arg(m_expected)
                                       .arg(m_failedBlocks));
-    co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
-    m_header = co_await nextHeaderByte(s.mTimeOut);
+    co_await requestAgain();
+    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
 

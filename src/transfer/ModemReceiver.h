@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/AnswerTimes.h"
 #include "transfer/ModemCoroutine.h"
 #include "transfer/ModemSide.h"
 
@@ -51,12 +52,21 @@ private:
     ModemCoroutine<std::optional<qint64>> requestRetransmission();
     ModemCoroutine<qint64> endOfTransfer();
     ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
+    // The header byte of the block after one of our answers; asks again early when blocks have
+    // come quickly and this one does not.
+    ModemCoroutine<int> headerAfterAnswer();
+    // NAK, counting the requests the sender left unanswered.
+    ModemCoroutine<void> requestAgain();
+    // count bytes of a block, or fewer once they stop coming.
+    ModemCoroutine<QByteArray> blockBytes(int count);
     bool storeBlock(const QByteArray &data);
 
     QIODevice *m_stream = nullptr;
     int m_header = -1; // the byte in hand where a block header is due; -1 for none
     int m_expected = 0;
-    int m_failedBlocks = 0; // retransmissions asked in a row, since the last accepted block
+    int m_failedBlocks = 0;   // retransmissions asked in a row, since the last accepted block
+    int m_silentRequests = 0; // NAKs since the sender last said anything
+    AnswerTimes m_blockTimes; // from our answers to the blocks that followed them, whole run
     qint64 m_received = 0;
     bool m_eotSeen = false;
 };

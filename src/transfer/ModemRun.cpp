@@ -33,6 +33,18 @@ ModemRun::ModemRun(ModemState &state, ModemLink &link)
     , m_receiver(state, link)
 {}
 
+QString ModemRun::cannotOpen(const QFile &file)
+{
+    return QStringLiteral("send: %1 could not be opened: %2")
+        .arg(QFileInfo(file.fileName()).fileName(), file.errorString());
+}
+
+QString ModemRun::cannotWrite(const QString &folder, const QString &why)
+{
+    return QStringLiteral("recv: the folder %1 cannot be written: %2")
+        .arg(QDir::toNativeSeparators(folder), why);
+}
+
 void ModemRun::fail(const QString &line)
 {
     s.Status = ModemState::Failed;
@@ -95,7 +107,8 @@ ModemCoroutine<void> ModemRun::sendOne()
     }
     QFile file(s.mFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("send: TextInputStream is nil"));
+        s.AddLog(QStringLiteral("send: TextInputStream is nil"));
+        fail(cannotOpen(file));
         co_return;
     }
     s.Status = co_await m_sender.mSend(&file);
@@ -115,10 +128,14 @@ ModemCoroutine<void> ModemRun::sendBatch()
         }
         describeFile(path);
         QFile file(path);
-        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-            s.AddLog(QFileInfo(path).isDir()
-                         ? QStringLiteral("send: %1 is a directory").arg(s.mFilename)
-                         : QStringLiteral("send: TextInputStream is nil"));
+        if (QFileInfo(path).isDir()) {
+            s.AddLog(QStringLiteral("send: %1 is a directory").arg(s.mFilename));
+            s.postSnapshot();
+            continue;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            s.AddLog(QStringLiteral("send: TextInputStream is nil"));
+            s.AddLog(cannotOpen(file));
             s.postSnapshot();
             continue;
         }
@@ -154,7 +171,8 @@ ModemCoroutine<void> ModemRun::receiveOne()
     // or cancelled transfer leaves a file that was there as it was.
     QSaveFile file(s.mFile);
     if (!file.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("recv: TextOutputStream is nil"));
+        s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
+        fail(cannotWrite(info.absolutePath(), file.errorString()));
         co_return;
     }
     const qint64 result = co_await m_receiver.mReceive(&file, 1);
@@ -189,7 +207,11 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
 {
     QFile file;
     if (!ModemFiles::createTemporary(file, folder, s.wallClock())) {
-        fail(QStringLiteral("recv: TextOutputStream is nil"));
+        s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
+        // A sender in the middle of the batch waits for our request of its next file.
+        if (*received > 0)
+            co_await m_link.Abort(5);
+        fail(cannotWrite(folder, file.errorString()));
         co_return false;
     }
     TemporaryFile temporary{file.fileName()};

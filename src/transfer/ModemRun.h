@@ -5,6 +5,7 @@
 #include "transfer/ModemSender.h"
 
 class ModemLink;
+class QFile;
 struct ModemState;
 
 // The run of one transfer: checks the request, opens and closes each file, runs the sender or
@@ -19,6 +20,9 @@ public:
 
 private:
     void fail(const QString &line);
+    // The log lines of a file that cannot be read, and of a folder that cannot be written.
+    static QString cannotOpen(const QFile &file);
+    static QString cannotWrite(const QString &folder, const QString &why);
     ModemCoroutine<void> dispatch();
     ModemCoroutine<void> sendOne();
     ModemCoroutine<void> sendBatch();

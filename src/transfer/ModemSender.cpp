@@ -37,6 +37,7 @@ ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
 {
     m_stream = stream;
     m_readAhead.reset();
+    m_fileEnded = false;
     m_snapshotDue = false;
     if (!stream && s.mMode != ModemState::YMODEM) {
         log(QStringLiteral("Stream is NIL."));
@@ -149,10 +150,17 @@ std::optional<QByteArray> ModemSender::nextData(bool *header)
                      : QStringLiteral("Sending NUL filename"));
         return headerBlock();
     }
-    const QByteArray data = m_stream->read(s.packet_size);
-    // A read that fails before the end would otherwise go out as padding for ever.
-    if (data.isEmpty() && !m_stream->atEnd())
+    return readData();
+}
+
+std::optional<QByteArray> ModemSender::readData()
+{
+    QByteArray data(s.packet_size, Qt::Uninitialized);
+    const qint64 n = m_stream->read(data.data(), data.size());
+    // A read that fails would otherwise go out as the file's end, and the send pass for whole.
+    if (n < 0)
         return std::nullopt;
+    data.resize(n);
     return data;
 }
 
@@ -184,7 +192,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         } else {
             const std::optional<QByteArray> read = nextData(&header);
             if (!read)
-                co_return co_await giveUp(QStringLiteral("send error: the file could not be read"));
+                co_return co_await giveUp(QStringLiteral("send error: %1 could not be read: %2")
+                                              .arg(s.mFilename, m_stream->errorString()));
             data = *read;
             packet = frame(data, header, m_block);
         }
@@ -206,7 +215,11 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
             s.countDataBlock(int(data.size()));
         }
         m_snapshotDue = true;
-        if (!m_stream || (!m_readAhead && m_stream->atEnd())) {
+        // The end of the file is a read that gives nothing: a size says nothing of a file that
+        // grows, or of the kernel's own files.
+        if (m_stream && !m_readAhead)
+            readAhead(m_block);
+        if (!m_stream || m_fileEnded) {
             s.postSnapshot();
             m_snapshotDue = false;
             if (!m_stream)
@@ -232,20 +245,29 @@ void ModemSender::whileAnswerComes()
         s.postSnapshot();
         m_snapshotDue = false;
     }
-    if (m_readAhead || !m_stream || m_stream->atEnd())
-        return;
-    QByteArray data = m_stream->read(s.packet_size);
+    if (m_stream && !m_readAhead && !m_fileEnded)
+        readAhead(std::uint8_t(m_block + 1));
+}
+
+void ModemSender::readAhead(std::uint8_t number)
+{
+    std::optional<QByteArray> data = readData();
     // A failed read is left for the block's own turn, where it ends the send.
-    if (data.isEmpty())
+    if (!data)
         return;
-    QByteArray packet = frame(data, false, std::uint8_t(m_block + 1));
-    m_readAhead = ReadAhead{std::move(data), std::move(packet)};
+    if (data->isEmpty()) {
+        m_fileEnded = true;
+        return;
+    }
+    QByteArray packet = frame(*data, false, number);
+    m_readAhead = ReadAhead{std::move(*data), std::move(packet)};
 }
 
 ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
                                                                      bool header)
 {
     int unanswered = 0; // copies of the block whose answers have not come
+    int silences = 0;   // copies that got no answer at all
     for (int attempt = 0;; ++attempt) {
         if (s.Cancel)
             co_return co_await userCanceled();
@@ -258,8 +280,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (!m_stream)
             co_await m_link.sleep(PauseBeforeTheEndMs);
         if (!co_await sendAfterAnswer(packet, early > 0)) {
-            log(QStringLiteral("Transmission canceled: received 2xCAN"));
-            co_return 0;
+            co_return receiverCanceled();
         }
         if (attempt == 0 && !header)
             whileAnswerComes();
@@ -272,13 +293,13 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
             if (unanswered > 0 && !co_await dropSecondAnswer()) {
-                log(QStringLiteral("Transmission canceled: received 2xCAN"));
-                co_return 0;
+                co_return receiverCanceled();
             }
             co_return std::nullopt;
         }
         QString answer = ModemState::LookupCode(m_answer);
         if (m_answer < 0) {
+            ++silences;
             if (!m_stream) {
                 log(QStringLiteral("send: the end of the batch got no answer"));
                 co_return 1;
@@ -295,8 +316,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
             const QByteArray burst = co_await burstAfter(m_answer);
             unanswered = 0;
             if (cancelledBy(burst)) {
-                log(QStringLiteral("Transmission canceled: received 2xCAN"));
-                co_return 0;
+                co_return receiverCanceled();
             }
             // The receiver of the block that ends a batch has taken it and may leave at once.
             if (!m_stream && burst.endsWith(ModemBlock::ACK))
@@ -311,9 +331,31 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         ++s.error_count;
         s.postSnapshot();
         if (s.error_count > s.mRetry)
-            co_return co_await giveUp(
-                QStringLiteral("send error: NAK received %1 times, aborting.").arg(s.error_count));
+            co_return co_await giveUp(refusedLine(silences));
     }
+}
+
+QString ModemSender::refusedLine(int silences) const
+{
+    const int refusals = s.error_count - silences;
+    if (silences == 0)
+        return QStringLiteral("send error: NAK received %1 times, aborting.").arg(refusals);
+    if (refusals == 0)
+        return QStringLiteral("send error: block %1 got no answer %2 times; the receiver may have "
+                              "left, aborting.")
+            .arg(m_block)
+            .arg(silences);
+    return QStringLiteral("send error: block %1 was refused %2 times and got no answer %3 times, "
+                          "aborting.")
+        .arg(m_block)
+        .arg(refusals)
+        .arg(silences);
+}
+
+qint64 ModemSender::receiverCanceled()
+{
+    log(QStringLiteral("Transmission canceled: received 2xCAN"));
+    return 0;
 }
 
 ModemCoroutine<qint64> ModemSender::endOfFile()
@@ -326,8 +368,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         log(QStringLiteral("sending EOT, awaiting ACK"));
         co_await m_link.sleep(PauseBeforeTheEndMs);
         if (!co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT))) {
-            log(QStringLiteral("Transmission canceled: received 2xCAN"));
-            co_return 0;
+            co_return receiverCanceled();
         }
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)
@@ -361,8 +402,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
             burst = co_await burstAfter(c);
         unanswered = 0;
         if (cancelledBy(burst)) {
-            log(QStringLiteral("Transmission canceled: received 2xCAN"));
-            co_return 0;
+            co_return receiverCanceled();
         }
         if (eotTaken(burst)) {
             log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));

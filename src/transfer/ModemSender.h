@@ -40,9 +40,15 @@ private:
     ModemCoroutine<bool> dropSecondAnswer();
     ModemCoroutine<qint64> endOfFile();
     bool isAskedAgain(int answer, int unanswered) const;
+    // The last line of a send whose block the receiver never took: how it answered it.
+    QString refusedLine(int silences) const;
+    // Logs the receiver's cancel; the result it gives.
+    qint64 receiverCanceled();
     // Whether a burst that answered EOT says the receiver took it.
     bool eotTaken(const QByteArray &burst);
     std::optional<QByteArray> nextData(bool *header);
+    // The next block's data from the file; nothing when the read failed.
+    std::optional<QByteArray> readData();
     // Pads data to the block's size and frames it as block number.
     QByteArray frame(QByteArray &data, bool header, std::uint8_t number);
     // Done once a data block has gone, while its answer is on the way: what the block before
@@ -65,6 +71,9 @@ private:
         QByteArray packet;
     };
     std::optional<ReadAhead> m_readAhead;
+    bool m_fileEnded = false; // a read gave nothing
+    // Reads and frames the next data block as number, unless the read fails.
+    void readAhead(std::uint8_t number);
     // The acknowledged block's snapshot, posted once the next block has gone.
     bool m_snapshotDue = false;
     std::uint8_t m_block = 0;

@@ -47,8 +47,9 @@ ModemCoroutine<qint64> ModemSide::userCanceled()
 
 ModemCoroutine<qint64> ModemSide::giveUp(const QString &line)
 {
-    log(line);
     co_await m_link.Abort(5);
+    // Last, so that the report of the failure says why.
+    log(line);
     co_return ModemState::Failed;
 }
 

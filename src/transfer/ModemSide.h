@@ -25,7 +25,7 @@ protected:
     static QString burstText(const QByteArray &burst);
     // The user's cancel: the peer is told with CAN bytes unless it cancelled first.
     ModemCoroutine<qint64> userCanceled();
-    // Past the error limit: the line, CAN bytes, -1.
+    // Past the error limit: CAN bytes, the line, -1.
     ModemCoroutine<qint64> giveUp(const QString &line);
     // Follows the bytes the peer said: true at the second of two CAN bytes in a row, its cancel.
     // A lone CAN, as line noise may bring, cancels nothing.

@@ -2,23 +2,9 @@
 
 #include "transfer/ModemBlock.h"
 
-#include <algorithm>
-
-qint64 SendPacing::earlyWaitMs(qint64 waitMs) const
-{
-    if (m_quickAnswers < AnswersBeforeEarlyWait)
-        return -1;
-    auto times = m_recentAnswersMs;
-    const auto end = times.begin() + qMin<qsizetype>(m_quickAnswers, qsizetype(times.size()));
-    const auto middle = times.begin() + (end - times.begin()) / 2;
-    std::nth_element(times.begin(), middle, end);
-    const qint64 early = qMax(EarlyWaitFloorMs, EarlyWaitFactor * *middle);
-    return early < waitMs ? early : -1;
-}
-
 qint64 SendPacing::secondAnswerWaitMs() const
 {
-    return qMax(SecondAnswerFloorMs, 4 * slowestRecentAnswerMs());
+    return qMax(SecondAnswerFloorMs, 4 * m_answers.slowestMs());
 }
 
 bool SendPacing::answered(int answer, qint64 tookMs, bool earlyWait)
@@ -27,8 +13,7 @@ bool SendPacing::answered(int answer, qint64 tookMs, bool earlyWait)
     const bool lost = (again && tookMs >= LateRequestMs) || (earlyWait && answer < 0);
     if (!lost) {
         if (answer == ModemBlock::ACK) {
-            m_recentAnswersMs[size_t(m_quickAnswers) % m_recentAnswersMs.size()] = tookMs;
-            ++m_quickAnswers;
+            m_answers.note(tookMs);
             if (m_handOverBlocks > 0)
                 --m_handOverBlocks;
             lowerPause();
@@ -48,13 +33,6 @@ bool SendPacing::answered(int answer, qint64 tookMs, bool earlyWait)
     m_handOverRun = qBound(FirstHandOverRun, 2 * m_handOverRun, LongestHandOverRun);
     m_handOverBlocks = m_handOverRun;
     return true;
-}
-
-qint64 SendPacing::slowestRecentAnswerMs() const
-{
-    const auto end = m_recentAnswersMs.begin() +
-                     qMin<qsizetype>(m_quickAnswers, qsizetype(m_recentAnswersMs.size()));
-    return end == m_recentAnswersMs.begin() ? 0 : *std::max_element(m_recentAnswersMs.begin(), end);
 }
 
 void SendPacing::lowerPause()

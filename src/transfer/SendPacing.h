@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "transfer/AnswerTimes.h"
 
-#include <array>
+#include <QtGlobal>
 
 // How a send paces itself to its receiver, from the answers' times alone (milliseconds handed in,
 // no clock of its own). Receivers such as rx and rb empty their input right after each answer,
@@ -24,11 +24,7 @@ public:
     static constexpr int BlocksToLowerAPause = 32;
     // A loss within this many blocks of a lowering shows that the lower pause is not enough.
     static constexpr int BlocksToProveAPause = 64;
-    // Once this many blocks were answered, a data block's first wait is this many times the middle
-    // of the latest answers' times, at least EarlyWaitFloorMs.
-    static constexpr int AnswersBeforeEarlyWait = 8;
-    static constexpr int EarlyWaitFactor = 16;
-    static constexpr qint64 EarlyWaitFloorMs = 40;
+    static constexpr qint64 EarlyWaitFloorMs = AnswerTimes::EarlyWaitFloorMs;
     // The second answer of a block sent twice is waited for at least this long, and four times the
     // slowest of the latest answers.
     static constexpr qint64 SecondAnswerFloorMs = 100;
@@ -49,7 +45,7 @@ public:
     // after a loss get it; where a loss would cost the receiver's time-out, every write does.
     bool handOver(bool lossSeenSoon) const { return !lossSeenSoon || m_handOverBlocks > 0; }
     // The first wait for a data block's answer, or -1 for the whole of waitMs.
-    qint64 earlyWaitMs(qint64 waitMs) const;
+    qint64 earlyWaitMs(qint64 waitMs) const { return m_answers.earlyWaitMs(waitMs); }
     // How long the answer owed to an earlier copy of an accepted block is waited for.
     qint64 secondAnswerWaitMs() const;
     // The answer to a data block (-1: none within the wait) came tookMs after it went; earlyWait:
@@ -58,7 +54,6 @@ public:
 
 private:
     void lowerPause();
-    qint64 slowestRecentAnswerMs() const;
 
     int m_pauseMs = 0;
     // Blocks still to be written with the hand-over since the last loss, and that run's length.
@@ -71,8 +66,6 @@ private:
     int m_loweredFrom = 0;
     int m_floorMs = 0;
     qint64 m_pausedSinceLossMs = 0;
-    // Blocks answered with ACK, and the latest answers' times, oldest overwritten first: a busy
-    // moment's slow answer is one of many, and does not stretch every wait long after it.
-    int m_quickAnswers = 0;
-    std::array<qint64, 31> m_recentAnswersMs{};
+    // The times of the blocks answered with ACK.
+    AnswerTimes m_answers;
 };

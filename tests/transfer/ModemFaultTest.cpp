@@ -79,9 +79,10 @@ TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
         // Nobody is there to read a CAN: it would reach the next program on the line.
         EXPECT_TRUE(timesOf(receiver, CAN).isEmpty());
         EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
-        EXPECT_EQ(receiver.logFrom("error_count reached"),
-                  QStringList({"error_count reached 16, aborting.", "Aborting. Sending 5 x CAN",
-                               "No CAN sent: the peer has said nothing since our last bytes."}));
+        EXPECT_EQ(receiver.logFrom("Aborting"),
+                  QStringList({"Aborting. Sending 5 x CAN",
+                               "No CAN sent: the peer has said nothing since our last bytes.",
+                               "error_count reached 16, aborting."}));
         // A failed batch leaves no temporary file behind.
         if (c.mode == ModemState::YMODEM) {
             EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -100,10 +101,10 @@ TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
     EXPECT_EQ(sender.state.Status, ModemState::Failed);
     EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
               17);
-    EXPECT_EQ(
-        sender.logFrom("send error: error_count"),
-        QStringList({"send error: error_count reached 16, aborting.", "Aborting. Sending 5 x CAN",
-                     "No CAN sent: the peer has said nothing since our last bytes."}));
+    EXPECT_EQ(sender.logFrom("Aborting"),
+              QStringList({"Aborting. Sending 5 x CAN",
+                           "No CAN sent: the peer has said nothing since our last bytes.",
+                           "send error: error_count reached 16, aborting."}));
     EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
 }
 
@@ -133,6 +134,44 @@ TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
         // The receiver answered to the end: it gets two CAN, and no more once it says nothing.
         EXPECT_EQ(timesOf(sender, CAN).size(), c.refusals == 17 ? 2 : 0);
         EXPECT_EQ(sender.writtenBytes().endsWith(CAN + CAN + "\b\b"), c.refusals == 17);
+    }
+}
+
+// A receiver that goes quiet in the middle (it was killed): the last line says what happened.
+TEST(ModemFault, AReceiverThatLeftIsSaidToHaveLeft)
+{
+    Files f;
+    ModemEnd sender(ModemState::XMODEM);
+    sender.send({f.source(1000)});
+    ScriptedPeer peer;
+    int blocks = 0;
+    peer.scheduled = {{0, NAK}};
+    peer.react = [&](const QByteArray &got, qint64) {
+        return got.startsWith('\x01') && ++blocks <= 2 ? ACK : QByteArray();
+    };
+    VirtualLine(sender, peer).run();
+    EXPECT_EQ(sender.state.Status, ModemState::Failed);
+    EXPECT_EQ(sender.state.Log.constLast(),
+              "send error: block 3 got no answer 17 times; the receiver may have left, aborting.");
+    EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
+}
+
+// A file whose reading fails (here the first read: /proc/self/mem has nothing at its start) is no
+// empty file sent whole: the send fails naming it, and the receiver is told.
+TEST(ModemFault, AFileThatCannotBeReadEndsTheSendAndTellsTheReceiver)
+{
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        QTemporaryDir target;
+        ModemEnd sender(mode);
+        ModemEnd receiver(mode);
+        sender.send({"/proc/self/mem"});
+        receiver.receive(mode == ModemState::YMODEM ? target.path() : target.filePath("in"));
+        VirtualLine(sender, receiver).run();
+        EXPECT_EQ(sender.state.Status, ModemState::Failed) << mode;
+        EXPECT_TRUE(sender.state.Log.constLast().startsWith("send error: mem could not be read:"))
+            << sender.state.Log.constLast().toStdString();
+        EXPECT_EQ(receiver.state.Status, 0) << receiver.state.Log.join('\n').toStdString();
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty()) << mode;
     }
 }
 

@@ -287,10 +287,20 @@ struct PatientSender
 };
 
 // Our receiver's answer to a block is lost and the sender waits for it: when no block comes
-// within its time-out, the receiver asks again, and the file arrives whole.
+// within its time-out, the receiver asks again, and the file arrives whole. Once blocks have come
+// within moments of its answers, it asks again after many times that moment instead.
 TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
 {
-    for (const int lost : {1, 10, 20}) {
+    struct Case
+    {
+        int lost; // the ACK lost
+        const char *line;
+        qint64 endsWithinMs;
+    };
+    for (const Case &c : {Case{1, "recv: no block within the time-out", 30000},
+                          Case{10, "recv: no block within 40 ms of our answer", 1000},
+                          Case{20, "recv: no block within 40 ms of our answer", 1000}}) {
+        const int lost = c.lost;
         QTemporaryDir dir;
         const QByteArray data = FileBytes::random(FileSize, 11);
         PatientSender sender(data);
@@ -304,10 +314,86 @@ TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
         const qint64 end = line.run();
         EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << lost;
         EXPECT_EQ(receiver.state.Status, 20 * 1024) << lost;
-        EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within the time-out"), 1)
-            << lost;
-        EXPECT_LT(end, 30000) << lost; // one time-out of 10 s, not sixteen
+        EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within"), 1) << lost;
+        EXPECT_EQ(linesStarting(receiver.state.Log, c.line), 1) << lost;
+        EXPECT_LT(end, c.endsWithinMs) << lost; // one time-out of 10 s at most, not sixteen
     }
+}
+
+// Bytes lost from the middle of a block (the sender then waits for our answer): the block is asked
+// for again once the bytes stop coming, not after the whole time-out; so too when our answer, or
+// the sender's whole block, is lost after many blocks that came at once.
+TEST(ModemNoise, OurReceiverAsksAgainSoonForABlockCutShortOrLost)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &, int block)> cut;
+    };
+    const Case cases[] = {
+        {"a byte of the third block lost",
+         [](const QByteArray &bytes, int block) {
+             return block == 3 ? bytes.left(500) + bytes.mid(501) : bytes;
+         }},
+        {"the tail of the third block lost",
+         [](const QByteArray &bytes, int block) { return block == 3 ? bytes.left(900) : bytes; }},
+        {"the twelfth block lost whole",
+         [](const QByteArray &bytes, int block) { return block == 12 ? QByteArray() : bytes; }},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QByteArray data = FileBytes::random(FileSize, 12);
+        ModemEnd sender(ModemState::XMODEM1K);
+        ModemEnd receiver(ModemState::XMODEM1K);
+        sender.send({FileBytes::write(dir.filePath("in"), data)});
+        receiver.receive(dir.filePath("out"));
+        VirtualLine line(sender, receiver);
+        int blocks = 0;
+        line.aToB = [&](const QByteArray &bytes, qint64) {
+            return isBlock(bytes) ? c.cut(bytes, ++blocks) : bytes;
+        };
+        const qint64 end = line.run();
+        EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << c.name;
+        EXPECT_GT(sender.state.Status, 0) << c.name;
+        EXPECT_LT(end, 2000) << c.name << receiver.state.Log.join('\n').toStdString();
+    }
+}
+
+// A sender that leaves in the middle (killed): two requests go into the silence, no more, and no
+// CAN, which would reach the next program on the line; the receive fails within a minute and a
+// half (two time-outs, then the errors of a silent line two seconds apart).
+TEST(ModemNoise, ASenderThatLeftGetsTwoRequestsAndNoCancel)
+{
+    QTemporaryDir dir;
+    const QByteArray data = FileBytes::random(FileSize, 13);
+    ModemEnd sender(ModemState::XMODEM1K);
+    ModemEnd receiver(ModemState::XMODEM1K);
+    sender.send({FileBytes::write(dir.filePath("in"), data)});
+    receiver.receive(dir.filePath("out"));
+    VirtualLine line(sender, receiver);
+    int blocks = 0;
+    qint64 lastBlockAt = -1;
+    line.aToB = [&](const QByteArray &bytes, qint64 now) {
+        if (!isBlock(bytes) || ++blocks > 10)
+            return QByteArray(); // the sender is gone after its tenth block
+        lastBlockAt = now;
+        return bytes;
+    };
+    qint64 end = -1; // the receiver's, as the sender goes on for minutes
+    line.onTime = [&](qint64 now) {
+        if (receiver.finished() && end < 0)
+            end = now;
+    };
+    line.run();
+    EXPECT_EQ(receiver.state.Status, ModemState::Failed);
+    QByteArray after;
+    for (const auto &write : receiver.writes) {
+        if (write.first > lastBlockAt)
+            after += write.second;
+    }
+    EXPECT_EQ(after, QByteArray(2, ModemBlock::NAK)); // after the tenth block's ACK
+    EXPECT_LT(end - lastBlockAt, 90000) << receiver.state.Log.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
 }
 
 // Both ends ours, noise of random bytes before a tenth of the blocks and of the answers: the file

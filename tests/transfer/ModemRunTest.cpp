@@ -71,36 +71,45 @@ TEST(ModemRun, RequestChecks)
         int task;
         int mode;
         QStringList files;
-        QString line;
+        QStringList log;
     };
     const Case cases[] = {
-        {"no file", ModemState::SendTask, 1, {}, "recv: No file specified"},
-        {"empty entry", ModemState::ReceiveTask, 1, {""}, "recv: Folderitem is nil"},
-        {"raw send", ModemState::SendTask, 0, {file}, "send: Invalid mode"},
-        {"unknown send mode", ModemState::SendTask, 5, {file}, "send: Invalid mode"},
-        {"raw receive", ModemState::ReceiveTask, 0, {file}, "recv: Invalid mode: 0"},
-        {"no task", ModemState::NoTask, 1, {file}, "Invalid task: 0"},
+        {"no file", ModemState::SendTask, 1, {}, {"recv: No file specified"}},
+        {"empty entry", ModemState::ReceiveTask, 1, {""}, {"recv: Folderitem is nil"}},
+        {"raw send", ModemState::SendTask, 0, {file}, {"send: Invalid mode"}},
+        {"unknown send mode", ModemState::SendTask, 5, {file}, {"send: Invalid mode"}},
+        {"raw receive", ModemState::ReceiveTask, 0, {file}, {"recv: Invalid mode: 0"}},
+        {"no task", ModemState::NoTask, 1, {file}, {"Invalid task: 0"}},
         {"folder sent",
          ModemState::SendTask,
          1,
          {dir.path()},
-         "send: " + QFileInfo(dir.path()).fileName() + " is a directory"},
+         {"send: " + QFileInfo(dir.path()).fileName() + " is a directory"}},
         {"missing file sent",
          ModemState::SendTask,
          2,
          {dir.filePath("none")},
-         "send: TextInputStream is nil"},
+         {"send: TextInputStream is nil",
+          "send: none could not be opened: No such file or directory"}},
         {"receive into a folder",
          ModemState::ReceiveTask,
          3,
          {dir.path()},
-         "recv: " + QFileInfo(dir.path()).fileName() + " is a directory"},
-        {"batch into a file", ModemState::ReceiveTask, 4, {file}, "recv: f is not a directory"},
+         {"recv: " + QFileInfo(dir.path()).fileName() + " is a directory"}},
+        {"batch into a file", ModemState::ReceiveTask, 4, {file}, {"recv: f is not a directory"}},
+        {"batch into a folder that cannot be written",
+         ModemState::ReceiveTask,
+         4,
+         {"/proc/self"},
+         {"recv: TextOutputStream is nil",
+          "recv: the folder /proc/self cannot be written: No such file or directory"}},
+        // The report names the folder, and nothing goes to a sender.
         {"unwritable target",
          ModemState::ReceiveTask,
          1,
          {dir.filePath("no/such/dir/x")},
-         "recv: TextOutputStream is nil"},
+         {"recv: TextOutputStream is nil", "recv: the folder " + dir.filePath("no/such/dir") +
+                                               " cannot be written: No such file or directory"}},
     };
     for (const Case &c : cases) {
         ModemEnd end(c.mode);
@@ -109,10 +118,10 @@ TEST(ModemRun, RequestChecks)
         ScriptedPeer silent;
         VirtualLine(end, silent).run();
         EXPECT_EQ(end.state.Status, ModemState::Failed) << c.name;
-        EXPECT_EQ(end.state.Log, QStringList{c.line}) << c.name;
+        EXPECT_EQ(end.state.Log, c.log) << c.name;
         ASSERT_EQ(end.posts.size(), 2) << c.name;
         EXPECT_EQ(end.posts.first().value("Status").toInt(), ModemState::Starting) << c.name;
-        EXPECT_EQ(end.posts.last().value("LastMsg").toString(), c.line) << c.name;
+        EXPECT_EQ(end.posts.last().value("LastMsg").toString(), c.log.constLast()) << c.name;
         EXPECT_TRUE(end.writes.isEmpty()) << c.name;
     }
 }
