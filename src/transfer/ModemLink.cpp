@@ -7,17 +7,18 @@
 
 namespace {
 
-// How long a peer that owes us an answer is given before the cancel: a receiver answers a block
-// within milliseconds, and one that takes longer has left.
+// How long a peer that owes us an answer is given before the cancel, and how long the peer is
+// watched after it for signs that it missed it: a receiver answers a block within milliseconds.
 constexpr qint64 CancelWatchMs = 300;
 // A receiver empties its input right after an answer (rx and rb do, in a second system call):
 // what reaches it sooner is thrown away with it.
 constexpr int AfterAnswerMs = 20;
-// The CAN bytes go one at a time, with this long a look at what the peer says between them.
-constexpr int CanSpacingMs = 200;
-// Two CAN the peer could read after its last sign of life end its transfer; more would only reach
-// whatever reads the line next (a shell, or the next transfer, which takes one CAN for a cancel).
-constexpr int CansToLeave = 2;
+// The cancel sequence as the tools send it: CAN bytes, then as many backspaces to wipe them from a
+// terminal the line may drop back to. All at once: a peer reads them in one go and leaves,
+// where CAN bytes that trickle in after it has left would reach whatever reads the line next
+// (the next transfer takes a single CAN for a cancel). Eight, as one sender waiting between the
+// files of a batch needs four.
+constexpr int CancelBytes = 8;
 
 } // namespace
 
@@ -31,6 +32,17 @@ void ModemLink::feed(const QByteArray &bytes)
         return;
     m_input.append(bytes);
     m_heard = true;
+    m_lastHeardAt = m_now;
+}
+
+bool ModemLink::peerPresent() const
+{
+    return m_lastHeardAt >= 0 && m_now - m_lastHeardAt <= qint64(m_state.mTimeOut) * 1000;
+}
+
+void ModemLink::setPeerPresent(bool present)
+{
+    m_lastHeardAt = present ? m_now : -1;
 }
 
 void ModemLink::start(ModemCoroutine<void> root, qint64 nowMs)
@@ -242,10 +254,17 @@ ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limi
 
 ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
 {
-    ReadAwaiter first = getcWithin(1, ms);
-    first.cancellable = false;
-    QByteArray heard = co_await first;
-    co_return heard + co_await drain();
+    QByteArray heard;
+    const qint64 end = m_now + ms + CancelWatchMs;
+    for (qint64 wait = ms; end > m_now; wait = qMin<qint64>(m_state.lineQuietMs, end - m_now)) {
+        ReadAwaiter next = getcWithin(1, wait);
+        next.cancellable = false;
+        const QByteArray more = co_await next;
+        if (more.isEmpty())
+            break;
+        heard += more + co_await drain();
+    }
+    co_return heard;
 }
 
 bool ModemLink::showsTransfer(const QByteArray &heard) const
@@ -274,25 +293,26 @@ ModemCoroutine<QByteArray> ModemLink::getcSteady(int count, qint64 gapMs, qint64
     co_return got;
 }
 
-ModemCoroutine<void> ModemLink::Abort(int count)
+ModemCoroutine<void> ModemLink::Abort()
 {
-    m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(count));
-    // A peer silent since our last write has left, or never came: a CAN would reach whatever
-    // reads the line next.
-    if (!m_heard && (co_await hear(CancelWatchMs)).isEmpty()) {
-        m_state.AddLog(
-            QStringLiteral("No CAN sent: the peer has said nothing since our last bytes."));
+    m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(CancelBytes));
+    // A peer never heard from, or silent for a whole time-out, has left (a live one asks again
+    // or sends again within it): a CAN would only reach whatever reads the line next.
+    if (!peerPresent()) {
+        m_state.AddLog(QStringLiteral("No CAN sent: the peer has not been heard from within the "
+                                      "time-out."));
         co_return;
     }
-    co_await sleep(AfterAnswerMs);
-    int sent = 0;
-    for (int unheard = 0; sent < count && unheard < CansToLeave; ++sent) {
-        co_await putc(QByteArray(1, ModemBlock::CAN));
-        co_await sleep(CanSpacingMs);
-        unheard = showsTransfer(co_await drain()) ? 0 : unheard + 1;
+    // The answer owed to our last bytes comes first.
+    if (!m_heard)
+        co_await hear(CancelWatchMs);
+    // Once more only to a peer that still shows the transfer: it missed the first.
+    for (int round = 0; round < 2; ++round) {
+        co_await sleep(AfterAnswerMs);
+        co_await putc(QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b'));
+        if (round > 0 || !showsTransfer(co_await hear(CancelWatchMs)))
+            co_return;
+        m_state.AddLog(
+            QStringLiteral("The peer still showed the transfer: the CAN bytes go again."));
     }
-    if (sent < count)
-        m_state.AddLog(QStringLiteral("%1 x CAN sent: the peer said no more.").arg(sent));
-    // As the tools do: the CAN bytes are wiped from a terminal the line may drop back to.
-    co_await putc(QByteArray(sent, '\b'));
 }

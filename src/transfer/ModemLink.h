@@ -54,6 +54,9 @@ public:
     // The peer has said something since our last write, or is known to wait for our next word.
     bool heard() const { return m_heard; }
     void setHeard(bool heard) { m_heard = heard; }
+    // The peer was heard from within the state's time-out: it is still in the transfer.
+    bool peerPresent() const;
+    void setPeerPresent(bool present);
 
     // --- The protocol's side ---
     struct WaitBase;
@@ -82,15 +85,15 @@ public:
     ModemCoroutine<QByteArray> getcSteady(int count, qint64 gapMs, qint64 limitMs);
     // Puts bytes back in front of what is still to be read.
     void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
-    // Tells the peer that the transfer ends here: up to count CAN bytes, 200 ms apart, for as long
-    // as it still shows the transfer, then as many backspaces. A peer that has said nothing since
-    // our last write gets a moment to answer it first, and none if it stays silent.
-    ModemCoroutine<void> Abort(int count);
+    // Tells the peer that the transfer ends here with the cancel sequence (CAN bytes, then as many
+    // backspaces), once more while it still shows the transfer; after the answer to our last bytes
+    // (for a moment), and only to a peer still present.
+    ModemCoroutine<void> Abort();
 
 private:
     QByteArray take(qint64 count);
-    // What the peer says within ms: from its first byte, all it has said by then. Cancel does not
-    // end this wait.
+    // What the peer says from within ms until the line is quiet again (a little longer at most).
+    // Cancel does not end this wait.
     ModemCoroutine<QByteArray> hear(qint64 ms);
     // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
     // output is text), or the start of a sender's next block.
@@ -109,6 +112,7 @@ private:
     bool m_writeDone = false;
     bool m_cancellable = true;
     bool m_heard = false;
+    qint64 m_lastHeardAt = -1;
     HandOver m_handOver = HandOver::No;
     QByteArray m_input;
     QByteArray m_output;

@@ -105,7 +105,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
         case ModemBlock::EOT:
             if (m_eotSeen) {
                 log(QStringLiteral("transmission canceled: file empty"));
-                co_await m_link.Abort(5);
+                co_await m_link.Abort();
                 co_return 0;
             }
             log(QStringLiteral("first EOT received "));

@@ -210,7 +210,7 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
         s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
         // A sender in the middle of the batch waits for our request of its next file.
         if (*received > 0)
-            co_await m_link.Abort(5);
+            co_await m_link.Abort();
         fail(cannotWrite(folder, file.errorString()));
         co_return false;
     }

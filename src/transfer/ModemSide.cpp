@@ -40,14 +40,14 @@ ModemCoroutine<qint64> ModemSide::userCanceled()
 {
     if (!m_canSeen) {
         log(QStringLiteral("User canceled"));
-        co_await m_link.Abort(5);
+        co_await m_link.Abort();
     }
     co_return ModemState::UserCanceled;
 }
 
 ModemCoroutine<qint64> ModemSide::giveUp(const QString &line)
 {
-    co_await m_link.Abort(5);
+    co_await m_link.Abort();
     // Last, so that the report of the failure says why.
     log(line);
     co_return ModemState::Failed;

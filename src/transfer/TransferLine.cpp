@@ -77,8 +77,10 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
         const qint64 left =
             wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
         justRead = wait(int(left));
-        if (justRead)
+        if (justRead) {
+            link.setNow(clock.elapsed());
             link.feed(read());
+        }
     }
     return RunEnd::Finished;
 }

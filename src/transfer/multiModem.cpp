@@ -15,24 +15,22 @@
 namespace {
 
 constexpr char ThreadName[] = "brenvale-xfer";
-// The CAN bytes a peer gets at most when its transfer ends on our side without the protocol's
-// own end, as after a user's cancel.
-constexpr int CancelBytes = 5;
 // After them, what the peer still sends over a socket is read for at most this long before the
 // close, so that the close does not reset the connection and take our last bytes with it.
 constexpr int SocketGoodbyeMs = 500;
 
-// Tells the peer of an abandoned transfer that it has ended, on a line of its own; heard: the
-// peer had said something since our last write.
-void tellPeer(const std::shared_ptr<DeviceLine> &line, int task, bool heard)
+// Tells the peer of an abandoned transfer that it has ended, on a line of its own, as the
+// transfer's own link saw the peer at its end.
+void tellPeer(const std::shared_ptr<DeviceLine> &line, int task, bool heard, bool present)
 {
     ModemState state;
     state.mTask = task;
     ModemLink link(state);
     link.setHeard(heard);
+    link.setPeerPresent(present);
     line->allowWrites();
     const std::atomic<bool> never{false};
-    line->run(link, link.Abort(CancelBytes), never);
+    line->run(link, link.Abort(), never);
     line->shutDown(SocketGoodbyeMs);
 }
 
@@ -216,6 +214,7 @@ void multiModem::runOnThread()
     case TransferLine::RunEnd::Stopped:
         abandoned = true;
         m_heardAtEnd = m_link.heard();
+        m_presentAtEnd = m_link.peerPresent();
         end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
                                    "sent the cancel sequence"));
         break;
@@ -322,7 +321,7 @@ void multiModem::tellPeerAside()
     if (!line)
         return;
     try {
-        lingering().keep(std::thread(tellPeer, line, int(mTask), m_heardAtEnd));
+        lingering().keep(std::thread(tellPeer, line, int(mTask), m_heardAtEnd, m_presentAtEnd));
     } catch (const std::system_error &) {
     }
 }

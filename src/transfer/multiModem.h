@@ -102,10 +102,11 @@ private:
     std::mutex m_runLock;
     std::condition_variable m_runEnd;
     // Under m_runLock until m_runDone: the run has ended, and whether by an abandon, and then
-    // whether the peer had said something since our last write.
+    // how the peer stood: heard since our last write, and present at all.
     bool m_runDone = false;
     bool m_abandoned = false;
     bool m_heardAtEnd = false;
+    bool m_presentAtEnd = false;
     std::mutex m_updateLock;
     QList<QVariantMap> m_updates; // under m_updateLock
     QTimer m_updateTimer;

@@ -18,6 +18,8 @@
 namespace {
 
 const QByteArray C("C"), NAK("\x15"), ACK("\x06"), CAN("\x18"), EOT("\x04");
+// The cancel sequence, as the tools send it.
+const QByteArray Cancel = QByteArray(8, '\x18') + QByteArray(8, '\b');
 
 // A file of size bytes.
 QString sizedFile(const QString &path, int size)
@@ -80,8 +82,8 @@ TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
         EXPECT_TRUE(timesOf(receiver, CAN).isEmpty());
         EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
         EXPECT_EQ(receiver.logFrom("Aborting"),
-                  QStringList({"Aborting. Sending 5 x CAN",
-                               "No CAN sent: the peer has said nothing since our last bytes.",
+                  QStringList({"Aborting. Sending 8 x CAN",
+                               "No CAN sent: the peer has not been heard from within the time-out.",
                                "error_count reached 16, aborting."}));
         // A failed batch leaves no temporary file behind.
         if (c.mode == ModemState::YMODEM) {
@@ -102,8 +104,8 @@ TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
     EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
               17);
     EXPECT_EQ(sender.logFrom("Aborting"),
-              QStringList({"Aborting. Sending 5 x CAN",
-                           "No CAN sent: the peer has said nothing since our last bytes.",
+              QStringList({"Aborting. Sending 8 x CAN",
+                           "No CAN sent: the peer has not been heard from within the time-out.",
                            "send error: error_count reached 16, aborting."}));
     EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
 }
@@ -131,9 +133,8 @@ TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
         EXPECT_EQ(sender.state.Status, c.status) << c.refusals;
         EXPECT_EQ(sender.state.Log.contains("send error: NAK received 17 times, aborting."),
                   c.refusals == 17);
-        // The receiver answered to the end: it gets two CAN, and no more once it says nothing.
-        EXPECT_EQ(timesOf(sender, CAN).size(), c.refusals == 17 ? 2 : 0);
-        EXPECT_EQ(sender.writtenBytes().endsWith(CAN + CAN + "\b\b"), c.refusals == 17);
+        // The receiver answered to the end: it gets the cancel sequence once, as it says no more.
+        EXPECT_EQ(timesOf(sender, Cancel).size(), c.refusals == 17 ? 1 : 0);
     }
 }
 
@@ -300,8 +301,7 @@ TEST(ModemFault, EotAtTheStartOfAReceive)
     EXPECT_EQ(receiver.state.Status, 0);
     EXPECT_EQ(receiver.logFrom("first EOT"),
               QStringList({"first EOT received ", "Requesting 16-CRC (CRC)",
-                           "transmission canceled: file empty", "Aborting. Sending 5 x CAN",
-                           "2 x CAN sent: the peer said no more."}));
+                           "transmission canceled: file empty", "Aborting. Sending 8 x CAN"}));
     EXPECT_FALSE(receiver.writtenBytes().contains(ACK)); // an EOT at the start gets no ACK
 
     // Once: the next request starts the transfer.
@@ -319,19 +319,18 @@ TEST(ModemFault, EotAtTheStartOfAReceive)
     EXPECT_EQ(FileBytes::read(f.target()), QByteArray(128, 'y'));
 }
 
-// A cancel while the answer to a block is awaited: a receiver that answers within a moment is
-// told after its answer (which it empties its input behind); one that stays silent has left, and
-// nothing of the cancel reaches whatever reads the line next.
+// A cancel while the answer to a block is awaited: the receiver is told after its answer (which it
+// empties its input behind), or after a moment's wait for it, as it may have thrown the block away.
 TEST(ModemFault, UserCancelWhileWaitingForAnAck)
 {
     struct Case
     {
         const char *name;
         QList<QPair<qint64, QByteArray>> late; // the peer's late answer, if any
-        QList<qint64> cans;
+        QList<qint64> cancels;                 // when the cancel sequence went
     };
     for (const Case &c :
-         {Case{"answers late", {{5100, ACK}}, {5120, 5320}}, Case{"silent", {}, {}}}) {
+         {Case{"answers late", {{5100, ACK}}, {5220}}, Case{"silent", {}, {5320}}}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM);
         sender.send({f.source()});
@@ -350,10 +349,9 @@ TEST(ModemFault, UserCancelWhileWaitingForAnAck)
         EXPECT_EQ(sender.state.Status, ModemState::UserCanceled) << c.name;
         EXPECT_EQ(sender.logFrom("send error").mid(0, 3),
                   QStringList({"send error: expected ACK; got TIMEOUT for block 2", "User canceled",
-                               "Aborting. Sending 5 x CAN"}))
+                               "Aborting. Sending 8 x CAN"}))
             << c.name;
-        EXPECT_EQ(timesOf(sender, CAN), c.cans) << c.name;
-        EXPECT_EQ(sender.writtenBytes().endsWith("\b\b"), !c.cans.isEmpty()) << c.name;
+        EXPECT_EQ(timesOf(sender, Cancel), c.cancels) << c.name;
     }
 }
 

@@ -75,7 +75,12 @@ protected:
         peer = std::make_unique<LrzszProcess>();
         if (GetParam() == Line::Pty) {
             ASSERT_TRUE(pty.isValid());
-            drainMaster();
+            if (!keepLeftovers)
+                drainMaster();
+            if (connection.isOpen()) { // the line stays as the last transfer left it
+                ASSERT_TRUE(peer->startOnFd(program, arguments, peerDir.path(), pty.masterFd()));
+                return;
+            }
             connection.setDevice(pty.slavePath());
             connection.setBaudRate(115200);
             ASSERT_TRUE(connection.Connect());
@@ -103,17 +108,33 @@ protected:
         }
     }
 
-    multiModem &ours(int mode)
+    multiModem &ours(int mode, int retries = 5, int timeoutSeconds = 5)
     {
-        transfer = std::make_unique<multiModem>(&connection, mode, 5, 5);
+        // What came since the last transfer is the window's to show, not the next one's.
+        connection.ReadAll();
+        transfer = std::make_unique<multiModem>(&connection, mode, retries, timeoutSeconds);
         return *transfer;
     }
 
-    // Lets both ends run until ours has ended and the tool has exited.
-    bool finish(int timeoutMs = 60000)
+    // Raises our Cancel once count blocks have gone, as a user's Cancel does from the progress.
+    void cancelAfter(multiModem &t, int count)
     {
-        return QTest::qWaitFor([&] { return !transfer->isRunning() && !peer->running(); },
-                               timeoutMs);
+        QObject::connect(&t, &multiModem::userInterfaceUpdate, &t, [&t, count] {
+            if (t.total_packets >= count)
+                t.cancel();
+        });
+    }
+
+    // Lets both ends run until ours has ended and the tool has exited.
+    ::testing::AssertionResult finish(int timeoutMs = 60000)
+    {
+        if (QTest::qWaitFor([&] { return !transfer->isRunning() && !peer->running(); }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "ours " << (transfer->isRunning() ? "running" : "ended") << " (status "
+               << transfer->Status << "), the tool " << (peer->running() ? "running" : "ended")
+               << ": " << peer->errors().toStdString() << "\n"
+               << transfer->Log.join('\n').toStdString();
     }
 
     QString peerFile(const QString &name) const { return peerDir.filePath(name); }
@@ -121,6 +142,8 @@ protected:
 
     QTemporaryDir peerDir;
     QTemporaryDir ourDir;
+    // What one transfer leaves on the pty reaches the next tool, as on a device's line.
+    bool keepLeftovers = false;
     PtyPair pty;
     DataConnection connection;
     std::unique_ptr<LrzszProcess> peer;
@@ -230,7 +253,7 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
     EXPECT_EQ(transfer->Status, ModemState::UserCanceled)
         << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
     EXPECT_NE(peer->exitCode(), 0); // the tool gave up on our CAN bytes
-    EXPECT_TRUE(transfer->Log.contains("Aborting. Sending 5 x CAN"));
+    EXPECT_TRUE(transfer->Log.contains("Aborting. Sending 8 x CAN"));
 
     // The next transfer on the same line goes through.
     const QByteArray data = FileBytes::random(700, 8);
@@ -359,6 +382,81 @@ TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
             << transfer->Log.join('\n').toStdString() << peer->errors().toStdString();
         EXPECT_NE(peer->exitCode(), 0);
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// The user's Cancel ends as a cancel (-10, no failure to report) also when the tool closes the line
+// in answer to it, as a tool behind a TCP connection does when it exits.
+TEST_P(LrzszTransfer, ACancelStaysACancelWhenThePeerLeavesAtIt)
+{
+    const QByteArray data = FileBytes::random(2 << 20, 14);
+    const QString source = FileBytes::write(ourFile("cancel.bin"), data);
+    FileBytes::write(peerFile("theirs.bin"), data);
+    for (const bool weSend : {true, false}) {
+        SCOPED_TRACE(weSend ? "send" : "receive");
+        QTemporaryDir target;
+        if (weSend)
+            startPeer("rb", {"-b", "-q"});
+        else
+            startPeer("sb", {"-b", "-q", "theirs.bin"});
+        multiModem &t = ours(ModemState::YMODEM);
+        cancelAfter(t, 5);
+        weSend ? t.Send({source}) : t.Receive(target.path());
+        ASSERT_TRUE(finish(30000)) << t.Log.join('\n').toStdString();
+        EXPECT_EQ(t.Status, ModemState::UserCanceled) << t.Log.join('\n').toStdString();
+        EXPECT_NE(peer->exitCode(), 0);
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+        connection.Close();
+    }
+}
+
+// Cancel between two files of a batch from sb: the batch ends there, sb is told, the file already
+// whole stays and no later one comes.
+TEST_P(LrzszTransfer, ACancelBetweenTheFilesOfABatchEndsIt)
+{
+    for (const char *name : {"a.bin", "b.bin", "c.bin"})
+        FileBytes::write(peerFile(name), FileBytes::random(3000, 15));
+    QTemporaryDir target;
+    startPeer("sb", {"-b", "-q", "a.bin", "b.bin", "c.bin"});
+    multiModem &t = ours(ModemState::YMODEM);
+    t.Receive(target.path());
+    // The first file is whole and named: the batch is between files now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target.filePath("a.bin")); }, 30000))
+        << t.Log.join('\n').toStdString();
+    t.cancel();
+    ASSERT_TRUE(finish(30000)) << t.Log.join('\n').toStdString();
+    EXPECT_EQ(t.Status, ModemState::UserCanceled) << t.Log.join('\n').toStdString();
+    EXPECT_NE(peer->exitCode(), 0) << "sb was not told";
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{"a.bin"});
+    EXPECT_EQ(FileBytes::read(target.filePath("a.bin")), FileBytes::random(3000, 15));
+}
+
+// A device that prints a few lines before its sender starts, whose first block holds two CAN in a
+// row: text and block are noise to skip, never the sender's cancel, in every XMODEM mode.
+TEST_P(LrzszTransfer, TextBeforeTheFirstBlockIsNoCancelWhateverTheBlockHolds)
+{
+    struct Case
+    {
+        int mode;
+        QString options;
+    };
+    QByteArray data = FileBytes::random(2000, 16);
+    data.replace(40, 2, QByteArray(2, char(0x18)));
+    FileBytes::write(peerFile("cans.bin"), data);
+    for (const Case &c : {Case{ModemState::XMODEM, ""}, Case{ModemState::XMODEMCRC, ""},
+                          Case{ModemState::XMODEM1K, "-k"}}) {
+        SCOPED_TRACE(c.mode);
+        // Our request waits on the line while the device prints, then its sender starts.
+        startPeer("sh",
+                  {"-c", "printf 'boot 1\\r\\nboot 2\\r\\nboot 3\\r\\nboot 4\\r\\nready\\r\\n'; "
+                         "exec sx " +
+                             c.options + " -b -q cans.bin"});
+        ours(c.mode).Receive(ourFile("in.bin"));
+        ASSERT_TRUE(finish()) << transfer->Log.join('\n').toStdString();
+        EXPECT_GT(transfer->Status, 0) << transfer->Log.join('\n').toStdString();
+        EXPECT_EQ(peer->exitCode(), 0);
+        EXPECT_TRUE(paddedCopy(FileBytes::read(ourFile("in.bin")), data));
+        connection.Close();
     }
 }
 

@@ -1,6 +1,6 @@
-// A transfer that the window ends without its own end (a Disconnect) tells its peer with CAN bytes
-// one at a time, for as long as the peer still shows the transfer: nothing of the cancel but its
-// closing backspaces reaches whatever reads the line after the peer has left.
+// A transfer that the window ends without its own end (a Disconnect) tells its peer with the tools'
+// cancel sequence, once more only while the peer still shows the transfer: nothing of the cancel
+// reaches whatever reads the line after the peer has left.
 #include "../terminal/ConnectFixture.h"
 #include "FileBytes.h"
 
@@ -23,9 +23,10 @@ constexpr char CAN = 0x18;
 constexpr char ACK = 0x06;
 constexpr char NAK = 0x15;
 // A receiver with CRC on a pty's master, on a thread of its own: it asks with "C", acknowledges
-// each whole block, and leaves at two CAN in a row, keeping what reaches the line after that (as
-// the shell it drops back to would read it) but backspaces. One that loses the first CAN (as a
-// receiver that empties its input after an answer does) asks for the block again instead.
+// each whole block, and leaves at two CAN in a row with what it read with them, keeping what
+// reaches the line after that (as the shell it drops back to would read it) but backspaces. One
+// that loses the first cancel (as a receiver that empties its input after an answer does) asks for
+// the block again instead.
 class CancelledReceiver
 {
 public:
@@ -82,6 +83,8 @@ private:
                 }
                 ++m_cansRead;
                 if (++m_cansInRow == 2) {
+                    // What it read with them goes with it.
+                    m_input.clear();
                     m_left = true;
                     return;
                 }
@@ -125,7 +128,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(TransferCancel, CanBytesGoOnlyWhileThePeerShowsTheTransfer)
+TEST_F(TransferCancel, TheCancelGoesAgainOnlyWhileThePeerShowsTheTransfer)
 {
     const QString file = FileBytes::write(dir.filePath("big"), QByteArray(2 << 20, 'b'));
     for (const bool losesFirst : {false, true}) {
