@@ -54,3 +54,9 @@ void LrzszProcess::interrupt()
 {
     ::kill(pid_t(m_process.processId()), SIGINT);
 }
+
+void LrzszProcess::kill()
+{
+    ::kill(-pid_t(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(5000);
+}

@@ -26,6 +26,8 @@ public:
     QByteArray errors() { return m_process.readAllStandardError(); }
     // SIGINT to the tool, as a user's Ctrl+C.
     void interrupt();
+    // SIGKILL to the tool, which leaves without a word; returns once it has gone.
+    void kill();
 
 private:
     QProcess m_process;

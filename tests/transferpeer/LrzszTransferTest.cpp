@@ -460,6 +460,100 @@ TEST_P(LrzszTransfer, TextBeforeTheFirstBlockIsNoCancelWhateverTheBlockHolds)
     }
 }
 
+// What a cancelled or failed transfer leaves on the line spoils none of the user's next ones: the
+// tools run on the device side of one pty, one after the other, and each next transfer starts a
+// second after the result, whatever the first left there.
+TEST(LrzszAfterAnEnd, TheNextTransferWithEachToolRunsWhole)
+{
+    enum class End { CancelledSend, CancelledReceive, SenderKilled };
+    struct Next
+    {
+        const char *tool;
+        int mode;
+        bool weSend;
+    };
+    const Next nexts[] = {{"sx", ModemState::XMODEM1K, false},
+                          {"sb", ModemState::YMODEM, false},
+                          {"rx", ModemState::XMODEM1K, true},
+                          {"rb", ModemState::YMODEM, true}};
+    DataConnection::setPingRunner([](const QStringList &, int) { return QString(); });
+    const QByteArray big = FileBytes::random(2 << 20, 17);
+    const QByteArray small = FileBytes::random(5000, 18);
+    for (const End end : {End::CancelledSend, End::CancelledReceive, End::SenderKilled}) {
+        for (const Next &next : nexts) {
+            SCOPED_TRACE(std::string(next.tool) + " after end " + std::to_string(int(end)));
+            QTemporaryDir peerDir, ourDir;
+            FileBytes::write(peerDir.filePath("big.bin"), big);
+            FileBytes::write(peerDir.filePath("small.bin"), small);
+            PtyPair pty;
+            DataConnection connection;
+            connection.setDevice(pty.slavePath());
+            connection.setBaudRate(115200);
+            ASSERT_TRUE(connection.Connect());
+            // The first transfer, and its end.
+            LrzszProcess first;
+            const bool firstSends = end == End::CancelledSend;
+            QTemporaryDir firstDir; // rb's own: a file of the name there would refuse the send
+            ASSERT_TRUE(firstSends
+                            ? first.startOnFd("rb", {"-b", "-q"}, firstDir.path(), pty.masterFd())
+                            : first.startOnFd("sb", {"-b", "-q", "big.bin"}, peerDir.path(),
+                                              pty.masterFd()));
+            // Short limits: a receive whose sender was killed fails within seconds.
+            auto t = std::make_unique<multiModem>(&connection, ModemState::YMODEM, 3, 2);
+            firstSends ? t->Send({FileBytes::write(ourDir.filePath("big.bin"), big)})
+                       : t->Receive(ourDir.path());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return t->total_packets >= 5; }, 30000))
+                << t->Log.join('\n').toStdString();
+            if (end == End::SenderKilled)
+                first.kill();
+            else
+                t->cancel();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !t->isRunning(); }, 60000))
+                << t->Log.join('\n').toStdString();
+            EXPECT_EQ(t->Status,
+                      end == End::SenderKilled ? ModemState::Failed : ModemState::UserCanceled)
+                << t->Log.join('\n').toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running(); }, 10000));
+            // A second after the result, the next transfer; what came meanwhile the window
+            // would show.
+            QTest::qWait(1000);
+            connection.ReadAll();
+            QTemporaryDir target;
+            LrzszProcess tool;
+            const QString received =
+                next.weSend
+                    ? QDir(peerDir.path()).filePath("small.bin")
+                    : target.filePath(next.mode == ModemState::YMODEM ? "small.bin" : "in.bin");
+            if (next.weSend) {
+                QFile::remove(received);
+                ASSERT_TRUE(tool.startOnFd(next.tool,
+                                           next.mode == ModemState::YMODEM
+                                               ? QStringList{"-b", "-q"}
+                                               : QStringList{"-b", "-q", "-c", "small.bin"},
+                                           peerDir.path(), pty.masterFd()));
+            } else {
+                ASSERT_TRUE(tool.startOnFd(
+                    next.tool,
+                    QStringList{"-b", "-q"} +
+                        (next.mode == ModemState::YMODEM ? QStringList{} : QStringList{"-k"}) +
+                        QStringList{"small.bin"},
+                    peerDir.path(), pty.masterFd()));
+            }
+            t = std::make_unique<multiModem>(&connection, next.mode, 5, 5);
+            next.weSend ? t->Send({FileBytes::write(ourDir.filePath("small.bin"), small)})
+                        : t->Receive(next.mode == ModemState::YMODEM ? target.path() : received);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !t->isRunning() && !tool.running(); }, 60000))
+                << t->Log.join('\n').toStdString() << tool.errors().toStdString();
+            EXPECT_EQ(tool.exitCode(), 0)
+                << tool.errors().toStdString() << t->Log.join('\n').toStdString();
+            const QByteArray got = FileBytes::read(received);
+            EXPECT_TRUE(next.mode == ModemState::YMODEM ? got == small : paddedCopy(got, small))
+                << t->Log.join('\n').toStdString();
+        }
+    }
+    DataConnection::setPingRunner({});
+}
+
 // Joins two ptys' descriptors, the way a line with a noise hit does: the first EOT that goes
 // towards the receiver after `lossAfter` bytes is lost on the way. Everything else is carried.
 class LossyRelay
