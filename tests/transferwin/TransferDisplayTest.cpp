@@ -1,0 +1,126 @@
+// How a terminal window reports the end of its transfer: a send whose end alone went unanswered
+// says what is known.
+#include "FileBytes.h"
+#include "QtPrinters.h"
+#include "RecordingNotifier.h"
+#include "TerminalFactory.h"
+#include "UrlCatcher.h"
+
+#include "app/App.h"
+#include "controls/LED.h"
+#include "core/TerminalCore.h"
+#include "platform/MessageDialog.h"
+#include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowTransfer.h"
+#include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
+#include "transfer/multiModem.h"
+#include "windows/transfer/WinFileXferProgress.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap snapshot(qint64 status,
+                     std::initializer_list<std::pair<const char *, QVariant>> more = {})
+{
+    QVariantMap map{{"Mode", 3},
+                    {"Task", 1},
+                    {"Status", status},
+                    {"CurFileName", "a.bin"},
+                    {"CurFileSize", 300 * 1024},
+                    {"CurFileNo", 1},
+                    {"CRCmode", true},
+                    {"CurPacketSize", 1024},
+                    {"PacketSize", 1024},
+                    {"TotalPackets", 0},
+                    {"NumFiles", 1},
+                    {"ErrorCount", 0},
+                    {"LastMsg", "last line"}};
+    for (const auto &[key, value] : more)
+        map.insert(QLatin1String(key), value);
+    return map;
+}
+
+const QString EndUnconfirmed =
+    "Every block was acknowledged, but the receiver did not confirm the end of the file.\n\n"
+    "The receiver may have kept the file. Check on the receiving side whether a.bin (5000 bytes) "
+    "arrived.";
+
+class TransferDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = factory.open();
+        w->setWindowTitle("Lab");
+        w->ConnectionTimer()->stop(); // its tick sets the lamps too
+        w->DeviceMonitor()->stop();
+    }
+    void TearDown() override { Platform::setDialogResponder({}); }
+
+    // The progress window as a transfer's start opens it.
+    WinFileXferProgress *openProgress()
+    {
+        WindowDialogs::installed()->openTransferProgress(*w);
+        return qobject_cast<WinFileXferProgress *>(w->fileTransfer().progressWindow());
+    }
+    void handle(multiModem &transfer, const QList<QVariantMap> &batch)
+    {
+        w->transfer().FileXferStatusUpdateHandler(&transfer, batch);
+    }
+    QList<QJsonObject> dialogs() { return factory.dialogs().entries(); }
+
+    TerminalFactory factory;
+    winTerm *w = nullptr;
+};
+
+// A send whose every block was acknowledged and whose end alone went unanswered: the failure box
+// with its log, or a script's notification, leads with that.
+TEST_F(TransferDisplay, AnUnconfirmedEndSaysWhatIsKnown)
+{
+    RecordingNotifier notifier;
+    factory.app().Pref_AllowNotifications = true;
+    w->core().settings().connection.UseConnectionErrorNotifications = true;
+    const QVariantMap end =
+        snapshot(-1, {{"EndUnconfirmed", true},
+                      {"CurFileSize", 5000},
+                      {"LastMsg", "send: sent, the end not confirmed: EOT got no answer 2 times; "
+                                  "every block was acknowledged, 5120 bytes"}});
+    for (const bool scripted : {false, true}) {
+        factory.dialogs().clear();
+        multiModem transfer(nullptr, 3, 16, 20);
+        transfer.Status = ModemState::Failed;
+        w->core().flags().ScriptIsRunning = scripted;
+        handle(transfer, {end});
+        EXPECT_EQ(transfer.Status, ModemState::Failed); // what scripts read stays
+        EXPECT_FALSE(w->core().flags().ScriptIsRunning);
+        const auto lines = dialogs();
+        if (scripted) {
+            EXPECT_TRUE(lines.isEmpty());
+            ASSERT_EQ(notifier.posted.size(), 1);
+            EXPECT_EQ(notifier.posted[0].text, EndUnconfirmed);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0]["title"].toString(), "Brenvale - File Transfer (Lab)");
+        EXPECT_EQ(lines[0]["message"].toString(), EndUnconfirmed);
+        EXPECT_EQ(lines[0]["buttons"].toArray().toVariantList(),
+                  QVariantList({"Ok", "Show log..."}));
+        EXPECT_EQ(lines[0]["icon"].toString(), "caution");
+        EXPECT_TRUE(notifier.posted.isEmpty());
+    }
+}
+
+} // namespace
