@@ -1,5 +1,5 @@
 // How a terminal window reports the end of its transfer: a send whose end alone went unanswered
-// says what is known.
+// says what is known, and a failure's log can always be found.
 #include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
@@ -120,6 +120,44 @@ TEST_F(TransferDisplay, AnUnconfirmedEndSaysWhatIsKnown)
                   QVariantList({"Ok", "Show log..."}));
         EXPECT_EQ(lines[0]["icon"].toString(), "caution");
         EXPECT_TRUE(notifier.posted.isEmpty());
+    }
+}
+
+// "Show log..." opens the written log; where nothing can open it, a box says where it is.
+TEST_F(TransferDisplay, ShowLogSaysWhereTheLogIsWhenNothingOpensIt)
+{
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    Platform::setDialogResponder([](const Platform::DialogRequest &request) {
+        const int log = int(request.buttons.indexOf("Show log..."));
+        return log >= 0 ? log : request.defaultButton;
+    });
+    const QTemporaryDir temp;
+    for (const bool opener : {true, false}) {
+        factory.dialogs().clear();
+        const QDir folder(temp.filePath(opener ? "opened" : "not opened"));
+        ASSERT_TRUE(folder.mkpath("."));
+        qputenv("TMPDIR", QFile::encodeName(folder.path()));
+        // No opener: the headless platform opens no document, as a machine without a desktop.
+        std::unique_ptr<UrlCatcher> catcher(opener ? new UrlCatcher("file") : nullptr);
+        multiModem transfer(nullptr, 1, 16, 20);
+        transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
+        handle(transfer, {snapshot(-1, {{"LastMsg", transfer.Log.constLast()}})});
+        const auto lines = dialogs();
+        const QStringList written = folder.entryList({"Brenvale_XMODEM_*"}, QDir::Files);
+        ASSERT_EQ(written.size(), 1) << opener;
+        const QString path = folder.absoluteFilePath(written.constFirst());
+        EXPECT_EQ(FileBytes::read(path), "first\nsend error: error_count reached 16, aborting.");
+        if (opener) {
+            EXPECT_EQ(lines.size(), 1);
+            EXPECT_EQ(catcher->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1]["title"].toString(), "Brenvale - File Transfer (Lab)");
+        EXPECT_EQ(lines[1]["message"].toString(), "The transfer log could not be opened.");
+        EXPECT_EQ(lines[1]["explanation"].toString(), "It was written to this file:\n" + path);
+        EXPECT_EQ(lines[1]["icon"].toString(), "caution");
     }
 }
 

@@ -16,6 +16,8 @@
 #include "transfer/multiModem.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -146,5 +148,14 @@ void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &te
                            48, dialog.Title);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // No program to show it (no desktop, say): the user can still find it.
+    MyMessageDialog where;
+    where.Icon = Platform::DialogIcon::Caution;
+    where.Title = dialog.Title;
+    where.Message = QStringLiteral("The transfer log could not be opened.");
+    where.Explanation = QStringLiteral("It was written to this file:\n%1")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    where.ShowModal();
 }
