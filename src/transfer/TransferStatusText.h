@@ -24,6 +24,24 @@ struct Result
     int flags = 0; // message-box flags: 16 after a failure, 48 after a cancel, else 0
 };
 
+// The window's transmit and receive lamps as a batch of reports leaves them: 0 lit, 1 unlit, -1
+// for a lamp the batch did not touch.
+struct Lamps
+{
+    qint64 tx = -1;
+    qint64 rx = -1;
+
+    bool any() const { return tx >= 0 || rx >= 0; }
+    // What a later batch left replaces what this one did, lamp by lamp.
+    void take(const Lamps &later)
+    {
+        if (later.tx >= 0)
+            tx = later.tx;
+        if (later.rx >= 0)
+            rx = later.rx;
+    }
+};
+
 QString errorText(const QVariantMap &snapshot);
 QString protocolText(const QVariantMap &snapshot);
 // The texts and bar of a running transfer ("Status" -2).

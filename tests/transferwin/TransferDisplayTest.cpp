@@ -1,5 +1,7 @@
-// How a terminal window reports the end of its transfer: a send whose end alone went unanswered
-// says what is known, and a failure's log can always be found.
+// What a terminal window shows of its running transfer, and how it reports the end: the progress
+// window and the lamps change a few times a second however many reports come, the end shows at
+// once, a send whose end alone went unanswered says what is known, and a failure's log can
+// always be found.
 #include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
@@ -86,6 +88,67 @@ protected:
     winTerm *w = nullptr;
 };
 
+// Hundreds of batches in a moment: the progress window and the lamps show the first at once and
+// then nothing until the period is over, when the newest is shown; the counters count every one.
+TEST_F(TransferDisplay, ManyBatchesShowTheFirstAndThenTheNewest)
+{
+    multiModem transfer(nullptr, 3, 16, 20);
+    WinFileXferProgress *progress = openProgress();
+    ASSERT_NE(progress, nullptr);
+    QSignalSpy shows(progress->progXfer(), &QProgressBar::valueChanged);
+    const int batches = 300;
+    // Even batches end with bytes sent, odd ones with bytes received: each leaves the lamps
+    // otherwise than the one before.
+    for (int i = 0; i < batches; ++i)
+        handle(transfer, {snapshot(-2, {{"TotalPackets", i + 1}}),
+                          i % 2 ? QVariantMap{{"RXbytes", 3}} : QVariantMap{{"TXbytes", 1024}}});
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_EQ(progress->lbProg()->text(), "Pkt 1/300");
+    EXPECT_EQ(w->LEDTX()->State(), 0);
+    EXPECT_EQ(w->LEDRX()->State(), 1);
+    EXPECT_EQ(w->core().counters().ByteCountTX, 150u * 1024);
+    EXPECT_EQ(w->core().counters().ByteCountRX, 150u * 3);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->lbProg()->text() == "Pkt 300/300"; }));
+    EXPECT_EQ(shows.count(), 2);
+    EXPECT_EQ(progress->progXfer()->value(), 300);
+    EXPECT_EQ(progress->lbDesc()->text(), "Sending: a.bin");
+    EXPECT_EQ(w->LEDTX()->State(), 1);
+    EXPECT_EQ(w->LEDRX()->State(), 0);
+    EXPECT_FALSE(transfer.isDone);
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// The end does not wait for a show that is due: the progress window closes and the result is
+// reported with the batch that ends the transfer, once.
+TEST_F(TransferDisplay, TheEndShowsAtOnceWhileAShowIsDue)
+{
+    struct Case
+    {
+        qint64 status;
+        int reports;
+    };
+    for (const Case c : {Case{307200, 1}, Case{-1, 1}, Case{0, 1}, Case{-10, 0}}) {
+        factory.dialogs().clear();
+        w->core().flags().ScriptIsRunning = false;
+        multiModem transfer(nullptr, 3, 16, 20);
+        QPointer<WinFileXferProgress> progress = openProgress();
+        handle(transfer, {snapshot(-2, {{"TotalPackets", 1}}), {{"TXbytes", 1024}}});
+        handle(transfer, {snapshot(-2, {{"TotalPackets", 2}}), {{"TXbytes", 1024}}});
+        ASSERT_EQ(progress->lbProg()->text(), "Pkt 1/300") << c.status; // the second waits
+        handle(transfer, {{{"RXbytes", 1}}, snapshot(c.status, {{"TotalPackets", 300}})});
+        EXPECT_EQ(w->fileTransfer().progressWindow(), nullptr) << c.status;
+        EXPECT_FALSE(progress->isVisible()) << c.status;
+        EXPECT_EQ(w->LEDTX()->State(), 1) << c.status;
+        EXPECT_EQ(w->LEDRX()->State(), 1) << c.status;
+        EXPECT_TRUE(transfer.isDone) << c.status;
+        EXPECT_EQ(dialogs().size(), c.reports) << c.status;
+        handle(transfer, {snapshot(c.status)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); })) << c.status;
+        EXPECT_EQ(dialogs().size(), c.reports) << c.status;
+    }
+}
+
 // A send whose every block was acknowledged and whose end alone went unanswered: the failure box
 // with its log, or a script's notification, leads with that.
 TEST_F(TransferDisplay, AnUnconfirmedEndSaysWhatIsKnown)
@@ -159,6 +222,41 @@ TEST_F(TransferDisplay, ShowLogSaysWhereTheLogIsWhenNothingOpensIt)
         EXPECT_EQ(lines[1]["explanation"].toString(), "It was written to this file:\n" + path);
         EXPECT_EQ(lines[1]["icon"].toString(), "caution");
     }
+}
+
+// Counts what a widget is sent: its paints, and its style's animation steps.
+class EventCount : public QObject
+{
+public:
+    int paints = 0;
+    int steps = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        steps += event->type() == QEvent::StyleAnimationUpdate;
+        return false;
+    }
+};
+
+// An endless bar (a transfer of unknown length) moves a few times a second, not at every step of
+// its style's animation.
+TEST_F(TransferDisplay, AnEndlessBarMovesAFewTimesASecond)
+{
+    WinFileXferProgress *progress = openProgress();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    progress->Update("Receiving: a.bin", "Pkt 1", "", "", 1, 0);
+    EventCount count;
+    progress->progXfer()->installEventFilter(&count);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count.steps >= 40; }, 20000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(count.paints, 1);
+    EXPECT_LE(count.paints, 2 + elapsed / WinFileXferProgress::ReadingRateMs)
+        << count.steps << " steps in " << elapsed << " ms";
+    progress->close();
 }
 
 } // namespace
