@@ -135,7 +135,9 @@ void TerminalWindowDialogs::chooseTransfer(winTerm &window, const QString &direc
 
 void TerminalWindowDialogs::openTransferProgress(winTerm &window)
 {
-    (new WinFileXferProgress(&window))->show();
+    auto *progress = new WinFileXferProgress(&window);
+    progress->setLamps(window.LEDTX(), window.LEDRX());
+    progress->show();
 }
 
 void TerminalWindowDialogs::updateTransferProgress(winTerm &window, const QString &desc,
@@ -146,17 +148,14 @@ void TerminalWindowDialogs::updateTransferProgress(winTerm &window, const QStrin
         progress->Update(desc, prog, info, errors, value, max);
 }
 
-void TerminalWindowDialogs::updateTransferProgressAtReadingRate(
-    winTerm &window, const TransferStatusText::Progress &progress)
-{
-    if (WinFileXferProgress *shown = progressOf(window))
-        shown->UpdateAtReadingRate(progress);
-}
-
-bool TerminalWindowDialogs::transferLampsDue(winTerm &window)
+bool TerminalWindowDialogs::holdTransferProgress(winTerm &window, const QVariantMap *snapshot,
+                                                 const TransferStatusText::Lamps &lamps)
 {
     WinFileXferProgress *progress = progressOf(window);
-    return !progress || progress->lampsDue();
+    if (!progress)
+        return false;
+    progress->hold(snapshot, lamps);
+    return true;
 }
 
 void TerminalWindowDialogs::closeTransferProgress(winTerm &window)

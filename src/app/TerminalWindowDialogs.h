@@ -35,8 +35,7 @@ public:
     void updateTransferProgress(winTerm &window, const QString &desc, const QString &prog,
                                 const QString &info, const QString &errors, qint64 value,
                                 qint64 max) override;
-    void updateTransferProgressAtReadingRate(winTerm &window,
-                                             const TransferStatusText::Progress &progress) override;
-    bool transferLampsDue(winTerm &window) override;
+    bool holdTransferProgress(winTerm &window, const QVariantMap *snapshot,
+                              const TransferStatusText::Lamps &lamps) override;
     void closeTransferProgress(winTerm &window) override;
 };

@@ -32,6 +32,25 @@ bool showsBatch(const QVariantMap &snapshot)
     return !isXmodem(value(snapshot, "Mode")) && files > 0 && value(snapshot, "CurFileNo") <= files;
 }
 
+// Every block went through; only the receiver can say whether it kept the file.
+QString endUnconfirmedText(const QVariantMap &snapshot)
+{
+    const QString name = snapshot.value(QStringLiteral("CurFileName")).toString();
+    QString text = QStringLiteral("Every block was acknowledged, but the receiver did not confirm "
+                                  "the end of the file.\n\nThe receiver may have kept the file. "
+                                  "Check on the receiving side whether ");
+    text += name.isEmpty() ? QStringLiteral("it arrived.")
+                           : QStringLiteral("%1 (%2 bytes) arrived.")
+                                 .arg(name, QString::number(value(snapshot, "CurFileSize")));
+    const qint64 files = value(snapshot, "NumFiles");
+    const qint64 fileNo = value(snapshot, "CurFileNo");
+    if (!isXmodem(value(snapshot, "Mode")) && fileNo >= 1 && fileNo < files)
+        text += QStringLiteral(" It was file %1 of %2; the files after it were not sent.")
+                    .arg(fileNo)
+                    .arg(files);
+    return text;
+}
+
 } // namespace
 
 QString errorText(const QVariantMap &snapshot)
@@ -85,6 +104,8 @@ Result result(const QVariantMap &snapshot)
     const qint64 status = value(snapshot, "Status");
     const QString lastMsg = snapshot.value(QStringLiteral("LastMsg")).toString();
     const QString eol = QStringLiteral("\n");
+    if (status == -1 && snapshot.value(QStringLiteral("EndUnconfirmed")).toBool())
+        return {endUnconfirmedText(snapshot), 16};
     if (status == -1)
         return {QStringLiteral("Transmission failed.") + eol + eol + lastMsg, 16};
     if (status == 0)

@@ -24,11 +24,30 @@ struct Result
     int flags = 0; // message-box flags: 16 after a failure, 48 after a cancel, else 0
 };
 
+// The window's transmit and receive lamps as a batch of reports leaves them: 0 lit, 1 unlit, -1
+// for a lamp the batch did not touch.
+struct Lamps
+{
+    qint64 tx = -1;
+    qint64 rx = -1;
+
+    bool any() const { return tx >= 0 || rx >= 0; }
+    // What a later batch left replaces what this one did, lamp by lamp.
+    void take(const Lamps &later)
+    {
+        if (later.tx >= 0)
+            tx = later.tx;
+        if (later.rx >= 0)
+            rx = later.rx;
+    }
+};
+
 QString errorText(const QVariantMap &snapshot);
 QString protocolText(const QVariantMap &snapshot);
 // The texts and bar of a running transfer ("Status" -2).
 Progress progress(const QVariantMap &snapshot);
-// The report of an ended transfer: "Status" -1, 0 or above 0; nothing for the others.
+// The report of an ended transfer: "Status" -1, 0 or above 0; nothing for the others. A send
+// that failed only in that its end went unanswered ("EndUnconfirmed") says what is known first.
 Result result(const QVariantMap &snapshot);
 // "Brenvale_XMODEM_2024-03-05 14-07-09.txt"
 QString logFileName(int mode, const QDateTime &now);

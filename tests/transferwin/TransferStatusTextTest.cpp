@@ -110,12 +110,59 @@ TEST(TransferStatusText, ResultsOfEndedTransfers)
          "Transmission successful.\n\n2/2 files(s) received successfully.", 0},
         {snapshot({{"Status", -10}}), "", 0},
         {snapshot({{"Status", -2}}), "", 0},
+        // A send whose end alone went unanswered leads with what is known.
+        {snapshot({{"Status", -1},
+                   {"EndUnconfirmed", true},
+                   {"CurFileName", "a %2.bin"},
+                   {"CurFileSize", 5000}}),
+         "Every block was acknowledged, but the receiver did not confirm the end of the file.\n\n"
+         "The receiver may have kept the file. Check on the receiving side whether a %2.bin "
+         "(5000 bytes) arrived.",
+         16},
+        {snapshot({{"Status", -1},
+                   {"EndUnconfirmed", true},
+                   {"Mode", 4},
+                   {"CurFileName", "b.bin"},
+                   {"CurFileSize", 2048},
+                   {"CurFileNo", 2},
+                   {"NumFiles", 3}}),
+         "Every block was acknowledged, but the receiver did not confirm the end of the file.\n\n"
+         "The receiver may have kept the file. Check on the receiving side whether b.bin "
+         "(2048 bytes) arrived. It was file 2 of 3; the files after it were not sent.",
+         16},
+        {snapshot({{"Status", -1},
+                   {"EndUnconfirmed", true},
+                   {"Mode", 4},
+                   {"CurFileName", ""},
+                   {"CurFileNo", 3},
+                   {"NumFiles", 3}}),
+         "Every block was acknowledged, but the receiver did not confirm the end of the file.\n\n"
+         "The receiver may have kept the file. Check on the receiving side whether it arrived.",
+         16},
+        {snapshot({{"Status", -1}, {"EndUnconfirmed", false}}), "Transmission failed.\n\nlast line",
+         16},
+        {snapshot({{"Status", 0}, {"EndUnconfirmed", true}}), "Transmission canceled.\n\nlast line",
+         48},
     };
     for (const Case &c : cases) {
         const TransferStatusText::Result r = TransferStatusText::result(c.snapshot);
-        EXPECT_EQ(r.text, c.text);
-        EXPECT_EQ(r.flags, c.flags);
+        EXPECT_EQ(r.text, c.text) << c.snapshot.value("Status").toLongLong();
+        EXPECT_EQ(r.flags, c.flags) << c.text.toStdString();
     }
+}
+
+TEST(TransferStatusText, LampsKeepWhatTheLaterBatchTouched)
+{
+    TransferStatusText::Lamps lamps;
+    EXPECT_FALSE(lamps.any());
+    lamps.take({0, -1});
+    EXPECT_EQ(lamps.tx, 0);
+    EXPECT_EQ(lamps.rx, -1);
+    lamps.take({-1, 1});
+    lamps.take({1, -1});
+    EXPECT_EQ(lamps.tx, 1);
+    EXPECT_EQ(lamps.rx, 1);
+    EXPECT_TRUE(lamps.any());
 }
 
 TEST(TransferStatusText, LogFileName)

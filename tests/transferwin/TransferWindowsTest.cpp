@@ -10,6 +10,7 @@
 #include "windows/transfer/WinFileXferProgress.h"
 #include "windows/transfer/winFileXferConfig.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,6 +64,27 @@ TEST_F(TransferWindows, ProgressWindowShowsWhatItIsGiven)
 
     progress->close();
     EXPECT_EQ(w->fileTransfer().progressWindow(), nullptr);
+}
+
+TEST_F(TransferWindows, ProgressWindowKeepsTheFormsPlaces)
+{
+    auto *progress = new WinFileXferProgress(w);
+    progress->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    const std::pair<QWidget *, QRect> places[] = {
+        {progress->btnCancel(), {401, 78, 80, 20}}, {progress->progXfer(), {20, 46, 461, 20}},
+        {progress->lbDesc(), {20, 14, 327, 20}},    {progress->lbProg(), {359, 14, 122, 20}},
+        {progress->lbInfo(), {20, 78, 294, 20}},    {progress->lbErrors(), {317, 78, 72, 20}},
+    };
+    // Also once the texts have changed: the labels keep their places and sizes.
+    for (const char *packets : {"", "Pkt 123456/7654321, File 12/13"}) {
+        progress->Update("Sending: a", packets, "Mode: YMODEM, CRC, Packet Size: 1024", "Errors: 3",
+                         3, 40);
+        QApplication::processEvents();
+        for (const auto &[control, place] : places)
+            EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+    }
+    progress->close();
 }
 
 TEST_F(TransferWindows, CancelOnlyRaisesTheFlag)

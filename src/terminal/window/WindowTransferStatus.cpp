@@ -16,19 +16,41 @@
 #include "transfer/multiModem.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-// The lamps' states a batch leaves: -1 for a lamp it did not touch.
-struct Lamps
-{
-    qint64 tx = -1;
-    qint64 rx = -1;
-};
+enum class Kind { Snapshot, TXbytes, RXbytes, Other };
 
-void countBytes(qint64 &lamp, quint64 &counter, qint64 count)
+// Told apart by their keys. A byte count, most of what comes, holds only its own key: one look
+// at it tells it; a status snapshot holds many.
+Kind kindOf(const QVariantMap &dictionary)
 {
+    if (dictionary.size() == 1) {
+        const QString &key = dictionary.firstKey();
+        return key == QLatin1String("Mode")      ? Kind::Snapshot
+               : key == QLatin1String("TXbytes") ? Kind::TXbytes
+               : key == QLatin1String("RXbytes") ? Kind::RXbytes
+                                                 : Kind::Other;
+    }
+    if (dictionary.contains(QStringLiteral("Mode")))
+        return Kind::Snapshot;
+    if (dictionary.contains(QStringLiteral("TXbytes")))
+        return Kind::TXbytes;
+    return dictionary.contains(QStringLiteral("RXbytes")) ? Kind::RXbytes : Kind::Other;
+}
+
+qint64 statusOf(const QVariantMap &snapshot)
+{
+    return snapshot.value(QStringLiteral("Status")).toLongLong();
+}
+
+void countBytes(qint64 &lamp, quint64 &counter, const QVariantMap &dictionary, const QString &key)
+{
+    const qint64 count =
+        (dictionary.size() == 1 ? dictionary.first() : dictionary.value(key)).toLongLong();
     if (count > 0) {
         lamp = 0;
         counter += quint64(count);
@@ -37,20 +59,61 @@ void countBytes(qint64 &lamp, quint64 &counter, qint64 count)
     }
 }
 
-// A running transfer's snapshot into the progress window. Its texts go in at a rate people can
-// read: per block they would cost more than the transfer itself.
-void showRunning(winTerm &window, const QVariantMap &snapshot)
+struct Found
+{
+    const QVariantMap *snapshot = nullptr;
+    qint64 status = 0;
+};
+
+// The batch's newest snapshot whose status passes, searched from its end: only a batch's newest
+// few are ever looked into.
+Found newest(const QList<QVariantMap> &dictionaries, bool (*passes)(qint64))
+{
+    for (auto it = dictionaries.crbegin(); it != dictionaries.crend(); ++it) {
+        if (kindOf(*it) != Kind::Snapshot)
+            continue;
+        if (const qint64 status = statusOf(*it); passes(status))
+            return {&*it, status};
+    }
+    return {};
+}
+
+bool isRunning(qint64 status)
+{
+    return status == ModemState::Transferring || status == ModemState::Starting;
+}
+
+// The statuses that carry a report: -1, 0 and above 0 (a user's cancel, -10, carries none).
+bool isReported(qint64 status)
+{
+    return status >= ModemState::Failed;
+}
+
+void showLamps(winTerm &window, const TransferStatusText::Lamps &lamps)
+{
+    if (lamps.tx >= 0)
+        window.LEDTX()->Update(lamps.tx, false);
+    if (lamps.rx >= 0)
+        window.LEDRX()->Update(lamps.rx, false);
+}
+
+// A running transfer: its newest snapshot and the lamps go to the progress window, which shows
+// them at a rate people can read; a starting one's protocol line goes in at once.
+void showRunning(winTerm &window, Found running, const TransferStatusText::Lamps &lamps)
 {
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!window.fileTransfer().progressWindow() || !dialogs)
+    if (!window.fileTransfer().progressWindow() || !dialogs) {
+        showLamps(window, lamps);
         return;
-    if (snapshot.value(QStringLiteral("Status")).toLongLong() == ModemState::Starting)
+    }
+    if (running.snapshot && running.status == ModemState::Starting) {
         dialogs->updateTransferProgress(window, QStringLiteral("Connecting..."), QString(),
-                                        TransferStatusText::protocolText(snapshot), QString(), 0,
-                                        0);
-    else
-        dialogs->updateTransferProgressAtReadingRate(window,
-                                                     TransferStatusText::progress(snapshot));
+                                        TransferStatusText::protocolText(*running.snapshot),
+                                        QString(), 0, 0);
+        running.snapshot = nullptr;
+    }
+    if (!dialogs->holdTransferProgress(window, running.snapshot, lamps))
+        showLamps(window, lamps);
 }
 
 } // namespace
@@ -58,48 +121,44 @@ void showRunning(winTerm &window, const QVariantMap &snapshot)
 void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
                                                  const QList<QVariantMap> &dictionaries)
 {
-    qint64 last = 0;
-    TransferStatusText::Result result;
-    Lamps lamps;
-    const QVariantMap *running = nullptr; // the batch's newest snapshot of a running transfer
+    // Every dictionary counts its bytes and sets the lamps; of the snapshots only the newest
+    // matters, and only once the batch is through.
+    TransferStatusText::Lamps lamps;
+    Kind lastKind = Kind::Other;
     for (const QVariantMap &dictionary : dictionaries) {
-        if (dictionary.contains(QStringLiteral("Mode"))) {
-            last = dictionary.value(QStringLiteral("Status")).toLongLong();
-            if (last == ModemState::Starting || last == ModemState::Transferring)
-                running = &dictionary;
-            else if (last >= ModemState::Failed)
-                result = TransferStatusText::result(dictionary);
+        lastKind = kindOf(dictionary);
+        if (lastKind == Kind::Snapshot)
             lamps = {1, 1};
-            continue;
-        }
-        if (dictionary.contains(QStringLiteral("TXbytes")))
-            countBytes(lamps.tx, w.core().counters().ByteCountTX,
-                       dictionary.value(QStringLiteral("TXbytes")).toLongLong());
-        else if (dictionary.contains(QStringLiteral("RXbytes")))
-            countBytes(lamps.rx, w.core().counters().ByteCountRX,
-                       dictionary.value(QStringLiteral("RXbytes")).toLongLong());
-        last = ModemState::Transferring;
+        else if (lastKind == Kind::TXbytes)
+            countBytes(lamps.tx, w.core().counters().ByteCountTX, dictionary,
+                       QStringLiteral("TXbytes"));
+        else if (lastKind == Kind::RXbytes)
+            countBytes(lamps.rx, w.core().counters().ByteCountRX, dictionary,
+                       QStringLiteral("RXbytes"));
     }
-    if (running)
-        showRunning(w, *running);
-    const bool goesOn = last == ModemState::Transferring || last == ModemState::Starting;
-    // The lamps as the batch left them, also at a rate people can see.
-    WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!goesOn || !mState.progressWindow() || !dialogs || dialogs->transferLampsDue(w)) {
-        if (lamps.tx >= 0)
-            w.LEDTX()->Update(lamps.tx, false);
-        if (lamps.rx >= 0)
-            w.LEDRX()->Update(lamps.rx, false);
-    }
-    if (goesOn)
+    const qint64 last = dictionaries.isEmpty()       ? 0
+                        : lastKind == Kind::Snapshot ? statusOf(dictionaries.constLast())
+                                                     : qint64(ModemState::Transferring);
+    if (isRunning(last)) {
+        showRunning(w,
+                    lastKind == Kind::Snapshot ? Found{&dictionaries.constLast(), last}
+                                               : newest(dictionaries, isRunning),
+                    lamps);
         return;
-    if (mState.progressWindow() && dialogs)
-        dialogs->closeTransferProgress(w);
+    }
+    showLamps(w, lamps);
+    if (mState.progressWindow())
+        if (WindowDialogs *dialogs = WindowDialogs::installed())
+            dialogs->closeTransferProgress(w);
     if (!sender || sender->isDone)
         return;
     const bool ended = ModemState::isFinalStatus(last);
     if (ended)
         sender->isDone = true;
+    const Found reported = newest(dictionaries, isReported);
+    const TransferStatusText::Result result = reported.snapshot
+                                                  ? TransferStatusText::result(*reported.snapshot)
+                                                  : TransferStatusText::Result();
     if (!result.text.isEmpty())
         reportTransferEnd(sender, result.text, result.flags);
     if (ended)
@@ -146,5 +205,14 @@ void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &te
                            48, dialog.Title);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // No program to show it (no desktop, say): the user can still find it.
+    MyMessageDialog where;
+    where.Icon = Platform::DialogIcon::Caution;
+    where.Title = dialog.Title;
+    where.Message = QStringLiteral("The transfer log could not be opened.");
+    where.Explanation = QStringLiteral("It was written to this file:\n%1")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    where.ShowModal();
 }

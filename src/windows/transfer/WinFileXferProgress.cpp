@@ -1,11 +1,12 @@
 #include "windows/transfer/WinFileXferProgress.h"
 
 #include "common/Globals.h"
+#include "controls/LED.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/TransferClient.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,28 +36,36 @@ WinFileXferProgress::WinFileXferProgress(QWidget *term)
     mBar->setValue(0);
     mBar->setTextVisible(false);
     mBar->setFixedHeight(20);
-    mDesc = label("lbDesc", QStringLiteral("Connecting..."), Qt::AlignLeft);
-    mProg = label("lbProg", QString(), Qt::AlignRight);
-    mInfo = label("lbInfo", QStringLiteral("Info"), Qt::AlignLeft);
-    mErrors = label("lbErrors", QString(), Qt::AlignRight);
+    mBar->installEventFilter(this);
+    // The form's sizes, fixed: a label of a fixed size takes new text without the window being
+    // laid out again, as the packet count does several times a second.
+    mDesc = label("lbDesc", QStringLiteral("Connecting..."), Qt::AlignLeft, 327);
+    mProg = label("lbProg", QString(), Qt::AlignRight, 122);
+    mInfo = label("lbInfo", QStringLiteral("Info"), Qt::AlignLeft, 294);
+    mErrors = label("lbErrors", QString(), Qt::AlignRight, 72);
 
     // Description and packet count on top, the bar across, protocol, errors and Cancel below.
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 14, 20, 20);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
-    grid->addWidget(mDesc, 0, 0, 1, 2);
-    grid->addWidget(mProg, 0, 2, 1, 2);
-    grid->addWidget(mBar, 1, 0, 1, 4);
-    grid->addWidget(mInfo, 2, 0);
-    grid->addWidget(mErrors, 2, 1, 1, 2);
-    grid->addWidget(mCancel, 2, 3);
-    grid->setColumnStretch(0, 294);
-    grid->setColumnStretch(1, 30);
-    grid->setColumnStretch(2, 42);
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(20, 14, 20, 20);
+    rows->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(mDesc);
+    top->addWidget(mProg);
+    rows->addLayout(top);
+    rows->addWidget(mBar);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(mInfo);
+    bottom->addSpacing(3);
+    bottom->addWidget(mErrors);
+    bottom->addSpacing(12);
+    bottom->addWidget(mCancel);
+    rows->addLayout(bottom);
 
     mShowLater.setSingleShot(true);
-    connect(&mShowLater, &QTimer::timeout, this, &WinFileXferProgress::showPending);
+    connect(&mShowLater, &QTimer::timeout, this, &WinFileXferProgress::showHeld);
+    mClock.start();
 
     // Above a terminal that is kept on top, so that it is not hidden behind it.
     if (Globals::TopMostWindowsExist())
@@ -66,9 +75,11 @@ WinFileXferProgress::WinFileXferProgress(QWidget *term)
 
 WinFileXferProgress::~WinFileXferProgress() = default;
 
-QLabel *WinFileXferProgress::label(const char *name, const QString &text, Qt::Alignment alignment)
+QLabel *WinFileXferProgress::label(const char *name, const QString &text, Qt::Alignment alignment,
+                                   int width)
 {
     auto *l = new QLabel(text, this);
+    l->setFixedSize(width, 20);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(alignment | Qt::AlignVCenter);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -81,44 +92,84 @@ QLabel *WinFileXferProgress::label(const char *name, const QString &text, Qt::Al
 void WinFileXferProgress::Update(const QString &desc, const QString &prog, const QString &info,
                                  const QString &errors, qint64 value, qint64 max)
 {
-    mShowLater.stop(); // what is shown now is newer than anything held back
+    mHolding = false; // what is shown now is newer than anything held
     mDesc->setText(desc);
     mProg->setText(prog);
     mInfo->setText(info);
     mErrors->setText(errors);
+    setBar(value, max);
+}
+
+void WinFileXferProgress::setBar(qint64 value, qint64 max)
+{
     if (max < 1) {
-        mBar->setRange(0, 0); // indeterminate; the value stays as it was
+        if (mBar->maximum() != 0)
+            mBar->setRange(0, 0); // indeterminate; the value stays as it was
         return;
     }
     // The bar holds ints; a value past the maximum shows a full bar.
     const int top = int(qMin<qint64>(max, std::numeric_limits<int>::max()));
+    const int at = int(std::clamp<qint64>(value, 0, top));
+    if (mBar->minimum() == 0 && mBar->maximum() == top && mBar->value() == at)
+        return;
+    // The bar would paint itself at once on its own; so it is painted with the labels, in one go.
+    mBar->setUpdatesEnabled(false);
     mBar->setRange(0, top);
-    mBar->setValue(int(std::clamp<qint64>(value, 0, top)));
+    mBar->setValue(at);
+    mBar->setUpdatesEnabled(true);
 }
 
-void WinFileXferProgress::UpdateAtReadingRate(const TransferStatusText::Progress &progress)
+void WinFileXferProgress::hold(const QVariantMap *snapshot, const TransferStatusText::Lamps &lamps)
 {
-    mPending = progress;
-    if (!mShown.isValid() || mShown.elapsed() >= ReadingRateMs)
-        showPending();
-    else if (!mShowLater.isActive())
-        mShowLater.start(int(ReadingRateMs - mShown.elapsed()));
+    if (snapshot) {
+        mHeld = *snapshot;
+        mHolding = true;
+    }
+    mHeldLamps.take(lamps);
+    if (mPace.waiting())
+        return; // the show waited for takes these along
+    const qint64 wait = mPace.offer(mClock.elapsed());
+    if (wait == 0)
+        showHeld();
+    else if (wait > 0)
+        mShowLater.start(int(wait));
 }
 
-void WinFileXferProgress::showPending()
+void WinFileXferProgress::setLamps(LED *tx, LED *rx)
+{
+    mLampTX = tx;
+    mLampRX = rx;
+}
+
+void WinFileXferProgress::showHeld()
 {
     mShowLater.stop();
-    mShown.start();
-    const TransferStatusText::Progress &p = mPending;
-    Update(p.description, p.packets, p.protocol, p.errors, p.value, p.maximum);
+    mPace.shown(mClock.elapsed());
+    if (mHolding) {
+        const TransferStatusText::Progress p = TransferStatusText::progress(mHeld);
+        Update(p.description, p.packets, p.protocol, p.errors, p.value, p.maximum);
+        mHeld.clear();
+    }
+    if (mHeldLamps.tx >= 0 && mLampTX)
+        mLampTX->Update(mHeldLamps.tx, false);
+    if (mHeldLamps.rx >= 0 && mLampRX)
+        mLampRX->Update(mHeldLamps.rx, false);
+    mHeldLamps = {};
 }
 
-bool WinFileXferProgress::lampsDue()
+bool WinFileXferProgress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (mLampsShown.isValid() && mLampsShown.elapsed() < ReadingRateMs)
-        return false;
-    mLampsShown.start();
-    return true;
+    // An endless bar's own animation would repaint it many times a second for as long as a
+    // transfer of unknown length runs; a step now and then shows as well that it goes on. Taken
+    // (accepted) but not passed on, a step keeps the animation running without a repaint.
+    if (watched == mBar && event->type() == QEvent::StyleAnimationUpdate) {
+        if (mBusyStepShown.isValid() && mBusyStepShown.elapsed() < ReadingRateMs) {
+            event->accept();
+            return true;
+        }
+        mBusyStepShown.start();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void WinFileXferProgress::btnCancel_Action()
@@ -135,6 +186,7 @@ void WinFileXferProgress::reject()
 void WinFileXferProgress::closeEvent(QCloseEvent *event)
 {
     // Not QDialog's: it would route the close through reject(), which here means Cancel.
+    mShowLater.stop();
     Event_Close();
     event->accept();
 }
