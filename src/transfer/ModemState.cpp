@@ -11,10 +11,12 @@ void ModemState::postSnapshot()
         post(GetSnapshot());
 }
 
-void ModemState::postCount(const QString &key, qint64 count)
+void ModemState::postCount(const QString &key, qint64 bytes)
 {
-    if (post)
-        post(QVariantMap{{key, count}});
+    if (count)
+        count(key == QLatin1String("TXbytes"), bytes);
+    else if (post)
+        post(QVariantMap{{key, bytes}});
 }
 
 QVariantMap ModemState::GetSnapshot() const

@@ -72,13 +72,16 @@ struct ModemState
 
     // Where status dictionaries go (the thread's user-interface update); none in plain use.
     std::function<void(const QVariantMap &)> post;
+    // Where the byte counts go instead, when set: "TXbytes" (transmitted) or "RXbytes" without a
+    // dictionary each.
+    std::function<void(bool transmitted, qint64 count)> count;
     // The wall clock for temporary file names; tests give a fixed one.
     std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
 
     int Mode() const { return mMode; }
     void AddLog(const QString &line);
     void postSnapshot();
-    void postCount(const QString &key, qint64 count);
+    void postCount(const QString &key, qint64 bytes);
     QVariantMap GetSnapshot() const;
     // A data block of size bytes was moved in the current file.
     void countDataBlock(int size);

@@ -73,11 +73,11 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     mRetry = retries;
     mTimeOut = timeout;
     post = [this](const QVariantMap &data) { queueUpdate(data); };
+    count = [this](bool transmitted, qint64 bytes) { queueCount(transmitted, bytes); };
     // A burst is over once the line has been silent for a few characters' time, and never
     // sooner than a busy peer's pause between two writes.
     if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
         lineQuietMs = int(qMax<qint64>(DefaultLineQuietMs, 4 * 11 * 1000 / port->baudRate() + 1));
-    m_updateTimer.setSingleShot(true);
     m_updateTimer.setInterval(UpdateEveryMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &multiModem::deliverUpdates);
 }
@@ -111,6 +111,7 @@ bool multiModem::start()
 {
     m_started = true;
     m_running = true;
+    m_updateTimer.start();
     // From here the transfer is under way, also while its thread has yet to run.
     Status = Starting;
     // A line that is not open ends the transfer now, not on a thread that may start late: the
@@ -257,29 +258,32 @@ void multiModem::end(qint64 status, const QString &line)
 
 void multiModem::queueUpdate(const QVariantMap &data)
 {
-    bool first = false;
-    {
-        std::lock_guard<std::mutex> lock(m_updateLock);
-        first = m_updates.isEmpty();
-        m_updates.append(data);
-    }
-    if (first)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_updateTimer.isActive())
-                    m_updateTimer.start();
-            },
-            Qt::QueuedConnection);
+    // Each snapshot is the whole state: the newest one in a batch stands for those before it.
+    std::lock_guard<std::mutex> lock(m_updateLock);
+    m_pending.snapshot = data;
+}
+
+void multiModem::queueCount(bool transmitted, qint64 count)
+{
+    std::lock_guard<std::mutex> lock(m_updateLock);
+    std::optional<qint64> &sum = transmitted ? m_pending.transmitted : m_pending.received;
+    sum = sum.value_or(0) + count;
 }
 
 void multiModem::deliverUpdates()
 {
-    QList<QVariantMap> batch;
+    Pending pending;
     {
         std::lock_guard<std::mutex> lock(m_updateLock);
-        batch.swap(m_updates);
+        std::swap(pending, m_pending);
     }
+    QList<QVariantMap> batch;
+    if (pending.transmitted)
+        batch.append(QVariantMap{{QStringLiteral("TXbytes"), *pending.transmitted}});
+    if (pending.received)
+        batch.append(QVariantMap{{QStringLiteral("RXbytes"), *pending.received}});
+    if (!pending.snapshot.isEmpty())
+        batch.append(pending.snapshot);
     if (!batch.isEmpty())
         emit userInterfaceUpdate(batch);
 }
@@ -363,6 +367,5 @@ void multiModem::finishRun()
     if (m_port)
         disconnect(m_port, nullptr, this, nullptr);
     m_running = false;
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    m_updateTimer.stop();
 }

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QueuedLine;
@@ -34,9 +35,10 @@ class multiModem : public QObject, public ModemState
 
 public:
     using Modes = ModemState::Modes;
-    // Reports reach the window in batches, at most this often: one per block would wake the
-    // window's thread thousands of times a second.
-    static constexpr int UpdateEveryMs = 10;
+    // Reports reach the window in batches this often while the transfer runs (the end at once):
+    // one per block would wake the window's thread thousands of times a second, and people see
+    // no more than a few changes a second.
+    static constexpr int UpdateEveryMs = 100;
 
     multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
     ~multiModem() override;
@@ -60,7 +62,8 @@ public:
     void abandon();
 
 signals:
-    // The reports posted since the last, in order.
+    // The reports since the last: the bytes moved each way (when any count was posted) and the
+    // newest snapshot.
     void userInterfaceUpdate(const QList<QVariantMap> &data);
     // The run has ended and the line is the connection's again.
     void finished();
@@ -78,6 +81,7 @@ private:
     void endWithLostConnection();
     void end(qint64 status, const QString &line);
     void queueUpdate(const QVariantMap &data);
+    void queueCount(bool transmitted, qint64 count);
     // The window's thread.
     void onRunEnded();
     void waitForRun();
@@ -107,7 +111,13 @@ private:
     bool m_abandoned = false;
     bool m_heardAtEnd = false;
     bool m_presentAtEnd = false;
+    struct Pending
+    {
+        std::optional<qint64> transmitted;
+        std::optional<qint64> received;
+        QVariantMap snapshot;
+    };
     std::mutex m_updateLock;
-    QList<QVariantMap> m_updates; // under m_updateLock
+    Pending m_pending; // under m_updateLock
     QTimer m_updateTimer;
 };
