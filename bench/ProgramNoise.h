@@ -208,6 +208,7 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
                  qlonglong(file.bytes.size() / 1024), seeds);
     for (qsizetype r = 0; r < rates.size(); ++r)
         reportRate(state, "receive", rates[r], results[r], limitS);
+    reportDialogs(*stage.program);
     std::fprintf(stderr, "load %s at the start, %s at the end\n", qPrintable(loadBefore),
                  qPrintable(loadAverage()));
 }
@@ -251,6 +252,7 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
     std::fprintf(stderr, "\nYMODEM send of %lld KiB through noise at %g, %d seeds:\n",
                  qlonglong(file.bytes.size() / 1024), rate, seeds);
     reportRate(state, "send", rate, results, limitS);
+    reportDialogs(*stage.program);
     std::fprintf(stderr,
                  "seeds sb finished that ours finished too: %d/%d; load %s at the start, "
                  "%s at the end\n",

@@ -52,6 +52,11 @@ struct Outcome
     bool whole = false;      // the received file is the sent one
     bool windowSeen = false; // ours: the progress window was open during the transfer
     bool endedByUs = false;  // ours: the transfer had to be ended with a reconnect
+    // The retries the tool on the far side reported (the receiving tool's, or the sending
+    // tool's when ours receives): each "Retry" it wrote. rx and rb empty their input right after
+    // each answer, and a block that reaches them before that is lost and waited for until their
+    // time-out (seconds): such a run says "Retry 0: TIMEOUT".
+    int toolRetries = 0;
 };
 
 // The lrzsz tools' command lines, as a user types them. sb gets -k: without it, it sends blocks of
@@ -171,6 +176,11 @@ inline bool waitForEnd(const std::function<bool(qint64)> &waitEnd, Clock::time_p
     }
 }
 
+inline int retriesIn(const QString &errors)
+{
+    return int(contents(errors).count("Retry"));
+}
+
 // The last two things a tool said, for a run that did not finish.
 inline void reportTool(const char *what, const QString &errors)
 {
@@ -211,9 +221,19 @@ inline Outcome toolsTransfer(const XServer &x, Protocol protocol, const QString 
     o.receiverCpu = receiver.cpuSeconds();
     o.finished = ended && receiver.exitCode() == 0;
     o.whole = sameContents(protocol, sent, receivedPath(protocol, target.path(), file));
+    o.toolRetries = retriesIn(rErrors);
     if (!o.finished)
         reportTool(qPrintable(r.program), rErrors);
     return o;
+}
+
+// The boxes the program put up during a benchmark (answered into its log at once): a script's
+// transfers end without one, so any here is worth a look.
+inline void reportDialogs(const Program &program)
+{
+    const QString dialogs = program.dialogsTail().trimmed();
+    std::fprintf(stderr, "the program's boxes: %s\n",
+                 dialogs.isEmpty() ? "none" : qPrintable(dialogs.right(600)));
 }
 
 // After a run of ours: the transfer is left to end by itself, else ended with a reconnect, so
@@ -264,6 +284,7 @@ inline Outcome oursSend(Program &program, const XServer &x, Protocol protocol, c
     o.finished = ended && !oursGaveUp && receiver.exitCode() == 0;
     o.whole = sameContents(protocol, sent, receivedPath(protocol, target.path(), file));
     o.endedByUs = endOurs(program, OursEndMs);
+    o.toolRetries = retriesIn(rErrors);
     if (!o.finished)
         reportTool(qPrintable(r.program), rErrors);
     return o;
@@ -307,6 +328,7 @@ inline Outcome oursReceive(Program &program, const XServer &x, Protocol protocol
     o.finished = o.started && ended && status > 0;
     o.whole = sameContents(protocol, sent, received);
     o.endedByUs = endOurs(program, 0);
+    o.toolRetries = retriesIn(sErrors);
     if (!o.finished)
         reportTool(qPrintable(s.program), sErrors);
     return o;

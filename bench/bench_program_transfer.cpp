@@ -126,11 +126,14 @@ struct Kind
     std::function<Outcome()> run;
     QList<Outcome> runs;
 
-    QList<double> seconds() const
+    // Every run's seconds, or (clean) those of the runs in which the tool retried nothing.
+    QList<double> seconds(bool clean = false) const
     {
         QList<double> values;
-        for (const Outcome &o : runs)
-            values.append(o.seconds);
+        for (const Outcome &o : runs) {
+            if (!clean || o.toolRetries == 0)
+                values.append(o.seconds);
+        }
         return values;
     }
     QList<double> cpu(bool receiver = false) const
@@ -150,8 +153,9 @@ struct Kind
 void printRun(int round, const Kind &kind, const Outcome &o)
 {
     std::fprintf(
-        stderr, "round %d, %-10s: %7.2f s, cpu %.2f s%s%s%s%s%s\n", round, kind.label, o.seconds,
+        stderr, "round %d, %-10s: %7.2f s, cpu %.2f s%s%s%s%s%s%s\n", round, kind.label, o.seconds,
         o.cpu, kind.ours ? "" : qPrintable(QString::asprintf(" (receiver %.2f s)", o.receiverCpu)),
+        o.toolRetries ? qPrintable(QString::asprintf(", tool retried %d", o.toolRetries)) : "",
         kind.ours && !o.windowSeen ? ", progress window not seen" : "",
         o.finished ? "" : ", NOT FINISHED", o.whole ? "" : ", FILE DIFFERS",
         o.endedByUs ? ", ended by a reconnect" : "");
@@ -159,20 +163,25 @@ void printRun(int round, const Kind &kind, const Outcome &o)
 
 void printKind(const Kind &kind)
 {
-    std::fprintf(stderr, "%-10s  %s s   cpu %s s", kind.label, spread(kind.seconds()).c_str(),
+    std::fprintf(stderr, "%-10s  %s s, without a retry %s s   cpu %s s", kind.label,
+                 spread(kind.seconds()).c_str(), spread(kind.seconds(true)).c_str(),
                  spread(kind.cpu(), "%.3f").c_str());
     if (!kind.ours)
         std::fprintf(stderr, "   receiver cpu %s s", spread(kind.cpu(true), "%.3f").c_str());
-    std::fprintf(stderr, "   finished %d/%d, whole %d/%d", kind.count(&Outcome::finished),
-                 int(kind.runs.size()), kind.count(&Outcome::whole), int(kind.runs.size()));
+    const int runs = int(kind.runs.size());
+    std::fprintf(stderr, "   finished %d/%d, whole %d/%d, tool retried in %d",
+                 kind.count(&Outcome::finished), runs, kind.count(&Outcome::whole), runs,
+                 runs - int(kind.seconds(true).size()));
     if (kind.ours)
         std::fprintf(stderr, ", progress window seen %d/%d", kind.count(&Outcome::windowSeen),
-                     int(kind.runs.size()));
+                     runs);
     std::fprintf(stderr, "\n");
 }
 
-// Ours against the tools' run of the same round; the medians' ratio, the largest round's, and
-// the processor times' (ours against the tool on our side of the transfer).
+// Ours against the tools' run of the same round; the medians' ratios: of every run, of the runs
+// in which the tool retried nothing on either side, and of every run of ours against the tools'
+// runs without a retry (a tools' run with one waited out a time-out that ours may have been
+// spared); the largest round's; and the processor times' (ours against the tool on our side).
 void compare(benchmark::State &state, const std::string &name, const Kind &ours, const Kind &tools,
              bool toolIsReceiver)
 {
@@ -182,12 +191,20 @@ void compare(benchmark::State &state, const std::string &name, const Kind &ours,
         rounds.append(ratio(ours.runs[i].seconds, tools.runs[i].seconds));
         text += QString::asprintf(" %.2f", rounds.last()).toStdString();
     }
-    const double timeRatio = ratio(median(ours.seconds()), median(tools.seconds()));
+    const double every = ratio(median(ours.seconds()), median(tools.seconds()));
+    const double clean = ratio(median(ours.seconds(true)), median(tools.seconds(true)));
+    const double strict = ratio(median(ours.seconds()), median(tools.seconds(true)));
     const double cpuRatio = ratio(median(ours.cpu()), median(tools.cpu(toolIsReceiver)));
     const double worst = rounds.isEmpty() ? 0 : *std::max_element(rounds.begin(), rounds.end());
-    std::fprintf(stderr, "%s: %s over %s, rounds:%s; medians %.3f, largest round %.2f; cpu %.2f\n",
-                 name.c_str(), ours.label, tools.label, text.c_str(), timeRatio, worst, cpuRatio);
-    state.counters[name + "_ratio"] = timeRatio;
+    std::fprintf(stderr,
+                 "%s: %s over %s, rounds:%s; largest round %.2f; medians: every run %.3f, runs "
+                 "without a retry %.3f (%d and %d runs), every run of ours over the tools' without "
+                 "a retry %.3f; cpu %.2f\n",
+                 name.c_str(), ours.label, tools.label, text.c_str(), worst, every, clean,
+                 int(ours.seconds(true).size()), int(tools.seconds(true).size()), strict, cpuRatio);
+    state.counters[name + "_ratio"] = every;
+    state.counters[name + "_clean_ratio"] = clean;
+    state.counters[name + "_over_clean_tools"] = strict;
     state.counters[name + "_worst_round"] = worst;
     state.counters[name + "_cpu_ratio"] = cpuRatio;
 }
@@ -272,6 +289,7 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
                  "files that differ: %d, transfers not finished: %d; load %s at the start, "
                  "%s at the end\n",
                  wrong, unfinished, qPrintable(loadBefore), qPrintable(loadAverage()));
+    reportDialogs(program);
     state.counters["wrong"] = wrong;
     state.counters["unfinished"] = unfinished;
 }
@@ -359,6 +377,7 @@ void BM_ProgramSlowLine(benchmark::State &state)
                  100 * ratio(idleCpu, idleTime), ours, limit, ours <= limit ? "within" : "over",
                  ratio(ours, limit), 1000 * cpuTickSeconds(), wrong, qPrintable(loadBefore),
                  qPrintable(loadAverage()));
+    reportDialogs(program);
     state.counters["sx_cpu_percent"] = sx;
     state.counters["ours_cpu_percent"] = ours;
     state.counters["idle_cpu_percent"] = idle;
