@@ -16,6 +16,12 @@
 // One program instance (one window) serves every run of a benchmark, as a user keeps one window
 // open transfer after transfer; its figures are those of a program that has run a while. The
 // tools' runs use a line of their own, as alike as can be, while the program rests on its own.
+//
+// Settings: BRENVALE_BENCH_PROGRAM_KB, _ROUNDS, _ONLY (kinds, separated by commas) and _LIMIT_S
+// (one run's limit); BRENVALE_BENCH_SLOW_KB and _ROUNDS; BRENVALE_BENCH_NOISE_RATES (separated by
+// commas), _SEEDS, _KB, _LIMIT_S and _SEND_RATE. Every run is written to standard error as it
+// ends, a summary after each benchmark. For figures like a CI machine's, pin it to a few cores:
+//   taskset -c 5,6,7 build/bench/bench_program_transfer --benchmark_filter='AgainstLrzsz|SlowLine'
 #include "BenchLines.h"
 #include "ProgramNoise.h"
 #include "ProgramSession.h"
