@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared pieces of the transfer benchmarks: raw pty pairs, socat pairs, the lrzsz tools started on
-// a descriptor or a pair's end, the event loop turned until something holds, files compared.
+// Shared pieces of the in-process transfer benchmark: socat pairs, the lrzsz tools started on a
+// pair's end, the event loop turned until something holds, files compared.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,45 +13,14 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace TransferBench {
-
-// A raw pseudo-terminal pair; the slave's path is what a program opens.
-struct Pty
-{
-    int master = -1;
-    int slave = -1;
-    QString path;
-    Pty()
-    {
-        char name[256] = {};
-        openpty(&master, &slave, name, nullptr, nullptr);
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
-};
 
 // An lrzsz tool with its standard input and output on fd, in its own process group.
 inline std::unique_ptr<QProcess> startTool(const QString &program, const QStringList &arguments,
@@ -137,15 +106,6 @@ inline double percentile(QList<double> values, double share)
     return values.at(qMin<qsizetype>(values.size() - 1, qsizetype(share * values.size())));
 }
 
-// CPU seconds (user and system) of this process, or of its waited-for children.
-inline double cpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // A tools' run this much slower than the fastest of its kind waited out a receiver's time-out.
 constexpr double ToolTimeOutSeconds = 4;
 
@@ -163,35 +123,6 @@ inline QList<double> withoutTimeOut(const QList<double> &times, bool tools)
     }
     return kept;
 }
-
-// Our side's retries and pauses (each retry costs the receiver's wait) go to stderr.
-inline void reportTrouble(const QStringList &log)
-{
-    for (const QString &line : log) {
-        if (line.contains(QLatin1String("error")) || line.contains(QLatin1String("lost")))
-            std::fprintf(stderr, "  %s\n", qPrintable(line));
-    }
-}
-
-// One transfer of the bare and pair benchmarks.
-struct BareRun
-{
-    double seconds = 0;
-    double cpu = 0; // ours: this process; the tools': both of them
-    bool same = false;
-    double senderCpu = -1; // the sending tool's alone, where it was timed
-};
-
-// A kind of transfer of those benchmarks and its runs.
-struct PairKind
-{
-    const char *label;
-    bool tools;
-    std::function<BareRun()> run;
-    QList<double> times;
-    QList<double> cpu;
-    QList<double> senderCpu;
-};
 
 // socat joining two fresh ptys, linked as a and b in a folder of their own or the given one.
 struct SocatPair
@@ -220,31 +151,6 @@ struct SocatPair
     static int open(const QString &end)
     {
         return ::open(QFile::encodeName(end).constData(), O_RDWR | O_NOCTTY);
-    }
-};
-
-// A tool run under /usr/bin/time, which writes the tool's own CPU seconds (user and system)
-// into a file: the CPU of one process of several, once it has ended.
-struct TimedTool
-{
-    QTemporaryDir dir;
-    QString times = dir.filePath(QStringLiteral("times"));
-    QStringList command(const QString &program, const QStringList &arguments) const
-    {
-        return QStringList{QStringLiteral("-f"), QStringLiteral("%U %S"), QStringLiteral("-o"),
-                           times, program} +
-               arguments;
-    }
-    // The seconds, once the tool has ended; -1 when they cannot be read.
-    double cpu() const
-    {
-        QFile file(times);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        // A tool ended by a signal has a line saying so before its times.
-        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        const QList<QByteArray> fields = lines.constLast().simplified().split(' ');
-        return fields.size() == 2 ? fields[0].toDouble() + fields[1].toDouble() : -1;
     }
 };
 

@@ -12,8 +12,7 @@
 #include "controls/NewEditField.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowTransfer.h"
-#include "transfer/FileTransferState.h"
-#include "transfer/multiModem.h"
+#include "transfer/ModemState.h"
 
 #include <QInputDevice>
 #include <QKeyEvent>
@@ -181,12 +180,8 @@ inline bool resultWithin(winTerm &window, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
-    turnUntil([&] {
-        multiModem *xm = window.fileTransfer().xm();
-        return !xm || !xm->isRunning() || clock.elapsed() > limitMs;
-    });
-    multiModem *xm = window.fileTransfer().xm();
-    return xm && !xm->isRunning();
+    turnUntil([&] { return !window.transfer().transferActive() || clock.elapsed() > limitMs; });
+    return !window.transfer().transferActive();
 }
 
 // Turns the event loop until the window's transfer has reached its blocks (or has ended), and
@@ -196,8 +191,8 @@ inline QList<double> transferUnderWay(winTerm &window, Probes &probes)
     QElapsedTimer clock;
     clock.start();
     turnUntil([&] {
-        multiModem *xm = window.fileTransfer().xm();
-        return !xm || !xm->isRunning() || xm->Status == ModemState::Transferring ||
+        return !window.transfer().transferActive() ||
+               window.transfer().FileXferStatus() == ModemState::Transferring ||
                clock.elapsed() > 60000;
     });
     const QList<double> keys = probes.takeKeys();
