@@ -1,10 +1,10 @@
 // The terminal window's transfer commands, its handling of the thread's reports, and whole
 // transfers through a window against our own protocol on the pty's other side.
 #include "../terminal/ConnectFixture.h"
+#include "FakeOpener.h"
 #include "FileBytes.h"
 #include "PtyModemPeer.h"
 #include "QtPrinters.h"
-#include "UrlCatcher.h"
 #include "terminal/window/WindowReceive.h"
 
 #include "app/App.h"
@@ -19,13 +19,13 @@
 #include "transfer/multiModem.h"
 #include "windows/transfer/WinFileXferProgress.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -151,7 +151,7 @@ TEST_F(TransferCommands, FailureDialogWritesTheLogIntoTheTemporaryFolder)
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
     const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
-    UrlCatcher catcher(QStringLiteral("file"));
+    FakeOpener opener(0);
     multiModem transfer(nullptr, 4, 16, 20);
     transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
     Platform::setDialogResponder([](const Platform::DialogRequest &request) {
@@ -165,8 +165,8 @@ TEST_F(TransferCommands, FailureDialogWritesTheLogIntoTheTemporaryFolder)
               "Transmission failed.\n\nsend error: error_count reached 16, aborting.");
     EXPECT_EQ(lines[0]["buttons"].toArray().toVariantList(), QVariantList({"Ok", "Show log..."}));
     EXPECT_EQ(lines[0]["icon"].toString(), "caution");
-    ASSERT_EQ(catcher.opened.size(), 1);
-    const QString path = catcher.opened.constFirst().toLocalFile();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened().size() == 1; }, 10000));
+    const QString path = QUrl(opener.opened().constFirst()).toLocalFile();
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Brenvale_YMODEM_"));
     EXPECT_EQ(FileBytes::read(path), "first\nsend error: error_count reached 16, aborting.");

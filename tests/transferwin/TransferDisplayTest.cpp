@@ -2,11 +2,11 @@
 // window and the lamps change a few times a second however many reports come, the end shows at
 // once, a send whose end alone went unanswered says what is known, and a failure's log can
 // always be found.
+#include "FakeOpener.h"
 #include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TerminalFactory.h"
-#include "UrlCatcher.h"
 
 #include "app/App.h"
 #include "controls/LED.h"
@@ -186,7 +186,8 @@ TEST_F(TransferDisplay, AnUnconfirmedEndSaysWhatIsKnown)
     }
 }
 
-// "Show log..." opens the written log; where nothing can open it, a box says where it is.
+// "Show log..." opens the written log; where nothing can open it (the desktop's opener fails, or
+// there is none), a box says where it is.
 TEST_F(TransferDisplay, ShowLogSaysWhereTheLogIsWhenNothingOpensIt)
 {
     const QByteArray oldTemp = qgetenv("TMPDIR");
@@ -197,15 +198,17 @@ TEST_F(TransferDisplay, ShowLogSaysWhereTheLogIsWhenNothingOpensIt)
     });
     const QTemporaryDir temp;
     for (const bool opener : {true, false}) {
+        FakeOpener xdgOpen(opener ? 0 : 3);
         factory.dialogs().clear();
         const QDir folder(temp.filePath(opener ? "opened" : "not opened"));
         ASSERT_TRUE(folder.mkpath("."));
         qputenv("TMPDIR", QFile::encodeName(folder.path()));
-        // No opener: the headless platform opens no document, as a machine without a desktop.
-        std::unique_ptr<UrlCatcher> catcher(opener ? new UrlCatcher("file") : nullptr);
         multiModem transfer(nullptr, 1, 16, 20);
         transfer.Log = QStringList{"first", "send error: error_count reached 16, aborting."};
         handle(transfer, {snapshot(-1, {{"LastMsg", transfer.Log.constLast()}})});
+        // Once the opener's end is taken, what follows it has followed.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !xdgOpen.opened().isEmpty() && xdgOpen.allEnded(); }, 10000));
         const auto lines = dialogs();
         const QStringList written = folder.entryList({"Brenvale_XMODEM_*"}, QDir::Files);
         ASSERT_EQ(written.size(), 1) << opener;
@@ -213,7 +216,8 @@ TEST_F(TransferDisplay, ShowLogSaysWhereTheLogIsWhenNothingOpensIt)
         EXPECT_EQ(FileBytes::read(path), "first\nsend error: error_count reached 16, aborting.");
         if (opener) {
             EXPECT_EQ(lines.size(), 1);
-            EXPECT_EQ(catcher->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+            EXPECT_EQ(xdgOpen.opened(),
+                      QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
             continue;
         }
         ASSERT_EQ(lines.size(), 2);

@@ -7,6 +7,7 @@
 #include "common/MyMessageDialog.h"
 #include "controls/LED.h"
 #include "core/TerminalCore.h"
+#include "platform/WebPage.h"
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
@@ -15,7 +16,6 @@
 #include "transfer/TransferStatusText.h"
 #include "transfer/multiModem.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -205,14 +205,14 @@ void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &te
                            48, dialog.Title);
         return;
     }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return;
-    // No program to show it (no desktop, say): the user can still find it.
-    MyMessageDialog where;
-    where.Icon = Platform::DialogIcon::Caution;
-    where.Title = dialog.Title;
-    where.Message = QStringLiteral("The transfer log could not be opened.");
-    where.Explanation = QStringLiteral("It was written to this file:\n%1")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    where.ShowModal();
+    // No program to show it (no desktop, or none for text): the user can still find it.
+    Platform::openWebPage(QUrl::fromLocalFile(path), [title = dialog.Title, path] {
+        MyMessageDialog where;
+        where.Icon = Platform::DialogIcon::Caution;
+        where.Title = title;
+        where.Message = QStringLiteral("The transfer log could not be opened.");
+        where.Explanation = QStringLiteral("It was written to this file:\n%1")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        where.ShowModal();
+    });
 }
