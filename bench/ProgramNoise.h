@@ -185,6 +185,7 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
     const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", 150);
     const QList<double> rates = noiseRates();
     QList<QList<SeedPair>> results(rates.size());
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (qsizetype r = 0; r < rates.size(); ++r) {
             for (int seed = 1; seed <= seeds; ++seed) {
@@ -209,8 +210,8 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
     for (qsizetype r = 0; r < rates.size(); ++r)
         reportRate(state, "receive", rates[r], results[r], limitS);
     reportDialogs(*stage.program);
-    std::fprintf(stderr, "load %s at the start, %s at the end\n", qPrintable(loadBefore),
-                 qPrintable(loadAverage()));
+    std::fprintf(stderr, "load %s at the start, %s at the end; %s\n", qPrintable(loadBefore),
+                 qPrintable(loadAverage()), qPrintable(MachineTime::now().since(machineAtStart)));
 }
 
 // Ours sending to rb against sb sending to rb, seed by seed, at one rate
@@ -228,6 +229,7 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
     double rate = qEnvironmentVariable("BRENVALE_BENCH_NOISE_SEND_RATE").toDouble(&set);
     rate = set && rate > 0 && rate < 1 ? rate : 1e-3;
     QList<SeedPair> results;
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (int seed = 1; seed <= seeds; ++seed) {
             SeedPair pair{quint64(seed), {}, {}};
@@ -255,8 +257,9 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
     reportDialogs(*stage.program);
     std::fprintf(stderr,
                  "seeds sb finished that ours finished too: %d/%d; load %s at the start, "
-                 "%s at the end\n",
-                 bothOrTools, toolsDone, qPrintable(loadBefore), qPrintable(loadAverage()));
+                 "%s at the end; %s\n",
+                 bothOrTools, toolsDone, qPrintable(loadBefore), qPrintable(loadAverage()),
+                 qPrintable(MachineTime::now().since(machineAtStart)));
     state.counters["send_done_where_sb_did"] = bothOrTools;
     state.counters["sb_done"] = toolsDone;
 }
