@@ -32,6 +32,8 @@ using namespace ProgramBench;
 
 constexpr int NoisyLineBaud = 921600;
 constexpr int NoiseFileKb = 32;
+// One run's limit: rb takes a minute or two at 1e-3.
+constexpr int NoiseLimitS = 150;
 
 // The rates, chances per byte and direction.
 inline QList<double> noiseRates()
@@ -182,7 +184,7 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
         return;
     const NoiseFile file(noiseSetting("BRENVALE_BENCH_NOISE_KB", NoiseFileKb));
     const int seeds = noiseSetting("BRENVALE_BENCH_NOISE_SEEDS", 9);
-    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", 150);
+    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", NoiseLimitS);
     const QList<double> rates = noiseRates();
     QList<QList<SeedPair>> results(rates.size());
     const MachineTime machineAtStart = MachineTime::now();
@@ -224,7 +226,7 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
         return;
     const NoiseFile file(noiseSetting("BRENVALE_BENCH_NOISE_KB", NoiseFileKb));
     const int seeds = noiseSetting("BRENVALE_BENCH_NOISE_SEEDS", 9);
-    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", 150);
+    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", NoiseLimitS);
     bool set = false;
     double rate = qEnvironmentVariable("BRENVALE_BENCH_NOISE_SEND_RATE").toDouble(&set);
     rate = set && rate > 0 && rate < 1 ? rate : 1e-3;

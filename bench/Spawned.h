@@ -41,6 +41,11 @@ inline qint64 msUntil(Clock::time_point deadline)
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
 }
 
+// A process ended with SIGKILL is gone and reaped within this, however loaded the machine.
+constexpr int ReapMs = 5000;
+// Without a pid descriptor (older kernels) a wait looks this often.
+constexpr int ReapLookMs = 2;
+
 // How a started program is set up.
 struct SpawnSetup
 {
@@ -126,7 +131,7 @@ public:
         }
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (!reap() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ReapLookMs));
         return m_ended;
     }
     // The exit code; -1 when a signal ended it or it has not ended.
@@ -145,7 +150,7 @@ public:
         if (!running())
             return;
         ::kill(-m_pid, SIGKILL);
-        waitForExit(5000);
+        waitForExit(ReapMs);
     }
     // Asks it to quit (SIGTERM), as the desktop does at log-out; ends it after ms.
     void terminate(qint64 ms)

@@ -43,6 +43,9 @@ namespace {
 
 using namespace ProgramBench;
 
+// One run of 10 MiB past this has gone wrong: the slowest seen on a loaded machine took a minute.
+constexpr int ProgramLimitS = 600;
+
 // Between two runs: what the last one left on its line arrives (and is thrown away) before the
 // next starts, and the machine settles.
 constexpr int SettleMs = 300;
@@ -227,7 +230,7 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
     if (!stage.up(state, programLine.a()))
         return;
     const SourceFile source("ten.bin", setting("BRENVALE_BENCH_PROGRAM_KB", 10 << 10), 44);
-    const int limitMs = setting("BRENVALE_BENCH_PROGRAM_LIMIT_S", 600) * 1000;
+    const int limitMs = setting("BRENVALE_BENCH_PROGRAM_LIMIT_S", ProgramLimitS) * 1000;
     Program &program = *stage.program;
     const XServer &x = stage.x;
     const QString &file = source.path;
