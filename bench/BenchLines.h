@@ -26,6 +26,11 @@ namespace ProgramBench {
 // (a relay's slice, socat's buffer) arrives well within it.
 constexpr int DrainQuietMs = 150;
 
+// socat makes its ptys and links at once; this is for a machine under load.
+constexpr int SocatStartMs = 5000;
+// How often the links are looked for meanwhile.
+constexpr int SocatLookMs = 10;
+
 // Reads what waits at a descriptor until it has been quiet for DrainQuietMs, and throws it away.
 inline void drainDescriptor(int fd)
 {
@@ -60,9 +65,9 @@ public:
                    QStringLiteral("pty,raw,echo=0,link=") + m_b},
                   SpawnSetup{})
     {
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(SocatStartMs);
         while (!(QFileInfo::exists(m_a) && QFileInfo::exists(m_b)) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(SocatLookMs));
     }
     bool isUp() const { return QFileInfo::exists(m_a) && QFileInfo::exists(m_b); }
     QString a() const { return m_a; }
@@ -139,6 +144,11 @@ private:
     // an unpaced one takes what is there.
     static constexpr int PacedSlice = 64;
     static constexpr int WaitMs = 20; // how long a wait lasts before the stop flag is looked at
+    // A master with nothing to read (its slave shut for a moment) is looked at again after this.
+    static constexpr int ReadAgainMs = 1;
+    // A line that was idle longer than this starts its next character now, not where the last
+    // one ended: one slice's lateness is made up, no more.
+    static constexpr auto IdleLine = std::chrono::milliseconds(1);
     static constexpr char Cancel = 0x18;
 
     void carry()
@@ -153,7 +163,7 @@ private:
                 continue;
             const ssize_t n = ::read(m_from, bytes, m_charNs > 0 ? PacedSlice : sizeof bytes);
             if (n <= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(ReadAgainMs));
                 continue;
             }
             out.assign(bytes, size_t(n));
@@ -162,7 +172,7 @@ private:
             if (m_charNs > 0) {
                 // A line kept busy goes on where its last character ended; an idle one now.
                 const Clock::time_point now = Clock::now();
-                if (now - lineFree > std::chrono::milliseconds(1))
+                if (now - lineFree > IdleLine)
                     lineFree = now;
                 lineFree += std::chrono::nanoseconds(qint64(out.size()) * m_charNs);
                 std::this_thread::sleep_until(lineFree);

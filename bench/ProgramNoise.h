@@ -32,6 +32,8 @@ using namespace ProgramBench;
 
 constexpr int NoisyLineBaud = 921600;
 constexpr int NoiseFileKb = 32;
+// One run's limit: rb takes a minute or two at 1e-3.
+constexpr int NoiseLimitS = 150;
 
 // The rates, chances per byte and direction.
 inline QList<double> noiseRates()
@@ -182,9 +184,10 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
         return;
     const NoiseFile file(noiseSetting("BRENVALE_BENCH_NOISE_KB", NoiseFileKb));
     const int seeds = noiseSetting("BRENVALE_BENCH_NOISE_SEEDS", 9);
-    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", 150);
+    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", NoiseLimitS);
     const QList<double> rates = noiseRates();
     QList<QList<SeedPair>> results(rates.size());
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (qsizetype r = 0; r < rates.size(); ++r) {
             for (int seed = 1; seed <= seeds; ++seed) {
@@ -209,8 +212,8 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
     for (qsizetype r = 0; r < rates.size(); ++r)
         reportRate(state, "receive", rates[r], results[r], limitS);
     reportDialogs(*stage.program);
-    std::fprintf(stderr, "load %s at the start, %s at the end\n", qPrintable(loadBefore),
-                 qPrintable(loadAverage()));
+    std::fprintf(stderr, "load %s at the start, %s at the end; %s\n", qPrintable(loadBefore),
+                 qPrintable(loadAverage()), qPrintable(MachineTime::now().since(machineAtStart)));
 }
 
 // Ours sending to rb against sb sending to rb, seed by seed, at one rate
@@ -223,11 +226,12 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
         return;
     const NoiseFile file(noiseSetting("BRENVALE_BENCH_NOISE_KB", NoiseFileKb));
     const int seeds = noiseSetting("BRENVALE_BENCH_NOISE_SEEDS", 9);
-    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", 150);
+    const int limitS = noiseSetting("BRENVALE_BENCH_NOISE_LIMIT_S", NoiseLimitS);
     bool set = false;
     double rate = qEnvironmentVariable("BRENVALE_BENCH_NOISE_SEND_RATE").toDouble(&set);
     rate = set && rate > 0 && rate < 1 ? rate : 1e-3;
     QList<SeedPair> results;
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (int seed = 1; seed <= seeds; ++seed) {
             SeedPair pair{quint64(seed), {}, {}};
@@ -255,8 +259,9 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
     reportDialogs(*stage.program);
     std::fprintf(stderr,
                  "seeds sb finished that ours finished too: %d/%d; load %s at the start, "
-                 "%s at the end\n",
-                 bothOrTools, toolsDone, qPrintable(loadBefore), qPrintable(loadAverage()));
+                 "%s at the end; %s\n",
+                 bothOrTools, toolsDone, qPrintable(loadBefore), qPrintable(loadAverage()),
+                 qPrintable(MachineTime::now().since(machineAtStart)));
     state.counters["send_done_where_sb_did"] = bothOrTools;
     state.counters["sb_done"] = toolsDone;
 }

@@ -30,6 +30,12 @@ inline QString firstLineOf(const QString &program, const QStringList &arguments,
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return QString();
+    // The write end must not be descriptor 3 itself: handing it over as 3 would then keep it
+    // close-on-exec.
+    if (pipeFds[1] == 3) {
+        pipeFds[1] = ::fcntl(3, F_DUPFD_CLOEXEC, 4);
+        ::close(3);
+    }
     SpawnSetup setup;
     setup.passFd = pipeFds[1];
     daemon = std::make_unique<Spawned>(program, arguments, setup);
@@ -277,7 +283,7 @@ public:
     bool done() { return m_tool->waitForExit(0); }
     bool found()
     {
-        if (!m_tool->waitForExit(5000))
+        if (!m_tool->waitForExit(ReapMs))
             return false;
         QFile out(m_out);
         return out.open(QIODevice::ReadOnly) && !out.readAll().trimmed().isEmpty();

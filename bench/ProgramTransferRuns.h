@@ -23,7 +23,8 @@ namespace ProgramBench {
 // program, and fine enough beside transfers of seconds.
 constexpr int FileLookMs = 5;
 // How often the program is asked about its transfer meanwhile: a failed one shows within a
-// second, and the asking costs it nothing measurable.
+// second. A call costs the program about 0.4 ms of processor time (it wakes its windows), so once
+// a second is 0.04 % of a core beside the transfer's own.
 constexpr int StatusLookMs = 1000;
 // Once the received file is whole, how often the program is asked whether it is done.
 constexpr int FinishLookMs = 10;

@@ -41,6 +41,11 @@ inline qint64 msUntil(Clock::time_point deadline)
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
 }
 
+// A process ended with SIGKILL is gone and reaped within this, however loaded the machine.
+constexpr int ReapMs = 5000;
+// Without a pid descriptor (older kernels) a wait looks this often.
+constexpr int ReapLookMs = 2;
+
 // How a started program is set up.
 struct SpawnSetup
 {
@@ -126,7 +131,7 @@ public:
         }
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (!reap() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ReapLookMs));
         return m_ended;
     }
     // The exit code; -1 when a signal ended it or it has not ended.
@@ -145,7 +150,7 @@ public:
         if (!running())
             return;
         ::kill(-m_pid, SIGKILL);
-        waitForExit(5000);
+        waitForExit(ReapMs);
     }
     // Asks it to quit (SIGTERM), as the desktop does at log-out; ends it after ms.
     void terminate(qint64 ms)
@@ -240,6 +245,42 @@ inline double cpuTickSeconds()
 {
     return 1.0 / double(::sysconf(_SC_CLK_TCK));
 }
+
+// The machine's processor time so far, from /proc/stat's first line: busy (everything but idle
+// and waiting for I/O) and stolen (taken by the host of a virtual machine), in clock ticks.
+struct MachineTime
+{
+    qint64 busy = 0;
+    qint64 steal = 0;
+    qint64 total = 0;
+
+    static MachineTime now()
+    {
+        QFile stat(QStringLiteral("/proc/stat"));
+        MachineTime t;
+        if (!stat.open(QIODevice::ReadOnly))
+            return t;
+        const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+        for (qsizetype i = 1; i < fields.size() && i <= 8; ++i) {
+            const qint64 ticks = fields.at(i).toLongLong();
+            t.total += ticks;
+            if (i != 4 && i != 5) // idle, iowait
+                t.busy += ticks;
+            if (i == 8)
+                t.steal = ticks;
+        }
+        return t;
+    }
+    // Since the earlier reading: "busy B % of N cores, stolen S %" of the machine's time.
+    QString since(const MachineTime &earlier) const
+    {
+        const double all = double(qMax<qint64>(total - earlier.total, 1));
+        return QStringLiteral("machine busy %1 % of its %2 cores, stolen %3 %")
+            .arg(100 * double(busy - earlier.busy) / all, 0, 'f', 1)
+            .arg(::sysconf(_SC_NPROCESSORS_ONLN))
+            .arg(100 * double(steal - earlier.steal) / all, 0, 'f', 1);
+    }
+};
 
 // /proc/loadavg's three averages.
 inline QString loadAverage()

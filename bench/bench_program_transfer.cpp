@@ -43,6 +43,9 @@ namespace {
 
 using namespace ProgramBench;
 
+// One run of 10 MiB past this has gone wrong: the slowest seen on a loaded machine took a minute.
+constexpr int ProgramLimitS = 600;
+
 // Between two runs: what the last one left on its line arrives (and is thrown away) before the
 // next starts, and the machine settles.
 constexpr int SettleMs = 300;
@@ -227,7 +230,7 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
     if (!stage.up(state, programLine.a()))
         return;
     const SourceFile source("ten.bin", setting("BRENVALE_BENCH_PROGRAM_KB", 10 << 10), 44);
-    const int limitMs = setting("BRENVALE_BENCH_PROGRAM_LIMIT_S", 600) * 1000;
+    const int limitMs = setting("BRENVALE_BENCH_PROGRAM_LIMIT_S", ProgramLimitS) * 1000;
     Program &program = *stage.program;
     const XServer &x = stage.x;
     const QString &file = source.path;
@@ -257,8 +260,10 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
     const QStringList only = qEnvironmentVariable("BRENVALE_BENCH_PROGRAM_ONLY")
                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int rounds = setting("BRENVALE_BENCH_PROGRAM_ROUNDS", 10);
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (int round = 1; round <= rounds; ++round) {
+            const MachineTime roundStart = MachineTime::now();
             for (Kind &kind : kinds) {
                 if (!only.isEmpty() && !only.contains(QLatin1String(kind.label)))
                     continue;
@@ -266,6 +271,8 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
                 kind.runs.append(kind.run());
                 printRun(round, kind, kind.runs.last());
             }
+            std::fprintf(stderr, "round %d: %s\n", round,
+                         qPrintable(MachineTime::now().since(roundStart)));
         }
     }
     std::fprintf(stderr, "\n%lld KiB, %d rounds; seconds and cpu: median (least-most)\n",
@@ -293,8 +300,9 @@ void BM_ProgramAgainstLrzsz(benchmark::State &state)
         compare(state, "ymodem_receive", kinds[5], kinds[2], true);
     std::fprintf(stderr,
                  "files that differ: %d, transfers not finished: %d; load %s at the start, "
-                 "%s at the end\n",
-                 wrong, unfinished, qPrintable(loadBefore), qPrintable(loadAverage()));
+                 "%s at the end; %s\n",
+                 wrong, unfinished, qPrintable(loadBefore), qPrintable(loadAverage()),
+                 qPrintable(MachineTime::now().since(machineAtStart)));
     reportDialogs(program);
     state.counters["wrong"] = wrong;
     state.counters["unfinished"] = unfinished;
@@ -327,6 +335,7 @@ void BM_ProgramSlowLine(benchmark::State &state)
     QList<double> sxShare, oursShare, idleShare, idleThreadsShare;
     double sxCpu = 0, sxTime = 0, oursCpu = 0, oursTime = 0, idleCpu = 0, idleTime = 0;
     int wrong = 0;
+    const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (int round = 1; round <= rounds; ++round) {
             toolsLine.drainA();
@@ -363,8 +372,11 @@ void BM_ProgramSlowLine(benchmark::State &state)
                 "%.3f s, %.3f %%%s%s; idle %.2f s, cpu %.3f s, %.3f %% (threads %.4f %%)\n",
                 round, sx.seconds, sx.cpu, sxShare.last(), ours.seconds, ours.cpu, oursShare.last(),
                 ours.windowSeen ? "" : " (progress window not seen)",
-                ours.finished && sx.finished ? "" : " (NOT FINISHED)", idleSeconds, idle,
-                idleShare.last(), idleThreads >= 0 ? 100 * ratio(idleThreads, idleSeconds) : -1);
+                ours.finished && sx.finished && sx.toolRetries + ours.toolRetries == 0
+                    ? ""
+                    : " (NOT FINISHED, or rx retried)",
+                idleSeconds, idle, idleShare.last(),
+                idleThreads >= 0 ? 100 * ratio(idleThreads, idleSeconds) : -1);
         }
     }
     const double sx = median(sxShare), ours = median(oursShare), idle = median(idleShare);
@@ -375,14 +387,14 @@ void BM_ProgramSlowLine(benchmark::State &state)
                  "over all rounds: sx %.3f %%, ours %.3f %%, idle %.3f %%\n"
                  "ours %.3f %% against idle + 2 x sx = %.3f %%: %s (ours over that %.2f)\n"
                  "(the program's time from /proc counts in ticks of %.0f ms)\n"
-                 "files that differ: %d; load %s at the start, %s at the end\n",
+                 "files that differ: %d; load %s at the start, %s at the end; %s\n",
                  qlonglong(source.bytes.size() / 1024), SlowBaud, rounds,
                  spread(sxShare, "%.3f").c_str(), spread(oursShare, "%.3f").c_str(),
                  spread(idleShare, "%.3f").c_str(), spread(idleThreadsShare, "%.4f").c_str(),
                  100 * ratio(sxCpu, sxTime), 100 * ratio(oursCpu, oursTime),
                  100 * ratio(idleCpu, idleTime), ours, limit, ours <= limit ? "within" : "over",
                  ratio(ours, limit), 1000 * cpuTickSeconds(), wrong, qPrintable(loadBefore),
-                 qPrintable(loadAverage()));
+                 qPrintable(loadAverage()), qPrintable(MachineTime::now().since(machineAtStart)));
     reportDialogs(program);
     state.counters["sx_cpu_percent"] = sx;
     state.counters["ours_cpu_percent"] = ours;
