@@ -1,5 +1,7 @@
 #include "transfer/ModemState.h"
 
+#include <map>
+
 void ModemState::AddLog(const QString &line)
 {
     Log.append(line);
@@ -63,33 +65,13 @@ int ModemState::blockSize(int mode)
 
 QString ModemState::LookupCode(int byte)
 {
-    switch (byte) {
-    case -1:
-        return QStringLiteral("TIMEOUT");
-    case 0x00:
-        return QStringLiteral("NUL");
-    case 0x01:
-        return QStringLiteral("SOH");
-    case 0x02:
-        return QStringLiteral("STX");
-    case 0x04:
-        return QStringLiteral("EOT");
-    case 0x06:
-        return QStringLiteral("ACK");
-    case 0x10:
-        return QStringLiteral("DLE");
-    case 0x15:
-        return QStringLiteral("NAK");
-    case 0x18:
-        return QStringLiteral("CAN");
-    case 0x1A:
-        return QStringLiteral("EOF");
-    case 0x43:
-        return QStringLiteral("CRC");
-    default:
-        return QStringLiteral("0x") +
-               QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    }
+    static const std::map<int, const char *> names = {
+        {-1, "TIMEOUT"}, {0x00, "NUL"}, {0x01, "SOH"}, {0x02, "STX"}, {0x04, "EOT"}, {0x06, "ACK"},
+        {0x10, "DLE"},   {0x15, "NAK"}, {0x18, "CAN"}, {0x1A, "EOF"}, {0x43, "CRC"}};
+    if (const auto name = names.find(byte); name != names.end())
+        return QString::fromLatin1(name->second);
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 bool ModemState::isFinalStatus(qint64 status)
