@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -16,10 +15,6 @@ namespace {
 constexpr size_t ReadChunk = 64 * 1024;
 // Bits a character takes on the line (start, 8 data, parity, stop), for the time output takes.
 constexpr qint64 BitsPerByte = 11;
-// A receiver that has just answered may still be on its way to empty its input (rb writes its
-// answer, then throws away what it holds, in two system calls); a block written in between is
-// thrown away whole. This long a sleep lets it get there first.
-constexpr long HandOverNs = 10'000;
 // How long a block begun goes on waiting for room once its transfer is being ended: a peer that
 // reads takes a block in far less; one held up by flow control gets its cancel after it.
 constexpr qint64 StoppedWriteMs = 300;
@@ -123,14 +118,6 @@ bool DeviceLine::write(const QByteArray &data)
     if (m_holdsOutput)
         waitForOutput(timeoutMs - clock.elapsed());
     return true;
-}
-
-void DeviceLine::handOver()
-{
-    // A yield does not hand the processor over (the scheduler may pick us again at once); a
-    // sleep of about the system's timer slack does, a fraction of a block's round trip.
-    timespec pause{0, HandOverNs};
-    ::nanosleep(&pause, nullptr);
 }
 
 qint64 DeviceLine::lineMs(qint64 bytes) const

@@ -19,7 +19,6 @@ public:
     bool wait(int timeoutMs) override;
     QByteArray read() override;
     bool write(const QByteArray &data) override;
-    void handOver() override;
     // A socket's end: our sending side shuts after what was written, then what the peer still
     // sends is read for up to waitMs or until it closes, so that the close is no reset that would
     // throw our last bytes away on the peer's side. Nothing for a device.

@@ -158,11 +158,10 @@ ModemLink::ReadAwaiter ModemLink::drain()
     return awaiter;
 }
 
-ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data, HandOver handOver)
+ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data)
 {
     m_state.postCount(QStringLiteral("TXbytes"), data.size());
     m_output = data;
-    m_handOver = handOver;
     m_writeDone = false;
     WriteAwaiter awaiter;
     awaiter.link = this;

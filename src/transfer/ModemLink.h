@@ -17,10 +17,6 @@ class ModemLink
 {
 public:
     enum class Wait { None, Read, Drain, Write, Sleep, Finished };
-    // A receiver that has just answered may still be busy with its own answer (rb empties its
-    // input right after it, in a second system call): bytes written before it is through are
-    // thrown away whole. HandOver::Yes lets it have the processor for a moment first.
-    enum class HandOver { No, Yes };
     static constexpr qint64 AllBytes = std::numeric_limits<qint64>::max();
 
     explicit ModemLink(ModemState &state);
@@ -41,8 +37,6 @@ public:
     void feed(const QByteArray &bytes);
     // The bytes to write for a Write wait; written() reports that they went (or failed).
     QByteArray output() const { return m_output; }
-    // Whether the peer gets the processor for a moment before they go (see HandOver).
-    HandOver outputHandOver() const { return m_handOver; }
     void written(bool ok);
     // The clock reading at which the wait ends by itself; -1 when only the driver ends it.
     qint64 wakeAt() const;
@@ -69,7 +63,7 @@ public:
     // The same with a wait of milliseconds.
     ReadAwaiter getcWithin(int count, qint64 timeoutMs);
     // Writes data (posting its count first); true unless the driver reported a write error.
-    WriteAwaiter putc(const QByteArray &data, HandOver handOver = HandOver::No);
+    WriteAwaiter putc(const QByteArray &data);
     SleepAwaiter sleep(int ms);
     // A sleep that the state's Cancel ends.
     SleepAwaiter pause(int ms);
@@ -113,7 +107,6 @@ private:
     bool m_cancellable = true;
     bool m_heard = false;
     qint64 m_lastHeardAt = -1;
-    HandOver m_handOver = HandOver::No;
     QByteArray m_input;
     QByteArray m_output;
 };

@@ -26,6 +26,9 @@ constexpr int EndTries = 2;
 // answer, and what reaches them before that is gone: a lost block they ask for again, but a lost
 // end only after their time-out of seconds.
 constexpr int PauseBeforeTheEndMs = 50;
+// The answer owed to the first copy of a block sent twice is waited for at least this long, and
+// four times the slowest of the latest answers.
+constexpr qint64 SecondAnswerFloorMs = 100;
 
 } // namespace
 
@@ -36,8 +39,7 @@ ModemSender::ModemSender(ModemState &state, ModemLink &link)
 ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
 {
     m_stream = stream;
-    m_readAhead.reset();
-    m_fileEnded = false;
+    m_next.reset();
     m_snapshotDue = false;
     if (!stream && s.mMode != ModemState::YMODEM) {
         log(QStringLiteral("Stream is NIL."));
@@ -167,7 +169,8 @@ std::optional<QByteArray> ModemSender::readData()
 ModemCoroutine<bool> ModemSender::dropSecondAnswer()
 {
     // One answer is owed: once it is in, nothing more is, and the next block goes at once.
-    QByteArray thrown = co_await m_link.getcWithin(1, m_pacing.secondAnswerWaitMs());
+    QByteArray thrown =
+        co_await m_link.getcWithin(1, qMax(SecondAnswerFloorMs, 4 * m_answers.slowestMs()));
     thrown += co_await m_link.discardWaiting();
     if (cancelledBy(thrown))
         co_return false;
@@ -183,20 +186,13 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         if (s.Cancel)
             co_return co_await userCanceled();
         bool header = false;
-        QByteArray data;
-        QByteArray packet;
-        if (m_readAhead) {
-            data = std::move(m_readAhead->data);
-            packet = std::move(m_readAhead->packet);
-            m_readAhead.reset();
-        } else {
-            const std::optional<QByteArray> read = nextData(&header);
-            if (!read)
-                co_return co_await giveUp(QStringLiteral("send error: %1 could not be read: %2")
-                                              .arg(s.mFilename, m_stream->errorString()));
-            data = *read;
-            packet = frame(data, header, m_block);
-        }
+        std::optional<QByteArray> data = std::exchange(m_next, std::nullopt);
+        if (!data)
+            data = nextData(&header);
+        if (!data)
+            co_return co_await giveUp(QStringLiteral("send error: %1 could not be read: %2")
+                                          .arg(s.mFilename, m_stream->errorString()));
+        const QByteArray packet = frame(*data, header, m_block);
         if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
             co_return *result;
         s.error_count = 0;
@@ -208,18 +204,19 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
                 log(QStringLiteral("Missing CRC from receiver"));
         }
         ++m_block;
-        m_total += data.size();
+        m_total += data->size();
         if (!header) {
             ++s.success_count;
             ++s.total_packets;
-            s.countDataBlock(int(data.size()));
+            s.countDataBlock(int(data->size()));
         }
         m_snapshotDue = true;
         // The end of the file is a read that gives nothing: a size says nothing of a file that
-        // grows, or of the kernel's own files.
-        if (m_stream && !m_readAhead)
-            readAhead(m_block);
-        if (!m_stream || m_fileEnded) {
+        // grows, or of the kernel's own files. A read that fails is read again in its turn,
+        // where it ends the send.
+        if (m_stream)
+            m_next = readData();
+        if (!m_stream || (m_next && m_next->isEmpty())) {
             s.postSnapshot();
             m_snapshotDue = false;
             if (!m_stream)
@@ -239,30 +236,6 @@ QByteArray ModemSender::frame(QByteArray &data, bool header, std::uint8_t number
            ModemBlock::makeSendChecksum(s.crc_mode, data);
 }
 
-void ModemSender::whileAnswerComes()
-{
-    if (m_snapshotDue) {
-        s.postSnapshot();
-        m_snapshotDue = false;
-    }
-    if (m_stream && !m_readAhead && !m_fileEnded)
-        readAhead(std::uint8_t(m_block + 1));
-}
-
-void ModemSender::readAhead(std::uint8_t number)
-{
-    std::optional<QByteArray> data = readData();
-    // A failed read is left for the block's own turn, where it ends the send.
-    if (!data)
-        return;
-    if (data->isEmpty()) {
-        m_fileEnded = true;
-        return;
-    }
-    QByteArray packet = frame(*data, false, number);
-    m_readAhead = ReadAhead{std::move(*data), std::move(packet)};
-}
-
 ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
                                                                      bool header)
 {
@@ -276,18 +249,18 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         // for long (receivers leave right after it, and their last ACK often gets lost).
         const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
         const qint64 early =
-            attempt == 0 && !header && m_stream ? m_pacing.earlyWaitMs(waitMs) : -1;
+            attempt == 0 && !header && m_stream ? m_answers.earlyWaitMs(waitMs) : -1;
         if (!m_stream)
             co_await m_link.sleep(PauseBeforeTheEndMs);
-        if (!co_await sendAfterAnswer(packet, early > 0)) {
+        if (!co_await sendAfterAnswer(packet)) {
             co_return receiverCanceled();
         }
-        if (attempt == 0 && !header)
-            whileAnswerComes();
+        if (attempt == 0 && std::exchange(m_snapshotDue, false))
+            s.postSnapshot();
         ++unanswered;
         const qint64 sentAt = m_link.now();
         m_answer = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));
-        noteAnswer(sentAt, m_answer, early > 0);
+        noteAnswer(sentAt, m_answer);
         if (m_answer >= 0)
             --unanswered;
         if (m_answer == ModemBlock::ACK) {
@@ -434,18 +407,12 @@ bool ModemSender::eotTaken(const QByteArray &burst)
     return burst.contains(ModemBlock::ACK) && !burst.endsWith(ModemBlock::NAK);
 }
 
-ModemCoroutine<bool> ModemSender::sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon)
+ModemCoroutine<bool> ModemSender::sendAfterAnswer(const QByteArray &bytes)
 {
-    if (const int pauseMs = m_pacing.pauseMs(); pauseMs > 0) {
-        const qint64 start = m_link.now();
-        co_await m_link.sleep(pauseMs);
-        m_pacing.paused(m_link.now() - start);
-    }
-    if (!co_await dropStaleAnswers())
-        co_return false;
-    co_await m_link.putc(bytes, m_pacing.handOver(lossSeenSoon) ? ModemLink::HandOver::Yes
-                                                                : ModemLink::HandOver::No);
-    co_return true;
+    const bool clear = co_await dropStaleAnswers();
+    if (clear)
+        co_await m_link.putc(bytes);
+    co_return clear;
 }
 
 ModemCoroutine<bool> ModemSender::dropStaleAnswers()
@@ -461,10 +428,8 @@ ModemCoroutine<bool> ModemSender::dropStaleAnswers()
     co_return true;
 }
 
-void ModemSender::noteAnswer(qint64 sentAt, int answer, bool earlyWait)
+void ModemSender::noteAnswer(qint64 sentAt, int answer)
 {
-    if (m_pacing.answered(answer, m_link.now() - sentAt, earlyWait))
-        log(QStringLiteral("send: the receiver lost a whole block; %1 ms between its answer and "
-                           "the next block for a while")
-                .arg(m_pacing.pauseMs()));
+    if (answer == ModemBlock::ACK)
+        m_answers.note(m_link.now() - sentAt);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "transfer/AnswerTimes.h"
 #include "transfer/ModemCoroutine.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemSide.h"
-#include "transfer/SendPacing.h"
 
 #include <QByteArray>
 
@@ -51,33 +51,21 @@ private:
     std::optional<QByteArray> readData();
     // Pads data to the block's size and frames it as block number.
     QByteArray frame(QByteArray &data, bool header, std::uint8_t number);
-    // Done once a data block has gone, while its answer is on the way: what the block before
-    // left to tell, and the next block read and framed, so that the answer finds it ready.
-    void whileAnswerComes();
-    // Sends bytes that follow one of the receiver's answers, after the pause it has shown it needs;
-    // false (and nothing sent) when the receiver cancelled meanwhile. lossSeenSoon: the early
-    // wait notices within a moment if the receiver throws them away.
-    ModemCoroutine<bool> sendAfterAnswer(const QByteArray &bytes, bool lossSeenSoon = false);
+    // Sends bytes that follow one of the receiver's answers; false (and nothing sent) when the
+    // receiver cancelled meanwhile.
+    ModemCoroutine<bool> sendAfterAnswer(const QByteArray &bytes);
     // Throws away what the receiver said that answers nothing now; false when it was a cancel.
     ModemCoroutine<bool> dropStaleAnswers();
-    void noteAnswer(qint64 sentAt, int answer, bool earlyWait = false);
+    void noteAnswer(qint64 sentAt, int answer);
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
-    // The next data block, read ahead: its padded data and the framed block.
-    struct ReadAhead
-    {
-        QByteArray data;
-        QByteArray packet;
-    };
-    std::optional<ReadAhead> m_readAhead;
-    bool m_fileEnded = false; // a read gave nothing
-    // Reads and frames the next data block as number, unless the read fails.
-    void readAhead(std::uint8_t number);
+    // The next block's data, read once the block before was accepted: empty at the file's end.
+    std::optional<QByteArray> m_next;
     // The acknowledged block's snapshot, posted once the next block has gone.
     bool m_snapshotDue = false;
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;
-    SendPacing m_pacing; // whole batch
+    AnswerTimes m_answers; // whole batch
 };

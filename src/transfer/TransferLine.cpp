@@ -59,8 +59,6 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
             return RunEnd::Stopped;
         link.setNow(clock.elapsed());
         if (link.waiting() == ModemLink::Wait::Write) {
-            if (link.outputHandOver() == ModemLink::HandOver::Yes)
-                handOver();
             link.written(write(link.output()));
             justRead = false;
         } else if (link.waiting() == ModemLink::Wait::Drain && !justRead) {

@@ -33,8 +33,6 @@ public:
     // Writes all of data and waits until it has left the line's own driver, at most for twice its
     // time on the line and a second; false when it could not.
     virtual bool write(const QByteArray &data) = 0;
-    // Lets a peer that has just answered finish what it does after its answer before we write.
-    virtual void handOver() {}
     // No byte comes any more (the device hung up, the connection closed): what was read is all.
     bool ended() const { return m_ended; }
     void setEnded();

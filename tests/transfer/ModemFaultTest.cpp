@@ -476,7 +476,6 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
 // comes within emptiesMs of the answer is thrown away; then it waits for the block, takes one that
 // comes later, and asks again five seconds after its answer when none came.
 // busyAfter: the block after that many accepted ones is lost once however late it comes.
-// emptiesUntil: from that many accepted blocks on, it loses none (a busy spell is over).
 struct EmptyingReceiver
 {
     EmptyingReceiver(int emptiesMs, QList<int> busyAfter)
@@ -490,7 +489,6 @@ struct EmptyingReceiver
     QByteArray block;
     int accepted = 0;
     int thrownAway = 0;
-    int emptiesUntil = -1;
     qint64 lastAnswer = 0;
     // One answer that comes late, as from a receiver busy for a moment.
     int slowAnswerAt = -1;
@@ -502,8 +500,7 @@ struct EmptyingReceiver
         if (m_askAt >= 0 && now >= m_askAt) {
             lastAnswer = std::exchange(m_askAt, -1);
         }
-        const int emptiesMs = emptiesUntil >= 0 && accepted >= emptiesUntil ? -1 : m_emptiesMs;
-        if (block.isEmpty() && (now - lastAnswer <= emptiesMs || std::exchange(m_busy, false))) {
+        if (block.isEmpty() && (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false))) {
             ++thrownAway;
             if (m_askAt < 0) {
                 m_askAt = lastAnswer + 5000;
@@ -536,81 +533,6 @@ private:
     bool m_busy = false;
     qint64 m_askAt = -1;
 };
-
-TEST(ModemFault, ReceiverThatEmptiesItsInputAfterAnswersLosesFewBlocks)
-{
-    struct Case
-    {
-        int emptiesMs;
-        int busyAfter;
-        int thrownAway;
-        QList<int> pauses;
-    };
-    // Each loss doubles the pause, from 1 ms; a busy moment later on is one loss more.
-    for (const Case &c : {Case{0, -1, 1, {1}}, Case{3, -1, 3, {1, 2, 4}},
-                          Case{20, -1, 6, {1, 2, 4, 8, 16, 32}}, Case{0, 18, 2, {1, 2}}}) {
-        Files f;
-        ModemEnd sender(ModemState::XMODEM1K);
-        sender.send({f.source(20 * 1024)});
-        EmptyingReceiver receiver(c.emptiesMs, {c.busyAfter});
-        const qint64 end = VirtualLine(sender, receiver.peer).run();
-
-        EXPECT_EQ(sender.state.Status, 20 * 1024) << c.emptiesMs;
-        EXPECT_EQ(receiver.accepted, 20) << c.emptiesMs;
-        EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
-        QList<int> pauses;
-        static const QRegularExpression pause("lost a whole block; (\\d+) ms");
-        for (const QString &line : std::as_const(sender.state.Log)) {
-            if (const QRegularExpressionMatch m = pause.match(line); m.hasMatch())
-                pauses.append(m.captured(1).toInt());
-        }
-        EXPECT_EQ(pauses, c.pauses) << c.emptiesMs;
-        EXPECT_LT(end, c.thrownAway * 5000 + 22 * c.pauses.constLast() + 100) << c.emptiesMs;
-    }
-}
-
-TEST(ModemFault, PauseAfterALossIsLoweredAgainWhileBlocksGetThrough)
-{
-    struct Case
-    {
-        int emptiesMs;
-        QList<int> busyAfter;
-        int thrownAway;
-        qint64 endBelow;
-    };
-    // Busy moments in a long file: a pause kept for the rest of it would cost milliseconds on each
-    // of 400 blocks. A receiver that always needs a pause loses one block more when the pause is
-    // first lowered, and one more each time the pauses since have cost as much as a lost block.
-    for (const Case &c : {Case{-1, {1}, 1, 5000 + 100}, Case{-1, {1, 200}, 2, 2 * 5000 + 100},
-                          Case{0, {}, 4, 2 * 5000 + 450}, Case{3, {}, 14, 4 * 5000 + 4 * 420}}) {
-        Files f;
-        ModemEnd sender(ModemState::XMODEM1K);
-        sender.send({f.source(400 * 1024)});
-        EmptyingReceiver receiver(c.emptiesMs, c.busyAfter);
-        const qint64 end = VirtualLine(sender, receiver.peer).run();
-        EXPECT_EQ(sender.state.Status, 400 * 1024) << c.emptiesMs;
-        EXPECT_EQ(receiver.thrownAway, c.thrownAway) << c.emptiesMs;
-        EXPECT_LT(end, c.endBelow) << c.emptiesMs;
-    }
-}
-
-// A receiver that needed a longer pause only for a while, as on a busy machine, does not slow
-// every block after that: the pause comes down once it has cost as much as a lost block would.
-TEST(ModemFault, APauseNeededForAWhileDoesNotSlowTheRestOfTheBatch)
-{
-    Files f;
-    ModemEnd sender(ModemState::XMODEM1K);
-    sender.send({f.source(2000 * 1024)});
-    EmptyingReceiver receiver(3, {});
-    receiver.emptiesUntil = 60;
-    const qint64 end = VirtualLine(sender, receiver.peer).run();
-    EXPECT_EQ(sender.state.Status, 2000 * 1024);
-    EXPECT_EQ(receiver.accepted, 2000);
-    EXPECT_LE(receiver.thrownAway, 4);
-    // Three losses before the short wait is armed, five seconds each; then under two seconds of
-    // pauses and short waits in all, where keeping the pause would cost 4 ms on every block.
-    EXPECT_LT(end, 3 * 5000 + 2000);
-}
 
 // Once a receiver has answered block after block at once, a block it then leaves unanswered was
 // most likely thrown away: it goes again within a tenth of a second, not after the receiver's own
@@ -694,45 +616,6 @@ TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(sender.state.Log.contains(
         "send: the receiver had the block twice; its second answer was thrown away"));
-}
-
-// The hand-over before a write costs a sleep on each block: it goes before the writes whose loss
-// would cost the receiver's time-out (the first blocks, EOT), and, once the early wait notices a
-// loss within a moment, only before the run of blocks after a loss, each loss doubling the run.
-TEST(ModemFault, TheHandOverGoesBeforeTheBlocksAfterALossAndFades)
-{
-    Files f;
-    ModemEnd sender(ModemState::XMODEM1K);
-    sender.send({f.source(300 * 1024)});
-    EmptyingReceiver receiver(-1, {20, 120});
-    VirtualLine(sender, receiver.peer).run();
-    ASSERT_EQ(sender.state.Status, 300 * 1024);
-    ASSERT_EQ(receiver.thrownAway, 2);
-    // Each block's last write (a lost block is written again), with its hand-over.
-    QMap<int, bool> handedOver;
-    int block = 0;
-    for (int i = 0; i < sender.writes.size(); ++i) {
-        const QByteArray &bytes = sender.writes.at(i).second;
-        if (bytes.size() != 1029)
-            continue;
-        if (quint8(bytes.at(1)) != (block & 0xFF))
-            ++block;
-        handedOver[block] = sender.handOvers.at(i) == ModemLink::HandOver::Yes;
-    }
-    ASSERT_EQ(block, 300);
-    const auto expectHandOver = [&](std::initializer_list<int> blocks, bool expected) {
-        for (const int b : blocks)
-            EXPECT_EQ(handedOver.value(b), expected) << b;
-    };
-    expectHandOver({1, 5, 8}, true); // no early wait yet
-    expectHandOver({9, 15, 20}, false);
-    // The 21st is lost and goes again: the next 64 answered blocks hand over, then none.
-    expectHandOver({22, 50, 84}, true);
-    expectHandOver({85, 100, 120}, false);
-    // The 121st is lost: twice as many hand over.
-    expectHandOver({122, 200, 248}, true);
-    expectHandOver({249, 300}, false);
-    EXPECT_EQ(sender.handOvers.constLast(), ModemLink::HandOver::Yes); // EOT
 }
 
 TEST(ModemFault, PromptRefusalsAddNoPause)

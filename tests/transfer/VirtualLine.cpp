@@ -35,7 +35,6 @@ QByteArray ModemEnd::takeOutput(qint64 now)
         return QByteArray();
     const QByteArray out = link.output();
     writes.append({now, out});
-    handOvers.append(link.outputHandOver());
     link.written(true);
     return out;
 }

@@ -56,8 +56,6 @@ public:
     ModemRun run{state, link};
     QList<QVariantMap> posts;
     QList<QPair<qint64, QByteArray>> writes;
-    // Whether each write asked to leave the peer the processor first.
-    QList<ModemLink::HandOver> handOvers;
 };
 
 // A peer made of a reaction to what it receives and bytes sent at set times.
