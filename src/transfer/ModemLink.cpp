@@ -229,11 +229,6 @@ ModemCoroutine<int> ModemLink::purge()
     co_return total;
 }
 
-ModemCoroutine<QByteArray> ModemLink::discardWaiting()
-{
-    co_return co_await drain();
-}
-
 ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs)
 {
     QByteArray burst;

@@ -69,8 +69,8 @@ public:
     SleepAwaiter pause(int ms);
     // Waits a second, then throws away what came until a second passes without anything.
     ModemCoroutine<int> purge();
-    // Throws away what the line holds now, without waiting for more; the bytes thrown.
-    ModemCoroutine<QByteArray> discardWaiting();
+    // Everything the line holds now, without waiting for more (the driver feeds all of it first).
+    ReadAwaiter drain();
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
     // the state's Cancel is set: one burst of noise, or of answers owed to earlier bytes.
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
@@ -92,8 +92,6 @@ private:
     // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
     // output is text), or the start of a sender's next block.
     bool showsTransfer(const QByteArray &heard) const;
-    // Everything the line holds now (the driver feeds all of it before it goes on); the purge's.
-    ReadAwaiter drain();
 
     ModemState &m_state;
     ModemCoroutine<void> m_root;

@@ -63,41 +63,35 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
             co_return co_await userCanceled();
         int c = firstByte(co_await m_link.getc(1, 1));
         bool cancelled = cancelledBy(c);
-        if (c >= 0 && !isRequest(c) && c != ModemBlock::NAK && c != ModemBlock::EOT &&
-            c != ModemBlock::CAN) {
-            // Noise: the whole burst costs one error, and a request at its end still counts.
+        const bool noise = c >= 0 && !isRequest(c) && c != ModemBlock::NAK &&
+                           c != ModemBlock::EOT && c != ModemBlock::CAN;
+        if (noise) {
+            // The whole burst costs one error, and a request at its end still counts.
             const QByteArray burst = co_await burstAfter(c);
             cancelled = cancelledBy(burst.mid(1));
             log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
                 burstText(burst));
             c = firstByte(burst.right(1));
-            if (!cancelled && !isRequest(c)) {
-                if (++s.error_count > s.mRetry)
-                    co_return co_await giveUp(
-                        QStringLiteral("send error: error_count reached %1, aborting.")
-                            .arg(s.mRetry));
-                continue;
-            }
+        }
+        if (!cancelled && isRequest(c)) {
+            s.crc_mode = c == ModemBlock::CRC;
+            log(s.crc_mode ? QStringLiteral("16-bit CRC requested (CRC).")
+                           : QStringLiteral("standard checksum requested (NAK)."));
+            // Requests that waited on the line with the one taken are the same request: read
+            // later, one would pass for the answer to our first block.
+            cancelled = !co_await dropStaleAnswers();
+            if (!cancelled)
+                co_return std::nullopt;
         }
         if (cancelled) {
             log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
             co_return 0;
         }
-        if (isRequest(c)) {
-            s.crc_mode = c == ModemBlock::CRC;
-            log(s.crc_mode ? QStringLiteral("16-bit CRC requested (CRC).")
-                           : QStringLiteral("standard checksum requested (NAK)."));
-            if (!co_await dropRepeatedRequests()) {
-                log(QStringLiteral("Transmission canceled: received CAN CAN at start of sequence"));
-                co_return 0;
-            }
-            co_return std::nullopt;
-        }
-        if (c == ModemBlock::EOT) {
+        if (!noise && c == ModemBlock::EOT) {
             log(QStringLiteral("Transmission canceled: received EOT at start of sequence"));
             co_return 0;
         }
-        if (c == ModemBlock::CAN)
+        if (!noise && c == ModemBlock::CAN)
             log(QStringLiteral("received CAN at start of sequence"));
         else if (c < 0)
             log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
@@ -111,13 +105,6 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
 bool ModemSender::isRequest(int c) const
 {
     return c == ModemBlock::CRC || (c == ModemBlock::NAK && s.mMode != ModemState::YMODEM);
-}
-
-ModemCoroutine<bool> ModemSender::dropRepeatedRequests()
-{
-    // Requests that waited on the line with the one taken (a receiver that asked again before we
-    // started) are the same request: read later, one would pass for the answer to our first block.
-    co_return co_await dropStaleAnswers();
 }
 
 void ModemSender::beginFile()
@@ -171,7 +158,7 @@ ModemCoroutine<bool> ModemSender::dropSecondAnswer()
     // One answer is owed: once it is in, nothing more is, and the next block goes at once.
     QByteArray thrown =
         co_await m_link.getcWithin(1, qMax(SecondAnswerFloorMs, 4 * m_answers.slowestMs()));
-    thrown += co_await m_link.discardWaiting();
+    thrown += co_await m_link.drain();
     if (cancelledBy(thrown))
         co_return false;
     if (!thrown.isEmpty())
@@ -245,42 +232,26 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (s.Cancel)
             co_return co_await userCanceled();
         log(QStringLiteral("send: block %1").arg(m_block));
-        // Every file is through before the block that ends a batch: its answer is not waited
-        // for long (receivers leave right after it, and their last ACK often gets lost).
         const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
         const qint64 early =
             attempt == 0 && !header && m_stream ? m_answers.earlyWaitMs(waitMs) : -1;
-        if (!m_stream)
-            co_await m_link.sleep(PauseBeforeTheEndMs);
-        if (!co_await sendAfterAnswer(packet)) {
+        const std::optional<int> sent =
+            co_await sendCopy(packet, early > 0 ? early : waitMs, !m_stream);
+        if (!sent)
             co_return receiverCanceled();
-        }
-        if (attempt == 0 && std::exchange(m_snapshotDue, false))
-            s.postSnapshot();
-        ++unanswered;
-        const qint64 sentAt = m_link.now();
-        m_answer = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));
-        noteAnswer(sentAt, m_answer);
-        if (m_answer >= 0)
-            --unanswered;
+        m_answer = *sent;
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
-            if (unanswered > 0 && !co_await dropSecondAnswer()) {
+            if (unanswered > 0 && !co_await dropSecondAnswer())
                 co_return receiverCanceled();
-            }
             co_return std::nullopt;
         }
         QString answer = ModemState::LookupCode(m_answer);
         if (m_answer < 0) {
             ++silences;
-            if (!m_stream) {
-                log(QStringLiteral("send: the end of the batch got no answer"));
-                co_return 1;
-            }
-            if (early > 0)
-                log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown "
-                                   "the block away")
-                        .arg(early));
+            ++unanswered;
+            if (const std::optional<qint64> result = noAnswer(early))
+                co_return *result;
         } else if (isAskedAgain(m_answer, unanswered)) {
             cancelledBy(m_answer);
         } else {
@@ -288,9 +259,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
             // none of it may pass for the answer to the copy sent next.
             const QByteArray burst = co_await burstAfter(m_answer);
             unanswered = 0;
-            if (cancelledBy(burst)) {
+            if (cancelledBy(burst))
                 co_return receiverCanceled();
-            }
             // The receiver of the block that ends a batch has taken it and may leave at once.
             if (!m_stream && burst.endsWith(ModemBlock::ACK))
                 co_return std::nullopt;
@@ -298,14 +268,32 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
                 log(QStringLiteral("recv: CAN"));
             answer = burstText(burst);
         }
-        log(QStringLiteral("send error: expected ACK; got %1 for block %2")
-                .arg(answer)
-                .arg(m_block));
-        ++s.error_count;
-        s.postSnapshot();
-        if (s.error_count > s.mRetry)
+        if (pastRetries(QStringLiteral("send error: expected ACK; got %1 for block %2")
+                            .arg(answer)
+                            .arg(m_block)))
             co_return co_await giveUp(refusedLine(silences));
     }
+}
+
+std::optional<qint64> ModemSender::noAnswer(qint64 earlyMs)
+{
+    if (!m_stream) {
+        log(QStringLiteral("send: the end of the batch got no answer"));
+        return 1;
+    }
+    if (earlyMs > 0)
+        log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown the block "
+                           "away")
+                .arg(earlyMs));
+    return std::nullopt;
+}
+
+bool ModemSender::pastRetries(const QString &line)
+{
+    log(line);
+    ++s.error_count;
+    s.postSnapshot();
+    return s.error_count > s.mRetry;
 }
 
 QString ModemSender::refusedLine(int silences) const
@@ -340,18 +328,16 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
         co_await m_link.sleep(PauseBeforeTheEndMs);
-        if (!co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT))) {
+        if (!co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT)))
             co_return receiverCanceled();
-        }
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)
             s.resultIfLineEnds = m_total;
         const qint64 sentAt = m_link.now();
         const int c = firstByte(co_await m_link.getcWithin(1, EndAnswerMs));
-        noteAnswer(sentAt, c);
         if (c == ModemBlock::ACK) {
-            log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
-            co_return m_total;
+            m_answers.note(m_link.now() - sentAt);
+            co_return endTaken();
         }
         if (c < 0) {
             if (s.Cancel)
@@ -362,31 +348,36 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
                         .arg(EndAnswerMs));
                 continue;
             }
-            log(QStringLiteral("send: sent, the end not confirmed: EOT got no answer %1 times; "
-                               "every block was acknowledged, %2 bytes")
-                    .arg(EndTries)
-                    .arg(m_total));
-            s.endUnconfirmed = true;
-            co_return ModemState::Failed;
+            co_return endUnconfirmed();
         }
         silences = 0;
         QByteArray burst(1, char(c));
         if (--unanswered > 0 || c != ModemBlock::NAK)
             burst = co_await burstAfter(c);
         unanswered = 0;
-        if (cancelledBy(burst)) {
+        if (cancelledBy(burst))
             co_return receiverCanceled();
-        }
-        if (eotTaken(burst)) {
-            log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
-            co_return m_total;
-        }
-        log(QStringLiteral("send error: expected ACK; got ") + burstText(burst));
-        ++s.error_count;
-        s.postSnapshot();
-        if (s.error_count > s.mRetry)
+        if (eotTaken(burst))
+            co_return endTaken();
+        if (pastRetries(QStringLiteral("send error: expected ACK; got ") + burstText(burst)))
             co_return co_await giveUp(QStringLiteral("EOT was not ACKd, aborting transfer"));
     }
+}
+
+qint64 ModemSender::endTaken()
+{
+    log(QStringLiteral("Transmission successful (ACK received), %1 bytes").arg(m_total));
+    return m_total;
+}
+
+qint64 ModemSender::endUnconfirmed()
+{
+    log(QStringLiteral("send: sent, the end not confirmed: EOT got no answer %1 times; every "
+                       "block was acknowledged, %2 bytes")
+            .arg(EndTries)
+            .arg(m_total));
+    s.endUnconfirmed = true;
+    return ModemState::Failed;
 }
 
 bool ModemSender::isAskedAgain(int answer, int unanswered) const
@@ -419,7 +410,7 @@ ModemCoroutine<bool> ModemSender::dropStaleAnswers()
 {
     // Nothing the receiver said before is an answer to what goes now (a doubled ACK, a late one);
     // but two CAN end the transfer whenever they come, also right after an answer.
-    const QByteArray thrown = co_await m_link.discardWaiting();
+    const QByteArray thrown = co_await m_link.drain();
     if (cancelledBy(thrown))
         co_return false;
     if (!thrown.isEmpty())
@@ -428,8 +419,20 @@ ModemCoroutine<bool> ModemSender::dropStaleAnswers()
     co_return true;
 }
 
-void ModemSender::noteAnswer(qint64 sentAt, int answer)
+ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packet, qint64 waitMs,
+                                                         bool pauseFirst)
 {
+    if (pauseFirst)
+        co_await m_link.sleep(PauseBeforeTheEndMs);
+    const bool sent = co_await sendAfterAnswer(packet);
+    if (!sent)
+        co_return std::nullopt;
+    // The acknowledged block's snapshot goes once the next block is on its way.
+    if (std::exchange(m_snapshotDue, false))
+        s.postSnapshot();
+    const qint64 sentAt = m_link.now();
+    const int answer = firstByte(co_await m_link.getcWithin(1, waitMs));
     if (answer == ModemBlock::ACK)
         m_answers.note(m_link.now() - sentAt);
+    co_return answer;
 }

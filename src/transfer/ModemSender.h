@@ -28,8 +28,6 @@ public:
 private:
     // Each phase gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startSequence();
-    // false when what came with the request was the receiver's cancel.
-    ModemCoroutine<bool> dropRepeatedRequests();
     // A byte that asks for the first block in this mode.
     bool isRequest(int c) const;
     void beginFile();
@@ -39,9 +37,17 @@ private:
     // was the receiver's cancel.
     ModemCoroutine<bool> dropSecondAnswer();
     ModemCoroutine<qint64> endOfFile();
+    // The results of an end the receiver took, and of one it never answered.
+    qint64 endTaken();
+    qint64 endUnconfirmed();
     bool isAskedAgain(int answer, int unanswered) const;
     // The last line of a send whose block the receiver never took: how it answered it.
     QString refusedLine(int silences) const;
+    // A copy of a block got no answer within earlyMs (-1: the whole wait): the result, when that
+    // ends the send.
+    std::optional<qint64> noAnswer(qint64 earlyMs);
+    // Logs a refusal or a silence and counts it; true once past the retry limit.
+    bool pastRetries(const QString &line);
     // Logs the receiver's cancel; the result it gives.
     qint64 receiverCanceled();
     // Whether a burst that answered EOT says the receiver took it.
@@ -56,7 +62,10 @@ private:
     ModemCoroutine<bool> sendAfterAnswer(const QByteArray &bytes);
     // Throws away what the receiver said that answers nothing now; false when it was a cancel.
     ModemCoroutine<bool> dropStaleAnswers();
-    void noteAnswer(qint64 sentAt, int answer);
+    // Sends a copy of a block (after the pause before an end) and waits up to waitMs for its
+    // answer: -1 for none, nothing when the receiver cancelled.
+    ModemCoroutine<std::optional<int>> sendCopy(const QByteArray &packet, qint64 waitMs,
+                                                bool pauseFirst);
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
