@@ -35,9 +35,3 @@ void FileTransferState::abandon()
     if (mTransfer)
         mTransfer->abandon();
 }
-
-void FileTransferState::forgetProgressWindow(QWidget *window)
-{
-    if (mProgress == window)
-        mProgress = nullptr;
-}

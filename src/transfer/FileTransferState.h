@@ -39,7 +39,11 @@ public:
     QWidget *progressWindow() const { return mProgress; }
     void setProgressWindow(QWidget *window) { mProgress = window; }
     // A closing progress window lets go of its place only while it is the one shown.
-    void forgetProgressWindow(QWidget *window);
+    void forgetProgressWindow(QWidget *window)
+    {
+        if (mProgress == window)
+            mProgress = nullptr;
+    }
 
 private:
     QPointer<multiModem> mTransfer;

@@ -50,13 +50,9 @@ std::uint8_t calcChecksum(const QByteArray &data)
 QByteArray makeSendHeader(int size, std::uint8_t number)
 {
     QByteArray header;
-    if (size == 128)
-        header.append(SOH);
-    else if (size == 1024)
-        header.append(STX);
-    header.append(char(number));
-    header.append(char(255 - number));
-    return header;
+    if (size == 128 || size == 1024)
+        header.append(size == 128 ? SOH : STX);
+    return header.append(char(number)).append(char(255 - number));
 }
 
 void pad(QByteArray &text, int size, char fill)
@@ -70,10 +66,7 @@ QByteArray makeSendChecksum(bool useCrc, const QByteArray &data)
     if (!useCrc)
         return QByteArray(1, char(calcChecksum(data)));
     const std::uint16_t crc = calcCrc(data);
-    QByteArray check;
-    check.append(char(crc >> 8));
-    check.append(char(crc & 0xFF));
-    return check;
+    return QByteArray().append(char(crc >> 8)).append(char(crc & 0xFF));
 }
 
 CheckResult verifyChecksum(bool useCrc, QByteArray &block, int dataSize)
@@ -81,15 +74,13 @@ CheckResult verifyChecksum(bool useCrc, QByteArray &block, int dataSize)
     const int checkSize = useCrc ? 2 : 1;
     CheckResult result;
     const bool whole = block.size() == dataSize + checkSize;
-    if (block.size() >= checkSize) {
-        const QByteArray check = block.right(checkSize);
-        block.chop(checkSize);
+    // A block shorter than the check field is cut to nothing, and has no check of theirs.
+    const QByteArray check = block.right(checkSize);
+    block.chop(checkSize);
+    if (check.size() == checkSize)
         result.theirs = useCrc
                             ? std::uint16_t((std::uint8_t(check[0]) << 8) | std::uint8_t(check[1]))
                             : std::uint8_t(check[0]);
-    } else {
-        block.clear();
-    }
     result.ours = useCrc ? calcCrc(block) : calcChecksum(block);
     result.ok = whole && result.theirs == result.ours;
     return result;
@@ -106,12 +97,8 @@ QByteArray makePacket0(const QByteArray &name, qint64 length, qint64 mtime, int 
 {
     QByteArray text;
     if (!name.isEmpty()) {
-        text = QByteArray(name).replace(' ', '~');
-        text.append(NUL);
-        text.append(QByteArray::number(length));
-        text.append(' ');
-        text.append(QByteArray::number(mtime, 8));
-        text.append(" 0 0");
+        text = QByteArray(name).replace(' ', '~') + '\0' + QByteArray::number(length) + ' ' +
+               QByteArray::number(mtime, 8) + " 0 0";
         text.truncate(packetSize - 1);
     }
     pad(text, text.size() < 128 ? 128 : 1024, NUL);
@@ -125,16 +112,12 @@ Packet0 parsePacket0(const QByteArray &data)
     packet.name = end < 0 ? data : data.left(end);
     if (end < 0)
         return packet;
-    QByteArray rest = data.mid(end + 1);
-    const int restEnd = rest.indexOf(NUL);
-    if (restEnd >= 0)
-        rest.truncate(restEnd);
-    const QByteArray field = rest.split(' ').value(0);
-    const bool digits =
+    const QByteArray field = data.mid(end + 1).split('\0').value(0).split(' ').value(0);
+    packet.hasLength =
         !field.isEmpty() && field.size() <= 18 &&
         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
-    packet.hasLength = digits;
-    packet.length = digits ? field.toLongLong() : 0;
+    if (packet.hasLength)
+        packet.length = field.toLongLong();
     return packet;
 }
 

@@ -6,21 +6,39 @@
 #include <type_traits>
 #include <utility>
 
-template<typename T>
-class ModemCoroutine;
-
 namespace ModemCoroutineDetail {
 
-template<typename T, typename Base>
-struct ValuePromise : Base
+// An ended coroutine hands control straight back to the one that awaited it.
+struct FinalAwaiter
+{
+    bool await_ready() noexcept { return false; }
+    template<typename Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> handle) noexcept
+    {
+        const std::coroutine_handle<> next = handle.promise().continuation;
+        return next ? next : std::noop_coroutine();
+    }
+    void await_resume() noexcept {}
+};
+
+struct PromiseBase
+{
+    std::coroutine_handle<> continuation;
+    std::exception_ptr error;
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() { error = std::current_exception(); }
+};
+
+template<typename T>
+struct ValuePromise : PromiseBase
 {
     std::optional<T> value;
     void return_value(T v) { value = std::move(v); }
     T take() { return std::move(*value); }
 };
 
-template<typename Base>
-struct VoidPromise : Base
+struct VoidPromise : PromiseBase
 {
     void return_void() {}
     void take() {}
@@ -36,37 +54,15 @@ template<typename T>
 class ModemCoroutine
 {
 public:
-    struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
-
-    struct FinalAwaiter
+    struct promise_type : std::conditional_t<std::is_void_v<T>, ModemCoroutineDetail::VoidPromise,
+                                             ModemCoroutineDetail::ValuePromise<T>>
     {
-        bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle handle) noexcept
+        ModemCoroutine get_return_object()
         {
-            const std::coroutine_handle<> next = handle.promise().continuation;
-            return next ? next : std::noop_coroutine();
+            return ModemCoroutine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        void await_resume() noexcept {}
     };
-
-    struct PromiseBase
-    {
-        std::coroutine_handle<> continuation;
-        std::exception_ptr error;
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        FinalAwaiter final_suspend() noexcept { return {}; }
-        void unhandled_exception() { error = std::current_exception(); }
-    };
-
-    using ResultPromise =
-        std::conditional_t<std::is_void_v<T>, ModemCoroutineDetail::VoidPromise<PromiseBase>,
-                           ModemCoroutineDetail::ValuePromise<T, PromiseBase>>;
-
-    struct promise_type : ResultPromise
-    {
-        ModemCoroutine get_return_object() { return ModemCoroutine(Handle::from_promise(*this)); }
-    };
+    using Handle = std::coroutine_handle<promise_type>;
 
     ModemCoroutine() = default;
     explicit ModemCoroutine(Handle handle)
@@ -75,29 +71,21 @@ public:
     ModemCoroutine(ModemCoroutine &&other) noexcept
         : m_handle(std::exchange(other.m_handle, {}))
     {}
-    ModemCoroutine &operator=(ModemCoroutine &&other) noexcept
+    // The one it held is destroyed with other.
+    ModemCoroutine &operator=(ModemCoroutine other) noexcept
     {
-        if (this != &other) {
-            reset();
-            m_handle = std::exchange(other.m_handle, {});
-        }
+        std::swap(m_handle, other.m_handle);
         return *this;
     }
-    ModemCoroutine(const ModemCoroutine &) = delete;
-    ModemCoroutine &operator=(const ModemCoroutine &) = delete;
-    ~ModemCoroutine() { reset(); }
+    ~ModemCoroutine()
+    {
+        if (m_handle)
+            m_handle.destroy();
+    }
 
-    bool isValid() const { return bool(m_handle); }
     bool done() const { return !m_handle || m_handle.done(); }
     // Runs the coroutine from its start (owner's use: the outermost one of a chain).
     void start() { m_handle.resume(); }
-    // The result once done; rethrows what escaped the body.
-    T result()
-    {
-        if (m_handle.promise().error)
-            std::rethrow_exception(m_handle.promise().error);
-        return m_handle.promise().take();
-    }
 
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
@@ -105,15 +93,14 @@ public:
         m_handle.promise().continuation = awaiting;
         return m_handle;
     }
-    T await_resume() { return result(); }
-
-private:
-    void reset()
+    // The result; rethrows what escaped the body.
+    T await_resume()
     {
-        if (m_handle)
-            m_handle.destroy();
-        m_handle = {};
+        if (m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+        return m_handle.promise().take();
     }
 
+private:
     Handle m_handle;
 };

@@ -2,17 +2,6 @@
 
 #include <map>
 
-void ModemState::AddLog(const QString &line)
-{
-    Log.append(line);
-}
-
-void ModemState::postSnapshot()
-{
-    if (post)
-        post(GetSnapshot());
-}
-
 void ModemState::postCount(const QString &key, qint64 bytes)
 {
     if (count)
@@ -43,12 +32,6 @@ QVariantMap ModemState::GetSnapshot() const
     };
 }
 
-void ModemState::countDataBlock(int size)
-{
-    fileBytesDone += size;
-    dataBlockSize = size;
-}
-
 qint64 ModemState::filePackets() const
 {
     if (dataBlockSize <= 0 || mFileSize <= 0)
@@ -72,9 +55,4 @@ QString ModemState::LookupCode(int byte)
         return QString::fromLatin1(name->second);
     return QStringLiteral("0x") +
            QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-bool ModemState::isFinalStatus(qint64 status)
-{
-    return status >= Failed || status == UserCanceled;
 }

@@ -9,8 +9,7 @@
 #include <functional>
 
 // Everything one transfer shares between its run, its sender, its receiver and the window that
-// watches it: the request, the counters, the status and the log. The thread class carries it as
-// its public face; the protocol code works on it alone, so tests drive it without any thread.
+// watches it. The protocol code works on it alone, so tests drive it without any thread.
 struct ModemState
 {
     enum Modes { Raw = 0, XMODEM = 1, XMODEMCRC = 2, XMODEM1K = 3, YMODEM = 4 };
@@ -48,43 +47,46 @@ struct ModemState
     int total_packets = 0;
     int success_count = 0;
     int error_count = 0;
-    // Data moved in the current file (padding included) and the size of its last data block:
-    // what the packet total of the file is counted in once the blocks in use are known.
+    // Data moved in the current file (padding included) and the size of its last data block.
     qint64 fileBytesDone = 0;
     int dataBlockSize = 0;
-    // The status a send ends with when the line goes now: every data block was acknowledged and
-    // the end was said (the byte count, or the files of a batch); -1 before that.
+    // The status a send ends with when the line goes now, once every data block was
+    // acknowledged and the end was said; -1 before that.
     qint64 resultIfLineEnds = -1;
-    // The send failed only in that its end went unanswered: every block was acknowledged and the
-    // receiver may have kept the file.
+    // The send failed only in that its end went unanswered: the receiver may have kept the file.
     bool endUnconfirmed = false;
-    // How long the line must stay silent before a burst of noise or stale answers counts as over;
-    // the driver sets it from the line's speed.
+    // How long the line must stay silent before a burst of noise or stale answers counts as over.
     int lineQuietMs = DefaultLineQuietMs;
 
-    // Shared with the window's thread: the transfer's thread writes Status and the window's sets
-    // Cancel at any moment; isDone is set by the window once the transfer has ended, and Log is
-    // read then.
+    // Status and Cancel are shared between the threads at any moment; isDone is set by the window
+    // once the transfer has ended, and Log is read then.
     std::atomic<qint64> Status{NotStarted};
     std::atomic<bool> Cancel{false};
     bool isDone = false;
     QStringList Log;
 
-    // Where status dictionaries go (the thread's user-interface update); none in plain use.
+    // Where status dictionaries go; none in plain use.
     std::function<void(const QVariantMap &)> post;
-    // Where the byte counts go instead, when set: "TXbytes" (transmitted) or "RXbytes" without a
-    // dictionary each.
+    // Where the byte counts go instead of a dictionary each, when set.
     std::function<void(bool transmitted, qint64 count)> count;
     // The wall clock for temporary file names; tests give a fixed one.
     std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
 
     int Mode() const { return mMode; }
-    void AddLog(const QString &line);
-    void postSnapshot();
+    void AddLog(const QString &line) { Log.append(line); }
+    void postSnapshot()
+    {
+        if (post)
+            post(GetSnapshot());
+    }
     void postCount(const QString &key, qint64 bytes);
     QVariantMap GetSnapshot() const;
     // A data block of size bytes was moved in the current file.
-    void countDataBlock(int size);
+    void countDataBlock(int size)
+    {
+        fileBytesDone += size;
+        dataBlockSize = size;
+    }
     // The blocks the current file takes in the block size in use: those moved, and the rest of
     // its known length in the size of its last data block. 0 until both are known.
     qint64 filePackets() const;
@@ -93,5 +95,5 @@ struct ModemState
     static int blockSize(int mode);
     // The log name of a received byte; -1 stands for nothing received.
     static QString LookupCode(int byte);
-    static bool isFinalStatus(qint64 status);
+    static bool isFinalStatus(qint64 status) { return status >= Failed || status == UserCanceled; }
 };

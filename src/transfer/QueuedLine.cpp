@@ -2,10 +2,6 @@
 
 #include <poll.h>
 
-QueuedLine::QueuedLine(std::function<void(const QByteArray &)> send)
-    : m_send(std::move(send))
-{}
-
 void QueuedLine::push(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -17,22 +13,16 @@ void QueuedLine::push(const QByteArray &bytes)
     wake();
 }
 
-QByteArray QueuedLine::leftover()
-{
-    return read();
-}
-
 bool QueuedLine::wait(int timeoutMs)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_inbox.isEmpty())
-            return true;
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_inbox.isEmpty()) {
+        lock.unlock();
+        pollfd wake{wakeFd(), POLLIN, 0};
+        if (::poll(&wake, 1, timeoutMs) > 0)
+            takeWake();
+        lock.lock();
     }
-    pollfd wake{wakeFd(), POLLIN, 0};
-    if (::poll(&wake, 1, timeoutMs) > 0)
-        takeWake();
-    std::lock_guard<std::mutex> lock(m_lock);
     return !m_inbox.isEmpty();
 }
 

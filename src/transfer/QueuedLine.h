@@ -13,12 +13,12 @@ class QueuedLine : public TransferLine
 {
 public:
     // send is called on the transfer's thread; it hands the bytes to the owner's thread.
-    explicit QueuedLine(std::function<void(const QByteArray &)> send);
+    explicit QueuedLine(std::function<void(const QByteArray &)> send)
+        : m_send(std::move(send))
+    {}
 
     // The owner's thread: bytes that came.
     void push(const QByteArray &bytes);
-    // What was pushed and never read.
-    QByteArray leftover();
 
     bool wait(int timeoutMs) override;
     QByteArray read() override;

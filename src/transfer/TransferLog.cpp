@@ -32,10 +32,9 @@ bool createNew(QFile &file, const QString &folder, const QString &name)
 QString write(const QStringList &lines, int mode, const QDateTime &now, const QString &folder)
 {
     const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
-    if (!QFileInfo(where).isDir())
-        return QString();
     QFile file;
-    if (!createNew(file, where, TransferStatusText::logFileName(mode, now)))
+    if (!QFileInfo(where).isDir() ||
+        !createNew(file, where, TransferStatusText::logFileName(mode, now)))
         return QString();
     const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
     if (file.write(text) != text.size() || !file.flush()) {

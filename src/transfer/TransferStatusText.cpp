@@ -25,13 +25,6 @@ qint64 packetsPerFile(const QVariantMap &snapshot)
     return size > 0 && packet > 0 ? (size + packet - 1) / packet : 0;
 }
 
-// A YMODEM transfer that knows its file count shows its place in the batch.
-bool showsBatch(const QVariantMap &snapshot)
-{
-    const qint64 files = value(snapshot, "NumFiles");
-    return !isXmodem(value(snapshot, "Mode")) && files > 0 && value(snapshot, "CurFileNo") <= files;
-}
-
 // Every block went through; only the receiver can say whether it kept the file.
 QString endUnconfirmedText(const QVariantMap &snapshot)
 {
@@ -46,8 +39,7 @@ QString endUnconfirmedText(const QVariantMap &snapshot)
     const qint64 fileNo = value(snapshot, "CurFileNo");
     if (!isXmodem(value(snapshot, "Mode")) && fileNo >= 1 && fileNo < files)
         text += QStringLiteral(" It was file %1 of %2; the files after it were not sent.")
-                    .arg(fileNo)
-                    .arg(files);
+                    .arg(QString::number(fileNo), QString::number(files));
     return text;
 }
 
@@ -88,12 +80,14 @@ Progress progress(const QVariantMap &snapshot)
     p.value = total;
     p.maximum = perFile;
     if (!isXmodem(value(snapshot, "Mode"))) {
-        p.packets += QStringLiteral(", File %1").arg(value(snapshot, "CurFileNo"));
-        if (showsBatch(snapshot)) {
-            const qint64 files = value(snapshot, "NumFiles");
+        const qint64 fileNo = value(snapshot, "CurFileNo");
+        const qint64 files = value(snapshot, "NumFiles");
+        p.packets += QStringLiteral(", File %1").arg(fileNo);
+        // A YMODEM transfer that knows its file count shows its place in the batch.
+        if (files > 0 && fileNo <= files) {
             p.packets += QStringLiteral("/%1").arg(files);
             p.maximum = perFile * files;
-            p.value = qMax<qint64>(0, value(snapshot, "CurFileNo") - 1) * perFile + total;
+            p.value = qMax<qint64>(0, fileNo - 1) * perFile + total;
         }
     }
     return p;
@@ -103,25 +97,23 @@ Result result(const QVariantMap &snapshot)
 {
     const qint64 status = value(snapshot, "Status");
     const QString lastMsg = snapshot.value(QStringLiteral("LastMsg")).toString();
-    const QString eol = QStringLiteral("\n");
     if (status == -1 && snapshot.value(QStringLiteral("EndUnconfirmed")).toBool())
         return {endUnconfirmedText(snapshot), 16};
     if (status == -1)
-        return {QStringLiteral("Transmission failed.") + eol + eol + lastMsg, 16};
+        return {QStringLiteral("Transmission failed.\n\n") + lastMsg, 16};
     if (status == 0)
-        return {QStringLiteral("Transmission canceled.") + eol + eol + lastMsg, 48};
+        return {QStringLiteral("Transmission canceled.\n\n") + lastMsg, 48};
     if (status < 0)
         return {};
-    QString text = QStringLiteral("Transmission successful.") + eol + eol;
+    const QString done =
+        value(snapshot, "Task") == 1 ? QStringLiteral("sent") : QStringLiteral("received");
     if (isXmodem(value(snapshot, "Mode")))
-        text += QStringLiteral("%1 byte(s) @@@@ successfully.").arg(status);
-    else
-        text += QStringLiteral("%1/%2 files(s) @@@@ successfully.")
-                    .arg(status)
-                    .arg(value(snapshot, "NumFiles"));
-    text.replace(QStringLiteral("@@@@"), value(snapshot, "Task") == 1 ? QStringLiteral("sent")
-                                                                      : QStringLiteral("received"));
-    return {text, 0};
+        return {QStringLiteral("Transmission successful.\n\n%1 byte(s) %2 successfully.")
+                    .arg(QString::number(status), done),
+                0};
+    return {QStringLiteral("Transmission successful.\n\n%1/%2 files(s) %3 successfully.")
+                .arg(QString::number(status), QString::number(value(snapshot, "NumFiles")), done),
+            0};
 }
 
 QString logFileName(int mode, const QDateTime &now)

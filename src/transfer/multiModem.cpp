@@ -2,11 +2,9 @@
 
 #include "connection/DataConnection.h"
 #include "transfer/DeviceLine.h"
-#include "transfer/ModemBlock.h"
 #include "transfer/QueuedLine.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <pthread.h>
 #include <system_error>
@@ -36,29 +34,22 @@ void tellPeer(const std::shared_ptr<DeviceLine> &line, int task, bool heard, boo
 
 // Threads still telling their peer that an abandoned transfer has ended, after the transfer's
 // object went: the program waits for them (a moment each) before it exits.
-class LingeringThreads
+struct LingeringThreads
 {
-public:
+    std::mutex lock;
+    std::vector<std::thread> threads;
     ~LingeringThreads()
     {
-        for (std::thread &thread : m_threads)
+        for (std::thread &thread : threads)
             thread.join();
     }
-    void keep(std::thread thread)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_threads.push_back(std::move(thread));
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::thread> m_threads;
 };
 
-LingeringThreads &lingering()
+void keepLingering(std::thread thread)
 {
-    static LingeringThreads threads;
-    return threads;
+    static LingeringThreads lingering;
+    std::lock_guard<std::mutex> lock(lingering.lock);
+    lingering.threads.push_back(std::move(thread));
 }
 
 } // namespace
@@ -88,27 +79,14 @@ multiModem::~multiModem()
     finishRun();
 }
 
-bool multiModem::Send(const QStringList &files)
+bool multiModem::start(Tasks task, const QStringList &files)
 {
     if (m_started)
         return false;
-    mTask = SendTask;
+    mTask = task;
     mFiles = files;
-    return start();
-}
-
-bool multiModem::Receive(const QString &target)
-{
-    if (m_started)
-        return false;
-    mTask = ReceiveTask;
-    mFiles = QStringList{target};
-    crc_mode = mMode != XMODEM;
-    return start();
-}
-
-bool multiModem::start()
-{
+    if (task == ReceiveTask)
+        crc_mode = mMode != XMODEM;
     m_started = true;
     m_running = true;
     m_updateTimer.start();
@@ -118,33 +96,15 @@ bool multiModem::start()
     // window knows of the end before it handles anything else (the next request of a script).
     if (!portUsable())
         return endBeforeRun(QStringLiteral("The connection is not open."));
-    if (m_port && m_port->ConnectionType() == DataConnection::Serial) {
+    if (m_port->ConnectionType() == DataConnection::Serial) {
         m_loan = m_port->lendLine();
         m_link.feed(m_loan.received);
     }
-    if (m_loan.fd >= 0) {
+    if (m_loan.fd >= 0)
         m_line = std::make_shared<DeviceLine>(std::exchange(m_loan.fd, -1), m_port->baudRate(),
                                               [back = m_loan.back] { back->returned(); });
-    } else {
-        // The port lives on this thread: what the transfer writes is handed to it here.
-        auto line = std::make_shared<QueuedLine>([port = m_port, this](const QByteArray &bytes) {
-            QMetaObject::invokeMethod(
-                this,
-                [port, bytes] {
-                    if (port)
-                        port->Write(bytes);
-                },
-                Qt::QueuedConnection);
-        });
-        m_queued = line.get();
-        m_line = line;
-        if (m_port) {
-            connect(m_port, &DataConnection::DataReceived, this, &multiModem::feedFromPort);
-            connect(m_port, &DataConnection::Error, this, &multiModem::feedFromPort);
-            connect(m_port, &QObject::destroyed, this, [this] { m_queued->close(); });
-        }
-        feedFromPort();
-    }
+    else
+        queueLine();
     try {
         m_thread = std::thread([this] { runOnThread(); });
         pthread_setname_np(m_thread.native_handle(), ThreadName);
@@ -154,16 +114,30 @@ bool multiModem::start()
     return true;
 }
 
+// The port lives on this thread: what the transfer writes is handed to it here.
+void multiModem::queueLine()
+{
+    auto line = std::make_shared<QueuedLine>([port = m_port, this](const QByteArray &bytes) {
+        QMetaObject::invokeMethod(
+            this,
+            [port, bytes] {
+                if (port)
+                    port->Write(bytes);
+            },
+            Qt::QueuedConnection);
+    });
+    m_queued = line.get();
+    m_line = line;
+    connect(m_port, &DataConnection::DataReceived, this, &multiModem::feedFromPort);
+    connect(m_port, &DataConnection::Error, this, &multiModem::feedFromPort);
+    connect(m_port, &QObject::destroyed, this, [this] { m_queued->close(); });
+    feedFromPort();
+}
+
 bool multiModem::endBeforeRun(const QString &line)
 {
-    Status = Failed;
-    AddLog(line);
-    postSnapshot();
-    {
-        std::lock_guard<std::mutex> lock(m_runLock);
-        m_runDone = true;
-    }
-    QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
+    end(Failed, line);
+    markRunDone(false);
     return false;
 }
 
@@ -180,12 +154,6 @@ bool multiModem::portUsable() const
         break;
     }
     return true;
-}
-
-void multiModem::takeEarlyInput(const QByteArray &bytes)
-{
-    if (!m_started)
-        m_link.feed(bytes);
 }
 
 void multiModem::cancel()
@@ -208,40 +176,26 @@ void multiModem::feedFromPort()
 
 void multiModem::runOnThread()
 {
-    bool abandoned = false;
-    switch (m_line->run(m_link, m_run.Run(), m_abandon)) {
-    case TransferLine::RunEnd::Finished:
-        break;
-    case TransferLine::RunEnd::Stopped:
-        abandoned = true;
+    const TransferLine::RunEnd how = m_line->run(m_link, m_run.Run(), m_abandon);
+    if (how == TransferLine::RunEnd::Stopped) {
         m_heardAtEnd = m_link.heard();
         m_presentAtEnd = m_link.peerPresent();
         end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
                                    "sent the cancel sequence"));
-        break;
-    case TransferLine::RunEnd::LineEnded:
-        // The user's cancel stays one when the peer closes the line in answer to it.
-        if (Cancel)
-            end(UserCanceled,
-                QStringLiteral("The connection closed as the transfer was canceled."));
-        else
-            endWithLostConnection();
-        break;
+    } else if (how == TransferLine::RunEnd::LineEnded) {
+        endWithLostConnection();
     }
-    // Told while this object surely exists: the window's thread waits for m_runDone before it
-    // lets the object go, and nothing of it is touched after.
-    QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
-    std::lock_guard<std::mutex> lock(m_runLock);
-    m_abandoned = abandoned;
-    m_runDone = true;
-    m_runEnd.notify_all();
+    markRunDone(how == TransferLine::RunEnd::Stopped);
 }
 
 void multiModem::endWithLostConnection()
 {
+    // The user's cancel stays one when the peer closes the line in answer to it.
+    if (Cancel)
+        end(UserCanceled, QStringLiteral("The connection closed as the transfer was canceled."));
     // A peer that ends the connection once it has everything (a serial server whose receiver
     // has left) had every block acknowledged; only its answer to the end went missing.
-    if (mTask == SendTask && resultIfLineEnds >= 0)
+    else if (mTask == SendTask && resultIfLineEnds >= 0)
         end(resultIfLineEnds,
             QStringLiteral("The connection closed after every block was acknowledged."));
     else
@@ -254,6 +208,17 @@ void multiModem::end(qint64 status, const QString &line)
     Status = status;
     AddLog(line);
     postSnapshot();
+}
+
+// Told while this object surely exists: the window's thread waits for m_runDone before it lets
+// the object go, and nothing of it is touched after.
+void multiModem::markRunDone(bool abandoned)
+{
+    QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(m_runLock);
+    m_abandoned = abandoned;
+    m_runDone = true;
+    m_runEnd.notify_all();
 }
 
 void multiModem::queueUpdate(const QVariantMap &data)
@@ -296,8 +261,7 @@ void multiModem::abandon()
         finishRun();
         return;
     }
-    if (m_queued)
-        feedFromPort();
+    feedFromPort();
     if (portUsable()) {
         m_abandon = true;
         m_line->interruptWrites();
@@ -325,7 +289,7 @@ void multiModem::tellPeerAside()
     if (!line)
         return;
     try {
-        lingering().keep(std::thread(tellPeer, line, int(mTask), m_heardAtEnd, m_presentAtEnd));
+        keepLingering(std::thread(tellPeer, line, int(mTask), m_heardAtEnd, m_presentAtEnd));
     } catch (const std::system_error &) {
     }
 }
@@ -355,7 +319,7 @@ void multiModem::finishRun()
     if (m_port && !m_abandoned) {
         QByteArray unread = m_link.unread();
         if (m_queued)
-            unread += m_queued->leftover();
+            unread += m_queued->read();
         m_port->takeLineBack(m_loan, unread);
     }
     if (m_queued)

@@ -22,71 +22,68 @@ class QueuedLine;
 class TransferLine;
 
 // The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. The
-// transfer owns the line on a thread of its own for its whole run: it moves the line's bytes and
-// the clock into the protocol (ModemRun over a ModemLink), and between them makes one wait, for
-// bytes, a wake-up (a cancel, an abandon, the line's end) or the protocol's deadline. A serial
-// port lends the transfer its descriptor; a TCP connection and the null device stay on the
-// window's thread, which passes their bytes on. The window's thread gets the reports in batches.
-// The ModemState is the transfer's public face: Status, Cancel, isDone, Log and Mode are read and
-// set by the window and the automation interface.
+// transfer owns the line on a thread of its own for its whole run, moving the line's bytes and
+// the clock into the protocol (ModemRun over a ModemLink). A serial port lends the transfer its
+// descriptor; a TCP connection and the null device stay on the window's thread, which passes
+// their bytes on. The window gets the reports in batches; the ModemState is what the window and
+// the automation interface read and set (Status, Cancel, isDone, Log, Mode).
 class multiModem : public QObject, public ModemState
 {
     Q_OBJECT
 
 public:
-    using Modes = ModemState::Modes;
     // Reports reach the window in batches this often while the transfer runs (the end at once):
-    // one per block would wake the window's thread thousands of times a second, and people see
-    // no more than a few changes a second.
+    // one per block would wake the window's thread thousands of times a second.
     static constexpr int UpdateEveryMs = 100;
 
     multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
     ~multiModem() override;
 
     // Start the transfer once; false when it was started before.
-    bool Send(const QStringList &files);
-    bool Receive(const QString &target);
+    bool Send(const QStringList &files) { return start(SendTask, files); }
+    bool Receive(const QString &target) { return start(ReceiveTask, QStringList{target}); }
     // From Send or Receive until the run has returned and the line is the connection's again.
     bool isRunning() const { return m_running; }
 
-    DataConnection *tPort() const { return m_port; }
     // Bytes said to this transfer before it started (a receiver's request that the window saw
     // just before the command); the transfer reads them first.
-    void takeEarlyInput(const QByteArray &bytes);
+    void takeEarlyInput(const QByteArray &bytes)
+    {
+        if (!m_started)
+            m_link.feed(bytes);
+    }
     // The user's cancel: Cancel, and the transfer's wait ends at once.
     void cancel();
     // Ends a running transfer now, before its line closes (a disconnect, the window closing, the
-    // program quitting): the transfer fails and the peer is told with the cancel sequence, as a
-    // user's cancel tells it. Returns once the protocol has ended; on a serial line the telling
-    // goes on aside for a moment. Nothing when the transfer has ended.
+    // program quitting): it fails and the peer is sent the cancel sequence. Returns once the
+    // protocol has ended; the telling may go on aside for a moment.
     void abandon();
 
 signals:
-    // The reports since the last: the bytes moved each way (when any count was posted) and the
-    // newest snapshot.
+    // The reports since the last: the bytes moved each way (when counted) and the newest snapshot.
     void userInterfaceUpdate(const QList<QVariantMap> &data);
     // The run has ended and the line is the connection's again.
     void finished();
 
 private:
-    bool start();
+    bool start(Tasks task, const QStringList &files);
+    void queueLine();
     // Ends a transfer that never ran, as its run would: the report and finished() follow.
     bool endBeforeRun(const QString &line);
     bool portUsable() const;
     // The window's thread: a queued line's bytes from the connection, and its end.
     void feedFromPort();
     // The transfer's thread.
-    // Runs the protocol to its end.
     void runOnThread();
     void endWithLostConnection();
     void end(qint64 status, const QString &line);
+    void markRunDone(bool abandoned);
     void queueUpdate(const QVariantMap &data);
     void queueCount(bool transmitted, qint64 count);
     // The window's thread.
     void onRunEnded();
     void waitForRun();
-    // An abandoned transfer's peer is told on a thread of its own, which the program lets finish
-    // before it exits: the line may close and this object go meanwhile.
+    // On a thread of its own: the line may close and this object go meanwhile.
     void tellPeerAside();
     // Takes the line back and marks the end, once.
     void finishRun();
