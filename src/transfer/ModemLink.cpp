@@ -140,22 +140,12 @@ ModemLink::ReadAwaiter ModemLink::getc(int count, int timeoutSeconds)
 
 ModemLink::ReadAwaiter ModemLink::getcWithin(int count, qint64 timeoutMs)
 {
-    ReadAwaiter awaiter;
-    awaiter.link = this;
-    awaiter.kind = Wait::Read;
-    awaiter.count = qMax(0, count);
-    awaiter.deadline = m_now + qMax<qint64>(0, timeoutMs);
-    return awaiter;
+    return ReadAwaiter{{this, Wait::Read, qMax(0, count), m_now + qMax<qint64>(0, timeoutMs)}};
 }
 
 ModemLink::ReadAwaiter ModemLink::drain()
 {
-    ReadAwaiter awaiter;
-    awaiter.link = this;
-    awaiter.kind = Wait::Drain;
-    awaiter.count = AllBytes;
-    awaiter.deadline = m_now;
-    return awaiter;
+    return ReadAwaiter{{this, Wait::Drain, AllBytes, m_now}};
 }
 
 ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data)
@@ -163,27 +153,17 @@ ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data)
     m_state.postCount(QStringLiteral("TXbytes"), data.size());
     m_output = data;
     m_writeDone = false;
-    WriteAwaiter awaiter;
-    awaiter.link = this;
-    awaiter.kind = Wait::Write;
-    return awaiter;
+    return WriteAwaiter{{this, Wait::Write}};
 }
 
 ModemLink::SleepAwaiter ModemLink::sleep(int ms)
 {
-    SleepAwaiter awaiter;
-    awaiter.link = this;
-    awaiter.kind = Wait::Sleep;
-    awaiter.deadline = m_now + qMax(0, ms);
-    awaiter.cancellable = false;
-    return awaiter;
+    return SleepAwaiter{{this, Wait::Sleep, 0, m_now + qMax(0, ms), false}};
 }
 
 ModemLink::SleepAwaiter ModemLink::pause(int ms)
 {
-    SleepAwaiter awaiter = sleep(ms);
-    awaiter.cancellable = true;
-    return awaiter;
+    return SleepAwaiter{{this, Wait::Sleep, 0, m_now + qMax(0, ms), true}};
 }
 
 bool ModemLink::WaitBase::await_ready() const
