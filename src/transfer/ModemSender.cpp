@@ -29,6 +29,13 @@ constexpr int PauseBeforeTheEndMs = 50;
 // The answer owed to the first copy of a block sent twice is waited for at least this long, and
 // four times the slowest of the latest answers.
 constexpr qint64 SecondAnswerFloorMs = 100;
+// After this many refusals of one long block the rest of the file goes in blocks of 128 bytes: a
+// noisy line damages a long block eight times as often, and ten refusals end the send. A quiet
+// line seldom refuses one block three times.
+constexpr int ShortBlocksAfter = 3;
+// After this many short blocks in a row that passed at once, long ones go again: at a rate of
+// noise that still refuses long blocks often, such a run is rare.
+constexpr int LongBlocksAgainAfter = 32;
 
 } // namespace
 
@@ -41,6 +48,7 @@ ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
     m_stream = stream;
     m_next.reset();
     m_snapshotDue = false;
+    m_shortBlocks = false;
     if (!stream && s.mMode != ModemState::YMODEM) {
         log(QStringLiteral("Stream is NIL."));
         co_return 0;
@@ -144,7 +152,7 @@ std::optional<QByteArray> ModemSender::nextData(bool *header)
 
 std::optional<QByteArray> ModemSender::readData()
 {
-    QByteArray data(s.packet_size, Qt::Uninitialized);
+    QByteArray data(m_shortBlocks ? 128 : s.packet_size, Qt::Uninitialized);
     const qint64 n = m_stream->read(data.data(), data.size());
     // A read that fails would otherwise go out as the file's end, and the send pass for whole.
     if (n < 0)
@@ -182,6 +190,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
         const QByteArray packet = frame(*data, header, m_block);
         if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
             co_return *result;
+        passedAtOnce(s.error_count == 0);
         s.error_count = 0;
         // The "C" that follows the acknowledgement of a file's header block; the block that
         // ends a batch gets none, and a data block whose number wrapped to 0 is a data block.
@@ -191,11 +200,11 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
                 log(QStringLiteral("Missing CRC from receiver"));
         }
         ++m_block;
-        m_total += data->size();
+        m_total += s.mpSize;
         if (!header) {
             ++s.success_count;
             ++s.total_packets;
-            s.countDataBlock(int(data->size()));
+            s.countDataBlock(s.mpSize);
         }
         m_snapshotDue = true;
         // The end of the file is a read that gives nothing: a size says nothing of a file that
@@ -217,7 +226,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
 QByteArray ModemSender::frame(QByteArray &data, bool header, std::uint8_t number)
 {
     if (s.packet_size == 1024)
-        s.mpSize = header && data.size() <= 128 ? 128 : 1024;
+        s.mpSize = data.size() <= 128 && (header || m_shortBlocks) ? 128 : 1024;
     ModemBlock::pad(data, s.mpSize, ModemBlock::SUB);
     return ModemBlock::makeSendHeader(s.mpSize, number) + data +
            ModemBlock::makeSendChecksum(s.crc_mode, data);
@@ -268,9 +277,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
                 log(QStringLiteral("recv: CAN"));
             answer = burstText(burst);
         }
-        if (pastRetries(QStringLiteral("send error: expected ACK; got %1 for block %2")
-                            .arg(answer)
-                            .arg(m_block)))
+        if (blockRefused(answer, header))
             co_return co_await giveUp(refusedLine(silences));
     }
 }
@@ -286,6 +293,27 @@ std::optional<qint64> ModemSender::noAnswer(qint64 earlyMs)
                            "away")
                 .arg(earlyMs));
     return std::nullopt;
+}
+
+bool ModemSender::blockRefused(const QString &answer, bool header)
+{
+    const bool past = pastRetries(
+        QStringLiteral("send error: expected ACK; got %1 for block %2").arg(answer).arg(m_block));
+    if (!header && s.mpSize == 1024 && s.error_count == ShortBlocksAfter) {
+        m_shortBlocks = true;
+        m_passedAtOnce = 0;
+        log(QStringLiteral("send: the next blocks go in 128 bytes, as the line refuses long ones"));
+    }
+    return past;
+}
+
+void ModemSender::passedAtOnce(bool atOnce)
+{
+    m_passedAtOnce = atOnce ? m_passedAtOnce + 1 : 0;
+    if (m_shortBlocks && m_passedAtOnce >= LongBlocksAgainAfter) {
+        m_shortBlocks = false;
+        log(QStringLiteral("send: the next blocks go in 1024 bytes again"));
+    }
 }
 
 bool ModemSender::pastRetries(const QString &line)

@@ -48,6 +48,10 @@ private:
     std::optional<qint64> noAnswer(qint64 earlyMs);
     // Logs a refusal or a silence and counts it; true once past the retry limit.
     bool pastRetries(const QString &line);
+    // The same for a copy of a block, which may make the next blocks short.
+    bool blockRefused(const QString &answer, bool header);
+    // A block was accepted, at its first copy or not.
+    void passedAtOnce(bool atOnce);
     // Logs the receiver's cancel; the result it gives.
     qint64 receiverCanceled();
     // Whether a burst that answered EOT says the receiver took it.
@@ -73,6 +77,9 @@ private:
     std::optional<QByteArray> m_next;
     // The acknowledged block's snapshot, posted once the next block has gone.
     bool m_snapshotDue = false;
+    // The line refused a long block often: the rest of the file goes in blocks of 128 bytes.
+    bool m_shortBlocks = false;
+    int m_passedAtOnce = 0; // blocks in a row accepted at their first copy
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;

@@ -178,6 +178,44 @@ TEST(ModemNoise, ALostOrLateAnsweredEndStillGetsItsEot)
     }
 }
 
+// A long block refused again and again, as on a noisy line, sends the next blocks short, which
+// such a line passes far more often; the block refused keeps its size and number. Once short
+// blocks pass one after another, long ones go again.
+TEST(ModemNoise, ALongBlockRefusedThriceShortensTheBlocksAfterIt)
+{
+    for (const int mode : {ModemState::XMODEM1K, ModemState::YMODEM}) {
+        Send t(mode);
+        const auto answer = t.receiver.peer.react;
+        int refused = 0;
+        t.receiver.peer.react = [&](const QByteArray &got, qint64 now) {
+            if (got.size() == 1029 && got.at(1) == 2 && refused < 3) {
+                ++refused;
+                return QByteArray(1, ModemBlock::NAK);
+            }
+            return answer(got, now);
+        };
+        t.run();
+        EXPECT_EQ(t.sender.state.Status, t.success()) << mode;
+        EXPECT_EQ(t.receiver.data, padded(t.data)) << mode;
+        QList<int> sizes;
+        for (const auto &write : t.sender.writes) {
+            if (write.second.size() > 1 && write.second.at(1) != 0)
+                sizes.append(int(write.second.size()));
+        }
+        // Block 1 once and block 2 four times long, 32 short ones, then long ones to the end:
+        // 20380 bytes are 2 long blocks, 32 short ones and 14 long ones, the last one short.
+        const QList<int> expected =
+            QList<int>(5, 1029) + QList<int>(32, 133) + QList<int>(14, 1029);
+        EXPECT_EQ(sizes, expected) << mode;
+        EXPECT_EQ(
+            linesStarting(t.sender.state.Log, QStringLiteral("send: the next blocks go in 128")),
+            1);
+        EXPECT_EQ(
+            linesStarting(t.sender.state.Log, QStringLiteral("send: the next blocks go in 1024")),
+            1);
+    }
+}
+
 // A receiver that acknowledges a block and at once sends the tools' cancel: the send ends as
 // cancelled by the receiver at once; no further block goes, and no CAN of ours.
 TEST(ModemNoise, ACancelRightAfterAnAckEndsTheSend)
@@ -425,8 +463,12 @@ TEST(ModemNoise, AMegabyteArrivesWholeWithNoiseBeforeATenthOfTheBlocksAndAnswers
             };
             const qint64 end = line.run();
             const std::string name = std::to_string(mode) + ", seed " + std::to_string(seed);
-            EXPECT_EQ(FileBytes::read(target.filePath("one.bin")), batch ? data : padded(data))
-                << name;
+            // Without a length, the last block's padding stays: less than a long block of it.
+            const QByteArray got = FileBytes::read(target.filePath("one.bin"));
+            const QByteArray padding = got.mid(data.size());
+            EXPECT_TRUE(got.startsWith(data)) << name;
+            EXPECT_EQ(padding, QByteArray(batch ? 0 : padding.size(), ModemBlock::SUB)) << name;
+            EXPECT_LT(padding.size(), 1024) << name;
             EXPECT_GT(sender.state.Status, 0) << name;
             EXPECT_GT(receiver.state.Status, 0) << name;
             EXPECT_GT(bursts, 150) << name;
