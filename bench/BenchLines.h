@@ -4,6 +4,7 @@
 // try a transfer without hardware, and two pty pairs joined master to master by a relay in the
 // bench, which carries bytes at a serial line's speed or spoils some of them as line noise does.
 // Each end is a device path that the program or a tool opens.
+#include "RawPty.h"
 #include "Spawned.h"
 
 #include <QFileInfo>
@@ -80,34 +81,12 @@ private:
     Spawned m_socat;
 };
 
-// A raw pseudo-terminal pair; the slave's path is what a program opens. The bench keeps the
-// slave open as well, so the master never sees a hang-up between two programs.
-struct Pty
+// The relay reads its ends without blocking.
+struct Pty : RawPty
 {
-    int master = -1;
-    int slave = -1;
-    QString path;
     Pty()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return;
-        termios t{};
-        ::tcgetattr(slave, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(slave, TCSANOW, &t);
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
+        : RawPty(true)
+    {}
 };
 
 // What a wire does to the bytes it carries.

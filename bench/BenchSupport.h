@@ -3,6 +3,7 @@
 // Shared pieces of the whole-flow benchmarks: raw pseudo-terminal pairs, reference programs
 // started with their standard streams on given descriptors, figures of the process, medians,
 // and the application set up as the program's start sets it up.
+#include "RawPty.h"
 #include "app/App.h"
 #include "core/TerminalCore.h"
 #include "stores/TerminalStore.h"
@@ -36,42 +37,7 @@ extern char **environ;
 
 namespace Bench {
 
-inline void makeRaw(int fd)
-{
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(fd, TCSANOW, &t);
-}
-
-// A raw pseudo-terminal pair; the slave's path is what a window or a reference program opens.
-struct Pty
-{
-    int master = -1;
-    int slave = -1;
-    QString path;
-
-    Pty()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return;
-        makeRaw(master);
-        makeRaw(slave);
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        if (slave >= 0)
-            ::close(slave);
-        if (master >= 0)
-            ::close(master);
-    }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
-};
+using Pty = RawPty;
 
 // A program started with standard input and output on the given descriptors (-1: /dev/null).
 class Child

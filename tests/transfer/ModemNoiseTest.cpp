@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,26 +274,46 @@ bool isBlock(const QByteArray &bytes)
            (bytes.front() == ModemBlock::SOH || bytes.front() == ModemBlock::STX);
 }
 
+// Both ends ours, XMODEM-1K over a virtual line: FileSize random bytes from "in" to "out".
+struct OwnEnds
+{
+    QTemporaryDir dir;
+    QByteArray data;
+    ModemEnd sender{ModemState::XMODEM1K};
+    ModemEnd receiver{ModemState::XMODEM1K};
+    std::unique_ptr<VirtualLine> line;
+    int blocks = 0;
+
+    explicit OwnEnds(quint32 seed)
+        : data(FileBytes::random(FileSize, seed))
+    {
+        sender.send({FileBytes::write(dir.filePath("in"), data)});
+        receiver.receive(dir.filePath("out"));
+        line = std::make_unique<VirtualLine>(sender, receiver);
+    }
+    // What the line does to each block on its way, by its place from 1; the rest passes.
+    void onBlocks(const std::function<QByteArray(const QByteArray &, int)> &rule)
+    {
+        line->aToB = [this, rule](const QByteArray &bytes, qint64) {
+            return isBlock(bytes) ? rule(bytes, ++blocks) : bytes;
+        };
+    }
+    QByteArray received() const { return FileBytes::read(dir.filePath("out")); }
+};
+
 TEST(ModemNoise, ABurstBeforeABlockCostsOurReceiverAtMostOneRetry)
 {
     for (const int block : {1, 10, 20}) {
-        QTemporaryDir dir;
-        const QByteArray data = FileBytes::random(FileSize, 9);
-        ModemEnd sender(ModemState::XMODEM1K);
-        ModemEnd receiver(ModemState::XMODEM1K);
-        sender.send({FileBytes::write(dir.filePath("in"), data)});
-        receiver.receive(dir.filePath("out"));
-        VirtualLine line(sender, receiver);
-        int blocks = 0;
-        line.aToB = [&](const QByteArray &bytes, qint64) {
-            return isBlock(bytes) && ++blocks == block ? "line noise, 24 bytes ..." + bytes : bytes;
-        };
-        const qint64 end = line.run();
-        EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << block;
-        EXPECT_EQ(receiver.state.Status, 20 * 1024) << block;
-        EXPECT_EQ(sender.state.Status, 20 * 1024) << block;
-        EXPECT_LE(linesStarting(receiver.state.Log, "recv error"), 1) << block;
-        EXPECT_LE(linesStarting(sender.state.Log, "send error"), 1) << block;
+        OwnEnds t(9);
+        t.onBlocks([&](const QByteArray &bytes, int n) {
+            return n == block ? "line noise, 24 bytes ..." + bytes : bytes;
+        });
+        const qint64 end = t.line->run();
+        EXPECT_EQ(t.received(), padded(t.data)) << block;
+        EXPECT_EQ(t.receiver.state.Status, 20 * 1024) << block;
+        EXPECT_EQ(t.sender.state.Status, 20 * 1024) << block;
+        EXPECT_LE(linesStarting(t.receiver.state.Log, "recv error"), 1) << block;
+        EXPECT_LE(linesStarting(t.sender.state.Log, "send error"), 1) << block;
         EXPECT_LT(end, 1000) << block;
     }
 }
@@ -379,21 +402,12 @@ TEST(ModemNoise, OurReceiverAsksAgainSoonForABlockCutShortOrLost)
          [](const QByteArray &bytes, int block) { return block == 12 ? QByteArray() : bytes; }},
     };
     for (const Case &c : cases) {
-        QTemporaryDir dir;
-        const QByteArray data = FileBytes::random(FileSize, 12);
-        ModemEnd sender(ModemState::XMODEM1K);
-        ModemEnd receiver(ModemState::XMODEM1K);
-        sender.send({FileBytes::write(dir.filePath("in"), data)});
-        receiver.receive(dir.filePath("out"));
-        VirtualLine line(sender, receiver);
-        int blocks = 0;
-        line.aToB = [&](const QByteArray &bytes, qint64) {
-            return isBlock(bytes) ? c.cut(bytes, ++blocks) : bytes;
-        };
-        const qint64 end = line.run();
-        EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << c.name;
-        EXPECT_GT(sender.state.Status, 0) << c.name;
-        EXPECT_LT(end, 2000) << c.name << receiver.state.Log.join('\n').toStdString();
+        OwnEnds t(12);
+        t.onBlocks(c.cut);
+        const qint64 end = t.line->run();
+        EXPECT_EQ(t.received(), padded(t.data)) << c.name;
+        EXPECT_GT(t.sender.state.Status, 0) << c.name;
+        EXPECT_LT(end, 2000) << c.name << t.receiver.state.Log.join('\n').toStdString();
     }
 }
 
@@ -402,13 +416,9 @@ TEST(ModemNoise, OurReceiverAsksAgainSoonForABlockCutShortOrLost)
 // half (two time-outs, then the errors of a silent line two seconds apart).
 TEST(ModemNoise, ASenderThatLeftGetsTwoRequestsAndNoCancel)
 {
-    QTemporaryDir dir;
-    const QByteArray data = FileBytes::random(FileSize, 13);
-    ModemEnd sender(ModemState::XMODEM1K);
-    ModemEnd receiver(ModemState::XMODEM1K);
-    sender.send({FileBytes::write(dir.filePath("in"), data)});
-    receiver.receive(dir.filePath("out"));
-    VirtualLine line(sender, receiver);
+    OwnEnds t(13);
+    ModemEnd &receiver = t.receiver;
+    VirtualLine &line = *t.line;
     int blocks = 0;
     qint64 lastBlockAt = -1;
     line.aToB = [&](const QByteArray &bytes, qint64 now) {
@@ -431,7 +441,7 @@ TEST(ModemNoise, ASenderThatLeftGetsTwoRequestsAndNoCancel)
     }
     EXPECT_EQ(after, QByteArray(2, ModemBlock::NAK)); // after the tenth block's ACK
     EXPECT_LT(end - lastBlockAt, 90000) << receiver.state.Log.join('\n').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+    EXPECT_FALSE(QFileInfo::exists(t.dir.filePath("out")));
 }
 
 // Both ends ours, noise of random bytes before a tenth of the blocks and of the answers: the file
