@@ -39,104 +39,14 @@ ModemCoroutine<qint64> ModemReceiver::receive(QIODevice *stream, int delay)
     s.dataBlockSize = 0;
     m_canSeen = m_eotSeen = false;
     m_header = -1;
-    m_failedBlocks = 0;
-    m_silentRequests = 0;
+    m_failedBlocks = m_silentRequests = 0;
     m_received = 0;
     if (const std::optional<qint64> result = co_await startPhase(delay))
         co_return *result;
-    enterBlockPhase();
-    co_return co_await blockPhase();
-}
-
-ModemCoroutine<int> ModemReceiver::nextHeaderByte(int timeoutSeconds)
-{
-    co_return firstByte(co_await m_link.getc(1, timeoutSeconds));
-}
-
-ModemCoroutine<void> ModemReceiver::askToStart(int delay)
-{
-    bool ok = false;
-    if (s.crc_mode && s.error_count < s.mRetry / 2) {
-        log(QStringLiteral("Requesting 16-CRC (CRC)"));
-        ok = co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
-    } else {
-        s.crc_mode = false;
-        log(QStringLiteral("Requesting standard checksum (NAK)"));
-        ok = co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
-    }
-    if (!ok) {
-        log(QStringLiteral("recv error: putc failed, sleeping for %1, delay").arg(delay));
-        co_await m_link.sleep(delay * 1000);
-        ++s.error_count;
-    }
-}
-
-ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
-{
-    int next = -1; // a byte where a block may start, found behind noise: no new request for it
-    for (;;) {
-        if (s.Cancel)
-            co_return co_await userCanceled();
-        if (s.error_count > s.mRetry)
-            co_return co_await giveUp(
-                QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
-        if (next < 0)
-            co_await askToStart(delay);
-        const int c = next >= 0 ? std::exchange(next, -1) : co_await nextHeaderByte(s.mTimeOut);
-        if (c != ModemBlock::CAN)
-            cancelledBy(c);
-        switch (c) {
-        case -1:
-            log(QStringLiteral("recv error: getc timeout in start sequence"));
-            ++s.error_count;
-            break;
-        case ModemBlock::SOH:
-        case ModemBlock::STX:
-            log(c == ModemBlock::SOH ? QStringLiteral("recv: SOH") : QStringLiteral("recv: STX"));
-            m_header = c;
-            co_return std::nullopt;
-        case ModemBlock::CAN:
-            if (cancelledBy(c)) {
-                log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
-                co_return 0;
-            }
-            log(QStringLiteral("recv: CAN, cancellation at start sequence"));
-            break;
-        case ModemBlock::EOT:
-            if (m_eotSeen) {
-                log(QStringLiteral("transmission canceled: file empty"));
-                co_await m_link.Abort();
-                co_return 0;
-            }
-            log(QStringLiteral("first EOT received "));
-            m_eotSeen = true;
-            break;
-        default: {
-            // Noise (a device's banner before its sender starts): the whole of it costs one error,
-            // and a block right behind it is taken as it comes.
-            int skipped = 0;
-            next = co_await skipToHeader(c, &skipped);
-            log(QStringLiteral("recv: %1 bytes of noise before the first block").arg(skipped));
-            ++s.error_count;
-            s.postSnapshot();
-        }
-        }
-    }
-}
-
-void ModemReceiver::enterBlockPhase()
-{
     s.Status = ModemState::Transferring;
     s.error_count = 0;
-    m_received = 0;
     m_expected = s.mMode == ModemState::YMODEM ? 0 : 1;
     s.packet_size = ModemState::blockSize(s.mMode);
-    s.mpSize = s.packet_size;
-    s.total_packets = s.success_count = 0;
-}
-
-ModemCoroutine<qint64> ModemReceiver::blockPhase()
-{
     for (;;) {
         if (s.Cancel)
             co_return co_await userCanceled();
@@ -146,20 +56,101 @@ ModemCoroutine<qint64> ModemReceiver::blockPhase()
     }
 }
 
+ModemCoroutine<int> ModemReceiver::nextHeaderByte(int timeoutSeconds)
+{
+    co_return firstByte(co_await m_link.getc(1, timeoutSeconds));
+}
+
+ModemCoroutine<qint64> ModemReceiver::tooManyErrors()
+{
+    co_return co_await giveUp(QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+}
+
+ModemCoroutine<void> ModemReceiver::askToStart(int delay)
+{
+    s.crc_mode = s.crc_mode && s.error_count < s.mRetry / 2;
+    log(s.crc_mode ? QStringLiteral("Requesting 16-CRC (CRC)")
+                   : QStringLiteral("Requesting standard checksum (NAK)"));
+    const char request = s.crc_mode ? ModemBlock::CRC : ModemBlock::NAK;
+    const bool sent = co_await m_link.putc(QByteArray(1, request));
+    if (sent)
+        co_return;
+    log(QStringLiteral("recv error: putc failed, sleeping for %1, delay").arg(delay));
+    co_await m_link.sleep(delay * 1000);
+    ++s.error_count;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
+{
+    int next = -1; // a byte where a block may start, found behind noise: no new request for it
+    while (m_header < 0) {
+        if (s.Cancel)
+            co_return co_await userCanceled();
+        if (s.error_count > s.mRetry)
+            co_return co_await tooManyErrors();
+        if (next < 0)
+            co_await askToStart(delay);
+        const int c = next >= 0 ? std::exchange(next, -1) : co_await nextHeaderByte(s.mTimeOut);
+        if (const std::optional<qint64> result = co_await onStartByte(c, &next))
+            co_return result;
+    }
+    co_return std::nullopt;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *next)
+{
+    if (c != ModemBlock::CAN)
+        cancelledBy(c);
+    switch (c) {
+    case -1:
+        log(QStringLiteral("recv error: getc timeout in start sequence"));
+        ++s.error_count;
+        break;
+    case ModemBlock::SOH:
+    case ModemBlock::STX:
+        log(c == ModemBlock::SOH ? QStringLiteral("recv: SOH") : QStringLiteral("recv: STX"));
+        m_header = c;
+        break;
+    case ModemBlock::CAN:
+        if (cancelledBy(c)) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
+            co_return 0;
+        }
+        log(QStringLiteral("recv: CAN, cancellation at start sequence"));
+        break;
+    case ModemBlock::EOT:
+        if (m_eotSeen) {
+            log(QStringLiteral("transmission canceled: file empty"));
+            co_await m_link.Abort();
+            co_return 0;
+        }
+        log(QStringLiteral("first EOT received "));
+        m_eotSeen = true;
+        break;
+    default: {
+        // Noise (a device's banner before its sender starts): the whole of it costs one error,
+        // and a block right behind it is taken as it comes.
+        int skipped = 0;
+        *next = co_await skipToHeader(c, &skipped);
+        log(QStringLiteral("recv: %1 bytes of noise before the first block").arg(skipped));
+        ++s.error_count;
+        s.postSnapshot();
+    }
+    }
+    co_return std::nullopt;
+}
+
 ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
 {
     if (m_header != ModemBlock::CAN)
         cancelledBy(m_header);
     switch (m_header) {
     case ModemBlock::SOH:
-        if (s.packet_size != 128)
-            log(QStringLiteral("recv: SOH, using 128b packet_size"));
-        s.mpSize = 128;
-        co_return co_await receiveBlock();
     case ModemBlock::STX:
-        if (s.packet_size != 1024)
-            log(QStringLiteral("recv: STX, using 1k packet_size"));
-        s.mpSize = 1024;
+        s.mpSize = m_header == ModemBlock::SOH ? 128 : 1024;
+        if (s.packet_size != s.mpSize)
+            log(m_header == ModemBlock::SOH ? QStringLiteral("recv: SOH, using 128b packet_size")
+                                            : QStringLiteral("recv: STX, using 1k packet_size"));
         co_return co_await receiveBlock();
     case ModemBlock::EOT:
         co_return co_await onEot();
@@ -183,9 +174,12 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
 {
     // A sender that has said EOT waits for the answer: bytes right behind it make it noise.
     const int next = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
-    if (next < 0)
-        co_return co_await endOfTransfer();
-    co_return co_await skipNoise(next);
+    if (next >= 0)
+        co_return co_await skipNoise(next);
+    log(QStringLiteral("EOT received, sending ACK"));
+    co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
+    log(QStringLiteral("Transmission successful, %1 bytes").arg(m_received));
+    co_return qMax<qint64>(1, m_received);
 }
 
 bool ModemReceiver::countHeaderError()
@@ -202,8 +196,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
     // One burst of noise where a block header is due is one error. The block that follows it is
     // taken as it comes; when none follows, it is asked for again.
     if (countHeaderError())
-        co_return co_await giveUp(
-            QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+        co_return co_await tooManyErrors();
     int skipped = 1;
     const int header = co_await skipToHeader(next, &skipped);
     if (header >= 0) {
@@ -212,9 +205,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
         co_return std::nullopt;
     }
     log(QStringLiteral("recv: %1 bytes of noise, requesting the block again (NAK)").arg(skipped));
-    co_await requestAgain();
-    m_header = co_await headerAfterAnswer();
-    co_return std::nullopt;
+    co_return co_await askAgain();
 }
 
 ModemCoroutine<int> ModemReceiver::skipToHeader(int next, int *skipped)
@@ -255,8 +246,7 @@ bool ModemReceiver::isCancelTail(const QByteArray &bytes)
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
 {
     if (countHeaderError())
-        co_return co_await giveUp(
-            QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+        co_return co_await tooManyErrors();
     if (s.Cancel)
         co_return std::nullopt;
     if (!m_link.heard() && m_silentRequests >= RequestsIntoSilence) {
@@ -269,9 +259,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
     // No block came: the sender may be waiting for an answer that never reached it (noise ate
     // our ACK, or held its output), and would wait as long as we do. It is asked again.
     log(QStringLiteral("recv: no block within the time-out, requesting it again (NAK)"));
-    co_await requestAgain();
-    m_header = co_await headerAfterAnswer();
-    co_return std::nullopt;
+    co_return co_await askAgain();
 }
 
 ModemCoroutine<void> ModemReceiver::requestAgain()
@@ -280,6 +268,13 @@ ModemCoroutine<void> ModemReceiver::requestAgain()
         m_silentRequests = 0;
     ++m_silentRequests;
     co_await m_link.putc(QByteArray(1, ModemBlock::NAK));
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::askAgain()
+{
+    co_await requestAgain();
+    m_header = co_await headerAfterAnswer();
+    co_return std::nullopt;
 }
 
 ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
@@ -334,10 +329,9 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
     const int fieldLength = s.mpSize + (s.crc_mode ? 2 : 1);
     // A sequence byte that never came leaves the block out of sequence, whatever is expected.
     const bool whole = seq1 >= 0 && seq1 == seq2;
-    if (whole && seq1 == m_expected)
-        co_return co_await acceptBlock(co_await blockBytes(fieldLength));
-    if (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF))
-        co_return co_await acknowledgeRepeat(fieldLength);
+    const bool expected = whole && seq1 == m_expected;
+    if (expected || (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF)))
+        co_return co_await checkBlock(co_await blockBytes(fieldLength), expected);
     log(QStringLiteral("expected sequence %1, got (seq1=%2, seq2=%3), reading next %4 bytes, "
                        "anyway'")
             .arg(m_expected)
@@ -348,18 +342,23 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
     co_return co_await requestRetransmission();
 }
 
-bool ModemReceiver::storeBlock(const QByteArray &data)
-{
-    return m_stream && m_stream->write(data) == data.size();
-}
-
-ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray block)
+ModemCoroutine<std::optional<qint64>> ModemReceiver::checkBlock(QByteArray block, bool expected)
 {
     const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
     if (!check.ok) {
         log(ModemBlock::checksumFailLine(check));
         co_return co_await requestRetransmission();
     }
+    if (!expected)
+        co_await acknowledgeRepeat();
+    else if (const std::optional<qint64> result = co_await acceptBlock(block))
+        co_return result;
+    m_header = co_await headerAfterAnswer();
+    co_return std::nullopt;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArray &block)
+{
     m_received += block.size();
     m_failedBlocks = 0;
     const bool header = m_expected == 0 && s.total_packets == 0 && s.mMode == ModemState::YMODEM;
@@ -370,7 +369,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray bloc
         s.mFileSizeKnown = packet.hasLength;
         log(s.mFilename.isEmpty() ? QStringLiteral("NUL filename received")
                                   : QStringLiteral("receiving ") + s.mFilename);
-    } else if (storeBlock(block)) {
+    } else if (m_stream && m_stream->write(block) == block.size()) {
         ++s.total_packets;
         ++s.success_count;
         s.countDataBlock(int(block.size()));
@@ -388,26 +387,17 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(QByteArray bloc
         co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
     }
     m_expected = (m_expected + 1) & 0xFF;
-    m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
 
-ModemCoroutine<std::optional<qint64>> ModemReceiver::acknowledgeRepeat(int fieldLength)
+ModemCoroutine<void> ModemReceiver::acknowledgeRepeat()
 {
-    QByteArray block = co_await blockBytes(fieldLength);
-    const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
-    if (!check.ok) {
-        log(ModemBlock::checksumFailLine(check));
-        co_return co_await requestRetransmission();
-    }
     const int number = (m_expected + 255) & 0xFF;
     log(QStringLiteral("recv: block %1 came again, acknowledged without writing it").arg(number));
     co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
     // The header block again: its sender waits for the "C" once more.
     if (s.mMode == ModemState::YMODEM && number == 0 && s.total_packets == 0)
         co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
-    m_header = co_await headerAfterAnswer();
-    co_return std::nullopt;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
@@ -416,9 +406,8 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
     // What is left of the block and any noise with it: the line is quiet before the request.
     const QByteArray rest =
         co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
-    const qint64 purged = rest.size();
-    if (purged > 0)
-        log(QStringLiteral("%1 bytes purged from receiver").arg(purged));
+    if (!rest.isEmpty())
+        log(QStringLiteral("%1 bytes purged from receiver").arg(rest.size()));
     ++s.error_count;
     s.postSnapshot();
     // A sender that never gets a block through would otherwise be asked for ever.
@@ -426,15 +415,5 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
         co_return co_await giveUp(QStringLiteral("recv error: block %1 failed %2 times, aborting.")
                                       .arg(m_expected)
                                       .arg(m_failedBlocks));
-    co_await requestAgain();
-    m_header = co_await headerAfterAnswer();
-    co_return std::nullopt;
-}
-
-ModemCoroutine<qint64> ModemReceiver::endOfTransfer()
-{
-    log(QStringLiteral("EOT received, sending ACK"));
-    co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
-    log(QStringLiteral("Transmission successful, %1 bytes").arg(m_received));
-    co_return qMax<qint64>(1, m_received);
+    co_return co_await askAgain();
 }

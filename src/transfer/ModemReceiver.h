@@ -29,13 +29,12 @@ private:
     ModemCoroutine<qint64> receive(QIODevice *stream, int delay);
     // Each step gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startPhase(int delay);
+    ModemCoroutine<std::optional<qint64>> onStartByte(int c, int *next);
     ModemCoroutine<void> askToStart(int delay);
-    void enterBlockPhase();
-    ModemCoroutine<qint64> blockPhase();
+    ModemCoroutine<qint64> tooManyErrors();
     ModemCoroutine<std::optional<qint64>> onHeaderByte();
     ModemCoroutine<std::optional<qint64>> badHeaderByte();
-    // Logs a byte where a block header was due and counts the error; true once the retries are
-    // used up.
+    // Logs a byte where a block header was due and counts the error; true past the retries.
     bool countHeaderError();
     ModemCoroutine<std::optional<qint64>> onEot();
     // Skips a burst of noise in the header byte's place; next: a byte of it already read.
@@ -47,19 +46,20 @@ private:
     static bool isCancelTail(const QByteArray &bytes);
 
     ModemCoroutine<std::optional<qint64>> receiveBlock();
-    ModemCoroutine<std::optional<qint64>> acceptBlock(QByteArray block);
-    ModemCoroutine<std::optional<qint64>> acknowledgeRepeat(int fieldLength);
+    // A block of the expected number, or the one before it again.
+    ModemCoroutine<std::optional<qint64>> checkBlock(QByteArray block, bool expected);
+    ModemCoroutine<std::optional<qint64>> acceptBlock(const QByteArray &block);
+    ModemCoroutine<void> acknowledgeRepeat();
     ModemCoroutine<std::optional<qint64>> requestRetransmission();
-    ModemCoroutine<qint64> endOfTransfer();
     ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
     // The header byte of the block after one of our answers; asks again early when blocks have
     // come quickly and this one does not.
     ModemCoroutine<int> headerAfterAnswer();
     // NAK, counting the requests the sender left unanswered.
     ModemCoroutine<void> requestAgain();
+    ModemCoroutine<std::optional<qint64>> askAgain();
     // count bytes of a block, or fewer once they stop coming.
     ModemCoroutine<QByteArray> blockBytes(int count);
-    bool storeBlock(const QByteArray &data);
 
     QIODevice *m_stream = nullptr;
     int m_header = -1; // the byte in hand where a block header is due; -1 for none

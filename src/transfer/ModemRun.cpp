@@ -9,22 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-// Removes a partial file of a batch unless it was kept, also when the run is torn down.
-struct TemporaryFile
-{
-    QString path;
-    bool keep = false;
-    ~TemporaryFile()
-    {
-        if (!keep && !path.isEmpty())
-            QFile::remove(path);
-    }
-};
-
-} // namespace
+#include <QScopeGuard>
 
 ModemRun::ModemRun(ModemState &state, ModemLink &link)
     : s(state)
@@ -32,12 +17,6 @@ ModemRun::ModemRun(ModemState &state, ModemLink &link)
     , m_sender(state, link)
     , m_receiver(state, link)
 {}
-
-QString ModemRun::cannotOpen(const QFile &file)
-{
-    return QStringLiteral("send: %1 could not be opened: %2")
-        .arg(QFileInfo(file.fileName()).fileName(), file.errorString());
-}
 
 QString ModemRun::cannotWrite(const QString &folder, const QString &why)
 {
@@ -67,51 +46,47 @@ ModemCoroutine<void> ModemRun::Run()
 
 ModemCoroutine<void> ModemRun::dispatch()
 {
+    const bool send = s.mTask == ModemState::SendTask;
     const bool single = s.mMode >= ModemState::XMODEM && s.mMode <= ModemState::XMODEM1K;
-    const bool batch = s.mMode == ModemState::YMODEM;
-    if (s.mTask == ModemState::SendTask) {
-        if (single)
-            co_await sendOne();
-        else if (batch)
-            co_await sendBatch();
-        else
-            fail(QStringLiteral("send: Invalid mode"));
-    } else if (s.mTask == ModemState::ReceiveTask) {
-        if (single)
-            co_await receiveOne();
-        else if (batch)
-            co_await receiveBatch();
-        else
-            fail(QStringLiteral("recv: Invalid mode: %1").arg(s.mMode));
-    } else {
+    if (!send && s.mTask != ModemState::ReceiveTask)
         fail(QStringLiteral("Invalid task: %1").arg(s.mTask));
-    }
+    else if (!single && s.mMode != ModemState::YMODEM)
+        fail(send ? QStringLiteral("send: Invalid mode")
+                  : QStringLiteral("recv: Invalid mode: %1").arg(s.mMode));
+    else if (send && single)
+        co_await sendOne();
+    else if (send)
+        co_await sendBatch();
+    else if (single)
+        co_await receiveOne();
+    else
+        co_await receiveBatch();
 }
 
-void ModemRun::describeFile(const QString &path)
+QString ModemRun::openToSend(const QString &path, QFile &file)
 {
     const QFileInfo info(path);
     s.mFile = path;
     s.mFilename = info.fileName();
     s.mFileSize = info.size();
+    if (QFileInfo(s.mFile).isDir())
+        return QStringLiteral("send: %1 is a directory").arg(s.mFilename);
+    file.setFileName(s.mFile);
+    if (file.open(QIODevice::ReadOnly))
+        return QString();
+    s.AddLog(QStringLiteral("send: TextInputStream is nil"));
+    return QStringLiteral("send: %1 could not be opened: %2").arg(s.mFilename, file.errorString());
 }
 
 ModemCoroutine<void> ModemRun::sendOne()
 {
     s.numFiles = 1;
     s.mFileNo = 1;
-    describeFile(s.mFiles.constFirst());
-    if (QFileInfo(s.mFile).isDir()) {
-        fail(QStringLiteral("send: %1 is a directory").arg(s.mFilename));
-        co_return;
-    }
-    QFile file(s.mFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        s.AddLog(QStringLiteral("send: TextInputStream is nil"));
-        fail(cannotOpen(file));
-        co_return;
-    }
-    s.Status = co_await m_sender.mSend(&file);
+    QFile file;
+    if (const QString why = openToSend(s.mFiles.constFirst(), file); !why.isEmpty())
+        fail(why);
+    else
+        s.Status = co_await m_sender.mSend(&file);
 }
 
 ModemCoroutine<void> ModemRun::sendBatch()
@@ -126,16 +101,9 @@ ModemCoroutine<void> ModemRun::sendBatch()
             s.postSnapshot();
             continue;
         }
-        describeFile(path);
-        QFile file(path);
-        if (QFileInfo(path).isDir()) {
-            s.AddLog(QStringLiteral("send: %1 is a directory").arg(s.mFilename));
-            s.postSnapshot();
-            continue;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            s.AddLog(QStringLiteral("send: TextInputStream is nil"));
-            s.AddLog(cannotOpen(file));
+        QFile file;
+        if (const QString why = openToSend(path, file); !why.isEmpty()) {
+            s.AddLog(why);
             s.postSnapshot();
             continue;
         }
@@ -176,14 +144,11 @@ ModemCoroutine<void> ModemRun::receiveOne()
         co_return;
     }
     const qint64 result = co_await m_receiver.mReceive(&file, 1);
-    if (result > 0) {
-        // The commit waits for the disk, on the transfer's own thread.
-        if (!file.commit()) {
-            fail(QStringLiteral("recv: %1 could not be written").arg(s.mFilename));
-            co_return;
-        }
-    }
-    s.Status = result;
+    // The commit waits for the disk, on the transfer's own thread.
+    if (result > 0 && !file.commit())
+        fail(QStringLiteral("recv: %1 could not be written").arg(s.mFilename));
+    else
+        s.Status = result;
 }
 
 ModemCoroutine<void> ModemRun::receiveBatch()
@@ -214,32 +179,31 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
         fail(cannotWrite(folder, file.errorString()));
         co_return false;
     }
-    TemporaryFile temporary{file.fileName()};
+    // A partial file goes, also when the run is torn down.
+    auto removeTemporary = qScopeGuard([path = file.fileName()] { QFile::remove(path); });
     s.mFile = file.fileName();
     s.mFilename.clear();
     s.mFileSize = 0;
     ++s.mFileNo;
     const qint64 result = co_await m_receiver.mReceive(&file, 1);
     file.close();
+    // The empty header block ends the batch: it brought no file.
+    if (result > 0 && s.mFilename.isEmpty()) {
+        s.Status = *received;
+        co_return false;
+    }
     ++s.numFiles;
     if (result <= 0) {
         s.Status = result;
         co_return false;
     }
     ++*received;
+    removeTemporary.dismiss();
+    // The sender started without a header block: the file keeps its temporary name.
     if (s.mMode == ModemState::XMODEM1K) {
-        // The sender started without a header block: the file keeps its temporary name.
-        temporary.keep = true;
         s.Status = *received;
         co_return false;
     }
-    if (s.mFilename.isEmpty()) {
-        --s.numFiles;
-        --*received;
-        s.Status = *received;
-        co_return false;
-    }
-    temporary.keep = true;
     finishReceivedFile();
     co_return true;
 }

@@ -20,17 +20,18 @@ public:
 
 private:
     void fail(const QString &line);
-    // The log lines of a file that cannot be read, and of a folder that cannot be written.
-    static QString cannotOpen(const QFile &file);
+    // The log line of a folder that cannot be written.
     static QString cannotWrite(const QString &folder, const QString &why);
     ModemCoroutine<void> dispatch();
+    // Describes path in the state and opens it; why it cannot be sent, in the log's words, or
+    // nothing.
+    QString openToSend(const QString &path, QFile &file);
     ModemCoroutine<void> sendOne();
     ModemCoroutine<void> sendBatch();
     ModemCoroutine<void> receiveOne();
     ModemCoroutine<void> receiveBatch();
     // One file of a batch; false when the batch ends with it.
     ModemCoroutine<bool> receiveBatchFile(const QString &folder, int *received);
-    void describeFile(const QString &path);
     void finishReceivedFile();
 
     ModemState &s;

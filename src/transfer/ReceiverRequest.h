@@ -2,12 +2,10 @@
 
 #include <QByteArray>
 
-// What a receiver waiting on the line last asked for before a send was chosen, read from the
-// bytes the window received: a request ("C" or NAK) when it is their last byte. A receiver asks
-// again only after its own time-out, so its request stands for ten seconds; every other byte ends
-// it. A cancel stands for nothing: it ended a transfer that is gone (a receiver that gave up as
-// the last one ended), and the next one starts afresh. Bytes and times in, the standing request
-// out.
+// What a receiver waiting on the line last asked for before a send was chosen: a request ("C" or
+// NAK) when it is the last byte the window received. A receiver asks again only after its own
+// time-out, so its request stands for ten seconds; every other byte ends it, a cancel too (it
+// ended a transfer that is gone, and the next one starts afresh).
 class ReceiverRequest
 {
 public:

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -428,6 +429,37 @@ TEST(ModemFault, DamagedLineBetweenOurOwnEnds)
         EXPECT_EQ(receiver.state.Status, 5120) << c.name;
         EXPECT_TRUE(receiver.state.Log.contains(c.receiverLine)) << c.name;
     }
+}
+
+// A block that comes again is acknowledged only when its check field holds: a damaged copy is
+// asked for again like any damaged block, and nothing of either copy is written.
+TEST(ModemFault, ABlockThatCameAgainIsCheckedBeforeItIsAcknowledged)
+{
+    QTemporaryDir dir;
+    ModemEnd receiver(ModemState::XMODEMCRC);
+    receiver.receive(dir.filePath("out"));
+    QByteArray damaged = block(1, 'y');
+    damaged[40] = char(damaged[40] ^ 0x55);
+    const QList<QByteArray> replies = {block(1, 'y'), damaged, block(1, 'y'), EOT};
+    qsizetype next = 0;
+    ScriptedPeer sender;
+    sender.react = [&](const QByteArray &got, qint64) {
+        const bool answer = got == C || got == ACK || got == NAK;
+        return answer && next < replies.size() ? replies[next++] : QByteArray();
+    };
+    VirtualLine(receiver, sender).run();
+    EXPECT_EQ(receiver.state.Status, 128);
+    EXPECT_EQ(FileBytes::read(dir.filePath("out")), QByteArray(128, 'y'));
+    EXPECT_EQ(receiver.writtenBytes(), C + ACK + NAK + ACK + ACK);
+    const QStringList log = receiver.logFrom("recv: data block 1");
+    const auto failed = std::find_if(log.begin(), log.end(), [](const QString &line) {
+        return line.startsWith("recv error: checksum fail");
+    });
+    ASSERT_NE(failed, log.end()) << log.join('\n').toStdString();
+    EXPECT_EQ(countOf(log, "recv: block 1 came again, acknowledged without writing it"), 1);
+    EXPECT_TRUE(
+        std::find(failed, log.end(), "recv: block 1 came again, acknowledged without writing it") !=
+        log.end());
 }
 
 TEST(ModemFault, MissingSequenceBytesNeverPassForTheHeaderBlock)
