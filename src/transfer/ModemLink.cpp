@@ -236,7 +236,8 @@ ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
         const QByteArray more = co_await next;
         if (more.isEmpty())
             break;
-        heard += more + co_await drain();
+        heard += more;
+        heard += co_await drain();
     }
     co_return heard;
 }
@@ -284,7 +285,10 @@ ModemCoroutine<void> ModemLink::Abort()
     for (int round = 0; round < 2; ++round) {
         co_await sleep(AfterAnswerMs);
         co_await putc(QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b'));
-        if (round > 0 || !showsTransfer(co_await hear(CancelWatchMs)))
+        if (round > 0)
+            co_return;
+        const QByteArray heard = co_await hear(CancelWatchMs);
+        if (!showsTransfer(heard))
             co_return;
         m_state.AddLog(
             QStringLiteral("The peer still showed the transfer: the CAN bytes go again."));

@@ -90,7 +90,9 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
             co_return co_await tooManyErrors();
         if (next < 0)
             co_await askToStart(delay);
-        const int c = next >= 0 ? std::exchange(next, -1) : co_await nextHeaderByte(s.mTimeOut);
+        int c = std::exchange(next, -1);
+        if (c < 0)
+            c = co_await nextHeaderByte(s.mTimeOut);
         if (const std::optional<qint64> result = co_await onStartByte(c, &next))
             co_return result;
     }
@@ -330,8 +332,10 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
     // A sequence byte that never came leaves the block out of sequence, whatever is expected.
     const bool whole = seq1 >= 0 && seq1 == seq2;
     const bool expected = whole && seq1 == m_expected;
-    if (expected || (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF)))
-        co_return co_await checkBlock(co_await blockBytes(fieldLength), expected);
+    if (expected || (whole && m_received > 0 && seq1 == ((m_expected + 255) & 0xFF))) {
+        const QByteArray block = co_await blockBytes(fieldLength);
+        co_return co_await checkBlock(block, expected);
+    }
     log(QStringLiteral("expected sequence %1, got (seq1=%2, seq2=%3), reading next %4 bytes, "
                        "anyway'")
             .arg(m_expected)

@@ -12,29 +12,23 @@
 
 namespace {
 
-// How long the answer to an end (EOT, the block that ends a batch) is waited for. A receiver that
-// has everything often leaves as it answers, and that last answer gets lost: the result is due
-// soon after. One that asks again does so at once, or after a moment of its own (some answer the
-// first EOT with NAK a second or two later).
+// The wait for the answer to an end (EOT, the block that ends a batch): a receiver often leaves
+// as it answers, its answer lost; one that asks again does so within a second or two.
 constexpr qint64 EndAnswerMs = 1800;
-// An EOT that gets no answer goes again (noise or a relay may have lost it, and the receiver waits
-// for it until its own time-out, then deletes the file); after this many silent ones the send ends
-// unconfirmed. With EndAnswerMs, the result comes within 4 s of a receiver that has left, and a
-// NAK of the first EOT up to 3 s late still gets its EOT.
+// An EOT lost on the way costs the receiver its file: it goes again, and after this many silent
+// ones the send ends unconfirmed, within 4 s of a receiver that has left.
 constexpr int EndTries = 2;
-// The end goes a moment after the answer it follows. rx and rb empty their input right after each
-// answer, and what reaches them before that is gone: a lost block they ask for again, but a lost
-// end only after their time-out of seconds.
+// The end goes a moment after the answer it follows: rx and rb empty their input right after an
+// answer, and a lost end costs their time-out.
 constexpr int PauseBeforeTheEndMs = 50;
 // The answer owed to the first copy of a block sent twice is waited for at least this long, and
 // four times the slowest of the latest answers.
 constexpr qint64 SecondAnswerFloorMs = 100;
-// After this many refusals of one long block the rest of the file goes in blocks of 128 bytes: a
-// noisy line damages a long block eight times as often, and ten refusals end the send. A quiet
-// line seldom refuses one block three times.
+// After this many refusals of one long block the next blocks go short: a noisy line damages a
+// long block eight times as often, and ten refusals end the send.
 constexpr int ShortBlocksAfter = 3;
-// After this many short blocks in a row that passed at once, long ones go again: at a rate of
-// noise that still refuses long blocks often, such a run is rare.
+// After this many short blocks in a row passed at once, long ones go again (rare on a line that
+// still damages long ones often).
 constexpr int LongBlocksAgainAfter = 32;
 
 } // namespace
@@ -207,9 +201,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
             s.countDataBlock(s.mpSize);
         }
         m_snapshotDue = true;
-        // The end of the file is a read that gives nothing: a size says nothing of a file that
-        // grows, or of the kernel's own files. A read that fails is read again in its turn,
-        // where it ends the send.
+        // The end of the file is a read that gives nothing (a file may grow; the kernel's files
+        // have no size). A failed read is tried again in its turn, where it ends the send.
         if (m_stream)
             m_next = readData();
         if (!m_stream || (m_next && m_next->isEmpty())) {
@@ -251,7 +244,8 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         m_answer = *sent;
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
-            if (unanswered > 0 && !co_await dropSecondAnswer())
+            const bool clear = unanswered == 0 || co_await dropSecondAnswer();
+            if (!clear)
                 co_return receiverCanceled();
             co_return std::nullopt;
         }
@@ -261,7 +255,9 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
             ++unanswered;
             if (const std::optional<qint64> result = noAnswer(early))
                 co_return *result;
-        } else if (isAskedAgain(m_answer, unanswered)) {
+        } else if (unanswered == 0 &&
+                   (m_answer == ModemBlock::NAK || m_answer == ModemBlock::CRC)) {
+            // A plain request, with no answer owed to an earlier copy: the copy goes at once.
             cancelledBy(m_answer);
         } else {
             // Anything else takes what comes with it (noise, answers owed to copies sent before):
@@ -356,7 +352,8 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
             co_return co_await userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
         co_await m_link.sleep(PauseBeforeTheEndMs);
-        if (!co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT)))
+        const bool sent = co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
+        if (!sent)
             co_return receiverCanceled();
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)
@@ -406,13 +403,6 @@ qint64 ModemSender::endUnconfirmed()
             .arg(m_total));
     s.endUnconfirmed = true;
     return ModemState::Failed;
-}
-
-bool ModemSender::isAskedAgain(int answer, int unanswered) const
-{
-    // A plain request to send again, with no answer still owed to an earlier copy: nothing more
-    // is coming, and the copy goes at once.
-    return unanswered == 0 && (answer == ModemBlock::NAK || answer == ModemBlock::CRC);
 }
 
 bool ModemSender::eotTaken(const QByteArray &burst)

@@ -40,7 +40,6 @@ private:
     // The results of an end the receiver took, and of one it never answered.
     qint64 endTaken();
     qint64 endUnconfirmed();
-    bool isAskedAgain(int answer, int unanswered) const;
     // The last line of a send whose block the receiver never took: how it answered it.
     QString refusedLine(int silences) const;
     // A copy of a block got no answer within earlyMs (-1: the whole wait): the result, when that
