@@ -10,7 +10,7 @@ void AnswerTimes::note(qint64 ms)
 
 qint64 AnswerTimes::earlyWaitMs(qint64 waitMs) const
 {
-    if (m_count < AnswersBeforeEarlyWait)
+    if (m_count < m_before)
         return -1;
     auto times = m_latestMs;
     const auto end = times.begin() + qMin<qsizetype>(m_count, qsizetype(times.size()));

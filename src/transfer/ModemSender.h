@@ -82,5 +82,5 @@ private:
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;
-    AnswerTimes m_answers; // whole batch
+    AnswerTimes m_answers{AnswerTimes::AnswersBeforeEarlyResend}; // whole batch
 };

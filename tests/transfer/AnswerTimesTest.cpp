@@ -50,6 +50,15 @@ TEST(AnswerTimes, EachRunOfAnswersLeavesItsWaits)
     }
 }
 
+TEST(AnswerTimes, ASendWaitsEarlyFromItsSecondAnswer)
+{
+    AnswerTimes times(AnswerTimes::AnswersBeforeEarlyResend);
+    answers(times, 1);
+    EXPECT_EQ(times.earlyWaitMs(20000), -1);
+    answers(times, 1, 10);
+    EXPECT_EQ(times.earlyWaitMs(20000), 160);
+}
+
 TEST(AnswerTimes, NoEarlyWaitWhereItWouldBeNoShorter)
 {
     AnswerTimes times;

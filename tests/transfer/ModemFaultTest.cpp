@@ -571,7 +571,7 @@ private:
 // time-out of seconds.
 TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
 {
-    for (const int lostAfter : {8, 100, 199}) {
+    for (const int lostAfter : {2, 8, 100, 199}) {
         Files f;
         ModemEnd sender(ModemState::XMODEM1K);
         sender.send({f.source(200 * 1024)});
@@ -583,8 +583,8 @@ TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
         EXPECT_TRUE(sender.state.Log.contains(
             "send: no answer within 40 ms; the receiver may have thrown the block away"))
             << lostAfter;
-        // The short wait, a tenth of a second for a second answer, a millisecond's pause after
-        // the next answers and the moment before EOT: far from the receiver's five seconds.
+        // The short wait, a tenth of a second for a second answer and the moment before EOT: far
+        // from the receiver's five seconds.
         EXPECT_LE(end, 40 + 100 + 32 * 1 + 50) << lostAfter;
     }
 }
@@ -597,7 +597,7 @@ TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
     ModemEnd sender(ModemState::XMODEM1K);
     sender.send({f.source(200 * 1024)});
     EmptyingReceiver receiver(-1, {100});
-    receiver.slowAnswerAt = 3;
+    receiver.slowAnswerAt = 1;
     receiver.slowAnswerMs = 400;
     const qint64 end = VirtualLine(sender, receiver.peer).run();
     EXPECT_EQ(sender.state.Status, 200 * 1024);
