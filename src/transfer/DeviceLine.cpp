@@ -113,8 +113,6 @@ bool DeviceLine::write(const QByteArray &data)
             return false;
         }
     }
-    if (done < data.size())
-        return false;
     if (m_holdsOutput)
         waitForOutput(timeoutMs - clock.elapsed());
     return true;
@@ -141,8 +139,7 @@ void DeviceLine::waitForOutput(qint64 timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    // Waits for the line time of what is still queued, not a poll of the queue: one wake-up a
-    // block on a real line.
+    // Sleeps the line time of what is queued, not polling the queue: one wake-up a block.
     int queued = 0;
     while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !writesInterrupted()) {
         const qint64 left = timeoutMs - clock.elapsed();

@@ -5,9 +5,8 @@
 #include <functional>
 #include <vector>
 
-// A serial device (or a pseudo-terminal) lent to a transfer: its own descriptor, read and written
-// by the transfer's thread, closed with this object. A device with a driver of its own (one with
-// modem lines) holds output for a while; a pseudo-terminal hands it on at once.
+// A serial device (or pseudo-terminal) lent to a transfer: its own descriptor, used on the
+// transfer's thread and closed with this object. A real device's driver holds output a while.
 class DeviceLine : public TransferLine
 {
 public:
@@ -19,14 +18,12 @@ public:
     bool wait(int timeoutMs) override;
     QByteArray read() override;
     bool write(const QByteArray &data) override;
-    // A socket's end: our sending side shuts after what was written, then what the peer still
-    // sends is read for up to waitMs or until it closes, so that the close is no reset that would
-    // throw our last bytes away on the peer's side. Nothing for a device.
+    // A socket's end: shuts our sending side, then reads what the peer still sends for up to waitMs
+    // or until it closes, so that no reset throws our last bytes away. Nothing for a device.
     void shutDown(int waitMs);
 
 private:
-    // Polls the device for events besides the wake-up; the device's revents, -1 on a wake-up or
-    // the end of the time.
+    // Polls the device for events and the wake-up: its revents; -1 when only woken or timed out.
     int pollFor(short events, int timeoutMs);
     // Waits at most timeoutMs until what was written has left the driver.
     void waitForOutput(qint64 timeoutMs);

@@ -20,7 +20,6 @@ public:
     bool running() const;
     // The current or last transfer's status; 0 when there was none.
     int status() const;
-    // Raises the running transfer's cancel flag; nothing without one.
     void cancel();
     // Ends the running transfer at once, its peer told, before the line closes.
     void abandon();

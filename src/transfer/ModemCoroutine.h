@@ -8,7 +8,6 @@
 
 namespace ModemCoroutineDetail {
 
-// An ended coroutine hands control straight back to the one that awaited it.
 struct FinalAwaiter
 {
     bool await_ready() noexcept { return false; }
@@ -46,10 +45,9 @@ struct VoidPromise : PromiseBase
 
 } // namespace ModemCoroutineDetail
 
-// A lazy coroutine of the transfer protocols. It starts when it is awaited (or resumed by its
-// owner) and, when it ends, hands control straight back to the coroutine that awaited it. The
-// protocol code suspends only at the waits of its ModemLink, so a whole chain of these parks at
-// one point and is resumed from there; destroying the outermost one destroys the whole chain.
+// A lazy coroutine of the transfer protocols: it starts when awaited (or resumed by its owner)
+// and, once ended, hands control straight back to its awaiter. The protocol suspends only at its
+// ModemLink's waits, so a chain parks at one point; destroying the outermost destroys them all.
 template<typename T>
 class ModemCoroutine
 {

@@ -11,11 +11,6 @@
 
 namespace ModemFiles {
 
-QString temporaryName(const QDateTime &now)
-{
-    return QStringLiteral("ymodem_temp_") + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-}
-
 bool existsAtAll(const QString &path)
 {
     struct stat info;
@@ -24,7 +19,9 @@ bool existsAtAll(const QString &path)
 
 bool createTemporary(QFile &file, const QString &folder, const QDateTime &now)
 {
-    const QString base = QDir(folder).filePath(temporaryName(now));
+    // "ymodem_temp_2024-03-05 14-07-09": the time in the SQL form with "-" for ":".
+    const QString base = QDir(folder).filePath(QStringLiteral("ymodem_temp_") +
+                                               now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
     for (int n = 1; n <= 1000; ++n) {
         file.setFileName(n == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(n));
         // NewOnly is an exclusive create: nothing that exists is opened or followed.
@@ -40,8 +37,7 @@ bool renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
+    if (!::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE))
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;

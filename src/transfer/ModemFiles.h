@@ -9,8 +9,6 @@ class QFile;
 // and the received file given its announced name without replacing anything.
 namespace ModemFiles {
 
-// "ymodem_temp_2024-03-05 14-07-09": the time in the SQL form with "-" for ":".
-QString temporaryName(const QDateTime &now);
 // Creates and opens file in folder under the temporary name (a number appended while the name
 // is taken); false when no such file can be created.
 bool createTemporary(QFile &file, const QString &folder, const QDateTime &now);

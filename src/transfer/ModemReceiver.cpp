@@ -1,8 +1,6 @@
 #include "transfer/ModemReceiver.h"
 
 #include "transfer/ModemBlock.h"
-#include "transfer/ModemLink.h"
-#include "transfer/ModemState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,15 +13,10 @@ constexpr int RequestsIntoSilence = 2;
 
 } // namespace
 
-ModemReceiver::ModemReceiver(ModemState &state, ModemLink &link)
-    : ModemSide(state, link)
-{}
-
 ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
 {
     const qint64 result = co_await receive(stream, delay);
-    // What the sender still had under way (the rest of a block, its own cancel) is no data for
-    // the window, nor for the next transfer: the line is read until it has been quiet a while.
+    // The rest of what the sender had under way is for neither the window nor the next transfer.
     if (result <= 0)
         co_await m_link.purge();
     co_return result;
@@ -32,11 +25,9 @@ ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
 ModemCoroutine<qint64> ModemReceiver::receive(QIODevice *stream, int delay)
 {
     m_stream = stream;
-    s.total_packets = s.success_count = 0;
-    s.mFileSize = 0;
+    s.total_packets = s.success_count = s.dataBlockSize = 0;
+    s.mFileSize = s.fileBytesDone = 0;
     s.mFileSizeKnown = false;
-    s.fileBytesDone = 0;
-    s.dataBlockSize = 0;
     m_canSeen = m_eotSeen = false;
     m_header = -1;
     m_failedBlocks = m_silentRequests = 0;
@@ -101,8 +92,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *next)
 {
-    if (c != ModemBlock::CAN)
-        cancelledBy(c);
+    const bool peerCancelled = cancelledBy(c);
     switch (c) {
     case -1:
         log(QStringLiteral("recv error: getc timeout in start sequence"));
@@ -114,7 +104,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         m_header = c;
         break;
     case ModemBlock::CAN:
-        if (cancelledBy(c)) {
+        if (peerCancelled) {
             log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
             co_return 0;
         }
@@ -144,8 +134,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
 {
-    if (m_header != ModemBlock::CAN)
-        cancelledBy(m_header);
+    const bool peerCancelled = cancelledBy(m_header);
     switch (m_header) {
     case ModemBlock::SOH:
     case ModemBlock::STX:
@@ -157,7 +146,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
     case ModemBlock::EOT:
         co_return co_await onEot();
     case ModemBlock::CAN:
-        if (cancelledBy(m_header)) {
+        if (peerCancelled) {
             log(QStringLiteral("Transmission canceled: received 2xCAN at block %1")
                     .arg(m_expected));
             co_return 0;
@@ -195,8 +184,7 @@ bool ModemReceiver::countHeaderError()
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
 {
-    // One burst of noise where a block header is due is one error. The block that follows it is
-    // taken as it comes; when none follows, it is asked for again.
+    // A burst of noise where a header is due is one error; a block right behind it is taken.
     if (countHeaderError())
         co_return co_await tooManyErrors();
     int skipped = 1;
@@ -212,7 +200,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
 
 ModemCoroutine<int> ModemReceiver::skipToHeader(int next, int *skipped)
 {
-    const qint64 until = m_link.now() + qint64(s.mTimeOut) * 1000;
+    const qint64 until = m_link.now() + s.timeOutMs();
     for (int c = next; m_link.now() < until && !s.Cancel; c = -1) {
         if (c < 0)
             c = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
@@ -222,11 +210,9 @@ ModemCoroutine<int> ModemReceiver::skipToHeader(int next, int *skipped)
             co_return c;
         ++*skipped;
         if (c == ModemBlock::CAN) {
-            // Among noise a CAN is the sender's only when nothing but its cancel (more CAN, then
-            // backspaces) follows before the line goes quiet: the data of a block thrown away as
-            // noise may hold two CAN in a row.
-            const QByteArray rest =
-                co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+            // Among noise a CAN is the sender's only when nothing but its cancel follows before
+            // the line is quiet: the data of a block thrown away as noise may hold two CAN.
+            const QByteArray rest = co_await restOfBurst();
             if (isCancelTail(rest)) {
                 m_canSeen = true;
                 co_return rest.contains(ModemBlock::CAN) ? int(ModemBlock::CAN) : -1;
@@ -252,14 +238,12 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
     if (s.Cancel)
         co_return std::nullopt;
     if (!m_link.heard() && m_silentRequests >= RequestsIntoSilence) {
-        // The sender said nothing to our last requests: it has left (or cannot reach us). More
-        // would only reach whatever reads the line next; the errors go on as the silence does.
+        // Our last requests went unanswered: more would only reach whoever reads the line next.
         co_await m_link.sleep(1000);
         m_header = co_await nextHeaderByte(1);
         co_return std::nullopt;
     }
-    // No block came: the sender may be waiting for an answer that never reached it (noise ate
-    // our ACK, or held its output), and would wait as long as we do. It is asked again.
+    // No block came: the sender may wait for an answer that noise ate, as long as we wait for it.
     log(QStringLiteral("recv: no block within the time-out, requesting it again (NAK)"));
     co_return co_await askAgain();
 }
@@ -281,7 +265,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::askAgain()
 
 ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
 {
-    const qint64 waitMs = qint64(s.mTimeOut) * 1000;
+    const qint64 waitMs = s.timeOutMs();
     // Only a sender that has been answering gets asked early.
     const qint64 early = m_silentRequests == 0 ? m_blockTimes.earlyWaitMs(waitMs) : -1;
     const qint64 answeredAt = m_link.now();
@@ -292,8 +276,7 @@ ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
     }
     if (c >= 0 || early < 0 || s.Cancel)
         co_return c;
-    // Blocks have come within moments of our answers: one that does not come for many times as
-    // long was lost whole, or our answer was; it is asked for now, not after the whole time-out.
+    // Blocks have come within moments of our answers: this one (or our answer) was lost.
     log(QStringLiteral("recv: no block within %1 ms of our answer, requesting it again (NAK)")
             .arg(early));
     co_await requestAgain();
@@ -302,9 +285,8 @@ ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
 
 ModemCoroutine<QByteArray> ModemReceiver::blockBytes(int count)
 {
-    // A block's bytes come one right after the other: a pause of a burst's length in the middle
-    // means some were lost, and the block is asked for again now, not after the whole time-out.
-    co_return co_await m_link.getcSteady(count, s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+    // A block's bytes come back to back: a pause means some were lost; ask again now, not later.
+    co_return co_await m_link.getcSteady(count, s.lineQuietMs, s.timeOutMs());
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
@@ -408,8 +390,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
 {
     log(QStringLiteral("recv error: purge, requesting retransmission (NAK)"));
     // What is left of the block and any noise with it: the line is quiet before the request.
-    const QByteArray rest =
-        co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+    const QByteArray rest = co_await restOfBurst();
     if (!rest.isEmpty())
         log(QStringLiteral("%1 bytes purged from receiver").arg(rest.size()));
     ++s.error_count;

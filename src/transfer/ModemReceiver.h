@@ -8,20 +8,18 @@
 
 #include <optional>
 
-class ModemLink;
 class QIODevice;
-struct ModemState;
 
 // The receiving side: one file per call (in YMODEM one header block and its file, or the empty
-// header block that ends the batch). It asks the sender to start, checks every block's number
-// and check field, writes accepted data fields to the stream, asks again for failed blocks and
-// ends on EOT, a cancel from either side or too many errors in a row.
+// header block that ends the batch), up to EOT, a cancel from either side or too many errors.
 // Result: the received byte count (at least 1), 0 when the sender cancelled or sent nothing but
 // two EOT, -1 past the error limit or when the file cannot be written, -10 for the user's cancel.
 class ModemReceiver : private ModemSide
 {
 public:
-    ModemReceiver(ModemState &state, ModemLink &link);
+    ModemReceiver(ModemState &state, ModemLink &link)
+        : ModemSide(state, link)
+    {}
 
     ModemCoroutine<qint64> mReceive(QIODevice *stream, int delay);
 
@@ -52,8 +50,7 @@ private:
     ModemCoroutine<void> acknowledgeRepeat();
     ModemCoroutine<std::optional<qint64>> requestRetransmission();
     ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
-    // The header byte of the block after one of our answers; asks again early when blocks have
-    // come quickly and this one does not.
+    // The next header byte; asked for again early when blocks came quickly and this one does not.
     ModemCoroutine<int> headerAfterAnswer();
     // NAK, counting the requests the sender left unanswered.
     ModemCoroutine<void> requestAgain();

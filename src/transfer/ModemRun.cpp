@@ -69,7 +69,7 @@ QString ModemRun::openToSend(const QString &path, QFile &file)
     s.mFile = path;
     s.mFilename = info.fileName();
     s.mFileSize = info.size();
-    if (QFileInfo(s.mFile).isDir())
+    if (info.isDir())
         return QStringLiteral("send: %1 is a directory").arg(s.mFilename);
     file.setFileName(s.mFile);
     if (file.open(QIODevice::ReadOnly))
@@ -80,8 +80,7 @@ QString ModemRun::openToSend(const QString &path, QFile &file)
 
 ModemCoroutine<void> ModemRun::sendOne()
 {
-    s.numFiles = 1;
-    s.mFileNo = 1;
+    s.numFiles = s.mFileNo = 1;
     QFile file;
     if (const QString why = openToSend(s.mFiles.constFirst(), file); !why.isEmpty())
         fail(why);
@@ -96,13 +95,10 @@ ModemCoroutine<void> ModemRun::sendBatch()
     int sent = 0;
     for (const QString &path : std::as_const(s.mFiles)) {
         ++s.mFileNo;
-        if (path.isEmpty()) {
-            s.AddLog(QStringLiteral("send: Folderitem is nil"));
-            s.postSnapshot();
-            continue;
-        }
         QFile file;
-        if (const QString why = openToSend(path, file); !why.isEmpty()) {
+        const QString why =
+            path.isEmpty() ? QStringLiteral("send: Folderitem is nil") : openToSend(path, file);
+        if (!why.isEmpty()) {
             s.AddLog(why);
             s.postSnapshot();
             continue;
@@ -135,8 +131,7 @@ ModemCoroutine<void> ModemRun::receiveOne()
     }
     s.mFilename = info.fileName();
     s.mFileNo = 1;
-    // Written beside the target and put in its place only when the whole file is in: a failed
-    // or cancelled transfer leaves a file that was there as it was.
+    // Put in the target's place only once whole: a failed transfer leaves an old file as it was.
     QSaveFile file(s.mFile);
     if (!file.open(QIODevice::WriteOnly)) {
         s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
@@ -158,8 +153,7 @@ ModemCoroutine<void> ModemRun::receiveBatch()
         fail(QStringLiteral("recv: %1 is not a directory").arg(QFileInfo(folder).fileName()));
         co_return;
     }
-    s.numFiles = 0;
-    s.mFileNo = 0;
+    s.numFiles = s.mFileNo = 0;
     int received = 0;
     while (co_await receiveBatchFile(folder, &received)) {
         // The sender waits for our request of the next file: a cancel meanwhile is for it.
@@ -193,15 +187,13 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
         co_return false;
     }
     ++s.numFiles;
-    if (result <= 0) {
-        s.Status = result;
-        co_return false;
+    if (result > 0) {
+        ++*received;
+        removeTemporary.dismiss();
     }
-    ++*received;
-    removeTemporary.dismiss();
     // The sender started without a header block: the file keeps its temporary name.
-    if (s.mMode == ModemState::XMODEM1K) {
-        s.Status = *received;
+    if (result <= 0 || s.mMode == ModemState::XMODEM1K) {
+        s.Status = result > 0 ? *received : result;
         co_return false;
     }
     finishReceivedFile();

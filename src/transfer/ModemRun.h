@@ -4,13 +4,10 @@
 #include "transfer/ModemReceiver.h"
 #include "transfer/ModemSender.h"
 
-class ModemLink;
 class QFile;
-struct ModemState;
 
-// The run of one transfer: checks the request, opens and closes each file, runs the sender or
-// the receiver once per file, keeps a YMODEM batch going and names the files a batch brings in.
-// It leaves the outcome in the state's Status and posts a snapshot first and last.
+// The run of one transfer: checks the request, opens, closes and (in a received batch) names each
+// file and runs the sender or receiver on it. The outcome is in Status; snapshots first and last.
 class ModemRun
 {
 public:
@@ -23,8 +20,7 @@ private:
     // The log line of a folder that cannot be written.
     static QString cannotWrite(const QString &folder, const QString &why);
     ModemCoroutine<void> dispatch();
-    // Describes path in the state and opens it; why it cannot be sent, in the log's words, or
-    // nothing.
+    // Describes path in the state and opens it; why it cannot be sent (a log line), or nothing.
     QString openToSend(const QString &path, QFile &file);
     ModemCoroutine<void> sendOne();
     ModemCoroutine<void> sendBatch();

@@ -1,26 +1,14 @@
 #include "transfer/ModemSide.h"
 
 #include "transfer/ModemBlock.h"
-#include "transfer/ModemLink.h"
-#include "transfer/ModemState.h"
 
 #include <cstdint>
 #include <utility>
 
-ModemSide::ModemSide(ModemState &state, ModemLink &link)
-    : s(state)
-    , m_link(link)
-{}
-
-int ModemSide::firstByte(const QByteArray &bytes)
-{
-    return bytes.isEmpty() ? -1 : int(std::uint8_t(bytes.front()));
-}
-
 ModemCoroutine<QByteArray> ModemSide::burstAfter(int first)
 {
     QByteArray burst(1, char(first));
-    burst += co_await m_link.readUntilQuiet(s.lineQuietMs, qint64(s.mTimeOut) * 1000);
+    burst += co_await restOfBurst();
     co_return burst;
 }
 
@@ -29,11 +17,6 @@ QString ModemSide::burstText(const QByteArray &burst)
     const QString first = ModemState::LookupCode(firstByte(burst));
     return burst.size() > 1 ? first + QStringLiteral(" and %1 bytes more").arg(burst.size() - 1)
                             : first;
-}
-
-void ModemSide::log(const QString &line)
-{
-    s.AddLog(line);
 }
 
 ModemCoroutine<qint64> ModemSide::userCanceled()

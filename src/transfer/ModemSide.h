@@ -1,26 +1,36 @@
 #pragma once
 
 #include "transfer/ModemCoroutine.h"
+#include "transfer/ModemLink.h"
+#include "transfer/ModemState.h"
 
 #include <QByteArray>
 #include <QString>
 
-class ModemLink;
-struct ModemState;
+#include <cstdint>
 
-// What the sending and the receiving side share: the state and the line, the CAN seen in the
-// call, and the two ways a call ends by cancel or the error limit.
+// What the sender and the receiver share: state, line, the CAN seen, the end by cancel or errors.
 class ModemSide
 {
 protected:
-    ModemSide(ModemState &state, ModemLink &link);
+    ModemSide(ModemState &state, ModemLink &link)
+        : s(state)
+        , m_link(link)
+    {}
 
     // The first byte read, or -1 when nothing came: a code no control byte has.
-    static int firstByte(const QByteArray &bytes);
-    void log(const QString &line);
-    // A stray byte and what follows it until the line is quiet: one burst of noise, or of answers
-    // owed to earlier bytes.
+    static int firstByte(const QByteArray &bytes)
+    {
+        return bytes.isEmpty() ? -1 : int(std::uint8_t(bytes.front()));
+    }
+    void log(const QString &line) { s.AddLog(line); }
+    // A stray byte and the rest of its burst, what comes until the line is quiet: noise, or
+    // answers owed to earlier bytes.
     ModemCoroutine<QByteArray> burstAfter(int first);
+    ModemCoroutine<QByteArray> restOfBurst()
+    {
+        return m_link.readUntilQuiet(s.lineQuietMs, s.timeOutMs());
+    }
     // A burst's first byte by name, and how many more came with it.
     static QString burstText(const QByteArray &burst);
     // The user's cancel: the peer is told with CAN bytes unless it cancelled first.

@@ -50,8 +50,7 @@ struct ModemState
     // Data moved in the current file (padding included) and the size of its last data block.
     qint64 fileBytesDone = 0;
     int dataBlockSize = 0;
-    // The status a send ends with when the line goes now, once every data block was
-    // acknowledged and the end was said; -1 before that.
+    // A send's status should the line go now, every block acknowledged and the end said; else -1.
     qint64 resultIfLineEnds = -1;
     // The send failed only in that its end went unanswered: the receiver may have kept the file.
     bool endUnconfirmed = false;
@@ -73,6 +72,7 @@ struct ModemState
     std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTime(); };
 
     int Mode() const { return mMode; }
+    qint64 timeOutMs() const { return qint64(mTimeOut) * 1000; }
     void AddLog(const QString &line) { Log.append(line); }
     void postSnapshot()
     {

@@ -8,10 +8,9 @@
 
 class ModemLink;
 
-// The line as a transfer's thread sees it for the transfer's whole run, and the one wait that
-// thread makes: until bytes come, it is woken (a cancel, an abandon, the line's end) or the
-// protocol's deadline passes. Everything but wake() and the owner's calls of a subclass runs on
-// the transfer's thread.
+// The line a transfer's thread uses for the whole run, and that thread's one wait: for bytes, a
+// wake-up (a cancel, an abandon, the line's end) or the protocol's deadline. All but wake() and a
+// subclass's owner calls run on the transfer's thread.
 class TransferLine
 {
 public:
@@ -21,9 +20,8 @@ public:
     TransferLine &operator=(const TransferLine &) = delete;
 
     enum class RunEnd { Finished, Stopped, LineEnded };
-    // Runs root on link over this line: moves the line's bytes and the clock into it and writes
-    // what it says, with one wait between (for bytes, a wake-up or its deadline), until it has
-    // finished, stop is set or the line has ended.
+    // Runs root on link over this line, moving bytes and the clock in and writing what it says,
+    // until it has finished, stop is set or the line has ended.
     RunEnd run(ModemLink &link, ModemCoroutine<void> root, const std::atomic<bool> &stop);
 
     // Waits up to timeoutMs (-1: no limit); true when bytes may be there to read().

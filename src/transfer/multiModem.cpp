@@ -87,8 +87,7 @@ bool multiModem::start(Tasks task, const QStringList &files)
     mFiles = files;
     if (task == ReceiveTask)
         crc_mode = mMode != XMODEM;
-    m_started = true;
-    m_running = true;
+    m_started = m_running = true;
     m_updateTimer.start();
     // From here the transfer is under way, also while its thread has yet to run.
     Status = Starting;
@@ -145,15 +144,9 @@ bool multiModem::portUsable() const
 {
     if (!m_port)
         return false;
-    switch (m_port->ConnectionType()) {
-    case DataConnection::Serial:
+    if (m_port->ConnectionType() == DataConnection::Serial)
         return m_port->isOpen();
-    case DataConnection::TCP:
-        return m_port->TCPisConnected();
-    case DataConnection::Null:
-        break;
-    }
-    return true;
+    return m_port->ConnectionType() != DataConnection::TCP || m_port->TCPisConnected();
 }
 
 void multiModem::cancel()

@@ -21,12 +21,10 @@
 class QueuedLine;
 class TransferLine;
 
-// The transfer thread: one object per XMODEM or YMODEM transfer over a window's connection. The
-// transfer owns the line on a thread of its own for its whole run, moving the line's bytes and
-// the clock into the protocol (ModemRun over a ModemLink). A serial port lends the transfer its
-// descriptor; a TCP connection and the null device stay on the window's thread, which passes
-// their bytes on. The window gets the reports in batches; the ModemState is what the window and
-// the automation interface read and set (Status, Cancel, isDone, Log, Mode).
+// One XMODEM or YMODEM transfer over a window's connection, run (ModemRun over a ModemLink) on a
+// thread of its own that owns the line throughout. A serial port lends it its descriptor; a TCP
+// connection and the null device stay on the window's thread, which passes their bytes on. The
+// window gets reports in batches; it and the automation interface read and set the ModemState.
 class multiModem : public QObject, public ModemState
 {
     Q_OBJECT
