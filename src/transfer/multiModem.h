@@ -31,8 +31,8 @@ class multiModem : public QObject, public ModemState
 
 public:
     // Reports reach the window in batches this often while the transfer runs (the end at once):
-    // one per block would wake the window's thread thousands of times a second.
-    static constexpr int UpdateEveryMs = 100;
+    // the progress window shows five a second at most, and each batch redraws lamps and counters.
+    static constexpr int UpdateEveryMs = 200;
 
     multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
     ~multiModem() override;
