@@ -233,12 +233,10 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
     for (int attempt = 0;; ++attempt) {
         if (s.Cancel)
             co_return co_await userCanceled();
-        log(QStringLiteral("send: block %1").arg(m_block));
-        const qint64 waitMs = m_stream ? qint64(s.mTimeOut) * 1000 : EndAnswerMs;
+        const qint64 waitMs = m_stream ? s.timeOutMs() : EndAnswerMs;
         const qint64 early =
             attempt == 0 && !header && m_stream ? m_answers.earlyWaitMs(waitMs) : -1;
-        const std::optional<int> sent =
-            co_await sendCopy(packet, early > 0 ? early : waitMs, !m_stream);
+        const std::optional<int> sent = co_await sendCopy(packet, early > 0 ? early : waitMs);
         if (!sent)
             co_return receiverCanceled();
         m_answer = *sent;
@@ -437,10 +435,11 @@ ModemCoroutine<bool> ModemSender::dropStaleAnswers()
     co_return true;
 }
 
-ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packet, qint64 waitMs,
-                                                         bool pauseFirst)
+ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packet, qint64 waitMs)
 {
-    if (pauseFirst)
+    log(QStringLiteral("send: block %1").arg(m_block));
+    // The block that ends a batch is an end.
+    if (!m_stream)
         co_await m_link.sleep(PauseBeforeTheEndMs);
     const bool sent = co_await sendAfterAnswer(packet);
     if (!sent)

@@ -65,10 +65,9 @@ private:
     ModemCoroutine<bool> sendAfterAnswer(const QByteArray &bytes);
     // Throws away what the receiver said that answers nothing now; false when it was a cancel.
     ModemCoroutine<bool> dropStaleAnswers();
-    // Sends a copy of a block (after the pause before an end) and waits up to waitMs for its
-    // answer: -1 for none, nothing when the receiver cancelled.
-    ModemCoroutine<std::optional<int>> sendCopy(const QByteArray &packet, qint64 waitMs,
-                                                bool pauseFirst);
+    // Sends a copy of a block and waits up to waitMs for its answer: -1 for none, nothing when
+    // the receiver cancelled.
+    ModemCoroutine<std::optional<int>> sendCopy(const QByteArray &packet, qint64 waitMs);
     QByteArray headerBlock() const;
 
     QIODevice *m_stream = nullptr;
