@@ -37,7 +37,7 @@ void ModemLink::feed(const QByteArray &bytes)
 
 bool ModemLink::peerPresent() const
 {
-    return m_lastHeardAt >= 0 && m_now - m_lastHeardAt <= qint64(m_state.mTimeOut) * 1000;
+    return m_lastHeardAt >= 0 && m_now - m_lastHeardAt <= m_state.timeOutMs();
 }
 
 void ModemLink::setPeerPresent(bool present)

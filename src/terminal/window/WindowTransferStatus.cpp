@@ -24,17 +24,9 @@ namespace {
 
 enum class Kind { Snapshot, TXbytes, RXbytes, Other };
 
-// Told apart by their keys. A byte count, most of what comes, holds only its own key: one look
-// at it tells it; a status snapshot holds many.
+// Told apart by their keys.
 Kind kindOf(const QVariantMap &dictionary)
 {
-    if (dictionary.size() == 1) {
-        const QString &key = dictionary.firstKey();
-        return key == QLatin1String("Mode")      ? Kind::Snapshot
-               : key == QLatin1String("TXbytes") ? Kind::TXbytes
-               : key == QLatin1String("RXbytes") ? Kind::RXbytes
-                                                 : Kind::Other;
-    }
     if (dictionary.contains(QStringLiteral("Mode")))
         return Kind::Snapshot;
     if (dictionary.contains(QStringLiteral("TXbytes")))
@@ -49,8 +41,7 @@ qint64 statusOf(const QVariantMap &snapshot)
 
 void countBytes(qint64 &lamp, quint64 &counter, const QVariantMap &dictionary, const QString &key)
 {
-    const qint64 count =
-        (dictionary.size() == 1 ? dictionary.first() : dictionary.value(key)).toLongLong();
+    const qint64 count = dictionary.value(key).toLongLong();
     if (count > 0) {
         lamp = 0;
         counter += quint64(count);
