@@ -389,7 +389,9 @@ TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
 // in answer to it, as a tool behind a TCP connection does when it exits.
 TEST_P(LrzszTransfer, ACancelStaysACancelWhenThePeerLeavesAtIt)
 {
-    const QByteArray data = FileBytes::random(2 << 20, 14);
+    // Large enough that the cancel, sent on a report five times a second, lands in the middle of
+    // the file also on a busy machine (on a quiet one 2 MiB pass in half a second).
+    const QByteArray data = FileBytes::random(16 << 20, 14);
     const QString source = FileBytes::write(ourFile("cancel.bin"), data);
     FileBytes::write(peerFile("theirs.bin"), data);
     for (const bool weSend : {true, false}) {
