@@ -136,7 +136,6 @@ void TerminalWindowDialogs::chooseTransfer(winTerm &window, const QString &direc
 void TerminalWindowDialogs::openTransferProgress(winTerm &window)
 {
     auto *progress = new WinFileXferProgress(&window);
-    progress->setLamps(window.LEDTX(), window.LEDRX());
     progress->show();
 }
 
@@ -146,16 +145,6 @@ void TerminalWindowDialogs::updateTransferProgress(winTerm &window, const QStrin
 {
     if (WinFileXferProgress *progress = progressOf(window))
         progress->Update(desc, prog, info, errors, value, max);
-}
-
-bool TerminalWindowDialogs::holdTransferProgress(winTerm &window, const QVariantMap *snapshot,
-                                                 const TransferStatusText::Lamps &lamps)
-{
-    WinFileXferProgress *progress = progressOf(window);
-    if (!progress)
-        return false;
-    progress->hold(snapshot, lamps);
-    return true;
 }
 
 void TerminalWindowDialogs::closeTransferProgress(winTerm &window)

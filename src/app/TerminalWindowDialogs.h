@@ -35,7 +35,5 @@ public:
     void updateTransferProgress(winTerm &window, const QString &desc, const QString &prog,
                                 const QString &info, const QString &errors, qint64 value,
                                 qint64 max) override;
-    bool holdTransferProgress(winTerm &window, const QVariantMap *snapshot,
-                              const TransferStatusText::Lamps &lamps) override;
     void closeTransferProgress(winTerm &window) override;
 };

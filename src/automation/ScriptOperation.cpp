@@ -6,6 +6,8 @@
 #include "stores/AppState.h"
 #include "terminal/IdleTick.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +42,17 @@ ScriptValue invoke(ScriptEngine &engine, R (ScriptEngine::*method)(P...),
     }
 }
 
+// The questions a script asks over and over while it waits for a transfer, a connection or a
+// send to end. They change nothing a window shows, so they leave resting windows at rest: a
+// script asking once a second would otherwise keep every window ticking at its full rate.
+bool onlyAsks(const char *name)
+{
+    static constexpr const char *questions[] = {"FileTransferStatus", "IsConnected",
+                                                "BytesAvailable", "BytesLeftToSend"};
+    return std::any_of(std::begin(questions), std::end(questions),
+                       [name](const char *question) { return qstrcmp(name, question) == 0; });
+}
+
 template<typename R, typename... P>
 ScriptOperation op(const char *name, R (ScriptEngine::*method)(P...), QList<ScriptArg> args = {})
 {
@@ -47,9 +60,11 @@ ScriptOperation op(const char *name, R (ScriptEngine::*method)(P...), QList<Scri
     row.name = QString::fromLatin1(name);
     row.args = std::move(args);
     row.result = resultOf<R>();
-    row.call = [method](ScriptEngine &engine, const QList<ScriptValue> &values) {
-        // A call can change what any window shows: resting windows look at once.
-        IdleTick::wakeAll();
+    row.call = [method, wakes = !onlyAsks(name)](ScriptEngine &engine,
+                                                 const QList<ScriptValue> &values) {
+        // Any other call can change what any window shows: resting windows look at once.
+        if (wakes)
+            IdleTick::wakeAll();
         return invoke(engine, method, values, std::index_sequence_for<P...>());
     };
     return row;

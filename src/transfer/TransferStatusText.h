@@ -30,16 +30,6 @@ struct Lamps
 {
     qint64 tx = -1;
     qint64 rx = -1;
-
-    bool any() const { return tx >= 0 || rx >= 0; }
-    // What a later batch left replaces what this one did, lamp by lamp.
-    void take(const Lamps &later)
-    {
-        if (later.tx >= 0)
-            tx = later.tx;
-        if (later.rx >= 0)
-            rx = later.rx;
-    }
 };
 
 QString errorText(const QVariantMap &snapshot);

@@ -30,9 +30,10 @@ class multiModem : public QObject, public ModemState
     Q_OBJECT
 
 public:
-    // Reports reach the window in batches this often while the transfer runs (the end at once):
-    // the progress window shows five a second at most, and each batch redraws lamps and counters.
-    static constexpr int UpdateEveryMs = 200;
+    // Reports reach the window in batches this often while the transfer runs (the end at once),
+    // and the progress window shows each as it comes: twice a second reads as steady progress,
+    // and each redraw of the window costs more than a slow line's blocks in between.
+    static constexpr int UpdateEveryMs = 500;
 
     multiModem(DataConnection *port, int mode, int retries, int timeout, QObject *parent = nullptr);
     ~multiModem() override;

@@ -228,6 +228,21 @@ TEST_F(IdleWindow, WhateverBringsWorkWakesTheTickAtOnce)
     }
 }
 
+// The questions a script asks over and over while it waits for a transfer, a connection or a
+// send change nothing a window shows: they leave a resting window at rest.
+TEST_F(IdleWindow, QuestionsAScriptPollsWithLeaveItResting)
+{
+    connect();
+    ASSERT_TRUE(rests());
+    ScriptEngine engine;
+    for (const char *name :
+         {"FileTransferStatus", "IsConnected", "BytesAvailable", "BytesLeftToSend"}) {
+        ScriptOperations::find(QLatin1String(name))->call(engine, {qint64(1)});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->connection().tickResting()) << name;
+    }
+}
+
 TEST_F(IdleWindow, DataArrivingAtRestIsShownWithinThePeriod)
 {
     connect();

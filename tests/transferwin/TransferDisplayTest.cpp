@@ -1,7 +1,6 @@
-// What a terminal window shows of its running transfer, and how it reports the end: the progress
-// window and the lamps change a few times a second however many reports come, the end shows at
-// once, a send whose end alone went unanswered says what is known, and a failure's log can
-// always be found.
+// What a terminal window shows of its running transfer, and how it reports the end: each report
+// shows as it comes, the end at once, a send whose end alone went unanswered says what is known,
+// and a failure's log can always be found.
 #include "FakeOpener.h"
 #include "FileBytes.h"
 #include "QtPrinters.h"
@@ -88,9 +87,9 @@ protected:
     winTerm *w = nullptr;
 };
 
-// Hundreds of batches in a moment: the progress window and the lamps show the first at once and
-// then nothing until the period is over, when the newest is shown; the counters count every one.
-TEST_F(TransferDisplay, ManyBatchesShowTheFirstAndThenTheNewest)
+// Each batch shows as it comes (the transfer sends them at a rate people can read): the progress
+// window and the lamps show the newest, the counters count every one.
+TEST_F(TransferDisplay, EachBatchShowsItsNewestAndCountsEveryByte)
 {
     multiModem transfer(nullptr, 3, 16, 20);
     WinFileXferProgress *progress = openProgress();
@@ -99,29 +98,25 @@ TEST_F(TransferDisplay, ManyBatchesShowTheFirstAndThenTheNewest)
     const int batches = 300;
     // Even batches end with bytes sent, odd ones with bytes received: each leaves the lamps
     // otherwise than the one before.
-    for (int i = 0; i < batches; ++i)
+    for (int i = 0; i < batches; ++i) {
         handle(transfer, {snapshot(-2, {{"TotalPackets", i + 1}}),
                           i % 2 ? QVariantMap{{"RXbytes", 3}} : QVariantMap{{"TXbytes", 1024}}});
-    EXPECT_EQ(shows.count(), 1);
-    EXPECT_EQ(progress->lbProg()->text(), "Pkt 1/300");
-    EXPECT_EQ(w->LEDTX()->State(), 0);
-    EXPECT_EQ(w->LEDRX()->State(), 1);
-    EXPECT_EQ(w->core().counters().ByteCountTX, 150u * 1024);
-    EXPECT_EQ(w->core().counters().ByteCountRX, 150u * 3);
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->lbProg()->text() == "Pkt 300/300"; }));
-    EXPECT_EQ(shows.count(), 2);
+        ASSERT_EQ(progress->lbProg()->text(), QString("Pkt %1/300").arg(i + 1));
+        ASSERT_EQ(w->LEDTX()->State(), i % 2 ? 1 : 0) << i;
+        ASSERT_EQ(w->LEDRX()->State(), i % 2 ? 0 : 1) << i;
+    }
+    EXPECT_EQ(shows.count(), batches);
     EXPECT_EQ(progress->progXfer()->value(), 300);
     EXPECT_EQ(progress->lbDesc()->text(), "Sending: a.bin");
-    EXPECT_EQ(w->LEDTX()->State(), 1);
-    EXPECT_EQ(w->LEDRX()->State(), 0);
+    EXPECT_EQ(w->core().counters().ByteCountTX, 150u * 1024);
+    EXPECT_EQ(w->core().counters().ByteCountRX, 150u * 3);
     EXPECT_FALSE(transfer.isDone);
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
-// The end does not wait for a show that is due: the progress window closes and the result is
-// reported with the batch that ends the transfer, once.
-TEST_F(TransferDisplay, TheEndShowsAtOnceWhileAShowIsDue)
+// The end shows with the batch that ends the transfer: the progress window closes and the result
+// is reported, once.
+TEST_F(TransferDisplay, TheEndShowsAtOnce)
 {
     struct Case
     {
@@ -135,7 +130,7 @@ TEST_F(TransferDisplay, TheEndShowsAtOnceWhileAShowIsDue)
         QPointer<WinFileXferProgress> progress = openProgress();
         handle(transfer, {snapshot(-2, {{"TotalPackets", 1}}), {{"TXbytes", 1024}}});
         handle(transfer, {snapshot(-2, {{"TotalPackets", 2}}), {{"TXbytes", 1024}}});
-        ASSERT_EQ(progress->lbProg()->text(), "Pkt 1/300") << c.status; // the second waits
+        ASSERT_EQ(progress->lbProg()->text(), "Pkt 2/300") << c.status;
         handle(transfer, {{{"RXbytes", 1}}, snapshot(c.status, {{"TotalPackets", 300}})});
         EXPECT_EQ(w->fileTransfer().progressWindow(), nullptr) << c.status;
         EXPECT_FALSE(progress->isVisible()) << c.status;

@@ -151,20 +151,6 @@ TEST(TransferStatusText, ResultsOfEndedTransfers)
     }
 }
 
-TEST(TransferStatusText, LampsKeepWhatTheLaterBatchTouched)
-{
-    TransferStatusText::Lamps lamps;
-    EXPECT_FALSE(lamps.any());
-    lamps.take({0, -1});
-    EXPECT_EQ(lamps.tx, 0);
-    EXPECT_EQ(lamps.rx, -1);
-    lamps.take({-1, 1});
-    lamps.take({1, -1});
-    EXPECT_EQ(lamps.tx, 1);
-    EXPECT_EQ(lamps.rx, 1);
-    EXPECT_TRUE(lamps.any());
-}
-
 TEST(TransferStatusText, LogFileName)
 {
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));

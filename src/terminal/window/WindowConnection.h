@@ -92,6 +92,6 @@ private:
     winTerm &w;
     QTimer *mReconnectTimer = nullptr;
     IdleTick mIdleTick{[this] { wakeTick(); }};
-    std::array<qint64, 10> mTickSignature{};
+    std::array<qint64, 8> mTickSignature{};
     QString winTitle; // the title as the last tick saw it
 };

@@ -4,7 +4,6 @@
 #include "terminal/HexView.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowDataViews.h"
-#include "terminal/window/WindowTransfer.h"
 
 #include "terminal/window/winTerm.h"
 
@@ -38,10 +37,10 @@ bool WindowConnection::tickIsQuiet()
 {
     const int CurScrollPos = w.dataViews().viewScroll().CurScrollPos();
     const int LastScrollPos = w.dataViews().viewScroll().LastScrollPos();
-    // What the tick shows or acts on; a tick that changed any of it was not quiet.
-    const std::array<qint64, 10> signature = {
-        qint64(w.core().counters().ByteCountRX),
-        qint64(w.core().counters().ByteCountTX),
+    // What the tick shows or acts on; a tick that changed any of it was not quiet. The byte
+    // counts are not in it: data that moves them wakes the tick, and a transfer's counts, which
+    // come without, are shown by a resting tick's once a second like the clock beside them.
+    const std::array<qint64, 8> signature = {
         CurScrollPos,
         LastScrollPos,
         w.PauseDisplay() ? 1 : 0,
@@ -65,7 +64,7 @@ bool WindowConnection::tickIsQuiet()
     if (w.core().link().LastSerialConnectionError != 0 || w.core().flags().RefreshDisplay)
         return false;
     if (threadBusy(w.transmit().transmitThread()) || threadBusy(w.transmit().macroThread()) ||
-        w.macros().macroRunning() || w.transfer().transferActive())
+        w.macros().macroRunning())
         return false;
     if (w.core().link().GotRXerrStamp > 0 &&
         w.core().link().GotRXerrStamp + w.core().link().ErrLEDduration > monotonicMs())

@@ -8,10 +8,6 @@ class QString;
 class QWidget;
 class winTerm;
 
-namespace TransferStatusText {
-struct Lamps;
-}
-
 // What the terminal window needs of the feature windows it opens. Those windows sit above the
 // window's folder, so the application installs the set that knows them; a window built without
 // one opens none of them.
@@ -53,15 +49,10 @@ public:
     // closes; its answer is left in the window's transfer settings.
     virtual void chooseTransfer(winTerm &window, const QString &direction) = 0;
 
-    // The progress window of the window's transfer: made and shown; filled in at once; given a
-    // batch's newest running snapshot (nullptr: none) and the lamps the batch left, to show with
-    // the window's lamps at a rate people can read, the newest when that time is up (false when
-    // there is no progress window to take them); closed.
+    // The progress window of the window's transfer: made and shown; filled in; closed.
     virtual void openTransferProgress(winTerm &window) = 0;
     virtual void updateTransferProgress(winTerm &window, const QString &desc, const QString &prog,
                                         const QString &info, const QString &errors, qint64 value,
                                         qint64 max) = 0;
-    virtual bool holdTransferProgress(winTerm &window, const QVariantMap *snapshot,
-                                      const TransferStatusText::Lamps &lamps) = 0;
     virtual void closeTransferProgress(winTerm &window) = 0;
 };

@@ -88,23 +88,23 @@ void showLamps(winTerm &window, const TransferStatusText::Lamps &lamps)
         window.LEDRX()->Update(lamps.rx, false);
 }
 
-// A running transfer: its newest snapshot and the lamps go to the progress window, which shows
-// them at a rate people can read; a starting one's protocol line goes in at once.
+// A running transfer: the lamps and its newest snapshot show at once, since the transfer sends
+// its reports at a rate people can read; a starting one shows its protocol line alone.
 void showRunning(winTerm &window, Found running, const TransferStatusText::Lamps &lamps)
 {
+    showLamps(window, lamps);
     WindowDialogs *dialogs = WindowDialogs::installed();
-    if (!window.fileTransfer().progressWindow() || !dialogs) {
-        showLamps(window, lamps);
+    if (!running.snapshot || !window.fileTransfer().progressWindow() || !dialogs)
         return;
-    }
-    if (running.snapshot && running.status == ModemState::Starting) {
+    if (running.status == ModemState::Starting) {
         dialogs->updateTransferProgress(window, QStringLiteral("Connecting..."), QString(),
                                         TransferStatusText::protocolText(*running.snapshot),
                                         QString(), 0, 0);
-        running.snapshot = nullptr;
+        return;
     }
-    if (!dialogs->holdTransferProgress(window, running.snapshot, lamps))
-        showLamps(window, lamps);
+    const TransferStatusText::Progress p = TransferStatusText::progress(*running.snapshot);
+    dialogs->updateTransferProgress(window, p.description, p.packets, p.protocol, p.errors, p.value,
+                                    p.maximum);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "windows/transfer/WinFileXferProgress.h"
 
 #include "common/Globals.h"
-#include "controls/LED.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/TransferClient.h"
 
@@ -63,10 +62,6 @@ WinFileXferProgress::WinFileXferProgress(QWidget *term)
     bottom->addWidget(mCancel);
     rows->addLayout(bottom);
 
-    mShowLater.setSingleShot(true);
-    connect(&mShowLater, &QTimer::timeout, this, &WinFileXferProgress::showHeld);
-    mClock.start();
-
     // Above a terminal that is kept on top, so that it is not hidden behind it.
     if (Globals::TopMostWindowsExist())
         Globals::TopMost(this, true);
@@ -92,7 +87,6 @@ QLabel *WinFileXferProgress::label(const char *name, const QString &text, Qt::Al
 void WinFileXferProgress::Update(const QString &desc, const QString &prog, const QString &info,
                                  const QString &errors, qint64 value, qint64 max)
 {
-    mHolding = false; // what is shown now is newer than anything held
     mDesc->setText(desc);
     mProg->setText(prog);
     mInfo->setText(info);
@@ -117,44 +111,6 @@ void WinFileXferProgress::setBar(qint64 value, qint64 max)
     mBar->setRange(0, top);
     mBar->setValue(at);
     mBar->setUpdatesEnabled(true);
-}
-
-void WinFileXferProgress::hold(const QVariantMap *snapshot, const TransferStatusText::Lamps &lamps)
-{
-    if (snapshot) {
-        mHeld = *snapshot;
-        mHolding = true;
-    }
-    mHeldLamps.take(lamps);
-    if (mPace.waiting())
-        return; // the show waited for takes these along
-    const qint64 wait = mPace.offer(mClock.elapsed());
-    if (wait == 0)
-        showHeld();
-    else if (wait > 0)
-        mShowLater.start(int(wait));
-}
-
-void WinFileXferProgress::setLamps(LED *tx, LED *rx)
-{
-    mLampTX = tx;
-    mLampRX = rx;
-}
-
-void WinFileXferProgress::showHeld()
-{
-    mShowLater.stop();
-    mPace.shown(mClock.elapsed());
-    if (mHolding) {
-        const TransferStatusText::Progress p = TransferStatusText::progress(mHeld);
-        Update(p.description, p.packets, p.protocol, p.errors, p.value, p.maximum);
-        mHeld.clear();
-    }
-    if (mHeldLamps.tx >= 0 && mLampTX)
-        mLampTX->Update(mHeldLamps.tx, false);
-    if (mHeldLamps.rx >= 0 && mLampRX)
-        mLampRX->Update(mHeldLamps.rx, false);
-    mHeldLamps = {};
 }
 
 bool WinFileXferProgress::eventFilter(QObject *watched, QEvent *event)
@@ -186,7 +142,6 @@ void WinFileXferProgress::reject()
 void WinFileXferProgress::closeEvent(QCloseEvent *event)
 {
     // Not QDialog's: it would route the close through reject(), which here means Cancel.
-    mShowLater.stop();
     Event_Close();
     event->accept();
 }
