@@ -236,7 +236,8 @@ TEST_P(LrzszTransfer, WeReceiveABatchFromSb)
 
 TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
 {
-    const QString big = FileBytes::write(ourFile("big.bin"), FileBytes::random(2048 * 1024, 7));
+    // Big enough that the first reports, half a second apart, come while it goes.
+    const QString big = FileBytes::write(ourFile("big.bin"), FileBytes::random(16 << 20, 7));
     startPeer("rb", {"-b", "-q"});
     multiModem &send = ours(ModemState::YMODEM);
     // Cancelled as the progress shows, as a user's Cancel would be: the blocks go faster than a
