@@ -25,6 +25,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 python3 "$root/scripts/check-layers.py"
 # Every file the build compiles keeps the project's format.
 bash "$root/scripts/check-format.sh"
+# No statement that awaits holds what GCC 12 compiles wrongly in a coroutine.
+python3 "$root/scripts/check-coawait.py" --self-test
+python3 "$root/scripts/check-coawait.py"
 bash "$root/scripts/build.sh"
 build="${BRENVALE_BUILD_DIR:-$root/build}"
 cd "$build"

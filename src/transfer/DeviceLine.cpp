@@ -7,12 +7,16 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 // A pseudo-terminal hands over a few kilobytes a read: one chunk holds them all.
 constexpr size_t ReadChunk = 64 * 1024;
+// The chunks one read() takes at most: a peer that floods a socket faster than we read would
+// otherwise keep it from ever returning to the clock.
+constexpr int ChunksPerRead = 16;
 // Bits a character takes on the line (start, 8 data, parity, stop), for the time output takes.
 constexpr qint64 BitsPerByte = 11;
 // How long a block begun goes on waiting for room once its transfer is being ended: a peer that
@@ -61,12 +65,14 @@ bool DeviceLine::wait(int timeoutMs)
 QByteArray DeviceLine::read()
 {
     QByteArray bytes;
-    for (;;) {
+    for (int chunks = 0; chunks < ChunksPerRead;) {
         const ssize_t n = ::read(m_fd, m_chunk.data(), m_chunk.size());
         if (n > 0) {
             bytes.append(m_chunk.data(), n);
-            if (size_t(n) == m_chunk.size())
+            if (size_t(n) == m_chunk.size()) {
+                ++chunks;
                 continue;
+            }
             break; // a short read has emptied the driver
         }
         if (n < 0 && errno == EINTR)
@@ -101,8 +107,8 @@ bool DeviceLine::write(const QByteArray &data)
             return false;
         }
         // The driver is full (a peer that does not read, a flow control that holds us up). A
-        // transfer being ended waits for room only a moment.
-        if (writesInterrupted())
+        // transfer being ended or cancelled waits for room only a moment.
+        if (writesHurried())
             timeoutMs = qMin(timeoutMs, clock.elapsed() + StoppedWriteMs);
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
@@ -116,6 +122,12 @@ bool DeviceLine::write(const QByteArray &data)
     if (m_holdsOutput)
         waitForOutput(timeoutMs - clock.elapsed());
     return true;
+}
+
+void DeviceLine::dropUnsent()
+{
+    // A pseudo-terminal drops what its other side has not read; a socket has no such queue.
+    ::tcflush(m_fd, TCOFLUSH);
 }
 
 qint64 DeviceLine::lineMs(qint64 bytes) const
@@ -141,7 +153,7 @@ void DeviceLine::waitForOutput(qint64 timeoutMs)
     clock.start();
     // Sleeps the line time of what is queued, not polling the queue: one wake-up a block.
     int queued = 0;
-    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !writesInterrupted()) {
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !writesHurried()) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
             return;

@@ -18,6 +18,7 @@ public:
     bool wait(int timeoutMs) override;
     QByteArray read() override;
     bool write(const QByteArray &data) override;
+    void dropUnsent() override;
     // A socket's end: shuts our sending side, then reads what the peer still sends for up to waitMs
     // or until it closes, so that no reset throws our last bytes away. Nothing for a device.
     void shutDown(int waitMs);

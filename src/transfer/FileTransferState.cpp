@@ -16,7 +16,18 @@ void FileTransferState::replace(multiModem *transfer)
 
 bool FileTransferState::running() const
 {
+    return ownsLine() && !mTransfer->decided();
+}
+
+bool FileTransferState::ownsLine() const
+{
     return mTransfer && mTransfer->isRunning();
+}
+
+void FileTransferState::letGo()
+{
+    if (mTransfer)
+        mTransfer->letGo();
 }
 
 int FileTransferState::status() const

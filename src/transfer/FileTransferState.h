@@ -16,8 +16,13 @@ public:
     multiModem *xm() const;
     // A new transfer takes the place of the last one, which is deleted once it has returned.
     void replace(multiModem *transfer);
-    // From a transfer's start until its run has returned.
+    // From a transfer's start until its result is decided.
     bool running() const;
+    // From a transfer's start until its run has returned and the line is the connection's again
+    // (a moment after the result: the peer told, a receive's leftovers dropped).
+    bool ownsLine() const;
+    // The line is wanted for the next transfer: the last one, its result decided, gives it back.
+    void letGo();
     // The current or last transfer's status; 0 when there was none.
     int status() const;
     void cancel();

@@ -25,7 +25,7 @@ bool createTemporary(QFile &file, const QString &folder, const QDateTime &now)
     for (int n = 1; n <= 1000; ++n) {
         file.setFileName(n == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(n));
         // NewOnly is an exclusive create: nothing that exists is opened or followed.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!existsAtAll(file.fileName()))
             return false;

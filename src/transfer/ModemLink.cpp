@@ -19,6 +19,12 @@ constexpr int AfterAnswerMs = 20;
 // (the next transfer takes a single CAN for a cancel). Eight, as one sender waiting between the
 // files of a batch needs four.
 constexpr int CancelBytes = 8;
+// After a receive that did not end whole, what its sender still had on the way (the rest of a
+// block, its cancel's backspaces) is thrown away until the line is quiet, until at most this long
+// after the result (telling the sender included): a sender that obeys a cancel stops within its
+// block, and a long block takes 1.1 s at 9600 baud. A device that goes on talking is shown again
+// after it.
+constexpr qint64 LeftoversMs = 2000;
 
 } // namespace
 
@@ -49,6 +55,9 @@ void ModemLink::start(ModemCoroutine<void> root, qint64 nowMs)
 {
     m_root = std::move(root);
     m_now = nowMs;
+    // A peer has the whole time-out from the start to say something before it counts as gone.
+    if (m_lastHeardAt < 0)
+        m_lastHeardAt = nowMs;
     m_wait = Wait::None;
     m_root.start();
     if (m_root.done())
@@ -97,12 +106,12 @@ qint64 ModemLink::wakeAt() const
 
 bool ModemLink::ready() const
 {
+    const bool cut = (m_cancellable && m_state.Cancel) || (!m_keepsLine && m_state.LineWanted);
     switch (m_wait) {
     case Wait::Read:
-        return m_input.size() >= m_count || m_now >= m_deadline ||
-               (m_cancellable && m_state.Cancel);
+        return m_input.size() >= m_count || m_now >= m_deadline || cut;
     case Wait::Sleep:
-        return m_now >= m_deadline || (m_cancellable && m_state.Cancel);
+        return m_now >= m_deadline || cut;
     case Wait::Drain:
         return m_now >= m_deadline;
     case Wait::Write:
@@ -158,7 +167,7 @@ ModemLink::WriteAwaiter ModemLink::putc(const QByteArray &data)
 
 ModemLink::SleepAwaiter ModemLink::sleep(int ms)
 {
-    return SleepAwaiter{{this, Wait::Sleep, 0, m_now + qMax(0, ms), false}};
+    return SleepAwaiter{{this, Wait::Sleep, 0, m_now + qMax(0, ms), false, true}};
 }
 
 ModemLink::SleepAwaiter ModemLink::pause(int ms)
@@ -179,6 +188,7 @@ void ModemLink::WaitBase::await_suspend(std::coroutine_handle<> handle)
     link->m_count = count;
     link->m_deadline = deadline;
     link->m_cancellable = cancellable;
+    link->m_keepsLine = keepsLine;
 }
 
 QByteArray ModemLink::ReadAwaiter::await_resume()
@@ -194,31 +204,27 @@ bool ModemLink::WriteAwaiter::await_resume()
     return link->m_writeOk;
 }
 
-ModemCoroutine<int> ModemLink::purge()
+ModemCoroutine<qint64> ModemLink::dropLeftovers(qint64 endedAt)
 {
-    co_await sleep(1000);
-    int total = 0;
-    for (;;) {
-        // The drain takes what the line holds and posts its count.
-        const QByteArray thrown = co_await drain();
-        if (thrown.isEmpty())
-            break;
-        total += int(thrown.size());
-        co_await sleep(1000);
-    }
-    co_return total;
+    const qint64 limitMs = endedAt + LeftoversMs - m_now;
+    const QByteArray thrown = co_await readUntilQuiet(m_state.lineQuietMs, limitMs, false);
+    co_return thrown.size();
 }
 
-ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs)
+ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs,
+                                                     bool cancellable)
 {
     QByteArray burst;
     const qint64 end = m_now + qMax<qint64>(0, limitMs);
     for (;;) {
         burst += co_await drain();
         const qint64 left = end - m_now;
-        if (left <= 0 || m_state.Cancel)
+        const bool cut = (cancellable && m_state.Cancel) || m_state.LineWanted;
+        if (left <= 0 || cut)
             break;
-        const QByteArray more = co_await getcWithin(1, qMin(quietMs, left));
+        ReadAwaiter next = getcWithin(1, qMin(quietMs, left));
+        next.cancellable = cancellable;
+        const QByteArray more = co_await next;
         if (more.isEmpty())
             break;
         burst += more;
@@ -233,6 +239,7 @@ ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
     for (qint64 wait = ms; end > m_now; wait = qMin<qint64>(m_state.lineQuietMs, end - m_now)) {
         ReadAwaiter next = getcWithin(1, wait);
         next.cancellable = false;
+        next.keepsLine = true;
         const QByteArray more = co_await next;
         if (more.isEmpty())
             break;
@@ -271,10 +278,12 @@ ModemCoroutine<QByteArray> ModemLink::getcSteady(int count, qint64 gapMs, qint64
 ModemCoroutine<void> ModemLink::Abort()
 {
     m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(CancelBytes));
-    // A peer never heard from, or silent for a whole time-out, has left (a live one asks again
-    // or sends again within it): a CAN would only reach whatever reads the line next.
+    // A peer silent for a whole time-out, since its last word or since the start, has left (a
+    // live one asks again or sends again within it): a CAN would only reach whatever reads the
+    // line next.
     if (!peerPresent()) {
-        m_state.AddLog(QStringLiteral("No CAN sent: the peer has not been heard from within the "
+        m_state.tellPeer = false;
+        m_state.AddLog(QStringLiteral("No CAN sent: the peer has been silent for the whole "
                                       "time-out."));
         co_return;
     }
@@ -282,9 +291,13 @@ ModemCoroutine<void> ModemLink::Abort()
     if (!m_heard)
         co_await hear(CancelWatchMs);
     // Once more only to a peer that still shows the transfer: it missed the first.
+    const QByteArray cancel =
+        QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b');
     for (int round = 0; round < 2; ++round) {
         co_await sleep(AfterAnswerMs);
-        co_await putc(QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b'));
+        const bool told = co_await putc(cancel);
+        if (told)
+            m_state.tellPeer = false;
         if (round > 0)
             co_return;
         const QByteArray heard = co_await hear(CancelWatchMs);

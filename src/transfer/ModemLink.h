@@ -48,7 +48,8 @@ public:
     // The peer has said something since our last write, or is known to wait for our next word.
     bool heard() const { return m_heard; }
     void setHeard(bool heard) { m_heard = heard; }
-    // The peer was heard from within the state's time-out: it is still in the transfer.
+    // The peer was heard from within the state's time-out, or the transfer started less than that
+    // ago: it is still in the transfer.
     bool peerPresent() const;
     void setPeerPresent(bool present);
 
@@ -64,16 +65,21 @@ public:
     ReadAwaiter getcWithin(int count, qint64 timeoutMs);
     // Writes data (posting its count first); true unless the driver reported a write error.
     WriteAwaiter putc(const QByteArray &data);
+    // A sleep that only its time ends (telling the peer).
     SleepAwaiter sleep(int ms);
     // A sleep that the state's Cancel ends.
     SleepAwaiter pause(int ms);
-    // Waits a second, then throws away what came until a second passes without anything.
-    ModemCoroutine<int> purge();
+    // After a receive that did not end whole: throws away what the sender still had on the way,
+    // until the line is quiet, or endedAt (the clock when the result was decided) lies a couple
+    // of seconds back, or the line is wanted.
+    ModemCoroutine<qint64> dropLeftovers(qint64 endedAt);
     // Everything the line holds now, without waiting for more (the driver feeds all of it first).
     ReadAwaiter drain();
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
-    // the state's Cancel is set: one burst of noise, or of answers owed to earlier bytes.
-    ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs);
+    // (when cancellable) the state's Cancel is set: one burst of noise, or of answers owed to
+    // earlier bytes.
+    ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs,
+                                              bool cancellable = true);
     // Up to count bytes, for as long as they keep coming: the read ends once gapMs pass without
     // a byte, limitMs passed or the state's Cancel is set.
     ModemCoroutine<QByteArray> getcSteady(int count, qint64 gapMs, qint64 limitMs);
@@ -81,7 +87,8 @@ public:
     void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
     // Tells the peer that the transfer ends here with the cancel sequence (CAN bytes, then as many
     // backspaces), once more while it still shows the transfer; after the answer to our last bytes
-    // (for a moment), and only to a peer still present.
+    // (for a moment), and only to a peer still present. Clears the state's tellPeer once said.
+    // Neither Cancel nor a wanted line cuts it short: it takes about a second at most.
     ModemCoroutine<void> Abort();
 
 private:
@@ -103,6 +110,7 @@ private:
     bool m_writeOk = true;
     bool m_writeDone = false;
     bool m_cancellable = true;
+    bool m_keepsLine = false;
     bool m_heard = false;
     qint64 m_lastHeardAt = -1;
     QByteArray m_input;
@@ -116,6 +124,7 @@ struct ModemLink::WaitBase
     qint64 count = 0;
     qint64 deadline = -1;
     bool cancellable = true; // the state's Cancel ends the wait (reads and pauses)
+    bool keepsLine = false;  // it goes on when the line is wanted back (telling the peer)
 
     bool await_ready() const;
     void await_suspend(std::coroutine_handle<> handle);

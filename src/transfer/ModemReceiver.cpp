@@ -2,6 +2,7 @@
 
 #include "transfer/ModemBlock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -15,34 +16,28 @@ constexpr int RequestsIntoSilence = 2;
 
 ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
 {
-    const qint64 result = co_await receive(stream, delay);
-    // The rest of what the sender had under way is for neither the window nor the next transfer.
-    if (result <= 0)
-        co_await m_link.purge();
-    co_return result;
-}
-
-ModemCoroutine<qint64> ModemReceiver::receive(QIODevice *stream, int delay)
-{
     m_stream = stream;
     s.total_packets = s.success_count = s.dataBlockSize = 0;
     s.mFileSize = s.fileBytesDone = 0;
     s.mFileSizeKnown = false;
     m_canSeen = m_eotSeen = false;
     m_header = -1;
-    m_failedBlocks = m_silentRequests = 0;
+    m_failedBlocks = m_silentRequests = m_silences = 0;
     m_received = 0;
-    if (const std::optional<qint64> result = co_await startPhase(delay))
-        co_return *result;
+    const std::optional<qint64> startResult = co_await startPhase(delay);
+    if (startResult)
+        co_return *startResult;
     s.Status = ModemState::Transferring;
     s.error_count = 0;
+    m_silences = 0;
     m_expected = s.mMode == ModemState::YMODEM ? 0 : 1;
     s.packet_size = ModemState::blockSize(s.mMode);
     for (;;) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         s.mpSize = s.packet_size;
-        if (const std::optional<qint64> result = co_await onHeaderByte())
+        const std::optional<qint64> result = co_await onHeaderByte();
+        if (result)
             co_return *result;
     }
 }
@@ -52,9 +47,18 @@ ModemCoroutine<int> ModemReceiver::nextHeaderByte(int timeoutSeconds)
     co_return firstByte(co_await m_link.getc(1, timeoutSeconds));
 }
 
-ModemCoroutine<qint64> ModemReceiver::tooManyErrors()
+qint64 ModemReceiver::tooManyErrors(bool started)
 {
-    co_return co_await giveUp(QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+    // Every error since the sender last said anything was a time-out: it has stopped.
+    if (m_silences < s.error_count)
+        return giveUp(QStringLiteral("error_count reached %1, aborting.").arg(s.mRetry));
+    if (started)
+        return giveUp(QStringLiteral("recv error: the sender stopped sending: nothing came for %1 "
+                                     "time-outs, aborting.")
+                          .arg(m_silences));
+    return giveUp(QStringLiteral("recv error: the sender did not start: %1 requests went "
+                                 "unanswered, aborting.")
+                      .arg(m_silences));
 }
 
 ModemCoroutine<void> ModemReceiver::askToStart(int delay)
@@ -67,8 +71,9 @@ ModemCoroutine<void> ModemReceiver::askToStart(int delay)
     if (sent)
         co_return;
     log(QStringLiteral("recv error: putc failed, sleeping for %1, delay").arg(delay));
-    co_await m_link.sleep(delay * 1000);
+    co_await m_link.pause(delay * 1000);
     ++s.error_count;
+    m_silences = 0;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
@@ -76,15 +81,16 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
     int next = -1; // a byte where a block may start, found behind noise: no new request for it
     while (m_header < 0) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         if (s.error_count > s.mRetry)
-            co_return co_await tooManyErrors();
+            co_return tooManyErrors(false);
         if (next < 0)
             co_await askToStart(delay);
         int c = std::exchange(next, -1);
         if (c < 0)
             c = co_await nextHeaderByte(s.mTimeOut);
-        if (const std::optional<qint64> result = co_await onStartByte(c, &next))
+        const std::optional<qint64> result = co_await onStartByte(c, &next);
+        if (result)
             co_return result;
     }
     co_return std::nullopt;
@@ -97,6 +103,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
     case -1:
         log(QStringLiteral("recv error: getc timeout in start sequence"));
         ++s.error_count;
+        ++m_silences;
         break;
     case ModemBlock::SOH:
     case ModemBlock::STX:
@@ -113,7 +120,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
     case ModemBlock::EOT:
         if (m_eotSeen) {
             log(QStringLiteral("transmission canceled: file empty"));
-            co_await m_link.Abort();
+            s.tellPeer = true;
             co_return 0;
         }
         log(QStringLiteral("first EOT received "));
@@ -126,6 +133,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         *next = co_await skipToHeader(c, &skipped);
         log(QStringLiteral("recv: %1 bytes of noise before the first block").arg(skipped));
         ++s.error_count;
+        m_silences = 0;
         s.postSnapshot();
     }
     }
@@ -178,6 +186,7 @@ bool ModemReceiver::countHeaderError()
     log(QStringLiteral("recv error: expected SOH, STX, EOT; got ") +
         ModemState::LookupCode(m_header));
     ++s.error_count;
+    m_silences = m_header < 0 ? m_silences + 1 : 0;
     s.postSnapshot();
     return s.error_count > s.mRetry;
 }
@@ -186,7 +195,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::skipNoise(int next)
 {
     // A burst of noise where a header is due is one error; a block right behind it is taken.
     if (countHeaderError())
-        co_return co_await tooManyErrors();
+        co_return tooManyErrors(true);
     int skipped = 1;
     const int header = co_await skipToHeader(next, &skipped);
     if (header >= 0) {
@@ -234,12 +243,12 @@ bool ModemReceiver::isCancelTail(const QByteArray &bytes)
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()
 {
     if (countHeaderError())
-        co_return co_await tooManyErrors();
+        co_return tooManyErrors(true);
     if (s.Cancel)
         co_return std::nullopt;
     if (!m_link.heard() && m_silentRequests >= RequestsIntoSilence) {
         // Our last requests went unanswered: more would only reach whoever reads the line next.
-        co_await m_link.sleep(1000);
+        co_await m_link.pause(1000);
         m_header = co_await nextHeaderByte(1);
         co_return std::nullopt;
     }
@@ -269,7 +278,8 @@ ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
     // Only a sender that has been answering gets asked early.
     const qint64 early = m_silentRequests == 0 ? m_blockTimes.earlyWaitMs(waitMs) : -1;
     const qint64 answeredAt = m_link.now();
-    const int c = firstByte(co_await m_link.getcWithin(1, early > 0 ? early : waitMs));
+    const qint64 firstWaitMs = early > 0 ? early : waitMs;
+    const int c = firstByte(co_await m_link.getcWithin(1, firstWaitMs));
     if (c >= 0) {
         m_blockTimes.note(m_link.now() - answeredAt);
         m_silentRequests = 0;
@@ -292,6 +302,7 @@ ModemCoroutine<QByteArray> ModemReceiver::blockBytes(int count)
 ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
 {
     s.error_count = 0;
+    m_silences = 0;
     log(QStringLiteral("recv: data block %1").arg(m_expected));
     const int seq1 = firstByte(co_await blockBytes(1));
     int seq2 = -1;
@@ -324,21 +335,25 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::receiveBlock()
             .arg(seq1)
             .arg(seq2)
             .arg(fieldLength));
-    co_await blockBytes(fieldLength);
-    co_return co_await requestRetransmission();
+    const QByteArray ignored = co_await blockBytes(fieldLength);
+    co_return co_await requestRetransmission(ignored);
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::checkBlock(QByteArray block, bool expected)
 {
+    const QByteArray received = block; // the check takes its field off the block
     const ModemBlock::CheckResult check = ModemBlock::verifyChecksum(s.crc_mode, block, s.mpSize);
     if (!check.ok) {
         log(ModemBlock::checksumFailLine(check));
-        co_return co_await requestRetransmission();
+        co_return co_await requestRetransmission(received);
     }
-    if (!expected)
+    if (!expected) {
         co_await acknowledgeRepeat();
-    else if (const std::optional<qint64> result = co_await acceptBlock(block))
-        co_return result;
+    } else {
+        const std::optional<qint64> result = co_await acceptBlock(block);
+        if (result)
+            co_return result;
+    }
     m_header = co_await headerAfterAnswer();
     co_return std::nullopt;
 }
@@ -360,10 +375,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
         ++s.success_count;
         s.countDataBlock(int(block.size()));
     } else {
-        co_return co_await giveUp(
-            QStringLiteral("recv error: %1 could not be written: %2")
-                .arg(s.mFilename.isEmpty() ? QFileInfo(s.mFile).fileName() : s.mFilename,
-                     m_stream ? m_stream->errorString() : QString()));
+        co_return giveUp(cannotWriteLine());
     }
     s.postSnapshot();
     co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
@@ -386,19 +398,49 @@ ModemCoroutine<void> ModemReceiver::acknowledgeRepeat()
         co_await m_link.putc(QByteArray(1, ModemBlock::CRC));
 }
 
-ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission()
+bool ModemReceiver::cancelCutBlock(const QByteArray &block, const QByteArray &rest) const
 {
-    log(QStringLiteral("recv error: purge, requesting retransmission (NAK)"));
+    const QByteArray all = block + rest;
+    qsizetype end = all.size();
+    while (end > 0 && all.at(end - 1) == '\b')
+        --end;
+    qsizetype start = end;
+    while (start > 0 && all.at(start - 1) == char(ModemBlock::CAN))
+        --start;
+    // The sequence ends a block that came short, or goes on past one that came whole: the data of
+    // a whole block may end in two CAN bytes of its own.
+    const bool cameShort = block.size() < s.mpSize + (s.crc_mode ? 2 : 1);
+    return end - start >= 2 && (cameShort || !rest.isEmpty());
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission(const QByteArray &block)
+{
     // What is left of the block and any noise with it: the line is quiet before the request.
     const QByteArray rest = co_await restOfBurst();
+    // A sender that cancels as it writes a block cuts it short with its cancel sequence.
+    if (cancelCutBlock(block, rest)) {
+        log(QStringLiteral("Transmission canceled: received 2xCAN in block %1").arg(m_expected));
+        co_return 0;
+    }
+    log(QStringLiteral("recv error: purge, requesting retransmission (NAK)"));
     if (!rest.isEmpty())
         log(QStringLiteral("%1 bytes purged from receiver").arg(rest.size()));
     ++s.error_count;
+    m_silences = 0;
     s.postSnapshot();
     // A sender that never gets a block through would otherwise be asked for ever.
     if (++m_failedBlocks > s.mRetry)
-        co_return co_await giveUp(QStringLiteral("recv error: block %1 failed %2 times, aborting.")
-                                      .arg(m_expected)
-                                      .arg(m_failedBlocks));
+        co_return giveUp(QStringLiteral("recv error: packet %1 failed %2 times, aborting.")
+                             .arg(s.total_packets + 1)
+                             .arg(m_failedBlocks));
     co_return co_await askAgain();
+}
+
+QString ModemReceiver::cannotWriteLine() const
+{
+    const QFileInfo file(s.mFile);
+    const QString name = s.mFilename.isEmpty() ? file.fileName() : s.mFilename;
+    const QString why = m_stream ? m_stream->errorString() : QString();
+    return QStringLiteral("recv error: %1 could not be written in the folder %2: %3")
+        .arg(name, QDir::toNativeSeparators(file.absolutePath()), why);
 }

@@ -24,12 +24,12 @@ public:
     ModemCoroutine<qint64> mReceive(QIODevice *stream, int delay);
 
 private:
-    ModemCoroutine<qint64> receive(QIODevice *stream, int delay);
     // Each step gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startPhase(int delay);
     ModemCoroutine<std::optional<qint64>> onStartByte(int c, int *next);
     ModemCoroutine<void> askToStart(int delay);
-    ModemCoroutine<qint64> tooManyErrors();
+    // Past the error limit: -1, with what the errors were; started: blocks had begun to come.
+    qint64 tooManyErrors(bool started);
     ModemCoroutine<std::optional<qint64>> onHeaderByte();
     ModemCoroutine<std::optional<qint64>> badHeaderByte();
     // Logs a byte where a block header was due and counts the error; true past the retries.
@@ -48,7 +48,11 @@ private:
     ModemCoroutine<std::optional<qint64>> checkBlock(QByteArray block, bool expected);
     ModemCoroutine<std::optional<qint64>> acceptBlock(const QByteArray &block);
     ModemCoroutine<void> acknowledgeRepeat();
-    ModemCoroutine<std::optional<qint64>> requestRetransmission();
+    // The block (its bytes as they came) failed: asked for again, unless its sender cut it short
+    // with its cancel.
+    ModemCoroutine<std::optional<qint64>> requestRetransmission(const QByteArray &block);
+    // Whether a failed block and what followed it end in the sender's cancel sequence.
+    bool cancelCutBlock(const QByteArray &block, const QByteArray &rest) const;
     ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
     // The next header byte; asked for again early when blocks came quickly and this one does not.
     ModemCoroutine<int> headerAfterAnswer();
@@ -57,12 +61,15 @@ private:
     ModemCoroutine<std::optional<qint64>> askAgain();
     // count bytes of a block, or fewer once they stop coming.
     ModemCoroutine<QByteArray> blockBytes(int count);
+    // Why a block could not be kept: the file, its folder and the stream's error.
+    QString cannotWriteLine() const;
 
     QIODevice *m_stream = nullptr;
     int m_header = -1; // the byte in hand where a block header is due; -1 for none
     int m_expected = 0;
     int m_failedBlocks = 0;   // retransmissions asked in a row, since the last accepted block
     int m_silentRequests = 0; // NAKs since the sender last said anything
+    int m_silences = 0;       // errors in a row that were time-outs
     AnswerTimes m_blockTimes; // from our answers to the blocks that followed them, whole run
     qint64 m_received = 0;
     bool m_eotSeen = false;

@@ -24,10 +24,11 @@ QString ModemRun::cannotWrite(const QString &folder, const QString &why)
         .arg(QDir::toNativeSeparators(folder), why);
 }
 
-void ModemRun::fail(const QString &line)
+void ModemRun::fail(const QString &line, bool tellPeer)
 {
-    s.Status = ModemState::Failed;
     s.AddLog(line);
+    m_result = ModemState::Failed;
+    s.tellPeer = s.tellPeer || tellPeer;
 }
 
 ModemCoroutine<void> ModemRun::Run()
@@ -35,13 +36,26 @@ ModemCoroutine<void> ModemRun::Run()
     s.isDone = false;
     s.Status = ModemState::Starting;
     s.postSnapshot();
+    m_result = ModemState::Failed;
     if (s.mFiles.isEmpty())
         fail(QStringLiteral("recv: No file specified"));
     else if (s.mFiles.constFirst().isEmpty())
         fail(QStringLiteral("recv: Folderitem is nil"));
     else
         co_await dispatch();
-    s.postSnapshot();
+    // The result is known now, whatever the line does next; the files are closed, a partial one
+    // removed. What is left is for the peer and the line alone.
+    s.decide(m_result);
+    co_await afterTheEnd();
+}
+
+ModemCoroutine<void> ModemRun::afterTheEnd()
+{
+    const qint64 endedAt = m_link.now();
+    if (s.tellPeer)
+        co_await m_link.Abort();
+    if (s.mTask == ModemState::ReceiveTask && s.Status <= 0)
+        co_await m_link.dropLeftovers(endedAt);
 }
 
 ModemCoroutine<void> ModemRun::dispatch()
@@ -69,6 +83,8 @@ QString ModemRun::openToSend(const QString &path, QFile &file)
     s.mFile = path;
     s.mFilename = info.fileName();
     s.mFileSize = info.size();
+    if (path.isEmpty())
+        return QStringLiteral("send: Folderitem is nil");
     if (info.isDir())
         return QStringLiteral("send: %1 is a directory").arg(s.mFilename);
     file.setFileName(s.mFile);
@@ -82,10 +98,12 @@ ModemCoroutine<void> ModemRun::sendOne()
 {
     s.numFiles = s.mFileNo = 1;
     QFile file;
-    if (const QString why = openToSend(s.mFiles.constFirst(), file); !why.isEmpty())
+    const QString why = openToSend(s.mFiles.constFirst(), file);
+    if (!why.isEmpty()) {
         fail(why);
-    else
-        s.Status = co_await m_sender.mSend(&file);
+        co_return;
+    }
+    m_result = co_await m_sender.mSend(&file);
 }
 
 ModemCoroutine<void> ModemRun::sendBatch()
@@ -96,18 +114,19 @@ ModemCoroutine<void> ModemRun::sendBatch()
     for (const QString &path : std::as_const(s.mFiles)) {
         ++s.mFileNo;
         QFile file;
-        const QString why =
-            path.isEmpty() ? QStringLiteral("send: Folderitem is nil") : openToSend(path, file);
+        // A file that cannot be sent ends the batch: the receiver is told with the cancel
+        // sequence, never with the block that ends a batch, which says that all went well.
+        const QString why = openToSend(path, file);
         if (!why.isEmpty()) {
-            s.AddLog(why);
-            s.postSnapshot();
-            continue;
+            fail(why);
+            co_return;
         }
         const qint64 result = co_await m_sender.mSend(&file);
         if (result <= 0) {
-            s.Status = result;
+            m_result = result;
             co_return;
         }
+        s.keptFiles.append(s.mFilename);
         ++sent;
     }
     s.mFile.clear();
@@ -116,7 +135,7 @@ ModemCoroutine<void> ModemRun::sendBatch()
     // Every file is through: a receiver that leaves now has had all of them.
     s.resultIfLineEnds = sent;
     co_await m_sender.mSend(nullptr);
-    s.Status = sent;
+    m_result = sent;
 }
 
 ModemCoroutine<void> ModemRun::receiveOne()
@@ -132,18 +151,20 @@ ModemCoroutine<void> ModemRun::receiveOne()
     s.mFilename = info.fileName();
     s.mFileNo = 1;
     // Put in the target's place only once whole: a failed transfer leaves an old file as it was.
+    // Unbuffered, so that a disk that fills fails the block that did not fit.
     QSaveFile file(s.mFile);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
         fail(cannotWrite(info.absolutePath(), file.errorString()));
         co_return;
     }
     const qint64 result = co_await m_receiver.mReceive(&file, 1);
-    // The commit waits for the disk, on the transfer's own thread.
+    // The commit waits for the disk, on the transfer's own thread. The sender has had our answer
+    // to its end and left: it is not told.
     if (result > 0 && !file.commit())
-        fail(QStringLiteral("recv: %1 could not be written").arg(s.mFilename));
+        fail(cannotWrite(info.absolutePath(), file.errorString()), false);
     else
-        s.Status = result;
+        m_result = result;
 }
 
 ModemCoroutine<void> ModemRun::receiveBatch()
@@ -155,7 +176,10 @@ ModemCoroutine<void> ModemRun::receiveBatch()
     }
     s.numFiles = s.mFileNo = 0;
     int received = 0;
-    while (co_await receiveBatchFile(folder, &received)) {
+    for (;;) {
+        const bool more = co_await receiveBatchFile(folder, &received);
+        if (!more)
+            break;
         // The sender waits for our request of the next file: a cancel meanwhile is for it.
         m_link.setHeard(true);
         co_await m_link.pause(1000);
@@ -167,9 +191,6 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
     QFile file;
     if (!ModemFiles::createTemporary(file, folder, s.wallClock())) {
         s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
-        // A sender in the middle of the batch waits for our request of its next file.
-        if (*received > 0)
-            co_await m_link.Abort();
         fail(cannotWrite(folder, file.errorString()));
         co_return false;
     }
@@ -183,24 +204,26 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
     file.close();
     // The empty header block ends the batch: it brought no file.
     if (result > 0 && s.mFilename.isEmpty()) {
-        s.Status = *received;
+        m_result = *received;
         co_return false;
     }
     ++s.numFiles;
-    if (result > 0) {
-        ++*received;
-        removeTemporary.dismiss();
-    }
-    // The sender started without a header block: the file keeps its temporary name.
-    if (result <= 0 || s.mMode == ModemState::XMODEM1K) {
-        s.Status = result > 0 ? *received : result;
+    if (result <= 0) {
+        m_result = result;
         co_return false;
     }
-    finishReceivedFile();
-    co_return true;
+    ++*received;
+    removeTemporary.dismiss();
+    // The sender started without a header block: the file keeps its temporary name.
+    if (s.mMode == ModemState::XMODEM1K) {
+        s.keptFiles.append(QFileInfo(s.mFile).fileName());
+        m_result = *received;
+        co_return false;
+    }
+    co_return finishReceivedFile();
 }
 
-void ModemRun::finishReceivedFile()
+bool ModemRun::finishReceivedFile()
 {
     if (s.mFileSizeKnown && QFileInfo(s.mFile).size() > s.mFileSize)
         QFile::resize(s.mFile, s.mFileSize);
@@ -209,12 +232,24 @@ void ModemRun::finishReceivedFile()
     if (name.isEmpty()) {
         s.AddLog(QStringLiteral("recv: the name %1 cannot be used; the file keeps the name %2")
                      .arg(s.mFilename, temporary.fileName()));
-        return;
+        s.keptFiles.append(temporary.fileName());
+        return true;
     }
     QString target = temporary.dir().filePath(name);
     if (ModemFiles::existsAtAll(target))
         target = temporary.dir().filePath(name + QStringLiteral("__") + temporary.fileName());
-    if (!ModemFiles::renameNoReplace(s.mFile, target))
+    if (ModemFiles::renameNoReplace(s.mFile, target)) {
+        s.keptFiles.append(QFileInfo(target).fileName());
+        return true;
+    }
+    // Still there under its temporary name, or gone with its folder: then the batch fails.
+    if (ModemFiles::existsAtAll(s.mFile)) {
         s.AddLog(QStringLiteral("recv: %1 could not be named %2")
                      .arg(temporary.fileName(), QFileInfo(target).fileName()));
+        s.keptFiles.append(temporary.fileName());
+        return true;
+    }
+    fail(cannotWrite(temporary.absolutePath(),
+                     QStringLiteral("%1 is gone with it").arg(s.mFilename)));
+    return false;
 }

@@ -50,11 +50,13 @@ ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
     s.error_count = s.success_count = s.total_packets = 0;
     m_canSeen = false;
     s.crc_mode = false;
-    if (const std::optional<qint64> result = co_await startSequence())
-        co_return *result;
+    const std::optional<qint64> startResult = co_await startSequence();
+    if (startResult)
+        co_return *startResult;
     beginFile();
-    if (const std::optional<qint64> result = co_await blockLoop())
-        co_return *result;
+    const std::optional<qint64> blocksResult = co_await blockLoop();
+    if (blocksResult)
+        co_return *blocksResult;
     co_return co_await endOfFile();
 }
 
@@ -62,7 +64,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
 {
     for (;;) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         int c = firstByte(co_await m_link.getc(1, 1));
         bool cancelled = cancelledBy(c);
         const bool noise = c >= 0 && !isRequest(c) && c != ModemBlock::NAK &&
@@ -99,7 +101,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
             log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
                 ModemState::LookupCode(c));
         if (++s.error_count > s.mRetry)
-            co_return co_await giveUp(
+            co_return giveUp(
                 QStringLiteral("send error: error_count reached %1, aborting.").arg(s.mRetry));
     }
 }
@@ -173,16 +175,17 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
 {
     for (;;) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         bool header = false;
         std::optional<QByteArray> data = std::exchange(m_next, std::nullopt);
         if (!data)
             data = nextData(&header);
         if (!data)
-            co_return co_await giveUp(QStringLiteral("send error: %1 could not be read: %2")
-                                          .arg(s.mFilename, m_stream->errorString()));
+            co_return giveUp(QStringLiteral("send error: %1 could not be read: %2")
+                                 .arg(s.mFilename, m_stream->errorString()));
         const QByteArray packet = frame(*data, header, m_block);
-        if (const std::optional<qint64> result = co_await sendUntilAccepted(packet, header))
+        const std::optional<qint64> result = co_await sendUntilAccepted(packet, header);
+        if (result)
             co_return *result;
         passedAtOnce(s.error_count == 0);
         s.error_count = 0;
@@ -229,30 +232,36 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
                                                                      bool header)
 {
     int unanswered = 0; // copies of the block whose answers have not come
-    int silences = 0;   // copies that got no answer at all
+    int silences = 0;   // copies that got no answer at all, counted as errors
     for (int attempt = 0;; ++attempt) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         const qint64 waitMs = m_stream ? s.timeOutMs() : EndAnswerMs;
         const qint64 early =
             attempt == 0 && !header && m_stream ? m_answers.earlyWaitMs(waitMs) : -1;
-        const std::optional<int> sent = co_await sendCopy(packet, early > 0 ? early : waitMs);
+        const qint64 answerWaitMs = early > 0 ? early : waitMs;
+        const std::optional<int> sent = co_await sendCopy(packet, answerWaitMs);
         if (!sent)
             co_return receiverCanceled();
         m_answer = *sent;
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
-            const bool clear = unanswered == 0 || co_await dropSecondAnswer();
+            if (unanswered == 0)
+                co_return std::nullopt;
+            const bool clear = co_await dropSecondAnswer();
             if (!clear)
                 co_return receiverCanceled();
             co_return std::nullopt;
         }
         QString answer = ModemState::LookupCode(m_answer);
         if (m_answer < 0) {
-            ++silences;
             ++unanswered;
             if (const std::optional<qint64> result = noAnswer(early))
                 co_return *result;
+            // Our own haste, not the line's fault: the copy goes again, and no error is counted.
+            if (early > 0 || s.Cancel)
+                continue;
+            ++silences;
         } else if (unanswered == 0 &&
                    (m_answer == ModemBlock::NAK || m_answer == ModemBlock::CRC)) {
             // A plain request, with no answer owed to an earlier copy: the copy goes at once.
@@ -272,7 +281,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
             answer = burstText(burst);
         }
         if (blockRefused(answer, header))
-            co_return co_await giveUp(refusedLine(silences));
+            co_return giveUp(refusedLine(silences, header));
     }
 }
 
@@ -289,10 +298,19 @@ std::optional<qint64> ModemSender::noAnswer(qint64 earlyMs)
     return std::nullopt;
 }
 
+QString ModemSender::blockName(bool header) const
+{
+    if (!m_stream)
+        return QStringLiteral("the block that ends the batch");
+    if (header)
+        return QStringLiteral("the header block of %1").arg(s.mFilename);
+    return QStringLiteral("packet %1").arg(s.total_packets + 1);
+}
+
 bool ModemSender::blockRefused(const QString &answer, bool header)
 {
     const bool past = pastRetries(
-        QStringLiteral("send error: expected ACK; got %1 for block %2").arg(answer).arg(m_block));
+        QStringLiteral("send error: expected ACK; got %1 for %2").arg(answer, blockName(header)));
     if (!header && s.mpSize == 1024 && s.error_count == ShortBlocksAfter) {
         m_shortBlocks = true;
         m_passedAtOnce = 0;
@@ -318,19 +336,21 @@ bool ModemSender::pastRetries(const QString &line)
     return s.error_count > s.mRetry;
 }
 
-QString ModemSender::refusedLine(int silences) const
+QString ModemSender::refusedLine(int silences, bool header) const
 {
     const int refusals = s.error_count - silences;
     if (silences == 0)
-        return QStringLiteral("send error: NAK received %1 times, aborting.").arg(refusals);
+        return QStringLiteral("send error: NAK received %1 times for %2, aborting.")
+            .arg(refusals)
+            .arg(blockName(header));
     if (refusals == 0)
-        return QStringLiteral("send error: block %1 got no answer %2 times; the receiver may have "
+        return QStringLiteral("send error: %1 got no answer %2 times; the receiver may have "
                               "left, aborting.")
-            .arg(m_block)
+            .arg(blockName(header))
             .arg(silences);
-    return QStringLiteral("send error: block %1 was refused %2 times and got no answer %3 times, "
+    return QStringLiteral("send error: %1 was refused %2 times and got no answer %3 times, "
                           "aborting.")
-        .arg(m_block)
+        .arg(blockName(header))
         .arg(refusals)
         .arg(silences);
 }
@@ -347,9 +367,9 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
     int silences = 0;
     for (;;) {
         if (s.Cancel)
-            co_return co_await userCanceled();
+            co_return userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
-        co_await m_link.sleep(PauseBeforeTheEndMs);
+        co_await m_link.pause(PauseBeforeTheEndMs);
         const bool sent = co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
         if (!sent)
             co_return receiverCanceled();
@@ -375,7 +395,8 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         }
         silences = 0;
         QByteArray burst(1, char(c));
-        if (--unanswered > 0 || c != ModemBlock::NAK)
+        const bool more = --unanswered > 0 || c != ModemBlock::NAK;
+        if (more)
             burst = co_await burstAfter(c);
         unanswered = 0;
         if (cancelledBy(burst))
@@ -383,7 +404,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         if (eotTaken(burst))
             co_return endTaken();
         if (pastRetries(QStringLiteral("send error: expected ACK; got ") + burstText(burst)))
-            co_return co_await giveUp(QStringLiteral("EOT was not ACKd, aborting transfer"));
+            co_return giveUp(QStringLiteral("EOT was not ACKd, aborting transfer"));
     }
 }
 
@@ -440,7 +461,7 @@ ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packe
     log(QStringLiteral("send: block %1").arg(m_block));
     // The block that ends a batch is an end.
     if (!m_stream)
-        co_await m_link.sleep(PauseBeforeTheEndMs);
+        co_await m_link.pause(PauseBeforeTheEndMs);
     const bool sent = co_await sendAfterAnswer(packet);
     if (!sent)
         co_return std::nullopt;

@@ -41,7 +41,9 @@ private:
     qint64 endTaken();
     qint64 endUnconfirmed();
     // The last line of a send whose block the receiver never took: how it answered it.
-    QString refusedLine(int silences) const;
+    QString refusedLine(int silences, bool header) const;
+    // The block in hand as the window counts it: a file's packets from 1, its header, the end.
+    QString blockName(bool header) const;
     // A copy of a block got no answer within earlyMs (-1: the whole wait): the result, when that
     // ends the send.
     std::optional<qint64> noAnswer(qint64 earlyMs);

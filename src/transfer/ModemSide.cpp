@@ -19,21 +19,19 @@ QString ModemSide::burstText(const QByteArray &burst)
                             : first;
 }
 
-ModemCoroutine<qint64> ModemSide::userCanceled()
+qint64 ModemSide::userCanceled()
 {
-    if (!m_canSeen) {
+    if (!m_canSeen)
         log(QStringLiteral("User canceled"));
-        co_await m_link.Abort();
-    }
-    co_return ModemState::UserCanceled;
+    s.tellPeer = !m_canSeen;
+    return ModemState::UserCanceled;
 }
 
-ModemCoroutine<qint64> ModemSide::giveUp(const QString &line)
+qint64 ModemSide::giveUp(const QString &line)
 {
-    co_await m_link.Abort();
-    // Last, so that the report of the failure says why.
     log(line);
-    co_return ModemState::Failed;
+    s.tellPeer = true;
+    return ModemState::Failed;
 }
 
 bool ModemSide::cancelledBy(const QByteArray &bytes)

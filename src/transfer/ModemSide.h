@@ -33,10 +33,10 @@ protected:
     }
     // A burst's first byte by name, and how many more came with it.
     static QString burstText(const QByteArray &burst);
-    // The user's cancel: the peer is told with CAN bytes unless it cancelled first.
-    ModemCoroutine<qint64> userCanceled();
-    // Past the error limit: CAN bytes, the line, -1.
-    ModemCoroutine<qint64> giveUp(const QString &line);
+    // The user's cancel: -10; the peer is owed the cancel sequence unless it cancelled first.
+    qint64 userCanceled();
+    // A failure: the line that says why, and -1; the peer is owed the cancel sequence.
+    qint64 giveUp(const QString &line);
     // Follows the bytes the peer said: true at the second of two CAN bytes in a row, its cancel.
     // A lone CAN, as line noise may bring, cancels nothing.
     bool cancelledBy(const QByteArray &bytes);

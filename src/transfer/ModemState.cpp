@@ -10,6 +10,30 @@ void ModemState::postCount(const QString &key, qint64 bytes)
         post(QVariantMap{{key, bytes}});
 }
 
+void ModemState::AddLog(const QString &line)
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    Log.append(line);
+}
+
+QStringList ModemState::logLines() const
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return Log;
+}
+
+bool ModemState::decide(qint64 status)
+{
+    if (m_decided)
+        return false;
+    Status = status;
+    postSnapshot();
+    m_decided = true;
+    if (onDecided)
+        onDecided();
+    return true;
+}
+
 QVariantMap ModemState::GetSnapshot() const
 {
     return QVariantMap{
@@ -29,6 +53,7 @@ QVariantMap ModemState::GetSnapshot() const
         {QStringLiteral("LastMsg"), Log.isEmpty() ? QString() : Log.constLast()},
         {QStringLiteral("FilePackets"), filePackets()},
         {QStringLiteral("EndUnconfirmed"), endUnconfirmed},
+        {QStringLiteral("KeptFiles"), keptFiles},
     };
 }
 

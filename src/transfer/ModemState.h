@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // Everything one transfer shares between its run, its sender, its receiver and the window that
 // watches it. The protocol code works on it alone, so tests drive it without any thread.
@@ -56,16 +57,25 @@ struct ModemState
     bool endUnconfirmed = false;
     // How long the line must stay silent before a burst of noise or stale answers counts as over.
     int lineQuietMs = DefaultLineQuietMs;
+    // The end owes the peer the cancel sequence, not yet sent.
+    bool tellPeer = false;
+    // The files of a batch that went whole, by the names they have now.
+    QStringList keptFiles;
 
     // Status and Cancel are shared between the threads at any moment; isDone is set by the window
-    // once the transfer has ended, and Log is read then.
+    // once the transfer has ended. Log grows until the run has returned: other threads read it
+    // through logLines().
     std::atomic<qint64> Status{NotStarted};
     std::atomic<bool> Cancel{false};
+    // Set by the window once the result is decided: what is left to do on the line stops at once.
+    std::atomic<bool> LineWanted{false};
     bool isDone = false;
     QStringList Log;
 
     // Where status dictionaries go; none in plain use.
     std::function<void(const QVariantMap &)> post;
+    // Called once the result is decided, its snapshot posted.
+    std::function<void()> onDecided;
     // Where the byte counts go instead of a dictionary each, when set.
     std::function<void(bool transmitted, qint64 count)> count;
     // The wall clock for temporary file names; tests give a fixed one.
@@ -73,12 +83,18 @@ struct ModemState
 
     int Mode() const { return mMode; }
     qint64 timeOutMs() const { return qint64(mTimeOut) * 1000; }
-    void AddLog(const QString &line) { Log.append(line); }
+    void AddLog(const QString &line);
+    QStringList logLines() const;
+    // A snapshot, while the result is open: the one that carries the result is the last.
     void postSnapshot()
     {
-        if (post)
+        if (post && !m_decided)
             post(GetSnapshot());
     }
+    // The transfer's result, once: the first final status stands, whatever the line does after.
+    // False when it was decided before.
+    bool decide(qint64 status);
+    bool decided() const { return m_decided; }
     void postCount(const QString &key, qint64 bytes);
     QVariantMap GetSnapshot() const;
     // A data block of size bytes was moved in the current file.
@@ -96,4 +112,8 @@ struct ModemState
     // The log name of a received byte; -1 stands for nothing received.
     static QString LookupCode(int byte);
     static bool isFinalStatus(qint64 status) { return status >= Failed || status == UserCanceled; }
+
+private:
+    std::atomic<bool> m_decided{false};
+    mutable std::mutex m_logLock;
 };

@@ -39,6 +39,12 @@ void TransferLine::interruptWrites()
     wake();
 }
 
+void TransferLine::hurryWrites()
+{
+    m_writesHurried = true;
+    wake();
+}
+
 void TransferLine::takeWake()
 {
     std::uint64_t count = 0;
@@ -46,7 +52,7 @@ void TransferLine::takeWake()
 }
 
 TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> root,
-                                       const std::atomic<bool> &stop)
+                                       const std::atomic<bool> &stop, qint64 limitMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -55,7 +61,7 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
     // that finds nothing (a system call a block on a fast line), so it takes nothing instead.
     bool justRead = false;
     while (!link.finished()) {
-        if (stop)
+        if (stop || (limitMs >= 0 && clock.elapsed() >= limitMs))
             return RunEnd::Stopped;
         link.setNow(clock.elapsed());
         if (link.waiting() == ModemLink::Wait::Write) {
@@ -71,7 +77,9 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
         }
         if (ended())
             return RunEnd::LineEnded;
-        const qint64 wakeAt = link.wakeAt();
+        qint64 wakeAt = link.wakeAt();
+        if (limitMs >= 0)
+            wakeAt = wakeAt < 0 ? limitMs : qMin(wakeAt, limitMs);
         const qint64 left =
             wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
         justRead = wait(int(left));

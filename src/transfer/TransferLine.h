@@ -21,8 +21,10 @@ public:
 
     enum class RunEnd { Finished, Stopped, LineEnded };
     // Runs root on link over this line, moving bytes and the clock in and writing what it says,
-    // until it has finished, stop is set or the line has ended.
-    RunEnd run(ModemLink &link, ModemCoroutine<void> root, const std::atomic<bool> &stop);
+    // until it has finished, stop is set, limitMs have passed (-1: no limit; then it counts as
+    // stopped) or the line has ended.
+    RunEnd run(ModemLink &link, ModemCoroutine<void> root, const std::atomic<bool> &stop,
+               qint64 limitMs = -1);
 
     // Waits up to timeoutMs (-1: no limit); true when bytes may be there to read().
     virtual bool wait(int timeoutMs) = 0;
@@ -31,6 +33,8 @@ public:
     // Writes all of data and waits until it has left the line's own driver, at most for twice its
     // time on the line and a second; false when it could not.
     virtual bool write(const QByteArray &data) = 0;
+    // Throws away what was written and has not left yet, where the line keeps such a queue.
+    virtual void dropUnsent() {}
     // No byte comes any more (the device hung up, the connection closed): what was read is all.
     bool ended() const { return m_ended; }
     void setEnded();
@@ -40,6 +44,10 @@ public:
     void interruptWrites();
     void allowWrites() { m_writesInterrupted = false; }
     bool writesInterrupted() const { return m_writesInterrupted; }
+    // From any thread, as wake(): the transfer is being cancelled, so a write waits for room (or
+    // for its bytes to leave) only a moment more, and so do the next ones.
+    void hurryWrites();
+    bool writesHurried() const { return m_writesHurried || m_writesInterrupted; }
 
 protected:
     // Clears a wake-up that a poll on wakeFd() has seen.
@@ -50,4 +58,5 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_writesInterrupted{false};
+    std::atomic<bool> m_writesHurried{false};
 };

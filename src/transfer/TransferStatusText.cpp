@@ -43,6 +43,18 @@ QString endUnconfirmedText(const QVariantMap &snapshot)
     return text;
 }
 
+// The files of a batch that ended badly that went whole before the end.
+QString keptText(const QVariantMap &snapshot)
+{
+    const QStringList kept = snapshot.value(QStringLiteral("KeptFiles")).toStringList();
+    if (kept.isEmpty())
+        return QString();
+    const QString list = kept.join(QStringLiteral(", "));
+    return value(snapshot, "Task") == 1
+               ? QStringLiteral("\n\nSent whole before the end: %1.").arg(list)
+               : QStringLiteral("\n\nReceived whole and kept: %1.").arg(list);
+}
+
 } // namespace
 
 QString errorText(const QVariantMap &snapshot)
@@ -98,11 +110,11 @@ Result result(const QVariantMap &snapshot)
     const qint64 status = value(snapshot, "Status");
     const QString lastMsg = snapshot.value(QStringLiteral("LastMsg")).toString();
     if (status == -1 && snapshot.value(QStringLiteral("EndUnconfirmed")).toBool())
-        return {endUnconfirmedText(snapshot), 16};
+        return {endUnconfirmedText(snapshot) + keptText(snapshot), 16};
     if (status == -1)
-        return {QStringLiteral("Transmission failed.\n\n") + lastMsg, 16};
+        return {QStringLiteral("Transmission failed.\n\n") + lastMsg + keptText(snapshot), 16};
     if (status == 0)
-        return {QStringLiteral("Transmission canceled.\n\n") + lastMsg, 48};
+        return {QStringLiteral("Transmission canceled.\n\n") + lastMsg + keptText(snapshot), 48};
     if (status < 0)
         return {};
     const QString done =

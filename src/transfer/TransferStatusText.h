@@ -37,7 +37,8 @@ QString protocolText(const QVariantMap &snapshot);
 // The texts and bar of a running transfer ("Status" -2).
 Progress progress(const QVariantMap &snapshot);
 // The report of an ended transfer: "Status" -1, 0 or above 0; nothing for the others. A send
-// that failed only in that its end went unanswered ("EndUnconfirmed") says what is known first.
+// that failed only in that its end went unanswered ("EndUnconfirmed") says what is known first;
+// a batch that ended so names the files that went whole ("KeptFiles").
 Result result(const QVariantMap &snapshot);
 // "Brenvale_XMODEM_2024-03-05 14-07-09.txt"
 QString logFileName(int mode, const QDateTime &now);

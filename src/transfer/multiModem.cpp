@@ -5,6 +5,7 @@
 #include "transfer/QueuedLine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <pthread.h>
 #include <system_error>
@@ -13,43 +14,70 @@
 namespace {
 
 constexpr char ThreadName[] = "brenvale-xfer";
-// After them, what the peer still sends over a socket is read for at most this long before the
-// close, so that the close does not reset the connection and take our last bytes with it.
-constexpr int SocketGoodbyeMs = 500;
+// How long the peer of an abandoned transfer is told for, its answers heard, and after it what it
+// still sends over a socket read before the close (so that the close does not reset the connection
+// and take our last bytes with it): by the clock, whatever the peer sends, so that a program
+// quitting meanwhile exits within its two seconds.
+constexpr qint64 TellAsideMs = 900;
+constexpr qint64 SocketGoodbyeMs = 300;
 
 // Tells the peer of an abandoned transfer that it has ended, on a line of its own, as the
 // transfer's own link saw the peer at its end.
-void tellPeer(const std::shared_ptr<DeviceLine> &line, int task, bool heard, bool present)
+void tellPeer(DeviceLine &line, int task, bool heard, bool present)
 {
+    QElapsedTimer clock;
+    clock.start();
     ModemState state;
     state.mTask = task;
     ModemLink link(state);
     link.setHeard(heard);
     link.setPeerPresent(present);
-    line->allowWrites();
+    line.allowWrites();
     const std::atomic<bool> never{false};
-    line->run(link, link.Abort(), never);
-    line->shutDown(SocketGoodbyeMs);
+    line.run(link, link.Abort(), never, TellAsideMs);
+    line.shutDown(int(qMax<qint64>(0, TellAsideMs + SocketGoodbyeMs - clock.elapsed())));
 }
 
 // Threads still telling their peer that an abandoned transfer has ended, after the transfer's
-// object went: the program waits for them (a moment each) before it exits.
-struct LingeringThreads
+// object went: each lets go of its line as it ends, and the program waits for those still at it
+// (a second at most) before it exits.
+class Tellers
 {
-    std::mutex lock;
-    std::vector<std::thread> threads;
-    ~LingeringThreads()
+public:
+    ~Tellers()
     {
-        for (std::thread &thread : threads)
-            thread.join();
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_done.wait(lock, [this] { return m_running == 0; });
     }
+    void start(std::shared_ptr<DeviceLine> line, int task, bool heard, bool present)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        try {
+            std::thread(&Tellers::tell, this, std::move(line), task, heard, present).detach();
+            ++m_running;
+        } catch (const std::system_error &) {
+        }
+    }
+
+private:
+    void tell(std::shared_ptr<DeviceLine> line, int task, bool heard, bool present)
+    {
+        tellPeer(*line, task, heard, present);
+        line.reset();
+        std::lock_guard<std::mutex> lock(m_lock);
+        --m_running;
+        m_done.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    int m_running = 0;
 };
 
-void keepLingering(std::thread thread)
+Tellers &tellers()
 {
-    static LingeringThreads lingering;
-    std::lock_guard<std::mutex> lock(lingering.lock);
-    lingering.threads.push_back(std::move(thread));
+    static Tellers all;
+    return all;
 }
 
 } // namespace
@@ -65,6 +93,10 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     mTimeOut = timeout;
     post = [this](const QVariantMap &data) { queueUpdate(data); };
     count = [this](bool transmitted, qint64 bytes) { queueCount(transmitted, bytes); };
+    // The result reaches the window at once, not with the next batch.
+    onDecided = [this] {
+        QMetaObject::invokeMethod(this, &multiModem::deliverUpdates, Qt::QueuedConnection);
+    };
     // A burst is over once the line has been silent for a few characters' time, and never
     // sooner than a busy peer's pause between two writes.
     if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
@@ -135,8 +167,9 @@ void multiModem::queueLine()
 
 bool multiModem::endBeforeRun(const QString &line)
 {
-    end(Failed, line);
-    markRunDone(false);
+    AddLog(line);
+    decide(Failed);
+    markRunDone(false, false);
     return false;
 }
 
@@ -153,7 +186,7 @@ void multiModem::cancel()
 {
     Cancel = true;
     if (m_line)
-        m_line->wake();
+        m_line->hurryWrites();
 }
 
 void multiModem::feedFromPort()
@@ -171,45 +204,56 @@ void multiModem::runOnThread()
 {
     const TransferLine::RunEnd how = m_line->run(m_link, m_run.Run(), m_abandon);
     if (how == TransferLine::RunEnd::Stopped) {
+        endBy(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
+                                     "sent the cancel sequence"));
         m_heardAtEnd = m_link.heard();
         m_presentAtEnd = m_link.peerPresent();
-        end(Failed, QStringLiteral("The transfer ended as its connection closed; the peer was "
-                                   "sent the cancel sequence"));
     } else if (how == TransferLine::RunEnd::LineEnded) {
         endWithLostConnection();
+    } else if (Status <= 0 && !m_link.peerPresent()) {
+        // Nobody is there to read what we wrote and is still on its way: it would reach the next
+        // program on the line.
+        m_line->dropUnsent();
     }
-    markRunDone(how == TransferLine::RunEnd::Stopped);
+    const bool stopped = how == TransferLine::RunEnd::Stopped;
+    markRunDone(stopped, stopped && tellPeer);
 }
 
 void multiModem::endWithLostConnection()
 {
-    // The user's cancel stays one when the peer closes the line in answer to it.
-    if (Cancel)
-        end(UserCanceled, QStringLiteral("The connection closed as the transfer was canceled."));
     // A peer that ends the connection once it has everything (a serial server whose receiver
     // has left) had every block acknowledged; only its answer to the end went missing.
-    else if (mTask == SendTask && resultIfLineEnds >= 0)
-        end(resultIfLineEnds,
-            QStringLiteral("The connection closed after every block was acknowledged."));
+    if (!Cancel && mTask == SendTask && resultIfLineEnds >= 0)
+        endBy(resultIfLineEnds,
+              QStringLiteral("The connection closed after every block was acknowledged."));
     else
-        end(Failed, QStringLiteral("The connection is not open."));
+        endBy(Failed, QStringLiteral("The connection is not open."));
+    // Nobody is left to tell.
+    tellPeer = false;
 }
 
-void multiModem::end(qint64 status, const QString &line)
+void multiModem::endBy(qint64 status, const QString &line)
 {
+    // The protocol goes first: its files are closed and a partial one removed.
     m_link.stop();
-    Status = status;
+    if (decided())
+        return;
+    // The user's cancel stays one, whatever the line did meanwhile.
+    if (Cancel) {
+        status = UserCanceled;
+        AddLog(QStringLiteral("User canceled"));
+    }
     AddLog(line);
-    postSnapshot();
+    tellPeer = true;
+    decide(status);
 }
 
-// Told while this object surely exists: the window's thread waits for m_runDone before it lets
-// the object go, and nothing of it is touched after.
-void multiModem::markRunDone(bool abandoned)
+void multiModem::markRunDone(bool abandoned, bool tellAside)
 {
     QMetaObject::invokeMethod(this, &multiModem::onRunEnded, Qt::QueuedConnection);
     std::lock_guard<std::mutex> lock(m_runLock);
     m_abandoned = abandoned;
+    m_tellAside = tellAside;
     m_runDone = true;
     m_runEnd.notify_all();
 }
@@ -262,8 +306,23 @@ void multiModem::abandon()
         m_line->setEnded();
     }
     waitForRun();
-    if (m_abandoned)
+    if (m_tellAside)
         tellPeerAside();
+    finishRun();
+}
+
+void multiModem::letGo()
+{
+    if (!m_running || m_finished || !decided())
+        return;
+    // What is left after the result stops at once, but for telling the peer (a second at most).
+    LineWanted = true;
+    if (m_line)
+        m_line->wake();
+    waitForRun();
+    // The last words of a connection on this thread go before anything of the next transfer.
+    if (m_queued)
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     finishRun();
 }
 
@@ -279,12 +338,8 @@ void multiModem::tellPeerAside()
         if (fd >= 0)
             line = std::make_shared<DeviceLine>(fd, 0);
     }
-    if (!line)
-        return;
-    try {
-        keepLingering(std::thread(tellPeer, line, int(mTask), m_heardAtEnd, m_presentAtEnd));
-    } catch (const std::system_error &) {
-    }
+    if (line)
+        tellers().start(std::move(line), int(mTask), m_heardAtEnd, m_presentAtEnd);
 }
 
 void multiModem::waitForRun()

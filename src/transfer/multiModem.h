@@ -41,7 +41,9 @@ public:
     // Start the transfer once; false when it was started before.
     bool Send(const QStringList &files) { return start(SendTask, files); }
     bool Receive(const QString &target) { return start(ReceiveTask, QStringList{target}); }
-    // From Send or Receive until the run has returned and the line is the connection's again.
+    // From Send or Receive until the run has returned and the line is the connection's again:
+    // after the result (decided()), for a moment more, the peer may be told and a receive's
+    // leftovers dropped.
     bool isRunning() const { return m_running; }
 
     // Bytes said to this transfer before it started (a receiver's request that the window saw
@@ -54,9 +56,13 @@ public:
     // The user's cancel: Cancel, and the transfer's wait ends at once.
     void cancel();
     // Ends a running transfer now, before its line closes (a disconnect, the window closing, the
-    // program quitting): it fails and the peer is sent the cancel sequence. Returns once the
-    // protocol has ended; the telling may go on aside for a moment.
+    // program quitting): one whose result is open fails and the peer is sent the cancel sequence;
+    // a result decided before stays. Returns once the protocol has ended; the telling may go on
+    // aside for a moment.
     void abandon();
+    // The line is wanted for the next transfer: a transfer whose result is decided stops what it
+    // still does on the line (but for telling its peer, a second at most) and gives it back.
+    void letGo();
 
 signals:
     // The reports since the last: the bytes moved each way (when counted) and the newest snapshot.
@@ -75,8 +81,9 @@ private:
     // The transfer's thread.
     void runOnThread();
     void endWithLostConnection();
-    void end(qint64 status, const QString &line);
-    void markRunDone(bool abandoned);
+    // Ends the protocol where it waits; a result still open becomes status (or the user's cancel).
+    void endBy(qint64 status, const QString &line);
+    void markRunDone(bool abandoned, bool tellAside);
     void queueUpdate(const QVariantMap &data);
     void queueCount(bool transmitted, qint64 count);
     // The window's thread.
@@ -101,10 +108,11 @@ private:
     std::atomic<bool> m_abandon{false};
     std::mutex m_runLock;
     std::condition_variable m_runEnd;
-    // Under m_runLock until m_runDone: the run has ended, and whether by an abandon, and then
-    // how the peer stood: heard since our last write, and present at all.
+    // Under m_runLock until m_runDone: the run has ended, whether by an abandon and with the peer
+    // still to be told, and how the peer stood: heard since our last write, and present at all.
     bool m_runDone = false;
     bool m_abandoned = false;
+    bool m_tellAside = false;
     bool m_heardAtEnd = false;
     bool m_presentAtEnd = false;
     struct Pending

@@ -356,13 +356,16 @@ TEST_F(AutomationTest, TransfersRefuseWhatTheyCannotStart)
     EXPECT_FALSE(engine().SendFiles(id, {file, dir.filePath("missing")}, 4));
     EXPECT_EQ(window->fileTransfer().files(), QStringList{file});
     EXPECT_EQ(engine().GetParameter(id, "FileXferMode"), "YMODEM");
-    // The window is not connected: that transfer ends at once, failed, and the next may start.
-    EXPECT_FALSE(engine().ReceiveFiles(id, dir.path(), 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->transfer().FileXferRunning(); }, 5000));
+    // The window is not connected: that transfer ends at once, failed, and the next may start at
+    // once, its result being in.
+    EXPECT_FALSE(window->transfer().FileXferRunning());
+    EXPECT_EQ(engine().FileTransferStatus(id), -1);
+    EXPECT_TRUE(engine().ReceiveFiles(id, dir.path(), 2));
+    EXPECT_FALSE(window->transfer().FileXferRunning());
     EXPECT_EQ(engine().FileTransferStatus(id), -1);
     EXPECT_TRUE(engine().ReceiveFiles(id, dir.path(), 2));
     EXPECT_EQ(window->fileTransfer().ReceiveFolderitem(), dir.path());
-    EXPECT_EQ(started, (QStringList{"SendFiles 4", "ReceiveFiles 2"}));
+    EXPECT_EQ(started, (QStringList{"SendFiles 4", "ReceiveFiles 2", "ReceiveFiles 2"}));
     // It has failed already, before any later request is handled.
     EXPECT_EQ(engine().FileTransferStatus(id), -1);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Platform::CooperativeThread;
@@ -88,7 +89,8 @@ TEST(CooperativeThread, ReportsItsStateAtEachKindOfSuspensionPoint)
         reached << "sleep";
         co_await t.sleep(5000);
         reached << "predicate";
-        co_await t.waitUntil([&] { return gate; });
+        const std::function<bool()> open = [&] { return gate; };
+        co_await t.waitUntil(open);
         reached << "signal";
         co_await t.waitFor(&emitter, &Emitter::ping);
         reached << "self";
@@ -107,7 +109,8 @@ TEST(CooperativeThread, ReportsItsStateAtEachKindOfSuspensionPoint)
     // A second run, driven past each point in turn.
     reached.clear();
     thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
-        co_await t.waitUntil([&] { return gate; });
+        const std::function<bool()> open = [&] { return gate; };
+        co_await t.waitUntil(open);
         reached << "predicate passed";
         co_await t.waitFor(&emitter, &Emitter::ping);
         reached << "signal passed";
@@ -178,7 +181,8 @@ TEST(CooperativeThread, WaitsReportTheirOutcome)
         int predicateResult = -1;
         thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
             signalResult = co_await t.waitFor(&emitter, &Emitter::ping, 60);
-            predicateResult = co_await t.waitUntil([&] { return flag; }, 60);
+            const std::function<bool()> raised = [&] { return flag; };
+            predicateResult = co_await t.waitUntil(raised, 60);
         });
         thread.start();
         if (c.fireSignal)
@@ -202,9 +206,11 @@ TEST(CooperativeThread, SignalWaitInDispatchGoesOnInsideTheEmissionOnlyWhenAsked
         thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
             // Waits again at once: the emission that woke it must not wake it a second time.
             for (int i = 0; i < 3; ++i) {
-                const bool came = inDispatch
-                                      ? co_await t.waitForInDispatch(&emitter, &Emitter::ping)
-                                      : co_await t.waitFor(&emitter, &Emitter::ping);
+                bool came = false;
+                if (inDispatch)
+                    came = co_await t.waitForInDispatch(&emitter, &Emitter::ping);
+                else
+                    came = co_await t.waitFor(&emitter, &Emitter::ping);
                 log << QStringLiteral("step %1 %2").arg(i).arg(came);
                 currentAtStep << CooperativeThread::current();
             }
@@ -273,7 +279,8 @@ TEST(CooperativeThread, PredicateThatAlreadyHoldsDoesNotWait)
     });
     thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
         log << "before";
-        const bool held = co_await t.waitUntil([] { return true; }, 0);
+        const std::function<bool()> always = [] { return true; };
+        const bool held = co_await t.waitUntil(always, 0);
         log << (held ? "held" : "timed out");
     });
     thread.start();
@@ -335,7 +342,8 @@ TEST(CooperativeThread, SuspendFromInsideHoldsAtTheNextPoint)
     thread.setRun([&](CooperativeThread &t) -> QCoro::Task<> {
         t.suspend();
         log << "before";
-        co_await t.waitUntil([] { return true; });
+        const std::function<bool()> always = [] { return true; };
+        co_await t.waitUntil(always);
         log << "after";
     });
     thread.start();

@@ -82,10 +82,12 @@ TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
         // Nobody is there to read a CAN: it would reach the next program on the line.
         EXPECT_TRUE(timesOf(receiver, CAN).isEmpty());
         EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
-        EXPECT_EQ(receiver.logFrom("Aborting"),
-                  QStringList({"Aborting. Sending 8 x CAN",
-                               "No CAN sent: the peer has not been heard from within the time-out.",
-                               "error_count reached 16, aborting."}));
+        const QString why = "recv error: the sender did not start: 17 requests went unanswered, "
+                            "aborting.";
+        EXPECT_EQ(receiver.logFrom(why),
+                  QStringList({why, "Aborting. Sending 8 x CAN",
+                               "No CAN sent: the peer has been silent for the whole time-out."}));
+        EXPECT_EQ(receiver.lastMsg(), why);
         // A failed batch leaves no temporary file behind.
         if (c.mode == ModemState::YMODEM) {
             EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -104,11 +106,11 @@ TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
     EXPECT_EQ(sender.state.Status, ModemState::Failed);
     EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
               17);
-    EXPECT_EQ(sender.logFrom("Aborting"),
-              QStringList({"Aborting. Sending 8 x CAN",
-                           "No CAN sent: the peer has not been heard from within the time-out.",
-                           "send error: error_count reached 16, aborting."}));
-    EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
+    EXPECT_EQ(sender.lastMsg(), "send error: error_count reached 16, aborting.");
+    // Seventeen seconds are less than its time-out: a receiver may still be starting, and it is
+    // told. What nobody has read of it by the end the line drops (a pty test shows that).
+    EXPECT_EQ(sender.logFrom("Aborting"), QStringList({"Aborting. Sending 8 x CAN"}));
+    EXPECT_EQ(timesOf(sender, Cancel).size(), 1);
 }
 
 TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
@@ -132,7 +134,7 @@ TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
         };
         VirtualLine(sender, peer).run();
         EXPECT_EQ(sender.state.Status, c.status) << c.refusals;
-        EXPECT_EQ(sender.state.Log.contains("send error: NAK received 17 times, aborting."),
+        EXPECT_EQ(sender.lastMsg() == "send error: NAK received 17 times for packet 1, aborting.",
                   c.refusals == 17);
         // The receiver answered to the end: it gets the cancel sequence once, as it says no more.
         EXPECT_EQ(timesOf(sender, Cancel).size(), c.refusals == 17 ? 1 : 0);
@@ -153,8 +155,9 @@ TEST(ModemFault, AReceiverThatLeftIsSaidToHaveLeft)
     };
     VirtualLine(sender, peer).run();
     EXPECT_EQ(sender.state.Status, ModemState::Failed);
-    EXPECT_EQ(sender.state.Log.constLast(),
-              "send error: block 3 got no answer 17 times; the receiver may have left, aborting.");
+    // Named as the window counts the packets, not by the number on the line, which wraps at 256.
+    EXPECT_EQ(sender.lastMsg(),
+              "send error: packet 3 got no answer 17 times; the receiver may have left, aborting.");
     EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
 }
 
@@ -170,8 +173,8 @@ TEST(ModemFault, AFileThatCannotBeReadEndsTheSendAndTellsTheReceiver)
         receiver.receive(mode == ModemState::YMODEM ? target.path() : target.filePath("in"));
         VirtualLine(sender, receiver).run();
         EXPECT_EQ(sender.state.Status, ModemState::Failed) << mode;
-        EXPECT_TRUE(sender.state.Log.constLast().startsWith("send error: mem could not be read:"))
-            << sender.state.Log.constLast().toStdString();
+        EXPECT_TRUE(sender.lastMsg().startsWith("send error: mem could not be read:"))
+            << sender.lastMsg().toStdString();
         EXPECT_EQ(receiver.state.Status, 0) << receiver.state.Log.join('\n').toStdString();
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty()) << mode;
     }
@@ -290,6 +293,52 @@ TEST(ModemFault, OnlyTwoCanBytesInARowCancel)
     EXPECT_EQ(ours.state.Status, 512);
 }
 
+// A sender that cancels as it writes a block (interrupted, killed and its device's shell taking
+// over) cuts the block short with its cancel sequence: that is its cancel, not a damaged block.
+// A whole block whose own data end in CAN bytes is only a damaged block.
+TEST(ModemFault, ACancelThatCutsABlockShortIsTheSendersCancel)
+{
+    const QByteArray lrzszCancel = QByteArray(10, 0x18) + QByteArray(10, '\b');
+    QByteArray endsInCan = block(2, 'z');
+    endsInCan.replace(128 + 1, 2, CAN + CAN);     // the data's last two bytes
+    endsInCan[130] = char(endsInCan.at(130) ^ 1); // and the check does not pass
+    struct Case
+    {
+        const char *name;
+        QByteArray second; // what goes where the second block is due
+        qint64 status;
+    };
+    const Case cases[] = {
+        {"cut at 60 bytes", block(2).left(60) + lrzszCancel, 0},
+        {"cut at its last bytes", block(2).left(128) + lrzszCancel, 0},
+        {"cancel without backspaces", block(2).left(90) + CAN + CAN, 0},
+        {"data ending in CAN", endsInCan, 2 * 128},
+    };
+    for (const Case &c : cases) {
+        Files f;
+        ModemEnd receiver(ModemState::XMODEMCRC);
+        receiver.receive(f.target());
+        ScriptedPeer sender;
+        int sent = 0;
+        sender.react = [&](const QByteArray &got, qint64) {
+            if (got == C)
+                return block(1);
+            if (got == ACK && ++sent == 1)
+                return c.second;
+            if (got == NAK)
+                return block(2);
+            return got == ACK && sent == 2 ? EOT : QByteArray();
+        };
+        VirtualLine(receiver, sender).run();
+        EXPECT_EQ(receiver.state.Status, c.status) << c.name;
+        EXPECT_EQ(receiver.state.Log.contains("Transmission canceled: received 2xCAN in block 2"),
+                  c.status == 0)
+            << c.name;
+        // A peer that cancelled is not told again.
+        EXPECT_TRUE(timesOf(receiver, Cancel).isEmpty()) << c.name;
+    }
+}
+
 TEST(ModemFault, EotAtTheStartOfAReceive)
 {
     Files f;
@@ -348,9 +397,12 @@ TEST(ModemFault, UserCancelWhileWaitingForAnAck)
         };
         line.run();
         EXPECT_EQ(sender.state.Status, ModemState::UserCanceled) << c.name;
-        EXPECT_EQ(sender.logFrom("send error").mid(0, 3),
-                  QStringList({"send error: expected ACK; got TIMEOUT for block 2", "User canceled",
-                               "Aborting. Sending 8 x CAN"}))
+        // The wait that the cancel cut short is no error of the line.
+        EXPECT_FALSE(
+            sender.state.Log.contains("send error: expected ACK; got TIMEOUT for packet 2"))
+            << c.name;
+        EXPECT_EQ(sender.logFrom("User canceled").mid(0, 2),
+                  QStringList({"User canceled", "Aborting. Sending 8 x CAN"}))
             << c.name;
         EXPECT_EQ(timesOf(sender, Cancel), c.cancels) << c.name;
     }

@@ -103,7 +103,7 @@ TEST(ModemRun, RequestChecks)
          {"/proc/self"},
          {"recv: TextOutputStream is nil",
           "recv: the folder /proc/self cannot be written: No such file or directory"}},
-        // The report names the folder, and nothing goes to a sender.
+        // The report names the folder.
         {"unwritable target",
          ModemState::ReceiveTask,
          1,
@@ -111,6 +111,8 @@ TEST(ModemRun, RequestChecks)
          {"recv: TextOutputStream is nil", "recv: the folder " + dir.filePath("no/such/dir") +
                                                " cannot be written: No such file or directory"}},
     };
+    // A peer that the user started may wait for us: however the request fails, it is told.
+    const QByteArray cancel = QByteArray(8, 0x18) + QByteArray(8, '\b');
     for (const Case &c : cases) {
         ModemEnd end(c.mode);
         end.state.mTask = c.task;
@@ -118,11 +120,17 @@ TEST(ModemRun, RequestChecks)
         ScriptedPeer silent;
         VirtualLine(end, silent).run();
         EXPECT_EQ(end.state.Status, ModemState::Failed) << c.name;
-        EXPECT_EQ(end.state.Log, c.log) << c.name;
-        ASSERT_EQ(end.posts.size(), 2) << c.name;
-        EXPECT_EQ(end.posts.first().value("Status").toInt(), ModemState::Starting) << c.name;
-        EXPECT_EQ(end.posts.last().value("LastMsg").toString(), c.log.constLast()) << c.name;
-        EXPECT_TRUE(end.writes.isEmpty()) << c.name;
+        EXPECT_EQ(end.state.Log, c.log + QStringList{"Aborting. Sending 8 x CAN"}) << c.name;
+        QList<QVariantMap> snapshots;
+        for (const QVariantMap &post : std::as_const(end.posts)) {
+            if (post.contains("Mode"))
+                snapshots.append(post);
+        }
+        ASSERT_EQ(snapshots.size(), 2) << c.name;
+        EXPECT_EQ(snapshots.first().value("Status").toInt(), ModemState::Starting) << c.name;
+        EXPECT_EQ(snapshots.last().value("Status").toInt(), ModemState::Failed) << c.name;
+        EXPECT_EQ(end.lastMsg(), c.log.constLast()) << c.name;
+        EXPECT_EQ(end.writtenBytes(), cancel) << c.name;
     }
 }
 
@@ -137,8 +145,8 @@ TEST(ModemRun, SnapshotCarriesItsKeys)
     EXPECT_EQ(
         snapshot.keys(),
         QStringList({"CRCmode", "CurFileName", "CurFileNo", "CurFileSize", "CurPacketSize",
-                     "EndUnconfirmed", "ErrorCount", "FilePackets", "LastMsg", "Mode", "NumFiles",
-                     "PacketSize", "Status", "SuccessCount", "Task", "TotalPackets"}));
+                     "EndUnconfirmed", "ErrorCount", "FilePackets", "KeptFiles", "LastMsg", "Mode",
+                     "NumFiles", "PacketSize", "Status", "SuccessCount", "Task", "TotalPackets"}));
     EXPECT_EQ(snapshot.value("LastMsg").toString(), "last");
     EXPECT_EQ(ModemState().GetSnapshot().value("LastMsg").toString(), "");
 }
@@ -160,7 +168,10 @@ TEST(ModemRun, XmodemSendTakesOnlyTheFirstFile)
     EXPECT_EQ(receiver.state.mFileNo, 1);
 }
 
-TEST(ModemRun, YmodemBatchSkipsWhatCannotBeOpened)
+// A file of a batch that cannot be opened ends the send there as a failure that names it: the
+// receiver is told with the cancel sequence, never with the block that ends a batch (which says
+// that all went well), and the report names the files that went whole before.
+TEST(ModemRun, AYmodemBatchEndsAtAFileThatCannotBeOpened)
 {
     QTemporaryDir source;
     QTemporaryDir target;
@@ -170,18 +181,23 @@ TEST(ModemRun, YmodemBatchSkipsWhatCannotBeOpened)
                  FileBytes::write(source.filePath("c"), "C")});
     receiver.receive(target.path());
     VirtualLine(sender, receiver).run();
-    EXPECT_EQ(sender.state.Status, 2);
-    EXPECT_TRUE(sender.state.Log.contains("send: TextInputStream is nil"));
-    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList({"a", "c"}));
+    EXPECT_EQ(sender.state.Status, ModemState::Failed);
+    EXPECT_EQ(sender.lastMsg(), "send: gone could not be opened: No such file or directory");
+    EXPECT_EQ(sender.result().value("KeptFiles").toStringList(), QStringList({"a"}));
+    EXPECT_FALSE(sender.state.Log.contains("Sending NUL filename"));
+    EXPECT_EQ(receiver.state.Status, 0);
+    EXPECT_EQ(receiver.result().value("KeptFiles").toStringList(), QStringList({"a"}));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList({"a"}));
 
     ModemEnd none(ModemState::YMODEM);
     ModemEnd other(ModemState::YMODEM);
     none.send({source.filePath("gone")});
     other.receive(target.path());
     VirtualLine(none, other).run();
-    EXPECT_EQ(none.state.Status, 0); // the end of the batch went out all the same
-    EXPECT_TRUE(none.state.Log.contains("Sending NUL filename"));
+    EXPECT_EQ(none.state.Status, ModemState::Failed);
+    EXPECT_FALSE(none.state.Log.contains("Sending NUL filename"));
     EXPECT_EQ(other.state.Status, 0);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList({"a"}));
 }
 
 TEST(ModemRun, AnnouncedNamesStayInsideTheFolder)

@@ -75,6 +75,15 @@ QStringList ModemEnd::logFrom(const QString &prefix) const
     return {};
 }
 
+QVariantMap ModemEnd::result() const
+{
+    for (auto it = posts.crbegin(); it != posts.crend(); ++it) {
+        if (it->contains("Mode"))
+            return *it;
+    }
+    return {};
+}
+
 qint64 ModemEnd::postedCount(const QString &key) const
 {
     qint64 sum = 0;

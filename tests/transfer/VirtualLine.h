@@ -50,6 +50,9 @@ public:
     // The log lines from the first one that starts with prefix.
     QStringList logFrom(const QString &prefix) const;
     qint64 postedCount(const QString &key) const;
+    // The last snapshot posted: the one that carries the result, and its "LastMsg".
+    QVariantMap result() const;
+    QString lastMsg() const { return result().value("LastMsg").toString(); }
 
     ModemState state;
     ModemLink link{state};

@@ -72,8 +72,14 @@ TEST_F(TransferCommands, ByteCountsDriveTheLampsAndCounters)
     window->transfer().FileXferStatusUpdateHandler(&transfer, {{{"TXbytes", 0}}});
     EXPECT_EQ(window->core().counters().ByteCountTX, 133u);
     EXPECT_EQ(window->LEDTX()->State(), 1);
+    window->LEDTX()->Update(0, false);
+    // A batch's snapshot comes after its counts: a lamp whose bytes moved in it stays lit, the
+    // other goes off.
     window->transfer().FileXferStatusUpdateHandler(&transfer, {{{"RXbytes", 9}}, snapshot(-2)});
-    EXPECT_EQ(window->LEDRX()->State(), 1); // a snapshot turns both lamps off
+    EXPECT_EQ(window->LEDRX()->State(), 0);
+    EXPECT_EQ(window->LEDTX()->State(), 1);
+    window->transfer().FileXferStatusUpdateHandler(&transfer, {snapshot(-2)});
+    EXPECT_EQ(window->LEDRX()->State(), 1);
     EXPECT_FALSE(transfer.isDone);
 }
 

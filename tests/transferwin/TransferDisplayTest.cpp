@@ -135,7 +135,7 @@ TEST_F(TransferDisplay, TheEndShowsAtOnce)
         EXPECT_EQ(w->fileTransfer().progressWindow(), nullptr) << c.status;
         EXPECT_FALSE(progress->isVisible()) << c.status;
         EXPECT_EQ(w->LEDTX()->State(), 1) << c.status;
-        EXPECT_EQ(w->LEDRX()->State(), 1) << c.status;
+        EXPECT_EQ(w->LEDRX()->State(), 0) << c.status; // its last byte came in the batch
         EXPECT_TRUE(transfer.isDone) << c.status;
         EXPECT_EQ(dialogs().size(), c.reports) << c.status;
         handle(transfer, {snapshot(c.status)});

@@ -29,7 +29,8 @@ TxMacroSession::TxMacroSession(winTerm &window, TransmitThread &thread, TxSender
 {
     mThread.setRun([this](Platform::CooperativeThread &t) -> QCoro::Task<> {
         mThread.Cancel = false;
-        co_await MacroRunner::run(t, mProgram, *this, [this] { return mThread.Cancel; });
+        const std::function<bool()> cancelled = [this] { return mThread.Cancel; };
+        co_await MacroRunner::run(t, mProgram, *this, cancelled);
     });
     connect(&mThread, &Platform::CooperativeThread::finished, this, &TxMacroSession::runFinished);
 }

@@ -267,7 +267,8 @@ QCoro::Task<> TxSender::runPerCharacter(Platform::CooperativeThread &thread, Win
         if (step.sendNow || !TxPacer::perCharacter(settings.pacing)) {
             const qint64 d = TxPacer::withTransmitTime(step.delay, chunk.size(), t);
             const qint64 t0 = TxPacer::nextStart(deadline, lastDelay, nowMicroseconds());
-            if (!co_await Xmit(thread, chunk, mThread.LocalEchoAllowed))
+            const bool sent = co_await Xmit(thread, chunk, mThread.LocalEchoAllowed);
+            if (!sent)
                 co_return;
             mWindow.core().tx().BytesLeftToSend = int(pacer.bytesLeftAfterChunk(j));
             chunk.clear();
@@ -304,7 +305,8 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
             streamed = true;
             deadline = -1;
             // It ends in a wait for the connection, or with everything handed over.
-            if (!co_await streamPackets(thread, pacer, i, prog))
+            const bool handedOver = co_await streamPackets(thread, pacer, i, prog);
+            if (!handedOver)
                 co_return;
             continue;
         }
@@ -314,7 +316,8 @@ QCoro::Task<> TxSender::runPerPacket(Platform::CooperativeThread &thread, WinSen
         }
         const QByteArray packet = pacer.packet(data, i);
         const qint64 t0 = TxPacer::nextStart(deadline, lastDelay, nowMicroseconds());
-        if (!co_await Xmit(thread, packet, mThread.LocalEchoAllowed))
+        const bool sent = co_await Xmit(thread, packet, mThread.LocalEchoAllowed);
+        if (!sent)
             co_return;
         const auto wait = pacer.packetWait(packet.size(), lineSymbolTime(), settings.pacing);
         deadline = wait ? t0 + *wait : -1;
@@ -470,8 +473,10 @@ QCoro::Task<bool> TxSender::Xmit(Platform::CooperativeThread &thread, QByteArray
     mWindow.tPort()->Write(chunk);
     if (settings.pacing.waitForRemoteEcho) {
         co_await echoWait(thread, chunk, unreadBefore);
-    } else if (!co_await drainWait(thread, chunk.size())) {
-        co_return false;
+    } else {
+        const bool drained = co_await drainWait(thread, chunk.size());
+        if (!drained)
+            co_return false;
     }
     if (mThread.Cancel) {
         if (DataConnection *port = mWindow.tPort())

@@ -85,6 +85,11 @@ WindowTransfer::WindowTransfer(winTerm &window)
 
 bool WindowTransfer::transferActive() const
 {
+    return mState.ownsLine();
+}
+
+bool WindowTransfer::FileXferRunning() const
+{
     return mState.running();
 }
 
@@ -188,6 +193,8 @@ bool WindowTransfer::startTransfer(int task, const QStringList &items, int mode)
         }
         return false;
     }
+    // The last transfer's result is in: what it still does on the line gives way.
+    mState.letGo();
     auto *transfer = new multiModem(w.tPort(), mode, 16, 20, &w);
     mState.replace(transfer);
     QObject::connect(transfer, &multiModem::userInterfaceUpdate, &w,

@@ -26,9 +26,9 @@ public:
     // From a transfer's start until its run has returned, the connection is the transfer's.
     bool transferActive() const;
     // The status of the window's current or last transfer (0 when it had none), and whether
-    // one is running now.
+    // one is running now: its result still open.
     int FileXferStatus() const;
-    bool FileXferRunning() const { return transferActive(); }
+    bool FileXferRunning() const;
     FileTransferState &fileTransfer() { return mState; }
     // The protocol of the next transfer (0 Raw, 1 to 4), one of the window's settings.
     int transferMode() const;

@@ -116,16 +116,23 @@ void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
     // matters, and only once the batch is through.
     TransferStatusText::Lamps lamps;
     Kind lastKind = Kind::Other;
+    bool snapshotSeen = false;
     for (const QVariantMap &dictionary : dictionaries) {
         lastKind = kindOf(dictionary);
         if (lastKind == Kind::Snapshot)
-            lamps = {1, 1};
+            snapshotSeen = true;
         else if (lastKind == Kind::TXbytes)
             countBytes(lamps.tx, w.core().counters().ByteCountTX, dictionary,
                        QStringLiteral("TXbytes"));
         else if (lastKind == Kind::RXbytes)
             countBytes(lamps.rx, w.core().counters().ByteCountRX, dictionary,
                        QStringLiteral("RXbytes"));
+    }
+    // A batch's counts stand for all its traffic, the snapshot after them too: a lamp goes dark
+    // only where no byte moved.
+    if (snapshotSeen) {
+        lamps.tx = lamps.tx < 0 ? 1 : lamps.tx;
+        lamps.rx = lamps.rx < 0 ? 1 : lamps.rx;
     }
     const qint64 last = dictionaries.isEmpty()       ? 0
                         : lastKind == Kind::Snapshot ? statusOf(dictionaries.constLast())
@@ -178,7 +185,7 @@ void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text
 void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &text)
 {
     // Taken now: the transfer object may be replaced while the dialog waits.
-    const QStringList log = transfer->Log;
+    const QStringList log = transfer->logLines();
     const int mode = transfer->Mode();
     MyMessageDialog dialog;
     dialog.Icon = Platform::DialogIcon::Caution;
