@@ -57,9 +57,10 @@ int DeviceLine::pollFor(short events, int timeoutMs)
     return ready == 0 ? -1 : fds[0].revents;
 }
 
-bool DeviceLine::wait(int timeoutMs)
+bool DeviceLine::wait(int timeoutMs, bool forInput)
 {
-    return pollFor(POLLIN, timeoutMs) > 0;
+    // Without input wanted, only a hang-up or an error of the device ends the wait early.
+    return pollFor(forInput ? POLLIN : 0, timeoutMs) > 0;
 }
 
 QByteArray DeviceLine::read()

@@ -15,7 +15,7 @@ public:
     DeviceLine(int fd, int baudRate, std::function<void()> closed = {});
     ~DeviceLine() override;
 
-    bool wait(int timeoutMs) override;
+    bool wait(int timeoutMs, bool forInput = true) override;
     QByteArray read() override;
     bool write(const QByteArray &data) override;
     void dropUnsent() override;

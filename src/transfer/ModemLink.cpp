@@ -75,7 +75,7 @@ qint64 ModemLink::wantedBytes() const
 {
     switch (m_wait) {
     case Wait::Read:
-        return qMax<qint64>(0, m_count - m_input.size());
+        return qMax<qint64>(0, m_count - held());
     case Wait::Drain:
         return AllBytes;
     default:
@@ -109,7 +109,7 @@ bool ModemLink::ready() const
     const bool cut = (m_cancellable && m_state.Cancel) || (!m_keepsLine && m_state.LineWanted);
     switch (m_wait) {
     case Wait::Read:
-        return m_input.size() >= m_count || m_now >= m_deadline || cut;
+        return held() >= m_count || m_now >= m_deadline || cut;
     case Wait::Sleep:
         return m_now >= m_deadline || cut;
     case Wait::Drain:
@@ -136,10 +136,24 @@ void ModemLink::resume()
 
 QByteArray ModemLink::take(qint64 count)
 {
-    const qint64 n = qMin<qint64>(count, m_input.size());
-    QByteArray out = m_input.left(n);
-    m_input.remove(0, n);
+    const qint64 n = qMin<qint64>(count, held());
+    QByteArray out = m_input.mid(m_taken, n);
+    m_taken += n;
+    // Taken bytes go in one move once they are most of it, not one move a byte.
+    if (m_taken == m_input.size()) {
+        m_input.clear();
+        m_taken = 0;
+    } else if (m_taken > 4096 && m_taken > m_input.size() / 2) {
+        m_input.remove(0, m_taken);
+        m_taken = 0;
+    }
     return out;
+}
+
+void ModemLink::unread(const QByteArray &bytes)
+{
+    m_input = bytes + m_input.mid(m_taken);
+    m_taken = 0;
 }
 
 ModemLink::ReadAwaiter ModemLink::getc(int count, int timeoutSeconds)
@@ -178,7 +192,7 @@ ModemLink::SleepAwaiter ModemLink::pause(int ms)
 bool ModemLink::WaitBase::await_ready() const
 {
     // A read whose bytes are there already goes on without a round through the driver.
-    return kind == Wait::Read && link->m_input.size() >= count;
+    return kind == Wait::Read && link->held() >= count;
 }
 
 void ModemLink::WaitBase::await_suspend(std::coroutine_handle<> handle)
@@ -206,9 +220,16 @@ bool ModemLink::WriteAwaiter::await_resume()
 
 ModemCoroutine<qint64> ModemLink::dropLeftovers(qint64 endedAt)
 {
-    const qint64 limitMs = endedAt + LeftoversMs - m_now;
-    const QByteArray thrown = co_await readUntilQuiet(m_state.lineQuietMs, limitMs, false);
-    co_return thrown.size();
+    qint64 total = 0;
+    for (;;) {
+        const qint64 limitMs = endedAt + LeftoversMs - m_now;
+        const QByteArray thrown = co_await readUntilQuiet(m_state.lineQuietMs, limitMs, false);
+        total += thrown.size();
+        // A burst ended by its size goes on, until the time is up.
+        if (thrown.size() < BurstLimit || limitMs <= 0 || m_state.LineWanted)
+            break;
+    }
+    co_return total;
 }
 
 ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs,
@@ -220,7 +241,7 @@ ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limi
         burst += co_await drain();
         const qint64 left = end - m_now;
         const bool cut = (cancellable && m_state.Cancel) || m_state.LineWanted;
-        if (left <= 0 || cut)
+        if (left <= 0 || cut || burst.size() >= BurstLimit)
             break;
         ReadAwaiter next = getcWithin(1, qMin(quietMs, left));
         next.cancellable = cancellable;

@@ -18,6 +18,11 @@ class ModemLink
 public:
     enum class Wait { None, Read, Drain, Write, Sleep, Finished };
     static constexpr qint64 AllBytes = std::numeric_limits<qint64>::max();
+    // Bytes fed and not yet taken that the link holds at most: a peer that floods the line waits
+    // in its own buffers (the driver's, the socket's) until the protocol takes some.
+    static constexpr qsizetype InputLimit = 256 * 1024;
+    // A burst of noise read at once holds no more: the rest is the next burst.
+    static constexpr qsizetype BurstLimit = 64 * 1024;
 
     explicit ModemLink(ModemState &state);
     ModemLink(const ModemLink &) = delete;
@@ -35,6 +40,8 @@ public:
     // Bytes the current wait still takes from the line: none unless reading.
     qint64 wantedBytes() const;
     void feed(const QByteArray &bytes);
+    // Whether the driver should read the line for it now (it holds less than InputLimit).
+    bool wantsInput() const { return held() < InputLimit; }
     // The bytes to write for a Write wait; written() reports that they went (or failed).
     QByteArray output() const { return m_output; }
     void written(bool ok);
@@ -44,7 +51,7 @@ public:
     // Goes on from a wait that is over, up to the next one.
     void resume();
     // Bytes fed but never taken by the protocol.
-    QByteArray unread() const { return m_input; }
+    QByteArray unread() const { return m_input.mid(m_taken); }
     // The peer has said something since our last write, or is known to wait for our next word.
     bool heard() const { return m_heard; }
     void setHeard(bool heard) { m_heard = heard; }
@@ -76,15 +83,15 @@ public:
     // Everything the line holds now, without waiting for more (the driver feeds all of it first).
     ReadAwaiter drain();
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
-    // (when cancellable) the state's Cancel is set: one burst of noise, or of answers owed to
-    // earlier bytes.
+    // BurstLimit bytes came, or (when cancellable) the state's Cancel is set: one burst of noise,
+    // or of answers owed to earlier bytes.
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs,
                                               bool cancellable = true);
     // Up to count bytes, for as long as they keep coming: the read ends once gapMs pass without
     // a byte, limitMs passed or the state's Cancel is set.
     ModemCoroutine<QByteArray> getcSteady(int count, qint64 gapMs, qint64 limitMs);
     // Puts bytes back in front of what is still to be read.
-    void unread(const QByteArray &bytes) { m_input.prepend(bytes); }
+    void unread(const QByteArray &bytes);
     // Tells the peer that the transfer ends here with the cancel sequence (CAN bytes, then as many
     // backspaces), once more while it still shows the transfer; after the answer to our last bytes
     // (for a moment), and only to a peer still present. Clears the state's tellPeer once said.
@@ -92,6 +99,7 @@ public:
     ModemCoroutine<void> Abort();
 
 private:
+    qsizetype held() const { return m_input.size() - m_taken; }
     QByteArray take(qint64 count);
     // What the peer says from within ms until the line is quiet again (a little longer at most).
     // Cancel does not end this wait.
@@ -114,6 +122,7 @@ private:
     bool m_heard = false;
     qint64 m_lastHeardAt = -1;
     QByteArray m_input;
+    qsizetype m_taken = 0; // bytes at the front of m_input already taken
     QByteArray m_output;
 };
 

@@ -1,6 +1,15 @@
 #include "transfer/QueuedLine.h"
 
+#include "transfer/ModemLink.h"
+
 #include <poll.h>
+
+namespace {
+
+// What waits here for the transfer's thread at most: as much as its link takes.
+constexpr qsizetype InboxLimit = ModemLink::InputLimit;
+
+} // namespace
 
 void QueuedLine::push(const QByteArray &bytes)
 {
@@ -13,23 +22,37 @@ void QueuedLine::push(const QByteArray &bytes)
     wake();
 }
 
-bool QueuedLine::wait(int timeoutMs)
+qsizetype QueuedLine::room() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return qMax<qsizetype>(0, InboxLimit - m_inbox.size());
+}
+
+bool QueuedLine::wait(int timeoutMs, bool forInput)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    if (m_inbox.isEmpty()) {
+    if (!forInput || m_inbox.isEmpty()) {
         lock.unlock();
         pollfd wake{wakeFd(), POLLIN, 0};
         if (::poll(&wake, 1, timeoutMs) > 0)
             takeWake();
         lock.lock();
     }
-    return !m_inbox.isEmpty();
+    return forInput && !m_inbox.isEmpty();
 }
 
 QByteArray QueuedLine::read()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return std::exchange(m_inbox, {});
+    bool wasFull = false;
+    QByteArray bytes;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        wasFull = m_inbox.size() >= InboxLimit;
+        bytes = std::exchange(m_inbox, {});
+    }
+    if (wasFull && m_wantMore)
+        m_wantMore();
+    return bytes;
 }
 
 bool QueuedLine::write(const QByteArray &data)

@@ -13,14 +13,18 @@ class QueuedLine : public TransferLine
 {
 public:
     // send is called on the transfer's thread; it hands the bytes to the owner's thread.
-    explicit QueuedLine(std::function<void(const QByteArray &)> send)
+    // wantMore too: the transfer took what filled the line, and the owner may push again.
+    QueuedLine(std::function<void(const QByteArray &)> send, std::function<void()> wantMore)
         : m_send(std::move(send))
+        , m_wantMore(std::move(wantMore))
     {}
 
-    // The owner's thread: bytes that came.
+    // The owner's thread: bytes that came, no more than room() (a flood waits in the owner's
+    // connection, which stops reading its peer once its own buffer is full).
     void push(const QByteArray &bytes);
+    qsizetype room() const;
 
-    bool wait(int timeoutMs) override;
+    bool wait(int timeoutMs, bool forInput = true) override;
     QByteArray read() override;
     bool write(const QByteArray &data) override;
     // The owner's thread: the connection is gone; writes fail from now on.
@@ -28,6 +32,7 @@ public:
 
 private:
     std::function<void(const QByteArray &)> m_send;
-    std::mutex m_lock;
+    const std::function<void()> m_wantMore;
+    mutable std::mutex m_lock;
     QByteArray m_inbox;
 };

@@ -67,7 +67,7 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
         if (link.waiting() == ModemLink::Wait::Write) {
             link.written(write(link.output()));
             justRead = false;
-        } else if (link.waiting() == ModemLink::Wait::Drain && !justRead) {
+        } else if (link.waiting() == ModemLink::Wait::Drain && !justRead && link.wantsInput()) {
             link.feed(read());
             justRead = true;
         }
@@ -82,7 +82,7 @@ TransferLine::RunEnd TransferLine::run(ModemLink &link, ModemCoroutine<void> roo
             wakeAt = wakeAt < 0 ? limitMs : qMin(wakeAt, limitMs);
         const qint64 left =
             wakeAt < 0 ? -1 : std::clamp<qint64>(wakeAt - clock.elapsed(), 0, INT_MAX);
-        justRead = wait(int(left));
+        justRead = wait(int(left), link.wantsInput());
         if (justRead) {
             link.setNow(clock.elapsed());
             link.feed(read());

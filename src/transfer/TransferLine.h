@@ -26,8 +26,9 @@ public:
     RunEnd run(ModemLink &link, ModemCoroutine<void> root, const std::atomic<bool> &stop,
                qint64 limitMs = -1);
 
-    // Waits up to timeoutMs (-1: no limit); true when bytes may be there to read().
-    virtual bool wait(int timeoutMs) = 0;
+    // Waits up to timeoutMs (-1: no limit) for bytes (forInput) or only for a wake-up; true when
+    // bytes may be there to read().
+    virtual bool wait(int timeoutMs, bool forInput) = 0;
     // What the line holds now, all of it, without waiting.
     virtual QByteArray read() = 0;
     // Writes all of data and waits until it has left the line's own driver, at most for twice its

@@ -148,7 +148,7 @@ bool multiModem::start(Tasks task, const QStringList &files)
 // The port lives on this thread: what the transfer writes is handed to it here.
 void multiModem::queueLine()
 {
-    auto line = std::make_shared<QueuedLine>([port = m_port, this](const QByteArray &bytes) {
+    const auto send = [port = m_port, this](const QByteArray &bytes) {
         QMetaObject::invokeMethod(
             this,
             [port, bytes] {
@@ -156,7 +156,11 @@ void multiModem::queueLine()
                     port->Write(bytes);
             },
             Qt::QueuedConnection);
-    });
+    };
+    const auto wantMore = [this] {
+        QMetaObject::invokeMethod(this, &multiModem::feedFromPort, Qt::QueuedConnection);
+    };
+    auto line = std::make_shared<QueuedLine>(send, wantMore);
     m_queued = line.get();
     m_line = line;
     connect(m_port, &DataConnection::DataReceived, this, &multiModem::feedFromPort);
@@ -194,9 +198,9 @@ void multiModem::feedFromPort()
     if (!m_queued || m_finished)
         return;
     if (m_port)
-        m_queued->push(m_port->ReadAll());
+        m_queued->push(m_port->Read(m_queued->room()));
     // A closed connection still hands over what it had received; after that nothing comes.
-    if (!portUsable())
+    if (!portUsable() && (!m_port || m_port->RXBytesAvailable() == 0))
         m_queued->setEnded();
 }
 

@@ -6,6 +6,7 @@
 #include "XvfbDisplay.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +46,17 @@ public:
     }
     ~ToolServer() { ::close(m_fd); }
     quint16 port() const { return m_port; }
+    // Waits for the client; its connection, or -1.
+    int take(int timeoutMs)
+    {
+        const bool came = QTest::qWaitFor(
+            [&] {
+                pollfd p{m_fd, POLLIN, 0};
+                return ::poll(&p, 1, 0) > 0;
+            },
+            timeoutMs);
+        return came ? ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK) : -1;
+    }
     // Waits for the client and starts the tool on its connection.
     bool serve(LrzszProcess &tool, const QString &program, const QStringList &arguments,
                const QString &dir)
@@ -143,6 +158,88 @@ TEST(ProgramSignal, ASignalDuringATransferOverTcpTellsThePeer)
             EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
         }
     }
+}
+
+// The kernel's figure for a process, in kilobytes ("VmHWM": its peak resident size).
+qint64 statusKb(qint64 pid, const QByteArray &key)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A peer that floods the line with text while we wait to receive (a device that went on printing
+// with no one reading it): the transfer holds no more of it than its buffers take, and the
+// program, quit by a signal, tells the peer and exits within its two seconds all the same, as its
+// wait for the peer goes by the clock.
+TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
+{
+    XvfbDisplay display;
+    ASSERT_TRUE(display.isUp());
+    QTemporaryDir dir;
+    const QString config = dir.filePath("config");
+    QDir().mkpath(config + "/Brenvale");
+    const QString target = dir.filePath("target");
+    QDir().mkpath(target);
+    ToolServer server;
+    ASSERT_NE(server.port(), 0);
+    const QString settings = dir.filePath("Lab.BrenvaleSettings");
+    FileBytes::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n"
+                                              "FileXferMode = YMODEM\n")
+                                   .arg(server.port())
+                                   .toUtf8());
+    ProgramRun program(config);
+    program.useDisplay(display.name());
+    program.setEnvironment("BRENVALE_TEST_FILES", target);
+    ASSERT_TRUE(program.start({settings}));
+    const int peer = server.take(30000);
+    ASSERT_GE(peer, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> heard{0};
+    std::atomic<qint64> sent{0};
+    std::thread flood([&] {
+        const QByteArray text = QByteArray(4096, 'f');
+        char buffer[65536];
+        while (!stop) {
+            pollfd p{peer, POLLIN | POLLOUT, 0};
+            if (::poll(&p, 1, 10) <= 0)
+                continue;
+            if (p.revents & POLLIN) {
+                const ssize_t n = ::read(peer, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                heard += n;
+            }
+            if (!(p.revents & POLLOUT))
+                continue;
+            const ssize_t n = ::send(peer, text.constData(), size_t(text.size()), MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN)
+                break;
+            sent += qMax<ssize_t>(0, n);
+        }
+    });
+    const QString window = display.waitForWindow("Lab");
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(display.keys(window, {"ctrl+alt+shift+r"}));
+    // The receive has begun (its request is out), and the flood goes on for a while.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, 30000));
+    const qint64 sentAtStart = sent;
+    const qint64 residentAtStart = statusKb(program.processId(), "VmRSS");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent > sentAtStart + (16 << 20); }, 30000)) << sent;
+    EXPECT_LT(statusKb(program.processId(), "VmHWM") - residentAtStart, 16 * 1024);
+    QElapsedTimer clock;
+    clock.start();
+    program.sendSignal(SIGTERM);
+    EXPECT_TRUE(program.waitForExit(10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    stop = true;
+    flood.join();
+    ::close(peer);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "terminal/window/WindowReceive.h"
 
+#include "controls/LED.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -112,6 +114,18 @@ TEST_F(TransferTurns, TheWindowsTickRestsWhileATransferRuns)
     const qint64 before = shownSent();
     EXPECT_TRUE(waitFor([&] { return shownSent() > before || !transfer->isRunning(); }, 5000))
         << window->labStatus(1)->text().toStdString();
+    // The transmit lamp shows the traffic as it does otherwise: lit by the reports, put out by
+    // the tick, which rests all the same.
+    int lampChanges = 0;
+    int lamp = window->LEDTX()->State();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            lampChanges += std::exchange(lamp, window->LEDTX()->State()) != lamp;
+            return lampChanges >= 4 || !transfer->isRunning();
+        },
+        10000));
+    EXPECT_GE(lampChanges, 4);
+    EXPECT_TRUE(window->connection().tickResting() || !transfer->isRunning());
     EXPECT_TRUE(waitFor([&] { return !transfer->isRunning(); }, 60000));
     EXPECT_TRUE(peer.finished());
     EXPECT_EQ(peer.data(), data);

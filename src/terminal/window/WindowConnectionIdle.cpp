@@ -16,6 +16,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/ProgressWheel.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/WindowTransmit.h"
 
 #include <QScrollBar>
@@ -39,14 +40,16 @@ bool WindowConnection::tickIsQuiet()
     const int LastScrollPos = w.dataViews().viewScroll().LastScrollPos();
     // What the tick shows or acts on; a tick that changed any of it was not quiet. The byte
     // counts are not in it: data that moves them wakes the tick, and a transfer's counts, which
-    // come without, are shown by a resting tick's once a second like the clock beside them.
+    // come without, are shown by a resting tick's once a second like the clock beside them. So
+    // are a transfer's lamps: its reports light them, and a resting tick puts them out.
+    const bool transferLamps = w.transfer().transferActive();
     const std::array<qint64, 8> signature = {
         CurScrollPos,
         LastScrollPos,
         w.PauseDisplay() ? 1 : 0,
         w.core().link().PortOpen ? 1 : 0,
-        w.LEDRX()->State(),
-        w.LEDTX()->State(),
+        transferLamps ? 0 : w.LEDRX()->State(),
+        transferLamps ? 0 : w.LEDTX()->State(),
         w.wheelStatus()->isHidden() ? 0 : 1,
         w.core().settings().view.ViewerMode,
     };
