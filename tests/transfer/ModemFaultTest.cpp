@@ -700,6 +700,10 @@ TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(sender.state.Log.contains(
         "send: the receiver had the block twice; its second answer was thrown away"));
+    // The early copy was our haste, not a fault of the line: the window counts no error.
+    for (const QVariantMap &post : std::as_const(sender.posts)) {
+        EXPECT_EQ(post.value("ErrorCount", 0).toInt(), 0);
+    }
 }
 
 TEST(ModemFault, PromptRefusalsAddNoPause)

@@ -442,6 +442,10 @@ TEST(ModemNoise, ASenderThatLeftGetsTwoRequestsAndNoCancel)
     EXPECT_EQ(after, QByteArray(2, ModemBlock::NAK)); // after the tenth block's ACK
     EXPECT_LT(end - lastBlockAt, 90000) << receiver.state.Log.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(t.dir.filePath("out")));
+    // The report says what happened, not only that errors were counted.
+    EXPECT_TRUE(receiver.lastMsg().startsWith("recv error: the sender stopped sending: nothing "
+                                              "came for "))
+        << receiver.lastMsg().toStdString();
 }
 
 // Both ends ours, noise of random bytes before a tenth of the blocks and of the answers: the file

@@ -5,7 +5,9 @@
 // is short, and what the device says after that is shown and captured.
 #include "../terminal/ConnectFixture.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "LineDevice.h"
+#include "LiveWait.h"
 #include "LrzszProcess.h"
 
 #include "terminal/window/WindowCapture.h"
@@ -16,18 +18,15 @@
 #include "windows/transfer/WinFileXferProgress.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <csignal>
+#include <ostream>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,24 +47,6 @@ constexpr int BigFileBytes = 16 << 20;
 // puts into the capture file.
 constexpr rlim_t DiskBytes = 256 * 1024;
 
-// Waits with the event loop running as in the program (QTest's waits sleep between their looks,
-// which over TCP would hold every block of a transfer back).
-bool waitLive(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QEventLoop loop;
-    QTimer look;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    look.start(1);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
-
 qint64 msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
@@ -83,6 +64,21 @@ const char *nameOf(After after)
     return names[int(after)];
 }
 
+void PrintTo(Line line, std::ostream *out)
+{
+    *out << (line == Line::Pty ? "Pty" : "Tcp");
+}
+
+void PrintTo(End end, std::ostream *out)
+{
+    *out << nameOf(end);
+}
+
+void PrintTo(After after, std::ostream *out)
+{
+    *out << nameOf(after);
+}
+
 qint64 expectedStatus(End end)
 {
     switch (end) {
@@ -96,29 +92,6 @@ qint64 expectedStatus(End end)
     }
     return ModemState::Failed;
 }
-
-// A file-size limit for this process while it lives: writes past it fail as on a full disk.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SmallDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 class TransferEnd : public ConnectTest,
                     public ::testing::WithParamInterface<std::tuple<Line, End, After>>
@@ -212,9 +185,9 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
         FileBytes::write(peerDir.filePath("big.bin"), FileBytes::random(BigFileBytes, 23));
         ASSERT_TRUE(tool.startOnFd("sb", {"-b", "-q", "big.bin"}, peerDir.path(), deviceFd));
     }
-    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<FileSizeLimit> disk;
     if (end() == End::DiskFull)
-        disk = std::make_unique<SmallDisk>(DiskBytes);
+        disk = std::make_unique<FileSizeLimit>(DiskBytes);
     ASSERT_TRUE(window->transfer().ReceiveFiles(target.path(), ModemState::YMODEM));
     multiModem *xm = transfer();
     ASSERT_NE(xm, nullptr);
@@ -245,6 +218,7 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
     std::optional<Clock::time_point> finalAt, toolGoneAt;
     qint64 statusAtToolGone = 0;
     bool heldAtFinal = true;
+    std::optional<Clock::time_point> deviceFrom; // when the device went on
     ASSERT_TRUE(waitLive(
         [&] {
             if (!finalAt && xm->decided()) {
@@ -254,6 +228,13 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
             if (byTool && !toolGoneAt && !tool.running()) {
                 toolGoneAt = Clock::now();
                 statusAtToolGone = status();
+            }
+            // Over TCP the device goes on as its tool leaves, its last words before its close;
+            // a pty that closes throws away what its other side has not read yet, so there it
+            // goes on once the end is known.
+            const bool goesOn = byTool && toolGoneAt && (line() == Line::Tcp || finalAt);
+            if (goesOn && !deviceFrom) {
+                deviceFrom = Clock::now();
                 device->goOn();
             }
             return finalAt && (!byTool || toolGoneAt);
@@ -261,7 +242,9 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
         30000))
         << xm->logLines().join('\n').toStdString();
     disk.reset();
-    const Clock::time_point deviceFrom = toolGoneAt.value_or(*finalAt);
+    // The damaged sender goes on by itself, after our CAN and so after the result.
+    if (!deviceFrom)
+        deviceFrom = *finalAt;
     if (after() == After::Disconnect) {
         const Clock::time_point before = Clock::now();
         window->connection().DoDisconnect();
@@ -299,7 +282,7 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
     }
     qsizetype lateBytes = 0;
     for (const auto &[text, at] : device->printed()) {
-        if (msBetween(deviceFrom, at) < CleanUpBound.count())
+        if (msBetween(*deviceFrom, at) < CleanUpBound.count())
             continue;
         if (text.startsWith('f')) {
             lateBytes += text.size();

@@ -143,6 +143,14 @@ TEST(TransferStatusText, ResultsOfEndedTransfers)
          16},
         {snapshot({{"Status", 0}, {"EndUnconfirmed", true}}), "Transmission canceled.\n\nlast line",
          48},
+        // A batch that ended badly names the files that went whole.
+        {snapshot({{"Status", 0}, {"Mode", 4}, {"Task", 2}, {"KeptFiles", QStringList{"a", "b"}}}),
+         "Transmission canceled.\n\nlast line\n\nReceived whole and kept: a, b.", 48},
+        {snapshot({{"Status", -1}, {"Mode", 4}, {"KeptFiles", QStringList{"a"}}}),
+         "Transmission failed.\n\nlast line\n\nSent whole before the end: a.", 16},
+        {snapshot(
+             {{"Status", 2}, {"Mode", 4}, {"NumFiles", 2}, {"KeptFiles", QStringList{"a", "b"}}}),
+         "Transmission successful.\n\n2/2 files(s) sent successfully.", 0},
     };
     for (const Case &c : cases) {
         const TransferStatusText::Result r = TransferStatusText::result(c.snapshot);
