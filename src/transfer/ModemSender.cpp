@@ -18,9 +18,10 @@ constexpr qint64 EndAnswerMs = 1800;
 // An EOT lost on the way costs the receiver its file: it goes again, and after this many silent
 // ones the send ends unconfirmed, within 4 s of a receiver that has left.
 constexpr int EndTries = 2;
-// The end goes a moment after the answer it follows: rx and rb empty their input right after an
-// answer, and a lost end costs their time-out.
-constexpr int PauseBeforeTheEndMs = 50;
+// The end, and a file's first block after the "C" that follows its header, go a moment after the
+// answer they follow: rx and rb empty their input right after an answer, and a lost end or first
+// block costs their time-out (the early copy needs answers to time).
+constexpr int PauseAfterAnswerMs = 50;
 // The answer owed to the first copy of a block sent twice is waited for at least this long, and
 // four times the slowest of the latest answers.
 constexpr qint64 SecondAnswerFloorMs = 100;
@@ -195,6 +196,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
             const int next = firstByte(co_await m_link.getc(1, 1));
             if (next != ModemBlock::CRC)
                 log(QStringLiteral("Missing CRC from receiver"));
+            co_await m_link.pause(PauseAfterAnswerMs);
         }
         ++m_block;
         m_total += s.mpSize;
@@ -369,7 +371,7 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         if (s.Cancel)
             co_return userCanceled();
         log(QStringLiteral("sending EOT, awaiting ACK"));
-        co_await m_link.pause(PauseBeforeTheEndMs);
+        co_await m_link.pause(PauseAfterAnswerMs);
         const bool sent = co_await sendAfterAnswer(QByteArray(1, ModemBlock::EOT));
         if (!sent)
             co_return receiverCanceled();
@@ -461,7 +463,7 @@ ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packe
     log(QStringLiteral("send: block %1").arg(m_block));
     // The block that ends a batch is an end.
     if (!m_stream)
-        co_await m_link.pause(PauseBeforeTheEndMs);
+        co_await m_link.pause(PauseAfterAnswerMs);
     const bool sent = co_await sendAfterAnswer(packet);
     if (!sent)
         co_return std::nullopt;

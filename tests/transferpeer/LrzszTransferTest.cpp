@@ -2,6 +2,7 @@
 #include "FileBytes.h"
 #include "FreePort.h"
 #include "LrzszProcess.h"
+#include "PaddedCopy.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
 
@@ -31,19 +32,6 @@
 namespace {
 
 enum class Line { Pty, Tcp };
-
-// XMODEM keeps the padding of the last block: the data, then SUB up to a 128-byte boundary or
-// past it.
-::testing::AssertionResult paddedCopy(const QByteArray &received, const QByteArray &data)
-{
-    if (!received.startsWith(data))
-        return ::testing::AssertionFailure() << "data differs (" << received.size() << " bytes)";
-    if (received.size() % 128 != 0)
-        return ::testing::AssertionFailure() << "length " << received.size();
-    if (received.mid(data.size()).count(char(0x1A)) != received.size() - data.size())
-        return ::testing::AssertionFailure() << "padding is not SUB";
-    return ::testing::AssertionSuccess();
-}
 
 // rx leaves right after its answer to EOT, and here it sits on the pty's master: its exit hangs
 // our side up, which throws away what we had not read by then. On a loaded machine the answer
