@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -92,6 +93,20 @@ qint64 expectedStatus(End end)
     }
     return ModemState::Failed;
 }
+
+// A window whose capture goes to a folder of the test's, as its device's tools' files do.
+class TransferEndLine : public ConnectTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        ASSERT_TRUE(peerDir.isValid() && target.isValid());
+    }
+
+    QTemporaryDir peerDir;
+    QTemporaryDir target;
+};
 
 class TransferEnd : public ConnectTest,
                     public ::testing::WithParamInterface<std::tuple<Line, End, After>>
@@ -299,6 +314,40 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
     // Nothing is left of the file that did not come whole.
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     RecordProperty("ResultAfterEndMs", endAt ? int(msBetween(*endAt, *finalAt)) : -1);
+}
+
+// The clean-up after a cancelled receive gives way to the next transfer at once, even while the
+// device keeps it busy (a flood keeps the line from going quiet).
+TEST_F(TransferEndLine, TheNextTransferTakesTheLineFromTheCleanUp)
+{
+    connectSerial();
+    window->ConnectionTimer()->start();
+    LineDevice device(pty.masterFd(), LineDevice::After::Flood, [] {});
+    LrzszProcess tool;
+    FileBytes::write(peerDir.filePath("big.bin"), FileBytes::random(BigFileBytes, 29));
+    ASSERT_TRUE(tool.startOnFd("sb", {"-b", "-q", "big.bin"}, peerDir.path(), pty.masterFd()));
+    ASSERT_TRUE(window->transfer().ReceiveFiles(target.path(), ModemState::YMODEM));
+    QPointer<multiModem> first = window->fileTransfer().xm();
+    ASSERT_TRUE(waitLive([&] { return first->total_packets >= 20; }, 30000));
+    qobject_cast<WinFileXferProgress *>(window->fileTransfer().progressWindow())
+        ->btnCancel()
+        ->click();
+    ASSERT_TRUE(waitLive([&] { return first->decided() && !tool.running(); }, 10000));
+    device.goOn();
+    ASSERT_TRUE(waitLive([&] { return !device.printed().isEmpty(); }));
+    // The first is still dropping what comes; the next is taken all the same.
+    ASSERT_TRUE(first->isRunning());
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(window->transfer().ReceiveFiles(target.filePath("next.bin"), ModemState::XMODEM1K));
+    EXPECT_LT(msBetween(asked, Clock::now()), 1500);
+    multiModem *next = window->fileTransfer().xm();
+    ASSERT_NE(next, first.data());
+    EXPECT_EQ(first ? first->Status.load() : ModemState::UserCanceled, ModemState::UserCanceled);
+    EXPECT_FALSE(first && first->isRunning());
+    EXPECT_EQ(window->transfer().FileXferStatus(), ModemState::Starting);
+    EXPECT_TRUE(window->transfer().transferActive());
+    window->fileTransfer().cancel();
+    EXPECT_TRUE(waitLive([&] { return window->transfer().FileXferStatus() == -10; }));
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Line, End, After>> &info)
