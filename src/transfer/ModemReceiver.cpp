@@ -23,6 +23,7 @@ ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
     m_canSeen = m_eotSeen = false;
     m_header = -1;
     m_failedBlocks = m_silentRequests = m_silences = 0;
+    m_askedEarly = m_copyOwed = false;
     m_received = 0;
     const std::optional<qint64> startResult = co_await startPhase(delay);
     if (startResult)
@@ -289,6 +290,7 @@ ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
     // Blocks have come within moments of our answers: this one (or our answer) was lost.
     log(QStringLiteral("recv: no block within %1 ms of our answer, requesting it again (NAK)")
             .arg(early));
+    m_askedEarly = true;
     co_await requestAgain();
     co_return co_await nextHeaderByte(s.mTimeOut);
 }
@@ -347,6 +349,10 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::checkBlock(QByteArray block
         log(ModemBlock::checksumFailLine(check));
         co_return co_await requestRetransmission(received);
     }
+    if (!expected && std::exchange(m_copyOwed, false)) {
+        m_header = co_await answerOwedCopy();
+        co_return std::nullopt;
+    }
     if (!expected) {
         co_await acknowledgeRepeat();
     } else {
@@ -362,6 +368,8 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
 {
     m_received += block.size();
     m_failedBlocks = 0;
+    // Asked for early, the block may yet come twice: once as it was, once as asked.
+    m_copyOwed = std::exchange(m_askedEarly, false);
     const bool header = m_expected == 0 && s.total_packets == 0 && s.mMode == ModemState::YMODEM;
     if (header) {
         const ModemBlock::Packet0 packet = ModemBlock::parsePacket0(block);
@@ -370,7 +378,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
         s.mFileSizeKnown = packet.hasLength;
         log(s.mFilename.isEmpty() ? QStringLiteral("NUL filename received")
                                   : QStringLiteral("receiving ") + s.mFilename);
-    } else if (m_stream && m_stream->write(block) == block.size()) {
+    } else if (writeWhole(block)) {
         ++s.total_packets;
         ++s.success_count;
         s.countDataBlock(int(block.size()));
@@ -386,6 +394,23 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
     }
     m_expected = (m_expected + 1) & 0xFF;
     co_return std::nullopt;
+}
+
+ModemCoroutine<int> ModemReceiver::answerOwedCopy()
+{
+    // The copy our early request brought of a block that was only late, and has had its answer. A
+    // sender that took that answer for the copy's goes on at once: a second answer would pass for
+    // the answer to its next block. One that waits for an answer to the copy gets it after a
+    // moment.
+    const qint64 waitMs = qMax<qint64>(s.lineQuietMs, m_blockTimes.earlyWaitMs(s.timeOutMs()));
+    const int next = firstByte(co_await m_link.getcWithin(1, waitMs));
+    if (next >= 0) {
+        log(QStringLiteral("recv: block %1 came again as we had asked early; the sender went on")
+                .arg((m_expected + 255) & 0xFF));
+        co_return next;
+    }
+    co_await acknowledgeRepeat();
+    co_return co_await headerAfterAnswer();
 }
 
 ModemCoroutine<void> ModemReceiver::acknowledgeRepeat()
@@ -434,6 +459,19 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::requestRetransmission(const
                              .arg(s.total_packets + 1)
                              .arg(m_failedBlocks));
     co_return co_await askAgain();
+}
+
+bool ModemReceiver::writeWhole(const QByteArray &block)
+{
+    if (!m_stream)
+        return false;
+    qint64 written = m_stream->write(block);
+    // A write cut short (a disk that filled) says why only when the rest is tried.
+    if (written >= 0 && written < block.size()) {
+        const qint64 more = m_stream->write(block.mid(written));
+        written += qMax<qint64>(0, more);
+    }
+    return written == block.size();
 }
 
 QString ModemReceiver::cannotWriteLine() const

@@ -48,6 +48,9 @@ private:
     ModemCoroutine<std::optional<qint64>> checkBlock(QByteArray block, bool expected);
     ModemCoroutine<std::optional<qint64>> acceptBlock(const QByteArray &block);
     ModemCoroutine<void> acknowledgeRepeat();
+    // A block came again after it was asked for early and its first copy came too: answered only
+    // when the sender waits for that; the next header byte.
+    ModemCoroutine<int> answerOwedCopy();
     // The block (its bytes as they came) failed: asked for again, unless its sender cut it short
     // with its cancel.
     ModemCoroutine<std::optional<qint64>> requestRetransmission(const QByteArray &block);
@@ -61,16 +64,20 @@ private:
     ModemCoroutine<std::optional<qint64>> askAgain();
     // count bytes of a block, or fewer once they stop coming.
     ModemCoroutine<QByteArray> blockBytes(int count);
+    // Writes a block's data; false when not all of it went.
+    bool writeWhole(const QByteArray &block);
     // Why a block could not be kept: the file, its folder and the stream's error.
     QString cannotWriteLine() const;
 
     QIODevice *m_stream = nullptr;
     int m_header = -1; // the byte in hand where a block header is due; -1 for none
     int m_expected = 0;
-    int m_failedBlocks = 0;   // retransmissions asked in a row, since the last accepted block
-    int m_silentRequests = 0; // NAKs since the sender last said anything
-    int m_silences = 0;       // errors in a row that were time-outs
-    AnswerTimes m_blockTimes; // from our answers to the blocks that followed them, whole run
+    int m_failedBlocks = 0;    // retransmissions asked in a row, since the last accepted block
+    int m_silentRequests = 0;  // NAKs since the sender last said anything
+    int m_silences = 0;        // errors in a row that were time-outs
+    bool m_askedEarly = false; // the block due was asked for again before its time-out
+    bool m_copyOwed = false;   // the last block was asked for early: its copy may still come
+    AnswerTimes m_blockTimes;  // from our answers to the blocks that followed them, whole run
     qint64 m_received = 0;
     bool m_eotSeen = false;
 };

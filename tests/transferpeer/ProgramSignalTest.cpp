@@ -231,7 +231,9 @@ TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
     const qint64 sentAtStart = sent;
     const qint64 residentAtStart = statusKb(program.processId(), "VmRSS");
     EXPECT_TRUE(QTest::qWaitFor([&] { return sent > sentAtStart + (16 << 20); }, 30000)) << sent;
+#ifndef __SANITIZE_ADDRESS__ // freed memory waits in its quarantine: the peak says nothing of ours
     EXPECT_LT(statusKb(program.processId(), "VmHWM") - residentAtStart, 16 * 1024);
+#endif
     QElapsedTimer clock;
     clock.start();
     program.sendSignal(SIGTERM);

@@ -3,8 +3,8 @@
 // be opened, when the receiver died mid-send; and the threads that tell the peers of many
 // abandoned transfers all end and give their memory back.
 #include "FileBytes.h"
-#include "FreePort.h"
 #include "LiveWait.h"
+#include "LoopbackLine.h"
 #include "LrzszProcess.h"
 #include "PaddedCopy.h"
 #include "PtyPair.h"
@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,7 +30,6 @@
 #include <thread>
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -91,16 +89,10 @@ public:
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
             return false;
         m_device = pair[0];
-        m_net = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_net = connectToLoopback(port);
         m_stop = ::eventfd(0, EFD_CLOEXEC);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const bool started =
-            m_net >= 0 && m_stop >= 0 &&
-            ::connect(m_net, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-            tool.startOnFd(program, arguments, workDir, pair[1]);
+            m_net >= 0 && m_stop >= 0 && tool.startOnFd(program, arguments, workDir, pair[1]);
         ::close(pair[1]);
         if (started)
             m_thread = std::thread([this] { relay(); });
@@ -185,13 +177,9 @@ public:
                 return ::testing::AssertionFailure() << program.toStdString() << " does not start";
             return ::testing::AssertionSuccess();
         }
-        const quint16 port = freePort();
-        connection.setConnectionType(DataConnection::TCP);
-        connection.setTCPisServer(true);
-        connection.setTCPListenAddress(QHostAddress::LocalHost);
-        connection.setTCPPort(port);
-        if (!connection.Connect())
-            return ::testing::AssertionFailure() << "no listening on " << port;
+        const quint16 port = listenOnLoopback(connection);
+        if (port == 0)
+            return ::testing::AssertionFailure() << "no listening";
         const bool started = relayed ? device.start(tool, program, arguments, peerDir.path(), port)
                                      : tool.startOverTcp(program, arguments, peerDir.path(), port);
         if (!started)
@@ -471,8 +459,10 @@ TEST(TransferTelling, TheThreadsThatTellAbandonedPeersAreReclaimed)
         << threadCount() << " threads, " << threadsBefore << " before";
     EXPECT_EQ(threadCount(), threadsBefore);
     // Each thread's stack is 8 MiB here: the bound is less than three of them.
+#ifndef __SANITIZE_ADDRESS__ // its own stacks and quarantine say nothing of ours
     EXPECT_LT(virtualBytes() - afterFew, 24 << 20)
         << (virtualBytes() - afterFew) / 1024 << " KiB more after " << Abandons << " than after 5";
+#endif
 }
 
 } // namespace

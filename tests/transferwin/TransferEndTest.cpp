@@ -8,6 +8,7 @@
 #include "FileSizeLimit.h"
 #include "LineDevice.h"
 #include "LiveWait.h"
+#include "LoopbackLine.h"
 #include "LrzszProcess.h"
 
 #include "terminal/window/WindowCapture.h"
@@ -26,9 +27,6 @@
 
 #include <ostream>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -149,15 +147,8 @@ protected:
         window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
         window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen);
-        deviceFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        // The tool writes a block in pieces: without this each waits for our delayed ACK.
-        const int on = 1;
-        ::setsockopt(deviceFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(deviceFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        deviceFd = connectToLoopback(port);
+        ASSERT_GE(deviceFd, 0);
         ASSERT_TRUE(waitLive([&] { return window->tPort()->TCPisConnected(); }));
     }
 
@@ -342,7 +333,8 @@ TEST_F(TransferEndLine, TheNextTransferTakesTheLineFromTheCleanUp)
     EXPECT_LT(msBetween(asked, Clock::now()), 1500);
     multiModem *next = window->fileTransfer().xm();
     ASSERT_NE(next, first.data());
-    EXPECT_EQ(first ? first->Status.load() : ModemState::UserCanceled, ModemState::UserCanceled);
+    EXPECT_EQ(first ? first->Status.load() : qint64(ModemState::UserCanceled),
+              qint64(ModemState::UserCanceled));
     EXPECT_FALSE(first && first->isRunning());
     EXPECT_EQ(window->transfer().FileXferStatus(), ModemState::Starting);
     EXPECT_TRUE(window->transfer().transferActive());
