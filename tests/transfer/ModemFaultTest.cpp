@@ -706,6 +706,63 @@ TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
     }
 }
 
+// A sender as the tools are: a block, then one answer read for it (ACK: the next block; NAK: the
+// same again). The machine holds it up once before a block, past the receiver's short wait, so the
+// block comes late and then, as asked early, again: every answer still meets the block it is for.
+TEST(ModemFault, ABlockThatWasOnlyLateKeepsAToolLikeSenderInStep)
+{
+    constexpr int Blocks = 20;
+    Files f;
+    const QByteArray data = FileBytes::random(Blocks * 1024, 31);
+    ModemEnd receiver(ModemState::XMODEM1K);
+    receiver.receive(f.target());
+    ScriptedPeer sender;
+    int current = 0; // the block in hand, from 1; Blocks + 1 is the end
+    int sent = 0;
+    int answers = 0;
+    qint64 busyUntil = -1;
+    QByteArray unread; // answers that came while it was held up
+    const auto next = [&](qint64 now) {
+        ++sent;
+        if (current > Blocks)
+            return EOT;
+        const QByteArray bytes = crcBlock(current, data.mid((current - 1) * 1024, 1024));
+        if (current == 12 && busyUntil < 0) {
+            busyUntil = now + 300;
+            sender.scheduled.append({busyUntil, bytes});
+            return QByteArray();
+        }
+        return bytes;
+    };
+    sender.react = [&](const QByteArray &got, qint64 now) {
+        unread += got;
+        if (now < busyUntil)
+            return QByteArray();
+        QByteArray out;
+        for (const char c : std::exchange(unread, {})) {
+            if (current == 0 && c == 'C') {
+                current = 1;
+            } else if (c == ACK.at(0) || c == NAK.at(0)) {
+                ++answers;
+                current += c == ACK.at(0);
+            } else {
+                continue;
+            }
+            if (current <= Blocks + 1)
+                out += next(now);
+        }
+        return out;
+    };
+    VirtualLine(receiver, sender).run();
+    EXPECT_EQ(receiver.state.Status, Blocks * 1024) << receiver.state.Log.join("\n").toStdString();
+    EXPECT_EQ(FileBytes::read(f.target()), data);
+    // One answer for each block it sent, the copy and the end included: none left over.
+    EXPECT_EQ(answers, sent);
+    EXPECT_TRUE(receiver.state.Log.contains("recv: block 12 came again as we had asked early; the "
+                                            "sender went on"))
+        << receiver.state.Log.filter("recv:").filter("again").join("\n").toStdString();
+}
+
 TEST(ModemFault, PromptRefusalsAddNoPause)
 {
     // A damaged block is refused as soon as it is in: sent again at once, and so are the others.
