@@ -2,6 +2,7 @@
 
 #include "DeviceFolder.h"
 #include "FakeSerialLines.h"
+#include "FreePort.h"
 #include "PtyPair.h"
 #include "TerminalFactory.h"
 
@@ -12,6 +13,7 @@
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/winTerm.h"
 
+#include <QHostAddress>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +51,16 @@ protected:
         window->core().settings().connection.PortName = QString::fromLatin1(portName);
         window->connection().DoConnect();
         ASSERT_TRUE(window->core().link().PortOpen);
+    }
+
+    // The window as a TCP server on 127.0.0.1, on a port that was free a moment ago.
+    quint16 listenOnAFreePort()
+    {
+        const quint16 port = freePort();
+        window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
+        window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
+        window->connection().DoConnect();
+        return port;
     }
 
     QString receivedText() const

@@ -93,19 +93,6 @@ protected:
         EXPECT_EQ(capture.readAll(), all);
     }
 
-    // The window as a TCP server on a port that was free a moment ago.
-    quint16 listenOnAFreePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-        window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-        window->connection().DoConnect();
-        return port;
-    }
-
     QTemporaryDir dir;
 };
 

@@ -44,10 +44,7 @@ TEST_F(ConnectTest, NullConnectsAtOnceWithLineLampsDisabled)
 
 TEST_F(ConnectTest, TcpServerConnectsWhenListeningAndLampsWaitForTheClient)
 {
-    const quint16 port = freePort();
-    window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-    window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-    window->connection().DoConnect();
+    const quint16 port = listenOnAFreePort();
     ASSERT_TRUE(window->core().link().PortOpen);
     EXPECT_TRUE(window->tPort()->TCPisListening());
     EXPECT_EQ(window->LEDRX()->State(), -1);

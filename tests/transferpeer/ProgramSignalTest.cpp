@@ -100,6 +100,17 @@ qint64 largestFileIn(const QString &dir)
     return largest;
 }
 
+// A window "Lab" that connects at start to a TCP peer on this machine; its transfers are YMODEM.
+QString labSettings(const QTemporaryDir &dir, quint16 port)
+{
+    const QString settings = dir.filePath("Lab.BrenvaleSettings");
+    FileBytes::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n"
+                                              "FileXferMode = YMODEM\n")
+                                   .arg(port)
+                                   .toUtf8());
+    return settings;
+}
+
 TEST(ProgramSignal, ASignalDuringATransferOverTcpTellsThePeer)
 {
     XvfbDisplay display;
@@ -124,11 +135,7 @@ TEST(ProgramSignal, ASignalDuringATransferOverTcpTellsThePeer)
                                              QByteArray(64 << 20, 'z'));
         ToolServer server;
         ASSERT_NE(server.port(), 0);
-        const QString settings = dir.filePath("Lab.BrenvaleSettings");
-        FileBytes::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n"
-                                                  "FileXferMode = YMODEM\n")
-                                       .arg(server.port())
-                                       .toUtf8());
+        const QString settings = labSettings(dir, server.port());
         ProgramRun program(config);
         program.useDisplay(display.name());
         program.setEnvironment("BRENVALE_TEST_FILES", c.weSend ? big : target);
@@ -188,11 +195,7 @@ TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
     QDir().mkpath(target);
     ToolServer server;
     ASSERT_NE(server.port(), 0);
-    const QString settings = dir.filePath("Lab.BrenvaleSettings");
-    FileBytes::write(settings, QStringLiteral("Port = TCP:127.0.0.1:%1\nAutoConnect = true\n"
-                                              "FileXferMode = YMODEM\n")
-                                   .arg(server.port())
-                                   .toUtf8());
+    const QString settings = labSettings(dir, server.port());
     ProgramRun program(config);
     program.useDisplay(display.name());
     program.setEnvironment("BRENVALE_TEST_FILES", target);

@@ -139,13 +139,7 @@ protected:
     // that a tool may take over and that outlives the tool.
     void connectTcp()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        window->tPort()->setTCPListenAddress(QHostAddress::LocalHost);
-        window->core().settings().connection.PortName = QStringLiteral("TCPSERVER:%1").arg(port);
-        window->connection().DoConnect();
+        const quint16 port = listenOnAFreePort();
         ASSERT_TRUE(window->core().link().PortOpen);
         deviceFd = connectToLoopback(port);
         ASSERT_GE(deviceFd, 0);
