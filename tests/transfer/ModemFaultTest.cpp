@@ -786,4 +786,28 @@ TEST(ModemFault, PromptRefusalsAddNoPause)
     EXPECT_EQ(sender.writes.constLast().first, 50);
 }
 
+// A YMODEM file's first block waits a moment after the "C" that follows its header's answer, as
+// rb empties its input right after it; the blocks after it go as soon as they are answered.
+TEST(ModemFault, AFilesFirstBlockWaitsAMomentAfterItsRequest)
+{
+    Files f;
+    QTemporaryDir target;
+    ModemEnd sender(ModemState::YMODEM);
+    ModemEnd receiver(ModemState::YMODEM);
+    sender.send({f.source(3000)});
+    receiver.receive(target.path());
+    VirtualLine(sender, receiver).run();
+    ASSERT_EQ(receiver.state.Status, 1); // files received
+    // The header, then the file's blocks (numbered from 1), then the end of the batch.
+    QList<qint64> times;
+    for (const auto &write : sender.writes) {
+        if (write.second.size() > 3)
+            times.append(write.first);
+    }
+    ASSERT_EQ(times.size(), 5);
+    const qint64 toFirst = times.at(1) - times.at(0);
+    const qint64 toSecond = times.at(2) - times.at(1);
+    EXPECT_EQ(toFirst - toSecond, 50) << toFirst << " " << toSecond;
+}
+
 } // namespace
