@@ -242,6 +242,7 @@ TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
     program.sendSignal(SIGTERM);
     EXPECT_TRUE(program.waitForExit(10000));
     EXPECT_LT(clock.elapsed(), 2000);
+    RecordProperty("ExitMs", int(clock.elapsed()));
     stop = true;
     flood.join();
     ::close(peer);
