@@ -232,7 +232,7 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
     // wait that looks now and then could catch them midway.
     QObject::connect(&send, &multiModem::userInterfaceUpdate, &send, [&send] {
         if (send.total_packets >= 5)
-            send.Cancel = true;
+            send.cancel();
     });
     send.Send({big});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(send.Cancel); }, 30000));

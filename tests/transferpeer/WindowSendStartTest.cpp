@@ -65,7 +65,7 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner))
         << receivedText().toStdString();
     // rb leaves without answering the block that ends the batch: no need to wait for that.
-    window->fileTransfer().xm()->Cancel = true;
+    window->fileTransfer().xm()->cancel();
     EXPECT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }, 10000));
 }
 
