@@ -11,6 +11,12 @@ namespace {
 
 // Requests for a block that the sender may make after it heard nothing: past them it has left.
 constexpr int RequestsIntoSilence = 2;
+// After an answer of ours the next block is waited for this share of the time-out before it is
+// asked for again, where a sender waits the whole time-out before it sends again: our request
+// comes first, so a lost answer never has both sides asking at once (a request crossing a copy
+// draws two answers, which run the sender a block ahead). The tools' receivers ask after ten
+// seconds, their senders wait a minute.
+constexpr int AnswerWaitShare = 2;
 // A cancel within this long of a receive's start, before any block, may have been left on the line
 // by an earlier sender as it went: the tools' receivers throw away what reaches them before their
 // first request, which goes a second after their start. The first is thrown away and the request
@@ -211,6 +217,14 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
     const int next = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
     if (next >= 0)
         co_return co_await skipNoise(next);
+    // The length a header block announced is the file: an end before it is no success, whatever
+    // made the sender believe all of it went.
+    if (s.mFileSizeKnown && s.fileBytesDone < s.mFileSize)
+        co_return giveUp(QStringLiteral("recv error: the sender ended %1 after %2 of the %3 bytes "
+                                        "it announced, aborting.")
+                             .arg(s.mFilename)
+                             .arg(s.fileBytesDone)
+                             .arg(s.mFileSize));
     log(QStringLiteral("EOT received, sending ACK"));
     co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
     log(QStringLiteral("Transmission successful, %1 bytes").arg(m_received));
@@ -312,7 +326,8 @@ ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
 {
     // Only the time-out asks again: a request made sooner draws a second copy of a block that was
     // only late, and its second answer would pass for the answer to the sender's next block or EOT.
-    const int c = co_await nextHeaderByte(s.mTimeOut);
+    const QByteArray next = co_await m_link.getcWithin(1, s.timeOutMs() / AnswerWaitShare);
+    const int c = firstByte(next);
     if (c >= 0)
         m_silentRequests = 0;
     co_return c;

@@ -9,6 +9,7 @@
 
 #include "transfer/ModemBlock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -173,6 +174,40 @@ TEST(ModemEnds, AFileReplacedBeforeItsHeaderIsAnnouncedAsTheFileThatGoes)
     EXPECT_EQ(ModemBlock::parsePacket0(header).length, 50000);
     EXPECT_EQ(receiver.data.left(sent.size()), sent);
     EXPECT_EQ(receiver.data.size(), 49 * 1024);
+}
+
+// A YMODEM sender that ends its file before the length its header announced (it took an answer
+// for a block that was never accepted): the receive is no success, and the sender is told.
+TEST(ModemEnds, AnEndBeforeTheAnnouncedLengthIsNoSuccess)
+{
+    QTemporaryDir dir;
+    ModemEnd receiver(ModemState::YMODEM);
+    receiver.receive(dir.path());
+    ScriptedPeer sender;
+    int step = 0;
+    sender.react = [&](const QByteArray &got, qint64) -> QByteArray {
+        if (got.endsWith('C') && step == 0) {
+            ++step;
+            return crcBlock(0, QByteArray("short.bin") + '\0' + "5000 0 0");
+        }
+        if (got.endsWith('C') && step == 1) {
+            ++step;
+            return crcBlock(1, QByteArray(1024, 'a'));
+        }
+        if (got.endsWith(ACK) && step == 2) {
+            ++step;
+            return EOT; // three blocks short
+        }
+        return QByteArray();
+    };
+    VirtualLine(receiver, sender).run();
+    EXPECT_EQ(receiver.state.Status, ModemState::Failed);
+    EXPECT_EQ(receiver.lastMsg(), "recv error: the sender ended short.bin after 1024 of the 5000 "
+                                  "bytes it announced, aborting.");
+    EXPECT_FALSE(timesOf(receiver, Cancel).isEmpty());
+    // The EOT got no ACK, and nothing of the file stays.
+    EXPECT_FALSE(receiver.writtenBytes().endsWith(ACK));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -348,9 +348,9 @@ struct PatientSender
 };
 
 // Our receiver's answer to a block is lost and the sender waits for it: when no block comes
-// within its time-out, the receiver asks again, and the file arrives whole. It never asks sooner:
-// a request made sooner draws a second copy of a block that was only late, and the second answer
-// would pass for the answer to the sender's next block or its EOT.
+// within half its time-out, the receiver asks again, and the file arrives whole. It never asks
+// sooner: a request made sooner draws a second copy of a block that was only late, and the second
+// answer would pass for the answer to the sender's next block or its EOT.
 TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
 {
     for (const int lost : {1, 10, 20}) {
@@ -370,8 +370,39 @@ TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
         EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within the time-out"), 1)
             << lost;
         EXPECT_EQ(receiver.writtenBytes().count(char(ModemBlock::NAK)), 1) << lost;
-        EXPECT_GE(end, 10000) << lost;
-        EXPECT_LT(end, 11000) << lost; // one time-out of 10 s, not sixteen
+        EXPECT_GE(end, 5000) << lost;
+        EXPECT_LT(end, 6000) << lost; // half a time-out of 10 s, once
+    }
+}
+
+// An answer lost between our own ends, either way: the receiver asks again (half its time-out)
+// before the sender would send again (its whole time-out), so no request crosses a copy, and each
+// block is written once.
+TEST(ModemNoise, AnAnswerLostBetweenOurEndsIsAskedForByTheReceiverAlone)
+{
+    for (const QByteArray &lost :
+         {QByteArray(1, ModemBlock::ACK), QByteArray(1, ModemBlock::NAK)}) {
+        OwnEnds t(15);
+        // The seventh block is damaged once, so that there is a NAK to lose.
+        t.onBlocks([](const QByteArray &bytes, int n) {
+            return n == 7 ? bytes.left(100) + char(bytes.at(100) ^ 1) + bytes.mid(101) : bytes;
+        });
+        int answers = 0;
+        bool dropped = false;
+        t.line->bToA = [&](const QByteArray &bytes, qint64) {
+            if (dropped || bytes != lost || (lost.front() == ModemBlock::ACK && ++answers < 12))
+                return bytes;
+            dropped = true;
+            return QByteArray();
+        };
+        const qint64 end = t.line->run();
+        ASSERT_TRUE(dropped) << int(lost.front());
+        EXPECT_EQ(t.received(), padded(t.data)) << int(lost.front());
+        EXPECT_EQ(t.receiver.state.Status, 20 * 1024) << int(lost.front());
+        EXPECT_EQ(t.sender.state.Status, 20 * 1024) << int(lost.front());
+        EXPECT_EQ(linesStarting(t.receiver.state.Log, "recv: no block within the time-out"), 1);
+        EXPECT_EQ(linesStarting(t.sender.state.Log, "send error: expected ACK; got TIMEOUT"), 0);
+        EXPECT_LT(end, 11000) << int(lost.front());
     }
 }
 
