@@ -16,9 +16,12 @@
 #include "transfer/TransferStatusText.h"
 #include "transfer/multiModem.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -175,28 +178,55 @@ void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text
         }
         return;
     }
+    // A window that closes has had its last word in its close question, or closes unasked.
+    if (w.isClosing()) {
+        qWarning().noquote() << "Not shown, as its window closes:" << text.simplified();
+        return;
+    }
+    Report report{text, flags, {}, transfer->Mode()};
+    // Taken now: the transfer object may be replaced while the dialog waits.
     if (flags == 16)
-        showTransferFailure(transfer, text);
+        report.log = transfer->logLines();
+    if (winTerm::closeQuestionWaiting()) {
+        mHeld = std::move(report);
+        return;
+    }
+    showReport(report);
+}
+
+void WindowTransfer::showHeldResult()
+{
+    if (!mHeld || winTerm::closeQuestionWaiting())
+        return;
+    const Report report = *std::exchange(mHeld, std::nullopt);
+    if (w.isClosing()) {
+        qWarning().noquote() << "Not shown, as its window closes:" << report.text.simplified();
+        return;
+    }
+    showReport(report);
+}
+
+void WindowTransfer::showReport(const Report &report)
+{
+    if (report.flags == 16)
+        showTransferFailure(report);
     else
-        Globals::MsgBoxNew(text, flags,
+        Globals::MsgBoxNew(report.text, report.flags,
                            QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle()));
 }
 
-void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &text)
+void WindowTransfer::showTransferFailure(const Report &report)
 {
-    // Taken now: the transfer object may be replaced while the dialog waits.
-    const QStringList log = transfer->logLines();
-    const int mode = transfer->Mode();
     MyMessageDialog dialog;
     dialog.Icon = Platform::DialogIcon::Caution;
     dialog.ActionButton.Caption = QStringLiteral("Ok");
     dialog.CancelButton.Visible = false;
     dialog.AlternateActionButton = {QStringLiteral("Show log..."), true, false};
     dialog.Title = QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle());
-    dialog.Message = text;
+    dialog.Message = report.text;
     if (dialog.ShowModal() != MyMessageDialog::Pressed::Alternate)
         return;
-    const QString path = TransferLog::write(log, mode, QDateTime::currentDateTime());
+    const QString path = TransferLog::write(report.log, report.mode, QDateTime::currentDateTime());
     if (path.isEmpty()) {
         Globals::MsgBoxNew(QStringLiteral("The transfer log could not be written.\n\nThe "
                                           "temporary folder cannot be written to."),
