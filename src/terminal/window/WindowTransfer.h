@@ -39,6 +39,9 @@ public:
     // A result that came while a close question waited, shown once none waits (and the window
     // stays); nothing when there is none.
     void showHeldResult();
+    // What the status bar says of the last transfer: after the user's cancel, the files that
+    // went whole before it. Empty from the next start.
+    const QString &endNote() const { return mEndNote; }
 
 private:
     // A result to show: its text, the message-box flags and, for a failure, the log to offer.
@@ -51,6 +54,7 @@ private:
     };
 
     bool startTransfer(int task, const QStringList &items, int mode);
+    void noteUserCancel(const QVariantMap &snapshot);
     void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
     void showReport(const Report &report);
     void showTransferFailure(const Report &report);
@@ -58,4 +62,5 @@ private:
     winTerm &w;
     FileTransferState mState;
     std::optional<Report> mHeld;
+    QString mEndNote;
 };

@@ -11,6 +11,7 @@
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferStatusText.h"
@@ -156,6 +157,8 @@ void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
     const bool ended = ModemState::isFinalStatus(last);
     if (ended)
         sender->isDone = true;
+    if (last == ModemState::UserCanceled)
+        noteUserCancel(dictionaries.constLast());
     const Found reported = newest(dictionaries, isReported);
     const TransferStatusText::Result result = reported.snapshot
                                                   ? TransferStatusText::result(*reported.snapshot)
@@ -164,6 +167,14 @@ void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
         reportTransferEnd(sender, result.text, result.flags);
     if (ended)
         w.core().flags().ScriptIsRunning = false;
+}
+
+void WindowTransfer::noteUserCancel(const QVariantMap &snapshot)
+{
+    // A user's cancel gets no box: what it kept is said where the window says its state.
+    mEndNote = TransferStatusText::keptFilesText(snapshot);
+    if (!mEndNote.isEmpty())
+        w.statusBar().SetStatusLabels();
 }
 
 void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text, int flags)
