@@ -201,15 +201,15 @@ TEST_F(SecondStart, AHeldProgramWakesOnlyWhenItsOwnTestSaysSo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
     ASSERT_TRUE(holdStopped(*first));
 
-    // A program that has ended signals nobody, not even a process in the test's own group.
+    // A program that has ended signals nobody, not even a process held in the test's own group.
+    ProgramRun ended(dir.filePath("other"));
+    ASSERT_TRUE(ended.start({dir.filePath("missing.BrenvaleSettings")}));
+    ASSERT_TRUE(ended.waitForEnd(60000));
     QProcess sleeper;
     sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(sleeper.waitForStarted(10000));
     ::kill(pid_t(sleeper.processId()), SIGSTOP);
     ASSERT_TRUE(pumpUntil([&] { return ProgramRun::processStopped(sleeper.processId()); }, 5000));
-    ProgramRun ended(dir.filePath("other"));
-    ASSERT_TRUE(ended.start({dir.filePath("missing.BrenvaleSettings")}));
-    ASSERT_TRUE(ended.waitForEnd(60000));
     ended.sendSignal(SIGCONT);
     EXPECT_TRUE(ProgramRun::processStopped(sleeper.processId()));
     sleeper.kill();

@@ -21,6 +21,8 @@ bool LrzszProcess::startOnFd(const QString &program, const QStringList &argument
     m_process.setWorkingDirectory(workDir);
     m_process.setChildProcessModifier([fd] {
         ::setpgid(0, 0);
+        // interrupt() works whatever the test's own runner ignores (a background job's SIGINT).
+        ::signal(SIGINT, SIG_DFL);
         ::dup2(fd, 0);
         ::dup2(fd, 1);
         // The tools expect blocking reads.
