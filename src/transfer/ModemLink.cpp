@@ -266,6 +266,9 @@ ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
             break;
         heard += more;
         heard += co_await drain();
+        // A flood is not heard out: it would be held whole, however fast it comes.
+        if (heard.size() >= BurstLimit)
+            break;
     }
     co_return heard;
 }

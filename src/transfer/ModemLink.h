@@ -101,8 +101,8 @@ public:
 private:
     qsizetype held() const { return m_input.size() - m_taken; }
     QByteArray take(qint64 count);
-    // What the peer says from within ms until the line is quiet again (a little longer at most).
-    // Cancel does not end this wait.
+    // What the peer says from within ms until the line is quiet again (a little longer at most),
+    // or BurstLimit bytes of it: a peer that says that much floods. Cancel does not end this wait.
     ModemCoroutine<QByteArray> hear(qint64 ms);
     // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
     // output is text), or the start of a sender's next block.
