@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 // Requests for a block that the sender may make after it heard nothing: past them it has left.
@@ -285,9 +287,9 @@ ModemCoroutine<int> ModemReceiver::skipToHeader(int next, int *skipped)
 
 bool ModemReceiver::isCancelTail(const QByteArray &bytes)
 {
-    const qsizetype cans = bytes.size() - bytes.count('\b');
-    return bytes.left(cans).count(char(ModemBlock::CAN)) == cans &&
-           bytes.mid(cans).count('\b') == bytes.size() - cans;
+    // A cancel said twice (CAN, backspaces, CAN again) is a cancel too.
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == ModemBlock::CAN || c == '\b'; });
 }
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::badHeaderByte()

@@ -42,7 +42,7 @@ private:
     // Reads past noise, from next on, to a byte a block may start with (SOH, STX, EOT) and
     // returns it; CAN for the sender's cancel; -1 once the line is quiet. skipped counts up.
     ModemCoroutine<int> skipToHeader(int next, int *skipped);
-    // Whether bytes are all CAN, then all backspaces: the rest of a sender's cancel.
+    // Whether bytes are all CAN and backspaces: the rest of a sender's cancel.
     static bool isCancelTail(const QByteArray &bytes);
 
     ModemCoroutine<std::optional<qint64>> receiveBlock();

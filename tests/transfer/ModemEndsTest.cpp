@@ -79,6 +79,39 @@ TEST(ModemEnds, APeersCancelIsFinalAtOnceWhateverFollows)
     }
 }
 
+// A sender interrupted right behind its EOT: the cancel that follows is its own even when it
+// comes twice (the tool's and a second one, or a doubled byte between them), and it is final as
+// it comes, not after the rest of the line has been searched for a block.
+TEST(ModemEnds, ACancelRightBehindAnEotIsTheSendersAtOnce)
+{
+    const QByteArray Twice = Cancel + QByteArray(10, '\x18') + QByteArray(11, '\b');
+    for (const QByteArray &cancel : {Cancel, Twice}) {
+        SCOPED_TRACE(cancel.size());
+        QTemporaryDir dir;
+        const QByteArray data = FileBytes::random(1024, 9);
+        ModemEnd ours(ModemState::XMODEM1K);
+        ours.receive(dir.filePath("in.bin"));
+        ScriptedPeer peer;
+        qint64 eotAt = -1;
+        peer.react = [&](const QByteArray &got, qint64 now) {
+            if (got == "C" && eotAt < 0)
+                return crcBlock(1, data);
+            if (got == ACK && eotAt < 0) {
+                eotAt = now;
+                return EOT + cancel;
+            }
+            return QByteArray();
+        };
+        qint64 decidedAt = -1;
+        ours.state.onDecided = [&] { decidedAt = ours.link.now(); };
+        VirtualLine(ours, peer).run();
+        ASSERT_GE(eotAt, 0);
+        EXPECT_EQ(ours.state.Status, ModemState::PeerCanceled);
+        EXPECT_GE(decidedAt, eotAt);
+        EXPECT_LE(decidedAt, eotAt + ours.state.lineQuietMs * 2);
+    }
+}
+
 // rb waits a second after an EOT, and anything that comes meanwhile makes it take the EOT for
 // noise: it throws that away and asks for the end again a second later. A cancel that went as the
 // EOT went is told again then, so that rb leaves instead of waiting for a sender that is gone.
