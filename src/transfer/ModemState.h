@@ -16,6 +16,8 @@ struct ModemState
     enum Modes { Raw = 0, XMODEM = 1, XMODEMCRC = 2, XMODEM1K = 3, YMODEM = 4 };
     enum Tasks { NoTask = 0, SendTask = 1, ReceiveTask = 2 };
     static constexpr int DefaultLineQuietMs = 100;
+    // The machine's clock ticks in milliseconds: the least moment it can wait.
+    static constexpr int SerialBlockPauseMs = 1;
     // Status values besides the positive counts of a success.
     enum StatusValues {
         NotStarted = 0,
@@ -57,6 +59,11 @@ struct ModemState
     bool endUnconfirmed = false;
     // How long the line must stay silent before a burst of noise or stale answers counts as over.
     int lineQuietMs = DefaultLineQuietMs;
+    // How long after the answer it follows a data block goes (0: at once). The tools' receivers
+    // empty their input right after each answer, and on a serial line (a pseudo-terminal above
+    // all) their answer can wake us before they have: a block sent at once is then thrown away
+    // and costs their time-out. A TCP connection has no input to empty: there it goes at once.
+    int blockPauseMs = SerialBlockPauseMs;
     // The end owes the peer the cancel sequence, not yet sent.
     bool tellPeer = false;
     // The files of a batch that went whole, by the names they have now.

@@ -103,6 +103,8 @@ multiModem::multiModem(DataConnection *port, int mode, int retries, int timeout,
     // sooner than a busy peer's pause between two writes.
     if (port && port->ConnectionType() == DataConnection::Serial && port->baudRate() > 0)
         lineQuietMs = int(qMax<qint64>(DefaultLineQuietMs, 4 * 11 * 1000 / port->baudRate() + 1));
+    if (!port || port->ConnectionType() != DataConnection::Serial)
+        blockPauseMs = 0;
     m_updateTimer.setInterval(UpdateEveryMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &multiModem::deliverUpdates);
 }

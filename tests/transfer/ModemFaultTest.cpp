@@ -5,7 +5,9 @@
 #include "ToolLikeSender.h"
 #include "VirtualLine.h"
 
+#include "connection/DataConnection.h"
 #include "transfer/ModemBlock.h"
+#include "transfer/multiModem.h"
 
 #include <QDir>
 #include <QFile>
@@ -648,6 +650,19 @@ TEST(ModemFault, EveryBlockComesAMomentAfterTheAnswerItFollows)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(sender.writes.at(i).first, i + 1) << i;
     EXPECT_EQ(sender.writes.constLast().first, 60);
+}
+
+// Only a serial line (a port, a pseudo-terminal) has a receiver's input that its answer can beat:
+// over TCP and on the null device blocks go as soon as they are answered.
+TEST(ModemFault, OnlyASerialLineWaitsTheMomentBeforeABlock)
+{
+    using Type = DataConnection::ConnectionTypes;
+    for (const auto &[type, pauseMs] : {std::pair{Type::Serial, ModemState::SerialBlockPauseMs},
+                                        std::pair{Type::TCP, 0}, std::pair{Type::Null, 0}}) {
+        DataConnection line;
+        line.setConnectionType(type);
+        EXPECT_EQ(multiModem(&line, ModemState::XMODEM1K, 16, 20).blockPauseMs, pauseMs) << type;
+    }
 }
 
 // A YMODEM file's first block waits a moment after the "C" that follows its header's answer, as
