@@ -277,6 +277,7 @@ bool ModemSender::blockRefused(const QString &answer, bool header)
 {
     const bool past = pastRetries(
         QStringLiteral("send error: expected ACK; got %1 for %2").arg(answer, blockName(header)));
+    m_paced = true;
     if (!header && s.mpSize == 1024 && s.error_count == ShortBlocksAfter) {
         m_shortBlocks = true;
         m_passedAtOnce = 0;
@@ -423,7 +424,7 @@ ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packe
 {
     log(QStringLiteral("send: block %1").arg(m_block));
     // The block that ends a batch is an end.
-    const int pauseMs = m_stream ? s.blockPauseMs : PauseAfterAnswerMs;
+    const int pauseMs = !m_stream ? PauseAfterAnswerMs : m_paced ? s.blockPauseMs : 0;
     if (pauseMs > 0)
         co_await m_link.pause(pauseMs);
     const bool sent = co_await sendAfterAnswer(packet);

@@ -73,6 +73,9 @@ private:
     // The line refused a long block often: the rest of the file goes in blocks of 128 bytes.
     bool m_shortBlocks = false;
     int m_passedAtOnce = 0; // blocks in a row accepted at their first copy
+    // A block went again: from then on each goes the state's moment after the answer it follows,
+    // as the receiver may be one that empties its input as it answers.
+    bool m_paced = false;
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;

@@ -59,10 +59,11 @@ struct ModemState
     bool endUnconfirmed = false;
     // How long the line must stay silent before a burst of noise or stale answers counts as over.
     int lineQuietMs = DefaultLineQuietMs;
-    // How long after the answer it follows a data block goes (0: at once). The tools' receivers
-    // empty their input right after each answer, and on a serial line (a pseudo-terminal above
-    // all) their answer can wake us before they have: a block sent at once is then thrown away
-    // and costs their time-out. A TCP connection has no input to empty: there it goes at once.
+    // How long after the answer it follows a data block goes once a block has had to go again
+    // (0: at once). The tools' receivers empty their input right after each answer, and on a
+    // serial line (a pseudo-terminal above all) their answer can wake us before they have: a block
+    // sent at once is then thrown away and costs their time-out, once rather than again and again.
+    // A TCP connection has no input to empty: there blocks always go at once.
     int blockPauseMs = SerialBlockPauseMs;
     // The end owes the peer the cancel sequence, not yet sent.
     bool tellPeer = false;

@@ -623,33 +623,49 @@ TEST(ModemFault, LateAnswersGetEveryBlockOnceToAReceiver)
 }
 
 // rx and rb empty their input right after each answer: a block that reaches them at the moment
-// of the answer is thrown away and costs their time-out. Every block goes a moment (a millisecond)
-// after the answer it follows, a refused one too, and no later: refusals add no other pause.
-TEST(ModemFault, EveryBlockComesAMomentAfterTheAnswerItFollows)
+// of the answer is thrown away and costs their time-out. Blocks go as soon as they are answered
+// until one has had to go again; from then on each goes a moment (a millisecond) after the answer
+// it follows, so a receiver that empties its input costs one time-out at most.
+TEST(ModemFault, AfterALostBlockEveryBlockComesAMomentAfterTheAnswerItFollows)
 {
-    Files f;
-    ModemEnd sender(ModemState::XMODEMCRC);
-    sender.send({f.source(5000)});
-    ScriptedPeer peer;
-    int blocks = 0;
-    qint64 answeredAt = -1;
-    peer.scheduled = {{0, C}};
-    peer.react = [&](const QByteArray &got, qint64 now) {
-        if (now == answeredAt)
-            return QByteArray(); // gone with the input it empties
-        answeredAt = now;
-        if (got.startsWith('\x02'))
-            return ++blocks % 2 == 1 ? NAK : ACK;
-        return got == EOT ? ACK : QByteArray();
-    };
-    VirtualLine(sender, peer).run();
-    EXPECT_EQ(sender.state.Status, 5120);
-    EXPECT_EQ(blocks, 10);
-    // The blocks at 1, 2, ... 10 ms; only the end waits longer after the answer it follows.
-    ASSERT_EQ(sender.writes.size(), 11);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(sender.writes.at(i).first, i + 1) << i;
-    EXPECT_EQ(sender.writes.constLast().first, 60);
+    for (const bool empties : {false, true}) {
+        SCOPED_TRACE(empties);
+        Files f;
+        ModemEnd sender(ModemState::XMODEMCRC);
+        sender.send({f.source(5000)});
+        ScriptedPeer peer;
+        int blocks = 0;
+        qint64 answeredAt = -1;
+        peer.scheduled = {{0, C}};
+        peer.react = [&](const QByteArray &got, qint64 now) {
+            if (empties && now == answeredAt)
+                return QByteArray(); // gone with the input it empties
+            answeredAt = now;
+            if (got.startsWith('\x02'))
+                ++blocks;
+            return got.startsWith('\x02') || got == EOT ? ACK : QByteArray();
+        };
+        VirtualLine(sender, peer).run();
+        EXPECT_EQ(sender.state.Status, 5120);
+        EXPECT_EQ(blocks, 5);
+        // The blocks, then the end 50 ms after the last answer.
+        const qsizetype copies = sender.writes.size() - 1;
+        const qint64 lastAt = sender.writes.at(copies - 1).first;
+        EXPECT_EQ(sender.writes.constLast().first, lastAt + 50);
+        if (!empties) {
+            ASSERT_EQ(copies, 5);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(sender.writes.at(i).first, 0) << i;
+            continue;
+        }
+        // The second block was thrown away and went again after its wait (and the moment); every
+        // block after it a millisecond after the answer it follows, none lost again.
+        ASSERT_EQ(copies, 6);
+        EXPECT_EQ(sender.writes.at(2).first - sender.writes.at(1).first,
+                  sender.state.timeOutMs() + ModemState::SerialBlockPauseMs);
+        for (int i = 3; i < 6; ++i)
+            EXPECT_EQ(sender.writes.at(i).first - sender.writes.at(i - 1).first, 1) << i;
+    }
 }
 
 // Only a serial line (a port, a pseudo-terminal) has a receiver's input that its answer can beat:
