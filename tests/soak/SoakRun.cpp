@@ -23,8 +23,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Our transfer ends by its own time-outs well within this, whatever the line did.
-constexpr int OursLimitMs = 300000;
+// Our transfer ends by its own time-outs within this, whatever the line did: sixteen retries of
+// its 20-second wait, and a margin.
+constexpr int OursLimitMs = 400000;
 // A tool told by our end leaves within this.
 constexpr int ToldMs = 2000;
 // The clean-up after a result (the peer told, a receive's leftovers dropped) is over by then:
@@ -41,6 +42,8 @@ constexpr int PairLimitMs = 300000;
 constexpr int DeviceQuietMs = 2000;
 // How often the soak looks while it waits for the program or a tool.
 constexpr int LookMs = 20;
+// The soak notes a tool's pid within this of its start, however loaded the machine.
+constexpr int ToolStartMs = 5000;
 // xdotool finds the progress window and types within this, however loaded the machine.
 constexpr int KeyLimitMs = 5000;
 constexpr qint64 MemoryMarginKb = 64 * 1024;
@@ -130,13 +133,6 @@ void pressEscape(const QString &display, const QString &windowTitle)
 
 } // namespace
 
-const QStringList &checkNames()
-{
-    static const QStringList names{Check::Whole,  Check::Final, Check::Told, Check::Next,
-                                   Check::Memory, Check::Shown, Check::Pair, Check::Ends};
-    return names;
-}
-
 void Row::breaks(const QString &check, const QString &detail)
 {
     if (!broken.contains(check))
@@ -196,12 +192,16 @@ struct Soaker::Run
         if (andGone)
             status->markGone(now);
     }
-    // The tool's pid once it has started: the end's action may come the moment it speaks.
-    pid_t toolPid() const
+    // Sends the started tool (its group, for SIGKILL) a signal; the end's action may come the
+    // moment the tool speaks, a moment before the soak has noted its pid.
+    void signalTool(int signal, bool group) const
     {
-        for (int i = 0; i < 1000 && startedTool == 0; ++i)
+        const Clock::time_point deadline = Clock::now() + milliseconds(ToolStartMs);
+        while (startedTool <= 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(milliseconds(1));
-        return startedTool;
+        const pid_t pid = startedTool;
+        if (pid > 0)
+            ::kill(group ? -pid : pid, signal);
     }
 
     const Case c;
@@ -302,18 +302,19 @@ void Soaker::runOurs(Run &run)
                                 c.batch() ? run.receiveDir
                                           : run.receiveDir + QLatin1Char('/') + run.names.first(),
                                 run.tools.mode};
+    const auto startTool = [&run](const QStringList &command, const QString &dir) {
+        run.tool = toolOnLine(run.line(), false, run.c.tcp, command, dir, run.toolErrors);
+        run.startedTool = run.tool->pid();
+    };
     // The sender first, as a user starts the side that waits.
     if (!c.weSend)
-        run.tool =
-            toolOnLine(run.line(), false, c.tcp, run.senderCommand(), run.sendDir, run.toolErrors);
+        startTool(run.senderCommand(), run.sendDir);
     if (!run.program.call(c.weSend ? QStringLiteral("fltx") : QStringLiteral("flrx"), ours)
              .toBool())
-        run.row.details.append(QStringLiteral("the program did not take the transfer"));
+        run.row.breaks(Check::Ends, QStringLiteral("the program did not take the transfer"));
     run.status->begin();
     if (c.weSend)
-        run.tool = toolOnLine(run.line(), false, c.tcp, run.receiverCommand(), run.receiveDir,
-                              run.toolErrors);
-    run.startedTool = run.tool->pid();
+        startTool(run.receiverCommand(), run.receiveDir);
     endOurs(run);
     run.watch->disarm();
 }
@@ -337,7 +338,8 @@ void Soaker::endAt(Run &run)
             run.program.call(QStringLiteral("idnm"), {SoakProgram::title(c.tcp)}).toLongLong() < 0);
         return;
     case End::Terminate:
-        ::kill(run.program.pid(), SIGTERM);
+        if (run.program.pid() > 0)
+            ::kill(run.program.pid(), SIGTERM);
         run.known(true);
         return;
     case End::PeerCancel:
@@ -345,10 +347,10 @@ void Soaker::endAt(Run &run)
         // line as it leaves depends on the moment (none of it, often, while the line is held):
         // the line says it on the tool's behalf.
         run.line().sayToA(CancelSequence);
-        ::kill(run.toolPid(), SIGINT);
+        run.signalTool(SIGINT, false);
         return;
     case End::PeerKilled:
-        ::kill(-run.toolPid(), SIGKILL);
+        run.signalTool(SIGKILL, true);
         return;
     case End::Unopenable:
         QFile::remove(run.paths().last());
@@ -474,14 +476,11 @@ void Soaker::checkResult(Run &run)
 
     const bool peerEnded = c.end == End::PeerCancel || c.end == End::PeerKilled ||
                            (cancelPassed && *cancelPassed <= run.result);
-    if (run.toolListened && !success && !peerEnded) {
-        if (run.toolKilled)
-            row.breaks(Check::Told, QStringLiteral("%1 still ran %2 s after our result")
-                                        .arg(tool)
-                                        .arg(ToldMs / 1000.0));
-        else if (toolSucceeded && !(c.weSend && whole))
-            row.breaks(Check::Told, QStringLiteral("%1 exited 0 after our end").arg(tool));
-    }
+    // A tool that left with success had the files whole, or broke the first check.
+    if (run.toolListened && run.toolKilled && !success && !peerEnded)
+        row.breaks(
+            Check::Told,
+            QStringLiteral("%1 still ran %2 s after our result").arg(tool).arg(ToldMs / 1000.0));
     const qint64 grew = run.status->peakResidentKb() - run.startKb;
     if (grew > MemoryMarginKb)
         row.breaks(Check::Memory, QStringLiteral("the program grew by %1 MiB").arg(grew / 1024));

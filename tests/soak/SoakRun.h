@@ -23,7 +23,7 @@ namespace Check {
 inline const QString Whole = QStringLiteral("whole");
 // The result is final within FinalWithinMs of the end being known, and never changes.
 inline const QString Final = QStringLiteral("final");
-// A tool that still listened when ours ended is told: it leaves within ToldMs, not with success.
+// A tool that still listened when ours ended is told: it leaves within ToldMs.
 inline const QString Told = QStringLiteral("told");
 // After the case, a fresh tool each way on a clean line moves a file whole.
 inline const QString Next = QStringLiteral("next");
@@ -33,10 +33,9 @@ inline const QString Memory = QStringLiteral("memory");
 inline const QString Shown = QStringLiteral("shown");
 // Where the lrzsz pair moves the files whole through the seed, ours does too.
 inline const QString Pair = QStringLiteral("pair");
-// Our transfer reaches its result by itself within OursLimitMs.
+// Our transfer starts, and reaches its result by itself within OursLimitMs.
 inline const QString Ends = QStringLiteral("ends");
 } // namespace Check
-const QStringList &checkNames();
 
 // What one seed gave, as a row of the table.
 struct Row

@@ -108,21 +108,26 @@ std::optional<StatusWatch::Sample> StatusWatch::waitFinal(Clock::time_point dead
 
 void StatusWatch::ask()
 {
+    Clock::time_point due = Clock::now();
     for (int round = 0;; ++round) {
         Sample sample;
         sample.asked = Clock::now();
+        // Only the wait's own lateness: a slow answer from the program delays the next question
+        // as well, and must not count for the machine.
+        sample.late = std::chrono::duration_cast<std::chrono::milliseconds>(sample.asked - due);
+        due = sample.asked + std::chrono::milliseconds(StatusEveryMs);
         const QVariant status =
             scriptingCall(m_bus, QStringLiteral("flst"), {m_window}, &sample.replied);
         sample.answered = Clock::now();
         sample.status = status.toLongLong();
         if (round % MemoryEvery == 0)
             m_peakKb = qMax(m_peakKb.load(), residentKb(m_program));
+        due = qMax(due, sample.answered);
         std::unique_lock<std::mutex> lock(m_lock);
         if (m_begun && sample.asked >= *m_begun)
             m_samples.append(sample);
         m_changed.notify_all();
-        if (m_changed.wait_until(lock, sample.asked + std::chrono::milliseconds(StatusEveryMs),
-                                 [this] { return m_stop; }))
+        if (m_changed.wait_until(lock, due, [this] { return m_stop; }))
             return;
     }
 }
@@ -136,8 +141,12 @@ QString finalityFault(const QList<StatusWatch::Sample> &samples,
         return isGone(s) || (s.replied && isFinalStatus(s.status));
     };
     // A question asked after the end was known, and its time to decide, read no result.
+    std::chrono::milliseconds lateness{0};
     for (const StatusWatch::Sample &s : samples) {
-        if (endKnown && s.asked > *endKnown + std::chrono::milliseconds(FinalWithinMs) && !final(s))
+        if (!endKnown || s.asked < *endKnown)
+            continue;
+        lateness = qMax(lateness, s.late);
+        if (s.asked > *endKnown + std::chrono::milliseconds(FinalWithinMs) + lateness && !final(s))
             return QStringLiteral("%1 %2 s after the end was known")
                 .arg(s.replied ? QStringLiteral("status %1").arg(s.status)
                                : QStringLiteral("no answer"))

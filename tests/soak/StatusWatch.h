@@ -37,6 +37,9 @@ public:
         Clock::time_point answered;
         bool replied = false;
         qint64 status = 0;
+        // How much later than due the question went: the machine's own lateness, as the soak
+        // meets it, outside the program.
+        std::chrono::milliseconds late{0};
     };
 
     StatusWatch(const QDBusConnection &bus, qint64 window, pid_t program);
@@ -76,7 +79,8 @@ private:
 
 // The checks on a run's samples: the first final status and whether it changed afterwards, and
 // whether a question asked more than FinalWithinMs after the end was known still read a running
-// transfer. Empty text when the result was in time and stayed.
+// transfer. A busy machine is late for the program as for the soak: the time allowed grows by the
+// latest the questions went meanwhile. Empty text when the result was in time and stayed.
 constexpr int FinalWithinMs = 200;
 QString finalityFault(const QList<StatusWatch::Sample> &samples,
                       std::optional<Clock::time_point> endKnown,

@@ -53,8 +53,14 @@ TEST_P(SoakSeed, KeepsEveryInvariant)
     EXPECT_TRUE(keptEveryInvariant(soaker().run(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeed, ::testing::ValuesIn(FixedSeeds));
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, SoakSeed, ::testing::ValuesIn(KnownFaultSeeds));
+std::string seedName(const ::testing::TestParamInfo<quint64> &info)
+{
+    return "seed" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeed, ::testing::ValuesIn(FixedSeeds), seedName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, SoakSeed, ::testing::ValuesIn(KnownFaultSeeds),
+                         seedName);
 
 // The seeds of a list such as "1-1000" or "7,12,30-40".
 QList<quint64> seedsOf(const QString &list)

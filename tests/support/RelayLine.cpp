@@ -165,6 +165,7 @@ void RelayLine::toolLeft()
     command([this] {
         m_toolThere = false;
         ::tcflush(m_ptyB->slave, TCIFLUSH);
+        loseWhatGoesTo(false);
     });
 }
 
@@ -323,8 +324,15 @@ void RelayLine::readFrom(bool atA)
 void RelayLine::closeEnd(bool atA)
 {
     closeFd(atA ? m_client : m_tool);
-    // What was on its way to an end that went is lost with it.
-    (atA ? *m_ba : *m_ab).out.clear();
+    loseWhatGoesTo(atA);
+}
+
+void RelayLine::loseWhatGoesTo(bool atA)
+{
+    Way &way = atA ? *m_ba : *m_ab;
+    // Only the line's own bytes: a device goes on printing for whoever comes.
+    way.out.clear();
+    std::erase_if(way.waiting, [](const Way::Byte &byte) { return byte.fromLine; });
 }
 
 void RelayLine::pump(Way &way)

@@ -110,6 +110,8 @@ private:
     void playOn();
     void sayOnA(const QByteArray &bytes);
     void closeEnd(bool atA);
+    // What was on its way to an end that has gone is lost with it.
+    void loseWhatGoesTo(bool atA);
     void drainNow(bool endA);
 
     Ends m_ends;
