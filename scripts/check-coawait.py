@@ -1,25 +1,45 @@
 #!/usr/bin/env python3
 """Keeps out of every statement that awaits (co_await) the constructs GCC 12 compiles wrongly
-there: a conditional operator (?:), a lambda, a short-circuit && or ||, a braced temporary, and
-an await inside the condition of if, while, for or switch. With them GCC 12.2 destroys
-temporaries twice (a double free), or takes the wrong branch after the await. Name the value
-before the statement that awaits instead:
+there: a conditional operator (?:), a lambda, a short-circuit && or || (and / or too), a braced
+temporary or initialiser (`Pair p{co_await f(), name};`, `co_return Result{co_await f(), x};`),
+and an await inside the condition of if, while, for or switch, also of one nested in an unbraced
+if, for or while. With them GCC 12.2 destroys temporaries twice (a double free), takes the wrong
+branch after the await, or stops with an internal compiler error. Name the value before the
+statement that awaits instead:
 
     const QString name = empty ? file.name() : given;   // then
     co_return co_await giveUp(name);
 
 Checks every C++ file that the build compiles (src, tests, bench, fuzz), or the files given.
 Prints each fault with its place and exits with 1; exits with 0 when there is none. With
---self-test it checks itself on the statements below instead."""
+--self-test it checks itself on the statements below instead.
+
+It reads the text as written: what a macro expands to, a default argument of the function
+awaited, and a conversion that the compiler adds (a temporary made for a reference parameter)
+stay unseen."""
 import os
 import re
 import sys
 
 FOLDERS = ['src', 'tests', 'bench', 'fuzz']
 AWAIT = re.compile(r'\bco_await\b')
-CONDITION = re.compile(r'^\s*(?:else\s+)?(if|while|for|switch)\s*(?:constexpr\s*)?\(')
+CONDITION = re.compile(r'^\s*(?:(?:else|do)\s+)?(if|while|for|switch)\s*(?:constexpr\s*)?\(')
+# A case label before the statement it marks.
+LABEL = re.compile(r'^\s*(?:case\s+(?:[^:]|::)+?|default)\s*:(?!:)')
 # A [ that opens a lambda: not a subscript, which follows a name, a closing bracket or a literal.
 LAMBDA = re.compile(r'(?:^|[^\w\])\s])\s*\[[^\[\]]*\]\s*(?:\(|\{|mutable\b|->)')
+SHORT_CIRCUIT = re.compile(r'&&|\|\||\band\b|\bor\b')
+# A trailing return type: what stands before the body of a function or lambda.
+TRAILING_TYPE = r'->\s*[\w:]+(?:\s*<[^(){};]*>)?\s*[*&]*'
+# What stands before a lambda's body inside an expression; any other { there opens a braced list.
+LAMBDA_BODY = re.compile(r'(?:[\])]|\bmutable|\bnoexcept|' + TRAILING_TYPE + r')\s*$')
+# What stands before a block among statements: a function's head, a control statement, a label,
+# a class or namespace, a constructor's initialisers.
+BLOCK_HEAD = re.compile(r'(?:^|[\])}:"&]|\b(?:else|do|try|const|noexcept|override|final|mutable|'
+                        r'volatile|forever|Q_FOREVER)|' + TRAILING_TYPE + r')\s*$')
+CLASS_HEAD = re.compile(r'\b(?:class|struct|union|enum|namespace)\b[^=()]*$')
+# What stands before a braced initialiser among statements: a name, a type, =, return.
+LIST_HEAD = re.compile(r'[\w>=]\s*$')
 
 
 def blank_literals(text):
@@ -63,34 +83,58 @@ def blank_literals(text):
 
 
 class Frame:
-    def __init__(self, start, braced):
-        self.start = start    # where its current statement begins
-        self.braced = braced  # the body of a lambda or a braced list written inside an expression
-        self.depth = 0        # parentheses and brackets open
-        self.blocks = 0       # plain blocks open
+    def __init__(self, kind):
+        # 'file'; 'body': a lambda's body written inside an expression; 'list': a braced list
+        # (a temporary or an initialiser), whose awaits belong to the statement around it.
+        self.kind = kind
+        self.depth = 0      # parentheses and brackets open
+        self.blocks = 0     # plain blocks open
         self.text = []
+
+    def head(self, last=None):
+        """The statement's text so far, or its last characters."""
+        return ''.join(ch for ch, _ in self.text[-last if last else 0:])
+
+
+def opens_list(frame):
+    """Whether a { in the frame opens a braced list, not a block or a lambda's body."""
+    head = frame.head(200)  # enough for what stands before a brace
+    if frame.depth > 0 or frame.kind == 'list':
+        return not LAMBDA_BODY.search(head)
+    if head.rstrip().endswith('='):
+        return True
+    return not BLOCK_HEAD.search(head) and not CLASS_HEAD.search(head) and bool(
+        LIST_HEAD.search(head))
 
 
 def statements(code):
-    """(offset of each character, text) of each statement: the text between ; { } outside
+    """(whether inside a braced list, text, offset of each character) of each statement: the text between ; { } outside
     parentheses and brackets, so that a condition and a call's arguments stay one statement. A
-    lambda's body or a braced list inside an expression shows as {} there, its statements apart."""
-    frames = [Frame(0, False)]
+    lambda's body or a braced list inside a statement shows as {} there, its statements apart;
+    a braced list that awaits shows as {co_await}, as its awaits are the statement's."""
+    frames = [Frame('file')]
     found = []
 
-    def close(frame, end):
-        found.append((frame.start, ''.join(ch for ch, _ in frame.text), [at for _, at in frame.text]))
+    def close(frame):
+        found.append((frame.kind == 'list', frame.head(), [at for _, at in frame.text]))
         frame.text = []
-        frame.start = end + 1
 
     for i, c in enumerate(code):
         frame = frames[-1]
-        if c == '{' and frame.depth > 0:
+        if c == '{' and opens_list(frame):
             frame.text.append(('{', i))
-            frames.append(Frame(i + 1, True))
-        elif c == '}' and frame.depth == 0 and frame.braced and frame.blocks == 0:
-            close(frame, i)
+            frames.append(Frame('list'))
+        elif c == '{' and (frame.depth > 0 or frame.kind == 'list'):
+            frame.text.append(('{', i))
+            frames.append(Frame('body'))
+        elif c == '}' and frame.depth == 0 and frame.kind != 'file' and frame.blocks == 0:
+            text = frame.head()
+            awaits = AWAIT.search(text) if frame.kind == 'list' else None
+            at = frame.text[awaits.start()][1] if awaits else i
+            close(frame)
             frames.pop()
+            if awaits:
+                frames[-1].text.extend((ch, at) for ch in 'co_await')
             frames[-1].text.append(('}', i))
         elif c in '([':
             frame.depth += 1
@@ -99,19 +143,31 @@ def statements(code):
             frame.depth = max(0, frame.depth - 1)
             frame.text.append((c, i))
         elif c in ';{}' and frame.depth == 0:
+            if c == ';':
+                # A braced list holds no statement: these braces were blocks after all (a
+                # function's body after a macro).
+                for outer in reversed(frames):
+                    if outer.kind != 'list':
+                        break
+                    outer.kind = 'body'
             frame.blocks += {'{': 1, '}': -1}.get(c, 0)
             frame.blocks = max(0, frame.blocks)
-            close(frame, i)
+            close(frame)
         else:
             frame.text.append((c, i))
     for frame in frames:
-        close(frame, len(code))
+        close(frame)
     return found
 
 
-def faults(statement):
-    condition = CONDITION.match(statement)
-    if condition:
+def faults(statement, in_list=False):
+    # The conditions of an if, for or while, and of those nested in it unbraced, are each
+    # evaluated before any await of the statement they guard.
+    while True:
+        statement = LABEL.sub('', statement, count=1)
+        condition = CONDITION.match(statement)
+        if not condition:
+            break
         depth = 0
         for end in range(condition.end() - 1, len(statement)):
             depth += {'(': 1, ')': -1}.get(statement[end], 0)
@@ -119,16 +175,15 @@ def faults(statement):
                 break
         if AWAIT.search(statement[condition.end():end]):
             return ['an await in the condition of ' + condition.group(1)]
-        # The condition itself is evaluated before any await of the statement it guards.
         statement = statement[end + 1:]
     found = []
     if '?' in statement:
         found.append('a conditional operator')
     if LAMBDA.search(statement):
         found.append('a lambda')
-    elif '{' in statement:
-        found.append('a braced temporary')
-    if '&&' in statement or '||' in statement:
+    elif '{' in statement and not in_list:  # the statement around the list says so
+        found.append('a braced temporary or initialiser')
+    if SHORT_CIRCUIT.search(statement):
         found.append('a short-circuit && or ||')
     return found
 
@@ -138,12 +193,12 @@ def check(path, root):
     with open(path, encoding='utf-8', errors='replace') as file:
         code = blank_literals(file.read())
     problems = []
-    for _, text, places in statements(code):
+    for in_list, text, places in statements(code):
         awaits = AWAIT.search(text)
         if not awaits:
             continue
         line = code.count('\n', 0, places[awaits.start()]) + 1
-        for fault in faults(text):
+        for fault in faults(text, in_list):
             problems.append('%s:%d: a statement that awaits holds %s' % (name, line, fault))
     return problems
 
@@ -164,6 +219,27 @@ SELF_TEST = [
     ('thread.setRun([&](T &t) -> Task<> { co_await t.sleep(5); done = a && b; });', 0),
     ('co_await putc("?" "&&" /* a ? b */);', 0),
     ('const int n = v[i] ? 1 : 2; co_await f(v[i]);', 0),
+    # The alternative tokens.
+    ('const bool go = ready and co_await confirm();', 1),
+    ('co_return co_await sent() or retried;', 1),
+    ('if (a and b) co_await f(x); const bool go = ready or done; co_await standard(operand);', 0),
+    # An await in the condition of an if nested in an unbraced if, for or while, or after a label.
+    ('if (ready) if (co_await confirm()) co_return 1;', 1),
+    ('for (const QString &f : files) if (co_await send(f)) ++sent; else break;', 1),
+    ('while (more) if (co_await next()) ++n;', 1),
+    ('switch (k) { case Kind::A: if (co_await ready()) co_return 1; }', 1),
+    ('if (ready) if (done && sent) co_await f(x);', 0),
+    ('for (const QString &f : files) { const bool ok = co_await send(f); if (ok) ++n; }', 0),
+    # A braced initialiser or temporary that holds an await.
+    ('const Pair p{co_await f(), QString(name)};', 1),
+    ('co_return Result{co_await f(), QString(name)};', 1),
+    ('const Pair p = {co_await f(), name}; co_return {co_await f(), name};', 2),
+    ('take(Pair{Inner{co_await f()}, name});', 1),
+    ('const int got = co_await f(); const Pair p{got, QString(name)}; co_return Result{got, p};', 0),
+    ('Task<> Foo::run() const { co_await f(x); } namespace { struct S : B<C> { int n{1}; }; }', 0),
+    ('Foo::Foo() : a{1}, b{2} { co_await f(); } auto l = [this]() -> Task<> { co_await g(); };', 0),
+    ('const Row rows[] = {{"a", [](T &t) -> Task<> { co_await t.f(); }}};', 0),
+    ('const Row rows[] = {{"a", [](T &t) -> Task<int> { co_return R{co_await t.f()}.n; }}};', 1),
 ]
 
 
@@ -171,8 +247,8 @@ def self_test():
     failures = 0
     for statement, expected in SELF_TEST:
         code = blank_literals(statement)
-        found = [fault for _, text, _ in statements(code) if AWAIT.search(text)
-                 for fault in faults(text)]
+        found = [fault for in_list, text, _ in statements(code) if AWAIT.search(text)
+                 for fault in faults(text, in_list)]
         if len(found) != expected:
             failures += 1
             print('self-test: %d faults, not %d, in: %s %s' % (len(found), expected, statement,

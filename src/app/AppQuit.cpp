@@ -7,6 +7,7 @@
 #include "menus/Menu.h"
 #include "platform/MessageDialog.h"
 #include "terminal/window/winTerm.h"
+#include "transfer/FileTransferState.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,12 +34,25 @@ void App::QuitApp()
     Quit();
 }
 
+namespace {
+
+// A transfer's progress window belongs to its terminal window: it goes with that window, and
+// stays with it for as long as the transfer runs when the window stays (its question answered
+// Cancel).
+bool isTransferProgress(const QWidget *widget)
+{
+    auto *window = qobject_cast<winTerm *>(widget->parentWidget());
+    return window && window->fileTransfer().progressWindow() == widget;
+}
+
+} // namespace
+
 bool App::CloseAllWindows(bool appQuitting)
 {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         QWidget *widget = windows.at(i);
-        if (!widget->isVisible())
+        if (!widget->isVisible() || isTransferProgress(widget))
             continue;
         if (auto *window = qobject_cast<winTerm *>(widget)) {
             if (!window->isClosing() && !window->Close(appQuitting))

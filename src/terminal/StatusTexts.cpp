@@ -121,6 +121,12 @@ void stateLabel(const StatusInputs &in, StatusTexts &out)
                 out.stateText += QStringLiteral(" \u2192 ") + in.captureFile.section(u'/', -1);
         }
     }
+    if (!in.transferNote.isEmpty()) {
+        out.stateText += QStringLiteral(", ") + in.transferNote;
+        // A narrow window cuts the note short; its tip holds it whole.
+        out.stateTip +=
+            (out.stateTip.isEmpty() ? QString() : QStringLiteral("\n")) + in.transferNote;
+    }
     if (!in.macroRunning)
         return;
     if (!in.portOpen || (in.softwareFlow && (in.haltedCTS || in.haltedXOFF))) {

@@ -61,6 +61,7 @@ struct StatusInputs
     bool macroRunning = false;
     QString macroLabel;
     bool breakIsSet = false;
+    QString transferNote; // what the last transfer left to say (the files a cancel kept)
 
     // Equal inputs compose equal texts: the window composes only when something differs.
     bool operator==(const StatusInputs &) const = default;

@@ -17,6 +17,14 @@ bool existsAtAll(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+std::optional<OpenFileFacts> describeOpen(const QFile &file)
+{
+    struct stat info;
+    if (file.handle() < 0 || ::fstat(file.handle(), &info) != 0)
+        return std::nullopt;
+    return OpenFileFacts{qint64(info.st_size), qint64(info.st_mtime)};
+}
+
 bool createTemporary(QFile &file, const QString &folder, const QDateTime &now)
 {
     // "ymodem_temp_2024-03-05 14-07-09": the time in the SQL form with "-" for ":".

@@ -4,12 +4,20 @@
 #include "transfer/ModemState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// How long a peer that owes us an answer is given before the cancel, and how long the peer is
-// watched after it for signs that it missed it: a receiver answers a block within milliseconds.
+// How long a peer that owes us an answer is given before the cancel: a receiver answers a block
+// within milliseconds.
 constexpr qint64 CancelWatchMs = 300;
+// How long the peer is watched after the cancel for signs that it missed it: rb takes a cancel
+// that reaches it in its second's wait after an EOT for noise, and asks for the end again a
+// second after it; a slow line adds its part.
+constexpr qint64 RetellWatchMs = 1400;
+// The cancel goes at most this often: once, and again each time the peer still shows the
+// transfer.
+constexpr int Tellings = 3;
 // A receiver empties its input right after an answer (rx and rb do, in a second system call):
 // what reaches it sooner is thrown away with it.
 constexpr int AfterAnswerMs = 20;
@@ -38,7 +46,7 @@ void ModemLink::feed(const QByteArray &bytes)
         return;
     m_input.append(bytes);
     m_heard = true;
-    m_lastHeardAt = m_now;
+    m_lastHeardAt = m_lastFedAt = m_now;
 }
 
 bool ModemLink::peerPresent() const
@@ -233,15 +241,17 @@ ModemCoroutine<qint64> ModemLink::dropLeftovers(qint64 endedAt)
 }
 
 ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limitMs,
-                                                     bool cancellable)
+                                                     bool cancellable, const QByteArray &stopAt,
+                                                     QByteArray start)
 {
-    QByteArray burst;
+    QByteArray burst = std::move(start);
     const qint64 end = m_now + qMax<qint64>(0, limitMs);
     for (;;) {
         burst += co_await drain();
         const qint64 left = end - m_now;
         const bool cut = (cancellable && m_state.Cancel) || m_state.LineWanted;
-        if (left <= 0 || cut || burst.size() >= BurstLimit)
+        const bool stop = !stopAt.isEmpty() && burst.contains(stopAt);
+        if (left <= 0 || cut || stop || burst.size() >= BurstLimit)
             break;
         ReadAwaiter next = getcWithin(1, qMin(quietMs, left));
         next.cancellable = cancellable;
@@ -255,17 +265,23 @@ ModemCoroutine<QByteArray> ModemLink::readUntilQuiet(qint64 quietMs, qint64 limi
 
 ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
 {
+    // From its first word on, until the line is quiet: a peer that leaves on our cancel answers
+    // it with its own, which may follow a request that crossed ours. A flood is heard a moment.
     QByteArray heard;
-    const qint64 end = m_now + ms + CancelWatchMs;
-    for (qint64 wait = ms; end > m_now; wait = qMin<qint64>(m_state.lineQuietMs, end - m_now)) {
+    qint64 end = -1;
+    for (qint64 wait = ms;; wait = qMin<qint64>(m_state.lineQuietMs, end - m_now)) {
         ReadAwaiter next = getcWithin(1, wait);
         next.cancellable = false;
         next.keepsLine = true;
         const QByteArray more = co_await next;
         if (more.isEmpty())
             break;
+        if (end < 0)
+            end = m_now + CancelWatchMs;
         heard += more;
         heard += co_await drain();
+        if (m_now >= end)
+            break;
     }
     co_return heard;
 }
@@ -311,20 +327,22 @@ ModemCoroutine<void> ModemLink::Abort()
     // The answer owed to our last bytes comes first.
     if (!m_heard)
         co_await hear(CancelWatchMs);
-    // Once more only to a peer that still shows the transfer: it missed the first.
+    // Again to a peer that still shows the transfer: it missed the last one.
     const QByteArray cancel =
         QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b');
-    for (int round = 0; round < 2; ++round) {
+    for (int telling = 1;; ++telling) {
         co_await sleep(AfterAnswerMs);
         const bool told = co_await putc(cancel);
         if (told)
             m_state.tellPeer = false;
-        if (round > 0)
+        if (telling == Tellings)
             co_return;
-        const QByteArray heard = co_await hear(CancelWatchMs);
+        const QByteArray heard = co_await hear(RetellWatchMs);
         if (!showsTransfer(heard))
             co_return;
-        m_state.AddLog(
-            QStringLiteral("The peer still showed the transfer: the CAN bytes go again."));
+        m_state.AddLog(QStringLiteral("The peer still showed the transfer (%1, %2 bytes): the "
+                                      "CAN bytes go again.")
+                           .arg(ModemState::LookupCode(quint8(heard.front())))
+                           .arg(heard.size()));
     }
 }

@@ -55,6 +55,8 @@ public:
     // The peer has said something since our last write, or is known to wait for our next word.
     bool heard() const { return m_heard; }
     void setHeard(bool heard) { m_heard = heard; }
+    // The peer has said anything at all on this link.
+    bool heardAtAll() const { return m_lastFedAt >= 0; }
     // The peer was heard from within the state's time-out, or the transfer started less than that
     // ago: it is still in the transfer.
     bool peerPresent() const;
@@ -83,26 +85,30 @@ public:
     // Everything the line holds now, without waiting for more (the driver feeds all of it first).
     ReadAwaiter drain();
     // What the line holds and brings until it has been silent for quietMs, or limitMs passed, or
-    // BurstLimit bytes came, or (when cancellable) the state's Cancel is set: one burst of noise,
-    // or of answers owed to earlier bytes.
+    // BurstLimit bytes came, or (when cancellable) the state's Cancel is set, or the burst holds
+    // stopAt (when given): one burst of noise, or of answers owed to earlier bytes. The burst
+    // begins with start, bytes of it already read.
     ModemCoroutine<QByteArray> readUntilQuiet(qint64 quietMs, qint64 limitMs,
-                                              bool cancellable = true);
+                                              bool cancellable = true,
+                                              const QByteArray &stopAt = QByteArray(),
+                                              QByteArray start = QByteArray());
     // Up to count bytes, for as long as they keep coming: the read ends once gapMs pass without
     // a byte, limitMs passed or the state's Cancel is set.
     ModemCoroutine<QByteArray> getcSteady(int count, qint64 gapMs, qint64 limitMs);
     // Puts bytes back in front of what is still to be read.
     void unread(const QByteArray &bytes);
     // Tells the peer that the transfer ends here with the cancel sequence (CAN bytes, then as many
-    // backspaces), once more while it still shows the transfer; after the answer to our last bytes
-    // (for a moment), and only to a peer still present. Clears the state's tellPeer once said.
-    // Neither Cancel nor a wanted line cuts it short: it takes about a second at most.
+    // backspaces), after the answer to our last bytes (for a moment), and only to a peer still
+    // present; again (twice at most) while it still shows the transfer within a second and a half
+    // of the last telling. Clears the state's tellPeer once said. Neither Cancel nor a wanted line
+    // cuts it short: it takes under two seconds when the peer leaves, five at most.
     ModemCoroutine<void> Abort();
 
 private:
     qsizetype held() const { return m_input.size() - m_taken; }
     QByteArray take(qint64 count);
-    // What the peer says from within ms until the line is quiet again (a little longer at most).
-    // Cancel does not end this wait.
+    // What the peer says from within ms until the line is quiet again (0.3 s at most after its
+    // first word). Cancel does not end this wait.
     ModemCoroutine<QByteArray> hear(qint64 ms);
     // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
     // output is text), or the start of a sender's next block.
@@ -121,6 +127,7 @@ private:
     bool m_keepsLine = false;
     bool m_heard = false;
     qint64 m_lastHeardAt = -1;
+    qint64 m_lastFedAt = -1;
     QByteArray m_input;
     qsizetype m_taken = 0; // bytes at the front of m_input already taken
     QByteArray m_output;

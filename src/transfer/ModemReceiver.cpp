@@ -11,6 +11,17 @@ namespace {
 
 // Requests for a block that the sender may make after it heard nothing: past them it has left.
 constexpr int RequestsIntoSilence = 2;
+// After an answer of ours the next block is waited for this share of the time-out before it is
+// asked for again, where a sender waits the whole time-out before it sends again: our request
+// comes first, so a lost answer never has both sides asking at once (a request crossing a copy
+// draws two answers, which run the sender a block ahead). The tools' receivers ask after ten
+// seconds, their senders wait a minute.
+constexpr int AnswerWaitShare = 2;
+// A cancel within this long of a receive's start, before any block, may have been left on the line
+// by an earlier sender as it went: the tools' receivers throw away what reaches them before their
+// first request, which goes a second after their start. The first is thrown away and the request
+// goes again; a sender that cancels again has cancelled.
+constexpr qint64 LeftoverCancelMs = 1000;
 
 } // namespace
 
@@ -23,8 +34,11 @@ ModemCoroutine<qint64> ModemReceiver::mReceive(QIODevice *stream, int delay)
     m_canSeen = m_eotSeen = false;
     m_header = -1;
     m_failedBlocks = m_silentRequests = m_silences = 0;
-    m_askedEarly = m_copyOwed = false;
     m_received = 0;
+    if (s.mFileNo <= 1) {
+        m_startedAt = m_link.now();
+        m_leftoverDropped = false;
+    }
     const std::optional<qint64> startResult = co_await startPhase(delay);
     if (startResult)
         co_return *startResult;
@@ -57,9 +71,9 @@ qint64 ModemReceiver::tooManyErrors(bool started)
         return giveUp(QStringLiteral("recv error: the sender stopped sending: nothing came for %1 "
                                      "time-outs, aborting.")
                           .arg(m_silences));
-    return giveUp(QStringLiteral("recv error: the sender did not start: %1 requests went "
-                                 "unanswered, aborting.")
-                      .arg(m_silences));
+    return giveUpForSilence(QStringLiteral("recv error: the sender did not start: %1 requests "
+                                           "went unanswered, aborting.")
+                                .arg(m_silences));
 }
 
 ModemCoroutine<void> ModemReceiver::askToStart(int delay)
@@ -79,25 +93,34 @@ ModemCoroutine<void> ModemReceiver::askToStart(int delay)
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::startPhase(int delay)
 {
-    int next = -1; // a byte where a block may start, found behind noise: no new request for it
+    // A new request goes only where the last one has been answered with nothing a block can
+    // start with, or has gone unanswered for the time-out: a sender that reads two requests
+    // sends its first block twice, and the answers to both would run it a block ahead.
+    bool ask = true;
+    int next = -1; // a byte read already that decides the next pass
     while (m_header < 0) {
         if (s.Cancel)
             co_return userCanceled();
         if (s.error_count > s.mRetry)
             co_return tooManyErrors(false);
-        if (next < 0)
+        if (std::exchange(ask, false))
             co_await askToStart(delay);
         int c = std::exchange(next, -1);
         if (c < 0)
             c = co_await nextHeaderByte(s.mTimeOut);
-        const std::optional<qint64> result = co_await onStartByte(c, &next);
+        const std::optional<qint64> result = co_await onStartByte(c, &next, &ask);
         if (result)
             co_return result;
     }
     co_return std::nullopt;
 }
 
-ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *next)
+bool ModemReceiver::isLeftoverCancel() const
+{
+    return s.mFileNo <= 1 && !m_leftoverDropped && m_link.now() - m_startedAt < LeftoverCancelMs;
+}
+
+ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *next, bool *ask)
 {
     const bool peerCancelled = cancelledBy(c);
     switch (c) {
@@ -105,6 +128,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         log(QStringLiteral("recv error: getc timeout in start sequence"));
         ++s.error_count;
         ++m_silences;
+        *ask = true;
         break;
     case ModemBlock::SOH:
     case ModemBlock::STX:
@@ -112,11 +136,26 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         m_header = c;
         break;
     case ModemBlock::CAN:
+        if (peerCancelled && isLeftoverCancel()) {
+            // What an earlier sender said as it left, as the tools' receivers have it: they
+            // throw away what comes before their first request, a second after their start.
+            const QByteArray tail = co_await restOfBurst();
+            log(QStringLiteral("recv: a cancel left on the line by an earlier sender (%1 bytes) "
+                               "thrown away; requesting again")
+                    .arg(tail.size() + 2));
+            m_canSeen = false;
+            m_leftoverDropped = true;
+            *ask = true;
+            break;
+        }
         if (peerCancelled) {
             log(QStringLiteral("Transmission canceled: received 2xCAN at start-sequence"));
             co_return 0;
         }
+        // A lone CAN asks for nothing: the byte after it decides.
         log(QStringLiteral("recv: CAN, cancellation at start sequence"));
+        *next = co_await nextHeaderByte(1);
+        *ask = *next < 0;
         break;
     case ModemBlock::EOT:
         if (m_eotSeen) {
@@ -126,6 +165,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         }
         log(QStringLiteral("first EOT received "));
         m_eotSeen = true;
+        *ask = true;
         break;
     default: {
         // Noise (a device's banner before its sender starts): the whole of it costs one error,
@@ -135,6 +175,7 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onStartByte(int c, int *nex
         log(QStringLiteral("recv: %1 bytes of noise before the first block").arg(skipped));
         ++s.error_count;
         m_silences = 0;
+        *ask = *next < 0;
         s.postSnapshot();
     }
     }
@@ -176,6 +217,14 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
     const int next = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
     if (next >= 0)
         co_return co_await skipNoise(next);
+    // The length a header block announced is the file: an end before it is no success, whatever
+    // made the sender believe all of it went.
+    if (s.mFileSizeKnown && s.fileBytesDone < s.mFileSize)
+        co_return giveUp(QStringLiteral("recv error: the sender ended %1 after %2 of the %3 bytes "
+                                        "it announced, aborting.")
+                             .arg(s.mFilename)
+                             .arg(s.fileBytesDone)
+                             .arg(s.mFileSize));
     log(QStringLiteral("EOT received, sending ACK"));
     co_await m_link.putc(QByteArray(1, ModemBlock::ACK));
     log(QStringLiteral("Transmission successful, %1 bytes").arg(m_received));
@@ -275,24 +324,13 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::askAgain()
 
 ModemCoroutine<int> ModemReceiver::headerAfterAnswer()
 {
-    const qint64 waitMs = s.timeOutMs();
-    // Only a sender that has been answering gets asked early.
-    const qint64 early = m_silentRequests == 0 ? m_blockTimes.earlyWaitMs(waitMs) : -1;
-    const qint64 answeredAt = m_link.now();
-    const qint64 firstWaitMs = early > 0 ? early : waitMs;
-    const int c = firstByte(co_await m_link.getcWithin(1, firstWaitMs));
-    if (c >= 0) {
-        m_blockTimes.note(m_link.now() - answeredAt);
+    // Only the time-out asks again: a request made sooner draws a second copy of a block that was
+    // only late, and its second answer would pass for the answer to the sender's next block or EOT.
+    const QByteArray next = co_await m_link.getcWithin(1, s.timeOutMs() / AnswerWaitShare);
+    const int c = firstByte(next);
+    if (c >= 0)
         m_silentRequests = 0;
-    }
-    if (c >= 0 || early < 0 || s.Cancel)
-        co_return c;
-    // Blocks have come within moments of our answers: this one (or our answer) was lost.
-    log(QStringLiteral("recv: no block within %1 ms of our answer, requesting it again (NAK)")
-            .arg(early));
-    m_askedEarly = true;
-    co_await requestAgain();
-    co_return co_await nextHeaderByte(s.mTimeOut);
+    co_return c;
 }
 
 ModemCoroutine<QByteArray> ModemReceiver::blockBytes(int count)
@@ -349,10 +387,6 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::checkBlock(QByteArray block
         log(ModemBlock::checksumFailLine(check));
         co_return co_await requestRetransmission(received);
     }
-    if (!expected && std::exchange(m_copyOwed, false)) {
-        m_header = co_await answerOwedCopy();
-        co_return std::nullopt;
-    }
     if (!expected) {
         co_await acknowledgeRepeat();
     } else {
@@ -368,8 +402,6 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
 {
     m_received += block.size();
     m_failedBlocks = 0;
-    // Asked for early, the block may yet come twice: once as it was, once as asked.
-    m_copyOwed = std::exchange(m_askedEarly, false);
     const bool header = m_expected == 0 && s.total_packets == 0 && s.mMode == ModemState::YMODEM;
     if (header) {
         const ModemBlock::Packet0 packet = ModemBlock::parsePacket0(block);
@@ -394,23 +426,6 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::acceptBlock(const QByteArra
     }
     m_expected = (m_expected + 1) & 0xFF;
     co_return std::nullopt;
-}
-
-ModemCoroutine<int> ModemReceiver::answerOwedCopy()
-{
-    // The copy our early request brought of a block that was only late, and has had its answer. A
-    // sender that took that answer for the copy's goes on at once: a second answer would pass for
-    // the answer to its next block. One that waits for an answer to the copy gets it after a
-    // moment.
-    const qint64 waitMs = qMax<qint64>(s.lineQuietMs, m_blockTimes.earlyWaitMs(s.timeOutMs()));
-    const int next = firstByte(co_await m_link.getcWithin(1, waitMs));
-    if (next >= 0) {
-        log(QStringLiteral("recv: block %1 came again as we had asked early; the sender went on")
-                .arg((m_expected + 255) & 0xFF));
-        co_return next;
-    }
-    co_await acknowledgeRepeat();
-    co_return co_await headerAfterAnswer();
 }
 
 ModemCoroutine<void> ModemReceiver::acknowledgeRepeat()

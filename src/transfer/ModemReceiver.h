@@ -1,6 +1,5 @@
 #pragma once
 
-#include "transfer/AnswerTimes.h"
 #include "transfer/ModemCoroutine.h"
 #include "transfer/ModemSide.h"
 
@@ -26,7 +25,10 @@ public:
 private:
     // Each step gives nothing to go on, or the call's result.
     ModemCoroutine<std::optional<qint64>> startPhase(int delay);
-    ModemCoroutine<std::optional<qint64>> onStartByte(int c, int *next);
+    // c: the byte read; next: a byte read already for the next pass; ask: a new request is due.
+    ModemCoroutine<std::optional<qint64>> onStartByte(int c, int *next, bool *ask);
+    // Whether a cancel seen now, before any block, is one an earlier sender left on the line.
+    bool isLeftoverCancel() const;
     ModemCoroutine<void> askToStart(int delay);
     // Past the error limit: -1, with what the errors were; started: blocks had begun to come.
     qint64 tooManyErrors(bool started);
@@ -48,16 +50,13 @@ private:
     ModemCoroutine<std::optional<qint64>> checkBlock(QByteArray block, bool expected);
     ModemCoroutine<std::optional<qint64>> acceptBlock(const QByteArray &block);
     ModemCoroutine<void> acknowledgeRepeat();
-    // A block came again after it was asked for early and its first copy came too: answered only
-    // when the sender waits for that; the next header byte.
-    ModemCoroutine<int> answerOwedCopy();
     // The block (its bytes as they came) failed: asked for again, unless its sender cut it short
     // with its cancel.
     ModemCoroutine<std::optional<qint64>> requestRetransmission(const QByteArray &block);
     // Whether a failed block and what followed it end in the sender's cancel sequence.
     bool cancelCutBlock(const QByteArray &block, const QByteArray &rest) const;
     ModemCoroutine<int> nextHeaderByte(int timeoutSeconds);
-    // The next header byte; asked for again early when blocks came quickly and this one does not.
+    // The next header byte after an answer of ours, within the time-out.
     ModemCoroutine<int> headerAfterAnswer();
     // NAK, counting the requests the sender left unanswered.
     ModemCoroutine<void> requestAgain();
@@ -72,12 +71,11 @@ private:
     QIODevice *m_stream = nullptr;
     int m_header = -1; // the byte in hand where a block header is due; -1 for none
     int m_expected = 0;
-    int m_failedBlocks = 0;    // retransmissions asked in a row, since the last accepted block
-    int m_silentRequests = 0;  // NAKs since the sender last said anything
-    int m_silences = 0;        // errors in a row that were time-outs
-    bool m_askedEarly = false; // the block due was asked for again before its time-out
-    bool m_copyOwed = false;   // the last block was asked for early: its copy may still come
-    AnswerTimes m_blockTimes;  // from our answers to the blocks that followed them, whole run
+    int m_failedBlocks = 0;   // retransmissions asked in a row, since the last accepted block
+    int m_silentRequests = 0; // NAKs since the sender last said anything
+    int m_silences = 0;       // errors in a row that were time-outs
     qint64 m_received = 0;
+    qint64 m_startedAt = 0;         // the clock at the start of the run's first file
+    bool m_leftoverDropped = false; // a cancel taken for an earlier sender's was thrown away
     bool m_eotSeen = false;
 };

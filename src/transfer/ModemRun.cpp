@@ -88,8 +88,13 @@ QString ModemRun::openToSend(const QString &path, QFile &file)
     if (info.isDir())
         return QStringLiteral("send: %1 is a directory").arg(s.mFilename);
     file.setFileName(s.mFile);
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly)) {
+        // The size of the file that is sent, which the path may no longer name by the time its
+        // receiver asks for it.
+        s.mFileSize =
+            ModemFiles::describeOpen(file).value_or(ModemFiles::OpenFileFacts{s.mFileSize, 0}).size;
         return QString();
+    }
     s.AddLog(QStringLiteral("send: TextInputStream is nil"));
     return QStringLiteral("send: %1 could not be opened: %2").arg(s.mFilename, file.errorString());
 }

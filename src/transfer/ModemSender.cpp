@@ -1,6 +1,7 @@
 #include "transfer/ModemSender.h"
 
 #include "transfer/ModemBlock.h"
+#include "transfer/ModemFiles.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemState.h"
 
@@ -22,9 +23,6 @@ constexpr int EndTries = 2;
 // answer they follow: rx and rb empty their input right after an answer, and a lost end or first
 // block costs their time-out (the early copy needs answers to time).
 constexpr int PauseAfterAnswerMs = 50;
-// The answer owed to the first copy of a block sent twice is waited for at least this long, and
-// four times the slowest of the latest answers.
-constexpr qint64 SecondAnswerFloorMs = 100;
 // After this many refusals of one long block the next blocks go short: a noisy line damages a
 // long block eight times as often, and ten refusals end the send.
 constexpr int ShortBlocksAfter = 3;
@@ -38,7 +36,7 @@ ModemSender::ModemSender(ModemState &state, ModemLink &link)
     : ModemSide(state, link)
 {}
 
-ModemCoroutine<qint64> ModemSender::mSend(QIODevice *stream)
+ModemCoroutine<qint64> ModemSender::mSend(QFile *stream)
 {
     m_stream = stream;
     m_next.reset();
@@ -102,7 +100,7 @@ ModemCoroutine<std::optional<qint64>> ModemSender::startSequence()
             log(QStringLiteral("send error: expected NAK, CRC, EOT or CAN; got ") +
                 ModemState::LookupCode(c));
         if (++s.error_count > s.mRetry)
-            co_return giveUp(
+            co_return giveUpForSilence(
                 QStringLiteral("send error: error_count reached %1, aborting.").arg(s.mRetry));
     }
 }
@@ -131,9 +129,11 @@ QByteArray ModemSender::headerBlock() const
 {
     if (!m_stream)
         return ModemBlock::makePacket0(QByteArray(), 0, 0, s.packet_size);
-    const QFileInfo info(s.mFile);
-    return ModemBlock::makePacket0(QFile::encodeName(info.fileName()), info.size(),
-                                   info.lastModified().toSecsSinceEpoch(), s.packet_size);
+    // Length and date of the file whose bytes go, which its path may no longer name.
+    const ModemFiles::OpenFileFacts facts =
+        ModemFiles::describeOpen(*m_stream).value_or(ModemFiles::OpenFileFacts{s.mFileSize, 0});
+    return ModemBlock::makePacket0(QFile::encodeName(QFileInfo(s.mFile).fileName()), facts.size,
+                                   facts.modified, s.packet_size);
 }
 
 std::optional<QByteArray> ModemSender::nextData(bool *header)
@@ -156,20 +156,6 @@ std::optional<QByteArray> ModemSender::readData()
         return std::nullopt;
     data.resize(n);
     return data;
-}
-
-ModemCoroutine<bool> ModemSender::dropSecondAnswer()
-{
-    // One answer is owed: once it is in, nothing more is, and the next block goes at once.
-    QByteArray thrown =
-        co_await m_link.getcWithin(1, qMax(SecondAnswerFloorMs, 4 * m_answers.slowestMs()));
-    thrown += co_await m_link.drain();
-    if (cancelledBy(thrown))
-        co_return false;
-    if (!thrown.isEmpty())
-        log(QStringLiteral("send: the receiver had the block twice; its second answer was "
-                           "thrown away"));
-    co_return true;
 }
 
 ModemCoroutine<std::optional<qint64>> ModemSender::blockLoop()
@@ -233,46 +219,37 @@ QByteArray ModemSender::frame(QByteArray &data, bool header, std::uint8_t number
 ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByteArray &packet,
                                                                      bool header)
 {
-    int unanswered = 0; // copies of the block whose answers have not come
-    int silences = 0;   // copies that got no answer at all, counted as errors
-    for (int attempt = 0;; ++attempt) {
+    int silences = 0; // copies that got no answer at all, counted as errors
+    for (;;) {
         if (s.Cancel)
             co_return userCanceled();
+        // A copy goes again only when it was refused or its whole wait passed: one sent sooner
+        // draws a second answer, which a late line brings after the next block has gone.
         const qint64 waitMs = m_stream ? s.timeOutMs() : EndAnswerMs;
-        const qint64 early =
-            attempt == 0 && !header && m_stream ? m_answers.earlyWaitMs(waitMs) : -1;
-        const qint64 answerWaitMs = early > 0 ? early : waitMs;
-        const std::optional<int> sent = co_await sendCopy(packet, answerWaitMs);
+        const std::optional<int> sent = co_await sendCopy(packet, waitMs);
         if (!sent)
             co_return receiverCanceled();
         m_answer = *sent;
         if (m_answer == ModemBlock::ACK) {
             cancelledBy(m_answer);
-            if (unanswered == 0)
-                co_return std::nullopt;
-            const bool clear = co_await dropSecondAnswer();
-            if (!clear)
-                co_return receiverCanceled();
             co_return std::nullopt;
         }
         QString answer = ModemState::LookupCode(m_answer);
         if (m_answer < 0) {
-            ++unanswered;
-            if (const std::optional<qint64> result = noAnswer(early))
-                co_return *result;
-            // Our own haste, not the line's fault: the copy goes again, and no error is counted.
-            if (early > 0 || s.Cancel)
+            if (!m_stream) {
+                log(QStringLiteral("send: the end of the batch got no answer"));
+                co_return 1;
+            }
+            if (s.Cancel)
                 continue;
             ++silences;
-        } else if (unanswered == 0 &&
-                   (m_answer == ModemBlock::NAK || m_answer == ModemBlock::CRC)) {
-            // A plain request, with no answer owed to an earlier copy: the copy goes at once.
+        } else if (m_answer == ModemBlock::NAK || m_answer == ModemBlock::CRC) {
+            // A plain request: the copy goes at once.
             cancelledBy(m_answer);
         } else {
             // Anything else takes what comes with it (noise, answers owed to copies sent before):
             // none of it may pass for the answer to the copy sent next.
             const QByteArray burst = co_await burstAfter(m_answer);
-            unanswered = 0;
             if (cancelledBy(burst))
                 co_return receiverCanceled();
             // The receiver of the block that ends a batch has taken it and may leave at once.
@@ -285,19 +262,6 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         if (blockRefused(answer, header))
             co_return giveUp(refusedLine(silences, header));
     }
-}
-
-std::optional<qint64> ModemSender::noAnswer(qint64 earlyMs)
-{
-    if (!m_stream) {
-        log(QStringLiteral("send: the end of the batch got no answer"));
-        return 1;
-    }
-    if (earlyMs > 0)
-        log(QStringLiteral("send: no answer within %1 ms; the receiver may have thrown the block "
-                           "away")
-                .arg(earlyMs));
-    return std::nullopt;
 }
 
 QString ModemSender::blockName(bool header) const
@@ -378,12 +342,9 @@ ModemCoroutine<qint64> ModemSender::endOfFile()
         ++unanswered;
         if (s.mMode != ModemState::YMODEM)
             s.resultIfLineEnds = m_total;
-        const qint64 sentAt = m_link.now();
         const int c = firstByte(co_await m_link.getcWithin(1, EndAnswerMs));
-        if (c == ModemBlock::ACK) {
-            m_answers.note(m_link.now() - sentAt);
+        if (c == ModemBlock::ACK)
             co_return endTaken();
-        }
         if (c < 0) {
             if (s.Cancel)
                 continue;
@@ -470,9 +431,5 @@ ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packe
     // The acknowledged block's snapshot goes once the next block is on its way.
     if (std::exchange(m_snapshotDue, false))
         s.postSnapshot();
-    const qint64 sentAt = m_link.now();
-    const int answer = firstByte(co_await m_link.getcWithin(1, waitMs));
-    if (answer == ModemBlock::ACK)
-        m_answers.note(m_link.now() - sentAt);
-    co_return answer;
+    co_return firstByte(co_await m_link.getcWithin(1, waitMs));
 }

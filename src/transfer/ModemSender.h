@@ -1,6 +1,5 @@
 #pragma once
 
-#include "transfer/AnswerTimes.h"
 #include "transfer/ModemCoroutine.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemSide.h"
@@ -10,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-class QIODevice;
+class QFile;
 struct ModemState;
 
 // The sending side: one file per call (or, in YMODEM, the empty header block that ends a batch),
@@ -23,7 +22,7 @@ public:
     ModemSender(ModemState &state, ModemLink &link);
 
     // stream: the open file, or nullptr for the end of a YMODEM batch.
-    ModemCoroutine<qint64> mSend(QIODevice *stream);
+    ModemCoroutine<qint64> mSend(QFile *stream);
 
 private:
     // Each phase gives nothing to go on, or the call's result.
@@ -33,9 +32,6 @@ private:
     void beginFile();
     ModemCoroutine<std::optional<qint64>> blockLoop();
     ModemCoroutine<std::optional<qint64>> sendUntilAccepted(const QByteArray &packet, bool header);
-    // Throws away the answer owed to an earlier copy of the accepted block; false when what came
-    // was the receiver's cancel.
-    ModemCoroutine<bool> dropSecondAnswer();
     ModemCoroutine<qint64> endOfFile();
     // The results of an end the receiver took, and of one it never answered.
     qint64 endTaken();
@@ -44,9 +40,6 @@ private:
     QString refusedLine(int silences, bool header) const;
     // The block in hand as the window counts it: a file's packets from 1, its header, the end.
     QString blockName(bool header) const;
-    // A copy of a block got no answer within earlyMs (-1: the whole wait): the result, when that
-    // ends the send.
-    std::optional<qint64> noAnswer(qint64 earlyMs);
     // Logs a refusal or a silence and counts it; true once past the retry limit.
     bool pastRetries(const QString &line);
     // The same for a copy of a block, which may make the next blocks short.
@@ -72,7 +65,7 @@ private:
     ModemCoroutine<std::optional<int>> sendCopy(const QByteArray &packet, qint64 waitMs);
     QByteArray headerBlock() const;
 
-    QIODevice *m_stream = nullptr;
+    QFile *m_stream = nullptr;
     // The next block's data, read once the block before was accepted: empty at the file's end.
     std::optional<QByteArray> m_next;
     // The acknowledged block's snapshot, posted once the next block has gone.
@@ -83,5 +76,4 @@ private:
     std::uint8_t m_block = 0;
     qint64 m_total = 0;
     int m_answer = -1;
-    AnswerTimes m_answers{AnswerTimes::AnswersBeforeEarlyResend}; // whole batch
 };

@@ -7,9 +7,11 @@
 
 ModemCoroutine<QByteArray> ModemSide::burstAfter(int first)
 {
-    QByteArray burst(1, char(first));
-    burst += co_await restOfBurst();
-    co_return burst;
+    // Two CAN end the burst where they stand: the peer's cancel is final at once, whatever the
+    // line brings after it (a device that goes on printing).
+    const QByteArray cancel(2, char(ModemBlock::CAN));
+    const QByteArray start(1, char(first));
+    co_return co_await m_link.readUntilQuiet(s.lineQuietMs, s.timeOutMs(), true, cancel, start);
 }
 
 QString ModemSide::burstText(const QByteArray &burst)
@@ -31,6 +33,16 @@ qint64 ModemSide::giveUp(const QString &line)
 {
     log(line);
     s.tellPeer = true;
+    return ModemState::Failed;
+}
+
+qint64 ModemSide::giveUpForSilence(const QString &line)
+{
+    if (m_link.heardAtAll())
+        return giveUp(line);
+    log(QStringLiteral("No CAN will be sent: nothing was heard from the peer."));
+    log(line);
+    s.tellPeer = false;
     return ModemState::Failed;
 }
 

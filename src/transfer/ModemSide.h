@@ -37,6 +37,9 @@ protected:
     qint64 userCanceled();
     // A failure: the line that says why, and -1; the peer is owed the cancel sequence.
     qint64 giveUp(const QString &line);
+    // A failure for a peer's silence: as giveUp, but a peer never heard at all is not told (the
+    // cancel sequence would only wait on the line for whichever program reads it next).
+    qint64 giveUpForSilence(const QString &line);
     // Follows the bytes the peer said: true at the second of two CAN bytes in a row, its cancel.
     // A lone CAN, as line noise may bring, cancels nothing.
     bool cancelledBy(const QByteArray &bytes);

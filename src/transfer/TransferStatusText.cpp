@@ -43,19 +43,24 @@ QString endUnconfirmedText(const QVariantMap &snapshot)
     return text;
 }
 
-// The files of a batch that ended badly that went whole before the end.
+// The files of a batch that ended badly that went whole before the end, after a blank line.
 QString keptText(const QVariantMap &snapshot)
+{
+    const QString kept = keptFilesText(snapshot);
+    return kept.isEmpty() ? kept : QStringLiteral("\n\n") + kept;
+}
+
+} // namespace
+
+QString keptFilesText(const QVariantMap &snapshot)
 {
     const QStringList kept = snapshot.value(QStringLiteral("KeptFiles")).toStringList();
     if (kept.isEmpty())
         return QString();
     const QString list = kept.join(QStringLiteral(", "));
-    return value(snapshot, "Task") == 1
-               ? QStringLiteral("\n\nSent whole before the end: %1.").arg(list)
-               : QStringLiteral("\n\nReceived whole and kept: %1.").arg(list);
+    return value(snapshot, "Task") == 1 ? QStringLiteral("Sent whole before the end: %1.").arg(list)
+                                        : QStringLiteral("Received whole and kept: %1.").arg(list);
 }
-
-} // namespace
 
 QString errorText(const QVariantMap &snapshot)
 {

@@ -33,6 +33,10 @@ struct Lamps
 };
 
 QString errorText(const QVariantMap &snapshot);
+// The files of a batch that went whole before it ended badly ("KeptFiles"): "Sent whole before the
+// end: a, b." or "Received whole and kept: a, b."; empty when none did. A report ends with it; a
+// user's cancel, which gets none, says it in the status bar.
+QString keptFilesText(const QVariantMap &snapshot);
 QString protocolText(const QVariantMap &snapshot);
 // The texts and bar of a running transfer ("Status" -2).
 Progress progress(const QVariantMap &snapshot);

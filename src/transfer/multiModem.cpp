@@ -14,11 +14,12 @@
 namespace {
 
 constexpr char ThreadName[] = "brenvale-xfer";
-// How long the peer of an abandoned transfer is told for, its answers heard, and after it what it
-// still sends over a socket read before the close (so that the close does not reset the connection
-// and take our last bytes with it): by the clock, whatever the peer sends, so that a program
-// quitting meanwhile exits within its two seconds.
-constexpr qint64 TellAsideMs = 900;
+// How long the peer of an abandoned transfer is told for, its answers heard: long enough to tell
+// it again once it shows that it took the first telling for noise (a second after it); and after
+// it, what it still sends over a socket is read for a moment before the close (so that the close
+// does not reset the connection and take our last bytes with it). By the clock, whatever the peer
+// sends, so that a program quitting meanwhile exits within about two seconds.
+constexpr qint64 TellAsideMs = 1800;
 constexpr qint64 SocketGoodbyeMs = 300;
 
 // Tells the peer of an abandoned transfer that it has ended, on a line of its own, as the
@@ -35,7 +36,8 @@ void tellPeer(DeviceLine &line, int task, bool heard, bool present)
     line.allowWrites();
     const std::atomic<bool> never{false};
     line.run(link, link.Abort(), never, TellAsideMs);
-    line.shutDown(int(qMax<qint64>(0, TellAsideMs + SocketGoodbyeMs - clock.elapsed())));
+    line.shutDown(
+        int(qBound<qint64>(0, TellAsideMs + SocketGoodbyeMs - clock.elapsed(), SocketGoodbyeMs)));
 }
 
 // Threads still telling their peer that an abandoned transfer has ended, after the transfer's

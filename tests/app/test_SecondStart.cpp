@@ -49,6 +49,19 @@ protected:
         return bus.scriptingEvent("wcnt", "[]") == QStringLiteral("(<int64 %1>,)").arg(count);
     }
 
+    // The program held stopped, as one busy for long: true once it is.
+    static bool holdStopped(ProgramRun &program)
+    {
+        program.sendSignal(SIGSTOP);
+        return pumpUntil([&] { return program.stopped(); }, 5000);
+    }
+    // Only the test wakes a program it holds.
+    static void wake(ProgramRun &program)
+    {
+        EXPECT_TRUE(program.stopped()) << "something else woke the program the test held";
+        program.sendSignal(SIGCONT);
+    }
+
     // Whether the process has a connection on the test's bus.
     bool onBus(qint64 processId)
     {
@@ -106,13 +119,13 @@ TEST_F(SecondStart, ARunningProgramBusyForSecondsStillGetsTheFileOnce)
 {
     const auto first = run({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
-    first->sendSignal(SIGSTOP);
+    ASSERT_TRUE(holdStopped(*first));
     const auto second = run({settings});
     ASSERT_TRUE(pumpUntil([&] { return onBus(second->processId()); }, 20000));
     // Busy for five seconds from the moment the second start is there to ask.
     EXPECT_FALSE(pumpUntil([&] { return !second->running(); }, 5000))
         << second->errors().toStdString();
-    first->sendSignal(SIGCONT);
+    wake(*first);
 
     ASSERT_TRUE(second->waitForEnd(30000)) << second->errors().toStdString();
     EXPECT_EQ(second->exitCode(), 0) << second->errors().toStdString();
@@ -132,7 +145,7 @@ TEST_F(SecondStart, WithoutAnAnswerOpensNothingAndTheRunningProgramOpensTheFileO
 {
     const auto first = run({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
-    first->sendSignal(SIGSTOP);
+    ASSERT_TRUE(holdStopped(*first));
     const auto second = run({settings});
     ASSERT_TRUE(second->waitForEnd(60000)) << second->errors().toStdString();
     EXPECT_EQ(second->exitCode(), 1);
@@ -143,7 +156,7 @@ TEST_F(SecondStart, WithoutAnAnswerOpensNothingAndTheRunningProgramOpensTheFileO
         << second->dialogs().toStdString();
     EXPECT_EQ(peer.clientCount(), 0);
 
-    first->sendSignal(SIGCONT);
+    wake(*first);
     ASSERT_TRUE(peer.waitForClient(20000)) << first->errors().toStdString();
     EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
     EXPECT_TRUE(windowCountIs(1));
@@ -157,7 +170,7 @@ TEST_F(SecondStart, TheMessageOfNoAnswerGoesWhenTheRunningProgramTakesTheFileAft
 {
     const auto first = run({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
-    first->sendSignal(SIGSTOP);
+    ASSERT_TRUE(holdStopped(*first));
     ProgramRun second(config);
     second.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
     second.collectErrors();
@@ -168,13 +181,45 @@ TEST_F(SecondStart, TheMessageOfNoAnswerGoesWhenTheRunningProgramTakesTheFileAft
         << second.errors().toStdString();
     EXPECT_TRUE(second.running());
 
-    first->sendSignal(SIGCONT);
+    wake(*first);
     ASSERT_TRUE(second.waitForEnd(20000)) << "the message waits for its OK";
     EXPECT_EQ(second.exitCode(), 0) << second.errors().toStdString();
     ASSERT_TRUE(peer.waitForClient(20000)) << first->errors().toStdString();
     EXPECT_EQ(bus.scriptingEvent("wnme", "[<0>]"), "(<'Lab.BrenvaleSettings'>,)");
     EXPECT_TRUE(windowCountIs(1));
     EXPECT_EQ(peer.clientCount(), 1);
+    EXPECT_TRUE(first->quit());
+}
+
+// A program that a test holds stopped wakes only when that test says so. A signal for the test's
+// process group (a shell's job control; a test's signal to a program of its own that has ended,
+// whose id then reads 0) once woke every held program of every test at once, and each second
+// start beside one was answered at once.
+TEST_F(SecondStart, AHeldProgramWakesOnlyWhenItsOwnTestSaysSo)
+{
+    const auto first = run({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowCountIs(1); }, 20000));
+    ASSERT_TRUE(holdStopped(*first));
+
+    // A program that has ended signals nobody, not even a process held in the test's own group.
+    ProgramRun ended(dir.filePath("other"));
+    ASSERT_TRUE(ended.start({dir.filePath("missing.BrenvaleSettings")}));
+    ASSERT_TRUE(ended.waitForEnd(60000));
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted(10000));
+    ::kill(pid_t(sleeper.processId()), SIGSTOP);
+    ASSERT_TRUE(pumpUntil([&] { return ProgramRun::processStopped(sleeper.processId()); }, 5000));
+    ended.sendSignal(SIGCONT);
+    EXPECT_TRUE(ProgramRun::processStopped(sleeper.processId()));
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
+
+    // The test's whole group is woken: the held program is not in it.
+    ::kill(0, SIGCONT);
+    EXPECT_TRUE(first->stopped());
+    wake(*first);
+    EXPECT_TRUE(pumpUntil([&] { return !first->stopped(); }, 5000));
     EXPECT_TRUE(first->quit());
 }
 

@@ -21,6 +21,8 @@ bool LrzszProcess::startOnFd(const QString &program, const QStringList &argument
     m_process.setWorkingDirectory(workDir);
     m_process.setChildProcessModifier([fd] {
         ::setpgid(0, 0);
+        // interrupt() works whatever the test's own runner ignores (a background job's SIGINT).
+        ::signal(SIGINT, SIG_DFL);
         ::dup2(fd, 0);
         ::dup2(fd, 1);
         // The tools expect blocking reads.
@@ -50,13 +52,16 @@ bool LrzszProcess::startOverTcp(const QString &program, const QStringList &argum
     return started;
 }
 
+// An ended tool's id reads 0, and a signal to 0 (or -0) goes to the test's whole process group.
 void LrzszProcess::interrupt()
 {
-    ::kill(pid_t(m_process.processId()), SIGINT);
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGINT);
 }
 
 void LrzszProcess::kill()
 {
-    ::kill(-pid_t(m_process.processId()), SIGKILL);
+    if (m_process.processId() > 0)
+        ::kill(-pid_t(m_process.processId()), SIGKILL);
     m_process.waitForFinished(5000);
 }

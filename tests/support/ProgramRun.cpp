@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 ProgramRun::ProgramRun(const QString &configHome)
 {
@@ -119,8 +120,11 @@ void ProgramRun::ignoreAtStart(int signal)
 
 void ProgramRun::prepareChild()
 {
-    // Runs in the child between fork and exec: only async-signal-safe calls.
+    // Runs in the child between fork and exec: only async-signal-safe calls. A group of its own:
+    // what is signalled to the test's group (a shell's job control, a SIGCONT) never reaches a
+    // program that a test holds stopped.
     m_process.setChildProcessModifier([bytes = m_fileSizeLimit, ignored = m_ignoredAtStart] {
+        ::setpgid(0, 0);
         for (const int signal : {SIGTERM, SIGHUP, SIGINT})
             ::signal(signal, ignored.contains(signal) ? SIG_IGN : SIG_DFL);
         if (bytes >= 0) {
@@ -138,7 +142,7 @@ int ProgramRun::exitCode() const
 
 bool ProgramRun::quit()
 {
-    ::kill(pid_t(m_process.processId()), SIGTERM);
+    sendSignal(SIGTERM);
     return waitForExit();
 }
 
@@ -156,7 +160,20 @@ bool ProgramRun::waitForEnd(int timeoutMs)
 
 void ProgramRun::sendSignal(int signal)
 {
-    ::kill(pid_t(m_process.processId()), signal);
+    // An ended program's id reads 0, and a signal to 0 goes to the test's whole process group:
+    // a SIGCONT there once woke the programs that other tests held stopped.
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), signal);
+}
+
+bool ProgramRun::processStopped(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (processId <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ...": the name may hold blanks and parentheses, the state follows the last.
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
 }
 
 QString ProgramRun::dialogs() const

@@ -8,8 +8,8 @@
 #include <QTemporaryFile>
 
 // The real program, built next to the tests, run headless on its own configuration folder: dialogs
-// go to a log (unless shown), no desktop bus, no serial devices. Ends it on destruction (SIGTERM,
-// then kill).
+// go to a log (unless shown), no desktop bus, no serial devices, in a process group of its own.
+// Ends it on destruction (SIGTERM, then kill).
 class ProgramRun
 {
 public:
@@ -20,6 +20,9 @@ public:
 
     static QString programPath();
     qint64 processId() const { return m_process.processId(); }
+    // Whether the program is held stopped (SIGSTOP), or that process.
+    bool stopped() const { return processStopped(processId()); }
+    static bool processStopped(qint64 processId);
     // Whether the running program holds the file open (a device it connected to, say).
     bool holdsOpen(const QString &path) const;
 
@@ -54,6 +57,7 @@ public:
     bool waitForExit(int timeoutMs = 30000);
     // Waits for the program to end by itself, whatever its status; false on time-out.
     bool waitForEnd(int timeoutMs);
+    // Signals the program; nothing once it has ended.
     void sendSignal(int signal);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Quits as the user's Quit does; true when the program ended by itself with code 0.

@@ -149,6 +149,14 @@ TEST(StatusTexts, StateLabel)
          "Connected, Macro paused", black},
         {"macro closed", [](StatusInputs &in) { in.macroRunning = true; },
          "Disconnected, Macro paused", red},
+        {"a transfer's note",
+         [](StatusInputs &in) {
+             in.portOpen = in.macroRunning = true;
+             in.showTimer = in.showCounts = false;
+             in.macroLabel = "Init";
+             in.transferNote = "Sent whole before the end: a.bin.";
+         },
+         "Connected, Sent whole before the end: a.bin., Macro: \"Init\"", blue},
     };
     for (const auto &c : cases) {
         StatusInputs in = serial();
@@ -173,6 +181,13 @@ TEST(StatusTexts, TipsPauseBreakAndDarkColours)
     EXPECT_EQ(StatusTexts::compose(in).portTip, "TCP Connection (SERVER)");
     in.tcpEndpoint = -1;
     EXPECT_EQ(StatusTexts::compose(in).portTip, "TCP Connection");
+
+    // A transfer's note, cut short in a narrow window, is whole in the state's tip.
+    in.transferNote = "Received whole and kept: a.bin.";
+    EXPECT_EQ(StatusTexts::compose(in).stateTip, "Received whole and kept: a.bin.");
+    in.captureOpen = true;
+    in.captureFile = "/tmp/cap.txt";
+    EXPECT_EQ(StatusTexts::compose(in).stateTip, "/tmp/cap.txt\nReceived whole and kept: a.bin.");
 
     in.pauseDisplay = in.breakIsSet = in.dark = true;
     const StatusTexts out = StatusTexts::compose(in);

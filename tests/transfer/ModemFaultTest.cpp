@@ -1,6 +1,8 @@
 // The protocol against peers that fail: silence, refusals, cancels from either side, and a line
 // that damages or drops bytes between our own sender and receiver.
 #include "FileBytes.h"
+#include "StandardReceiver.h"
+#include "ToolLikeSender.h"
 #include "VirtualLine.h"
 
 #include "transfer/ModemBlock.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <utility>
 
 namespace {
@@ -84,9 +88,9 @@ TEST(ModemFault, SilentSenderEndsTheReceiveAfterItsRequests)
         EXPECT_EQ(countOf(receiver.state.Log, "recv error: getc timeout in start sequence"), 17);
         const QString why = "recv error: the sender did not start: 17 requests went unanswered, "
                             "aborting.";
-        EXPECT_EQ(receiver.logFrom(why),
-                  QStringList({why, "Aborting. Sending 8 x CAN",
-                               "No CAN sent: the peer has been silent for the whole time-out."}));
+        // Nothing was heard: nobody is told.
+        EXPECT_EQ(receiver.logFrom("No CAN"),
+                  QStringList({"No CAN will be sent: nothing was heard from the peer.", why}));
         EXPECT_EQ(receiver.lastMsg(), why);
         // A failed batch leaves no temporary file behind.
         if (c.mode == ModemState::YMODEM) {
@@ -107,10 +111,11 @@ TEST(ModemFault, SilentReceiverEndsTheSendAfterSeventeenSeconds)
     EXPECT_EQ(countOf(sender.state.Log, "send error: expected NAK, CRC, EOT or CAN; got TIMEOUT"),
               17);
     EXPECT_EQ(sender.lastMsg(), "send error: error_count reached 16, aborting.");
-    // Seventeen seconds are less than its time-out: a receiver may still be starting, and it is
-    // told. What nobody has read of it by the end the line drops (a pty test shows that).
-    EXPECT_EQ(sender.logFrom("Aborting"), QStringList({"Aborting. Sending 8 x CAN"}));
-    EXPECT_EQ(timesOf(sender, Cancel).size(), 1);
+    // Nobody said anything in seventeen seconds: a cancel would only wait on the line for the
+    // next program that reads it.
+    EXPECT_TRUE(sender.logFrom("Aborting").isEmpty());
+    EXPECT_TRUE(timesOf(sender, Cancel).isEmpty());
+    EXPECT_TRUE(timesOf(sender, CAN).isEmpty());
 }
 
 TEST(ModemFault, RefusedBlocksEndTheSendPastTheLimit)
@@ -556,211 +561,63 @@ TEST(ModemFault, EndOfBatchIsNotRepeatedWhenItsAnswerIsLost)
     EXPECT_LE(end - sender.writes.constLast().first, 2000); // one short wait, not time-outs
 }
 
-// A receiver that empties its input right after each answer it sends, as rb does: a block that
-// comes within emptiesMs of the answer is thrown away; then it waits for the block, takes one that
-// comes later, and asks again five seconds after its answer when none came.
-// busyAfter: the block after that many accepted ones is lost once however late it comes.
-struct EmptyingReceiver
+// A line that holds single answers back now and then, 10 to 300 ms, as a busy machine or a
+// serial server does; what comes behind a held answer waits for it. The same for every seed.
+VirtualLine::Hold lateAnswers(quint64 seed)
 {
-    EmptyingReceiver(int emptiesMs, QList<int> busyAfter)
-        : m_emptiesMs(emptiesMs)
-        , m_busyAfter(busyAfter)
-    {
-        peer.scheduled = {{0, C}};
-        peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
-    }
-    ScriptedPeer peer;
-    QByteArray block;
-    int accepted = 0;
-    int thrownAway = 0;
-    qint64 lastAnswer = 0;
-    // One answer that comes late, as from a receiver busy for a moment.
-    int slowAnswerAt = -1;
-    int slowAnswerMs = 0;
+    auto random = std::make_shared<std::mt19937_64>(seed);
+    return [random](const QByteArray &bytes, qint64) -> qint64 {
+        if (bytes.size() > 2 || (*random)() % 4 != 0)
+            return 0;
+        return qint64(10 + (*random)() % 291);
+    };
+}
 
-    QByteArray take(const QByteArray &got, qint64 now)
-    {
-        // Its request to send again is an answer too, followed by the same emptying.
-        if (m_askAt >= 0 && now >= m_askAt) {
-            lastAnswer = std::exchange(m_askAt, -1);
-        }
-        if (block.isEmpty() && (now - lastAnswer <= m_emptiesMs || std::exchange(m_busy, false))) {
-            ++thrownAway;
-            if (m_askAt < 0) {
-                m_askAt = lastAnswer + 5000;
-                peer.scheduled.append({m_askAt, C});
-            }
-            return {};
-        }
-        block += got;
-        if (block != EOT && block.size() < 1029)
-            return {};
-        if (m_askAt >= 0) {
-            peer.scheduled.removeAll(qMakePair(m_askAt, C));
-            m_askAt = -1;
-        }
-        accepted += block == EOT ? 0 : 1;
-        m_busy = m_busyAfter.contains(accepted) && block != EOT;
-        block.clear();
-        lastAnswer = now;
-        if (accepted == slowAnswerAt) {
-            lastAnswer = now + slowAnswerMs;
-            peer.scheduled.append({lastAnswer, ACK});
-            return {};
-        }
-        return ACK;
-    }
-
-private:
-    int m_emptiesMs;
-    QList<int> m_busyAfter;
-    bool m_busy = false;
-    qint64 m_askAt = -1;
-};
-
-// Once a receiver has answered block after block at once, a block it then leaves unanswered was
-// most likely thrown away: it goes again within a tenth of a second, not after the receiver's own
-// time-out of seconds.
-TEST(ModemFault, ABlockThrownAwayLateInAFileGoesAgainWithinATenthOfASecond)
+// Late answers damage nothing, so nothing is asked for again: our receiver answers each block once
+// and asks again only at its time-out, so that no answer of ours can pass for the answer to the
+// sender's next block or its EOT. A request made sooner would draw a second copy of a late block,
+// and the second answer would run a tool's sender ahead.
+TEST(ModemFault, LateAnswersKeepAToolLikeSenderInStep)
 {
-    for (const int lostAfter : {2, 8, 100, 199}) {
+    constexpr int Blocks = 40;
+    const QByteArray data = FileBytes::random(Blocks * 1024, 37);
+    for (quint64 seed = 1; seed <= 12; ++seed) {
         Files f;
-        ModemEnd sender(ModemState::XMODEM1K);
-        sender.send({f.source(200 * 1024)});
-        EmptyingReceiver receiver(-1, {lostAfter});
-        const qint64 end = VirtualLine(sender, receiver.peer).run();
-        EXPECT_EQ(sender.state.Status, 200 * 1024) << lostAfter;
-        EXPECT_EQ(receiver.accepted, 200) << lostAfter;
-        EXPECT_EQ(receiver.thrownAway, 1) << lostAfter;
-        EXPECT_TRUE(sender.state.Log.contains(
-            "send: no answer within 40 ms; the receiver may have thrown the block away"))
-            << lostAfter;
-        // The short wait, a tenth of a second for a second answer and the moment before EOT: far
-        // from the receiver's five seconds.
-        EXPECT_LE(end, 40 + 100 + 32 * 1 + 50) << lostAfter;
+        ModemEnd receiver(ModemState::XMODEM1K);
+        receiver.receive(f.target());
+        ToolLikeSender sender(data);
+        VirtualLine line(receiver, sender.peer);
+        line.holdAToB = lateAnswers(seed);
+        line.run();
+        EXPECT_TRUE(sender.delivered) << seed;
+        EXPECT_EQ(sender.answers, sender.sent) << seed;
+        EXPECT_EQ(sender.sent, Blocks + 1) << seed; // no block, nor the end, went twice
+        EXPECT_EQ(receiver.state.Status, Blocks * 1024) << seed;
+        EXPECT_EQ(FileBytes::read(f.target()), data) << seed;
     }
 }
 
-// A moment's slow answer early on stretches neither the wait for a block thrown away later nor the
-// wait for that block's second answer: by then it is not one of the latest answers.
-TEST(ModemFault, OneSlowAnswerLeavesTheShortWaitForALaterThrownAwayBlock)
+// The same the other way: our sender sends a block again only when it is refused or its whole
+// wait passed, so a receiver whose answers come late gets every block once.
+TEST(ModemFault, LateAnswersGetEveryBlockOnceToAReceiver)
 {
-    Files f;
-    ModemEnd sender(ModemState::XMODEM1K);
-    sender.send({f.source(200 * 1024)});
-    EmptyingReceiver receiver(-1, {100});
-    receiver.slowAnswerAt = 1;
-    receiver.slowAnswerMs = 400;
-    const qint64 end = VirtualLine(sender, receiver.peer).run();
-    EXPECT_EQ(sender.state.Status, 200 * 1024);
-    EXPECT_EQ(receiver.accepted, 200);
-    EXPECT_EQ(receiver.thrownAway, 1);
-    EXPECT_TRUE(sender.state.Log.contains(
-        "send: no answer within 40 ms; the receiver may have thrown the block away"));
-    EXPECT_LE(end, 400 + 40 + 100 + 32 * 1 + 50);
-}
-
-// A receiver that was only slow gets such a block twice and may answer both copies: the second
-// answer is not taken for the next block's, and every block arrives once, in order.
-TEST(ModemFault, ABlockSentTwiceToASlowReceiverKeepsTheBlocksInStep)
-{
-    Files f;
-    ModemEnd sender(ModemState::XMODEM1K);
-    sender.send({f.source(100 * 1024)});
-    ScriptedPeer peer;
-    peer.scheduled = {{0, C}};
-    int expected = 1, accepted = 0, copies = 0, outOfStep = 0;
-    peer.react = [&](const QByteArray &got, qint64 now) {
-        if (got == EOT)
-            return ACK;
-        const int number = quint8(got.at(1));
-        if (number == (expected - 1) % 256) {
-            ++copies; // the copy came after the first answer had gone: answered again
-            peer.scheduled.append(
-                {qMax(now, peer.scheduled.isEmpty() ? now : peer.scheduled.constLast().first) + 1,
-                 ACK});
-            return QByteArray();
+    const QByteArray data = FileBytes::random(40 * 1024 + 300, 41);
+    for (const int mode : {int(ModemState::XMODEM1K), int(ModemState::YMODEM)}) {
+        for (quint64 seed = 1; seed <= 12; ++seed) {
+            Files f;
+            const QString source = FileBytes::write(f.dir.filePath("late.bin"), data);
+            ModemEnd sender(mode);
+            sender.send({source});
+            StandardReceiver receiver(mode == ModemState::YMODEM);
+            VirtualLine line(sender, receiver.peer);
+            line.holdBToA = lateAnswers(seed);
+            line.run();
+            EXPECT_GT(sender.state.Status, 0) << mode << " " << seed;
+            EXPECT_EQ(receiver.data.left(data.size()), data) << mode << " " << seed;
+            EXPECT_EQ(receiver.copies, 0) << mode << " " << seed;
+            EXPECT_EQ(receiver.outOfStep, 0) << mode << " " << seed;
         }
-        if (number != expected % 256) {
-            ++outOfStep;
-            return QByteArray();
-        }
-        ++expected;
-        // The 50th block is answered slowly: after the sender's short wait.
-        if (++accepted == 50) {
-            peer.scheduled.append({now + 260, ACK});
-            return QByteArray();
-        }
-        return ACK;
-    };
-    VirtualLine(sender, peer).run();
-    EXPECT_EQ(sender.state.Status, 100 * 1024);
-    EXPECT_EQ(accepted, 100);
-    EXPECT_EQ(outOfStep, 0);
-    EXPECT_EQ(copies, 1);
-    EXPECT_TRUE(sender.state.Log.contains(
-        "send: the receiver had the block twice; its second answer was thrown away"));
-    // The early copy was our haste, not a fault of the line: the window counts no error.
-    for (const QVariantMap &post : std::as_const(sender.posts)) {
-        EXPECT_EQ(post.value("ErrorCount", 0).toInt(), 0);
     }
-}
-
-// A sender as the tools are: a block, then one answer read for it (ACK: the next block; NAK: the
-// same again). The machine holds it up once before a block, past the receiver's short wait, so the
-// block comes late and then, as asked early, again: every answer still meets the block it is for.
-TEST(ModemFault, ABlockThatWasOnlyLateKeepsAToolLikeSenderInStep)
-{
-    constexpr int Blocks = 20;
-    Files f;
-    const QByteArray data = FileBytes::random(Blocks * 1024, 31);
-    ModemEnd receiver(ModemState::XMODEM1K);
-    receiver.receive(f.target());
-    ScriptedPeer sender;
-    int current = 0; // the block in hand, from 1; Blocks + 1 is the end
-    int sent = 0;
-    int answers = 0;
-    qint64 busyUntil = -1;
-    QByteArray unread; // answers that came while it was held up
-    const auto next = [&](qint64 now) {
-        ++sent;
-        if (current > Blocks)
-            return EOT;
-        const QByteArray bytes = crcBlock(current, data.mid((current - 1) * 1024, 1024));
-        if (current == 12 && busyUntil < 0) {
-            busyUntil = now + 300;
-            sender.scheduled.append({busyUntil, bytes});
-            return QByteArray();
-        }
-        return bytes;
-    };
-    sender.react = [&](const QByteArray &got, qint64 now) {
-        unread += got;
-        if (now < busyUntil)
-            return QByteArray();
-        QByteArray out;
-        for (const char c : std::exchange(unread, {})) {
-            if (current == 0 && c == 'C') {
-                current = 1;
-            } else if (c == ACK.at(0) || c == NAK.at(0)) {
-                ++answers;
-                current += c == ACK.at(0);
-            } else {
-                continue;
-            }
-            if (current <= Blocks + 1)
-                out += next(now);
-        }
-        return out;
-    };
-    VirtualLine(receiver, sender).run();
-    EXPECT_EQ(receiver.state.Status, Blocks * 1024) << receiver.state.Log.join("\n").toStdString();
-    EXPECT_EQ(FileBytes::read(f.target()), data);
-    // One answer for each block it sent, the copy and the end included: none left over.
-    EXPECT_EQ(answers, sent);
-    EXPECT_TRUE(receiver.state.Log.contains("recv: block 12 came again as we had asked early; the "
-                                            "sender went on"))
-        << receiver.state.Log.filter("recv:").filter("again").join("\n").toStdString();
 }
 
 TEST(ModemFault, PromptRefusalsAddNoPause)

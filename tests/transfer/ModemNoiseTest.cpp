@@ -348,20 +348,12 @@ struct PatientSender
 };
 
 // Our receiver's answer to a block is lost and the sender waits for it: when no block comes
-// within its time-out, the receiver asks again, and the file arrives whole. Once blocks have come
-// within moments of its answers, it asks again after many times that moment instead.
+// within half its time-out, the receiver asks again, and the file arrives whole. It never asks
+// sooner: a request made sooner draws a second copy of a block that was only late, and the second
+// answer would pass for the answer to the sender's next block or its EOT.
 TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
 {
-    struct Case
-    {
-        int lost; // the ACK lost
-        const char *line;
-        qint64 endsWithinMs;
-    };
-    for (const Case &c : {Case{1, "recv: no block within the time-out", 30000},
-                          Case{10, "recv: no block within 40 ms of our answer", 1000},
-                          Case{20, "recv: no block within 40 ms of our answer", 1000}}) {
-        const int lost = c.lost;
+    for (const int lost : {1, 10, 20}) {
         QTemporaryDir dir;
         const QByteArray data = FileBytes::random(FileSize, 11);
         PatientSender sender(data);
@@ -375,31 +367,69 @@ TEST(ModemNoise, OurReceiverAsksAgainWhenNoBlockComes)
         const qint64 end = line.run();
         EXPECT_EQ(FileBytes::read(dir.filePath("out")), padded(data)) << lost;
         EXPECT_EQ(receiver.state.Status, 20 * 1024) << lost;
-        EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within"), 1) << lost;
-        EXPECT_EQ(linesStarting(receiver.state.Log, c.line), 1) << lost;
-        EXPECT_LT(end, c.endsWithinMs) << lost; // one time-out of 10 s at most, not sixteen
+        EXPECT_EQ(linesStarting(receiver.state.Log, "recv: no block within the time-out"), 1)
+            << lost;
+        EXPECT_EQ(receiver.writtenBytes().count(char(ModemBlock::NAK)), 1) << lost;
+        EXPECT_GE(end, 5000) << lost;
+        EXPECT_LT(end, 6000) << lost; // half a time-out of 10 s, once
+    }
+}
+
+// An answer lost between our own ends, either way: the receiver asks again (half its time-out)
+// before the sender would send again (its whole time-out), so no request crosses a copy, and each
+// block is written once.
+TEST(ModemNoise, AnAnswerLostBetweenOurEndsIsAskedForByTheReceiverAlone)
+{
+    for (const QByteArray &lost :
+         {QByteArray(1, ModemBlock::ACK), QByteArray(1, ModemBlock::NAK)}) {
+        OwnEnds t(15);
+        // The seventh block is damaged once, so that there is a NAK to lose.
+        t.onBlocks([](const QByteArray &bytes, int n) {
+            return n == 7 ? bytes.left(100) + char(bytes.at(100) ^ 1) + bytes.mid(101) : bytes;
+        });
+        int answers = 0;
+        bool dropped = false;
+        t.line->bToA = [&](const QByteArray &bytes, qint64) {
+            if (dropped || bytes != lost || (lost.front() == ModemBlock::ACK && ++answers < 12))
+                return bytes;
+            dropped = true;
+            return QByteArray();
+        };
+        const qint64 end = t.line->run();
+        ASSERT_TRUE(dropped) << int(lost.front());
+        EXPECT_EQ(t.received(), padded(t.data)) << int(lost.front());
+        EXPECT_EQ(t.receiver.state.Status, 20 * 1024) << int(lost.front());
+        EXPECT_EQ(t.sender.state.Status, 20 * 1024) << int(lost.front());
+        EXPECT_EQ(linesStarting(t.receiver.state.Log, "recv: no block within the time-out"), 1);
+        EXPECT_EQ(linesStarting(t.sender.state.Log, "send error: expected ACK; got TIMEOUT"), 0);
+        EXPECT_LT(end, 11000) << int(lost.front());
     }
 }
 
 // Bytes lost from the middle of a block (the sender then waits for our answer): the block is asked
-// for again once the bytes stop coming, not after the whole time-out; so too when our answer, or
-// the sender's whole block, is lost after many blocks that came at once.
+// for again once the bytes stop coming, not after the whole time-out. A block lost whole leaves
+// nothing to ask for: the sender's time-out sends it again.
 TEST(ModemNoise, OurReceiverAsksAgainSoonForABlockCutShortOrLost)
 {
     struct Case
     {
         const char *name;
         std::function<QByteArray(const QByteArray &, int block)> cut;
+        qint64 endsWithinMs;
     };
     const Case cases[] = {
         {"a byte of the third block lost",
          [](const QByteArray &bytes, int block) {
              return block == 3 ? bytes.left(500) + bytes.mid(501) : bytes;
-         }},
+         },
+         2000},
         {"the tail of the third block lost",
-         [](const QByteArray &bytes, int block) { return block == 3 ? bytes.left(900) : bytes; }},
+         [](const QByteArray &bytes, int block) { return block == 3 ? bytes.left(900) : bytes; },
+         2000},
+        // Nothing of it came to ask for: the sender's own time-out sends it again.
         {"the twelfth block lost whole",
-         [](const QByteArray &bytes, int block) { return block == 12 ? QByteArray() : bytes; }},
+         [](const QByteArray &bytes, int block) { return block == 12 ? QByteArray() : bytes; },
+         22000},
     };
     for (const Case &c : cases) {
         OwnEnds t(12);
@@ -407,7 +437,7 @@ TEST(ModemNoise, OurReceiverAsksAgainSoonForABlockCutShortOrLost)
         const qint64 end = t.line->run();
         EXPECT_EQ(t.received(), padded(t.data)) << c.name;
         EXPECT_GT(t.sender.state.Status, 0) << c.name;
-        EXPECT_LT(end, 2000) << c.name << t.receiver.state.Log.join('\n').toStdString();
+        EXPECT_LT(end, c.endsWithinMs) << c.name << t.receiver.state.Log.join('\n').toStdString();
     }
 }
 

@@ -119,20 +119,29 @@ VirtualLine::VirtualLine(LineEnd &a, LineEnd &b)
     , m_b(b)
 {}
 
-bool VirtualLine::moveBytes(qint64 now)
+bool VirtualLine::carry(LineEnd &from, LineEnd &to, const Filter &filter, const Hold &hold,
+                        QList<Held> &queue, qint64 now)
 {
     bool moved = false;
-    QByteArray out = m_a.takeOutput(now);
+    const QByteArray out = from.takeOutput(now);
     if (!out.isEmpty()) {
-        m_b.deliver(aToB ? aToB(out, now) : out, now);
+        const qint64 after = queue.isEmpty() ? now : queue.constLast().at;
+        queue.append({qMax(after, now + (hold ? hold(out, now) : 0)), out});
         moved = true;
     }
-    out = m_b.takeOutput(now);
-    if (!out.isEmpty()) {
-        m_a.deliver(bToA ? bToA(out, now) : out, now);
+    while (!queue.isEmpty() && queue.constFirst().at <= now) {
+        const QByteArray bytes = queue.takeFirst().bytes;
+        to.deliver(filter ? filter(bytes, now) : bytes, now);
         moved = true;
     }
     return moved;
+}
+
+bool VirtualLine::moveBytes(qint64 now)
+{
+    const bool movedAToB = carry(m_a, m_b, aToB, holdAToB, m_aToB, now);
+    const bool movedBToA = carry(m_b, m_a, bToA, holdBToA, m_bToA, now);
+    return movedAToB || movedBToA;
 }
 
 qint64 VirtualLine::run(qint64 limitMs)
@@ -140,7 +149,8 @@ qint64 VirtualLine::run(qint64 limitMs)
     qint64 now = 0;
     m_a.startAt(now);
     m_b.startAt(now);
-    while (now <= limitMs && !(m_a.finished() && m_b.finished())) {
+    while (now <= limitMs &&
+           !(m_a.finished() && m_b.finished() && m_aToB.isEmpty() && m_bToA.isEmpty())) {
         if (onTime)
             onTime(now);
         bool progressed = moveBytes(now);
@@ -150,6 +160,10 @@ qint64 VirtualLine::run(qint64 limitMs)
             continue;
         qint64 next = -1;
         QList<qint64> wakes{m_a.wakeAt(), m_b.wakeAt()};
+        for (const QList<Held> *queue : {&m_aToB, &m_bToA}) {
+            if (!queue->isEmpty())
+                wakes.append(queue->constFirst().at);
+        }
         for (const qint64 extra : std::as_const(extraWakes)) {
             if (extra > now)
                 wakes.append(extra);

@@ -91,10 +91,15 @@ class VirtualLine
 {
 public:
     using Filter = std::function<QByteArray(const QByteArray &bytes, qint64 now)>;
+    // How long the line holds back what an end wrote at once (0: it passes at once); what comes
+    // behind a held chunk waits for it.
+    using Hold = std::function<qint64(const QByteArray &bytes, qint64 now)>;
 
     VirtualLine(LineEnd &a, LineEnd &b);
     Filter aToB;
     Filter bToA;
+    Hold holdAToB;
+    Hold holdBToA;
     // Called before each step, with the time; tests set a cancel through it. The line passes
     // every time in extraWakes even when neither end waits for it.
     std::function<void(qint64 now)> onTime;
@@ -103,8 +108,18 @@ public:
     qint64 run(qint64 limitMs = 3600 * 1000);
 
 private:
+    struct Held
+    {
+        qint64 at;
+        QByteArray bytes;
+    };
     bool moveBytes(qint64 now);
+    // Moves what from wrote into the queue of its direction, and what is due from it to to.
+    bool carry(LineEnd &from, LineEnd &to, const Filter &filter, const Hold &hold,
+               QList<Held> &queue, qint64 now);
 
     LineEnd &m_a;
     LineEnd &m_b;
+    QList<Held> m_aToB;
+    QList<Held> m_bToA;
 };

@@ -5,6 +5,7 @@
 #include "PaddedCopy.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
+#include "TransferReports.h"
 
 #include "connection/DataConnection.h"
 #include "transfer/multiModem.h"
@@ -107,10 +108,11 @@ protected:
     // Raises our Cancel once count blocks have gone, as a user's Cancel does from the progress.
     void cancelAfter(multiModem &t, int count)
     {
-        QObject::connect(&t, &multiModem::userInterfaceUpdate, &t, [&t, count] {
-            if (t.total_packets >= count)
-                t.cancel();
-        });
+        QObject::connect(&t, &multiModem::userInterfaceUpdate, &t,
+                         [&t, count](const QList<QVariantMap> &batch) {
+                             if (TransferReports::blocksIn(batch) >= count)
+                                 t.cancel();
+                         });
     }
 
     // Lets both ends run until ours has ended and the tool has exited.
@@ -230,10 +232,11 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
     multiModem &send = ours(ModemState::YMODEM);
     // Cancelled as the progress shows, as a user's Cancel would be: the blocks go faster than a
     // wait that looks now and then could catch them midway.
-    QObject::connect(&send, &multiModem::userInterfaceUpdate, &send, [&send] {
-        if (send.total_packets >= 5)
-            send.Cancel = true;
-    });
+    QObject::connect(&send, &multiModem::userInterfaceUpdate, &send,
+                     [&send](const QList<QVariantMap> &batch) {
+                         if (TransferReports::blocksIn(batch) >= 5)
+                             send.cancel();
+                     });
     send.Send({big});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(send.Cancel); }, 30000));
     ASSERT_TRUE(finish(20000)) << transfer->Log.join('\n').toStdString()
@@ -257,14 +260,16 @@ TEST_P(LrzszTransfer, OurCancelEndsTheToolAndTheLineStaysUsable)
 
 TEST_P(LrzszTransfer, TheToolsCancelEndsOursAndTheLineStaysUsable)
 {
-    FileBytes::write(peerFile("big.bin"), FileBytes::random(200 * 1024, 9));
+    // Big enough that the first report, half a second after the start, comes while it goes.
+    FileBytes::write(peerFile("big.bin"), FileBytes::random(16 << 20, 9));
     QTemporaryDir target;
     startPeer("sb", {"-b", "-q", "big.bin"});
     // Tight limits: the first request still asks for CRC, which YMODEM needs.
     transfer = std::make_unique<multiModem>(&connection, ModemState::YMODEM, 2, 2);
+    const TransferReports reports(*transfer);
     transfer->Receive(target.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return transfer->total_packets >= 5; }, 30000))
-        << transfer->Log.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.blocks() >= 5; }, 30000))
+        << transfer->logLines().join('\n').toStdString();
     QElapsedTimer clock;
     clock.start();
     peer->interrupt();
@@ -343,7 +348,8 @@ TEST_P(LrzszTransfer, TheResultComesSoonAfterTheReceiverLeaves)
 // stays open as a device's does, only the CAN bytes end it).
 TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
 {
-    const QByteArray data = FileBytes::random(1024 * 1024, 12);
+    // Big enough that the first report, half a second after the start, comes while it goes.
+    const QByteArray data = FileBytes::random(16 << 20, 12);
     const QString source = FileBytes::write(ourFile("long.bin"), data);
     FileBytes::write(peerFile("theirs.bin"), data);
     for (const bool weSend : {true, false}) {
@@ -357,8 +363,9 @@ TEST_P(LrzszTransfer, ATransferEndedOnOurSideTellsTheTool)
             startPeer("sb", {"-b", "-q", "theirs.bin"});
             ours(ModemState::YMODEM).Receive(target.path());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return transfer->total_packets >= 5; }, 30000))
-            << transfer->Log.join('\n').toStdString();
+        const TransferReports reports(*transfer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.blocks() >= 5; }, 30000))
+            << transfer->logLines().join('\n').toStdString();
         // As the window does: the transfer first, then the line.
         transfer->abandon();
         connection.Close();
@@ -468,7 +475,8 @@ TEST(LrzszAfterAnEnd, TheNextTransferWithEachToolRunsWhole)
                           {"rx", ModemState::XMODEM1K, true},
                           {"rb", ModemState::YMODEM, true}};
     DataConnection::setPingRunner([](const QStringList &, int) { return QString(); });
-    const QByteArray big = FileBytes::random(2 << 20, 17);
+    // Big enough that the first report, half a second after the start, comes while it goes.
+    const QByteArray big = FileBytes::random(16 << 20, 17);
     const QByteArray small = FileBytes::random(5000, 18);
     for (const End end : {End::CancelledSend, End::CancelledReceive, End::SenderKilled}) {
         for (const Next &next : nexts) {
@@ -493,8 +501,9 @@ TEST(LrzszAfterAnEnd, TheNextTransferWithEachToolRunsWhole)
             auto t = std::make_unique<multiModem>(&connection, ModemState::YMODEM, 3, 2);
             firstSends ? t->Send({FileBytes::write(ourDir.filePath("big.bin"), big)})
                        : t->Receive(ourDir.path());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return t->total_packets >= 5; }, 30000))
-                << t->Log.join('\n').toStdString();
+            const TransferReports reports(*t);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reports.blocks() >= 5; }, 30000))
+                << t->logLines().join('\n').toStdString();
             if (end == End::SenderKilled)
                 first.kill();
             else

@@ -202,6 +202,12 @@ public:
         return *transfer;
     }
 
+    // The blocks moved so far, as the newest report says.
+    int blocksReported() const
+    {
+        return lastSnapshot.value(QStringLiteral("TotalPackets")).toInt();
+    }
+
     // Waits until the tool has left: true when it did within timeoutMs.
     bool toolLeaves(int timeoutMs)
     {
@@ -407,7 +413,7 @@ TEST(TransferTelling, ASendWhoseReceiverDiedSpoilsNotTheNextOne)
     // Short limits: the send gives up within seconds of the receiver's death.
     multiModem &t = line.ours(ModemState::XMODEM1K, 2, 1);
     t.Send({big});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.total_packets >= 5; }, 10000)) << line.story();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line.blocksReported() >= 5; }, 10000)) << line.story();
     line.tool.kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRunning(); }, 30000)) << line.story();
     EXPECT_EQ(t.Status, ModemState::Failed) << line.story();
@@ -431,8 +437,9 @@ TEST(TransferTelling, ASendWhoseReceiverDiedSpoilsNotTheNextOne)
 TEST(TransferTelling, TheThreadsThatTellAbandonedPeersAreReclaimed)
 {
     QTemporaryDir ourDir;
+    // Big enough that the first report, half a second after the start, comes while it goes.
     const QString source =
-        FileBytes::write(ourDir.filePath("long.bin"), FileBytes::random(1 << 20, 46));
+        FileBytes::write(ourDir.filePath("long.bin"), FileBytes::random(16 << 20, 46));
     const int threadsBefore = threadCount();
     const auto tellersGone = [&] { return threadCount() <= threadsBefore; };
     qint64 afterFew = 0;
@@ -446,7 +453,7 @@ TEST(TransferTelling, TheThreadsThatTellAbandonedPeersAreReclaimed)
         line.connection.Write("\r");
         multiModem &t = line.ours(ModemState::YMODEM);
         t.Send({source});
-        ASSERT_TRUE(waitLive([&] { return t.total_packets >= 3; }, 10000)) << line.story();
+        ASSERT_TRUE(waitLive([&] { return line.blocksReported() >= 3; }, 10000)) << line.story();
         t.abandon();
         line.connection.Close();
         ASSERT_TRUE(line.toolLeaves(ToldWithinMs)) << line.story();

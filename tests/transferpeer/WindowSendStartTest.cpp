@@ -6,6 +6,7 @@
 #include "core/TerminalCore.h"
 
 #include "common/FileChooser.h"
+#include "terminal/window/WindowTransfer.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
 
@@ -49,24 +50,24 @@ TEST_F(WindowSendStart, ABannerWhileTheFileIsChosenIsShownAndRbGetsTheFile)
     ASSERT_TRUE(window->MenuItemAction("ConnectionSendFiles"));
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     ASSERT_TRUE(waitFor([&] { return !rb.running(); }, 60000))
-        << window->fileTransfer().xm()->Log.join('\n').toStdString();
+        << window->fileTransfer().xm()->logLines().join('\n').toStdString();
     EXPECT_EQ(rb.exitCode(), 0) << rb.errors().toStdString();
     EXPECT_EQ(FileBytes::read(target + "/fw.bin"), data);
-    const QString log = window->fileTransfer().xm()->Log.join('\n');
+    const QString log = window->fileTransfer().xm()->logLines().join('\n');
     EXPECT_TRUE(log.contains("Transmission successful")) << log.toStdString();
     // No banner byte was taken for rb's first request. Until rb is up the sender hears nothing
     // and says so each second ("got TIMEOUT"), as often as a busy machine makes rb late; and
     // rb's own time-outs on such a machine may have a block sent again, which the file's
     // bytes above cover.
     const QStringList starts =
-        window->fileTransfer().xm()->Log.filter("send error: expected NAK, CRC, EOT or CAN");
+        window->fileTransfer().xm()->logLines().filter("send error: expected NAK, CRC, EOT or CAN");
     EXPECT_EQ(starts.size(), starts.filter(QRegularExpression("got TIMEOUT$")).size())
         << log.toStdString();
     EXPECT_TRUE(window->core().RXBuffer()->Data().startsWith(banner))
         << receivedText().toStdString();
     // rb leaves without answering the block that ends the batch: no need to wait for that.
-    window->fileTransfer().xm()->Cancel = true;
-    EXPECT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }, 10000));
+    window->fileTransfer().xm()->cancel();
+    EXPECT_TRUE(waitFor([&] { return !window->transfer().transferActive(); }, 10000));
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_F(TransferCommands, SendFilesTakesTheChosenFilesInOrder)
     EXPECT_EQ(window->dialogMemory().LastSendTextFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastSendTextFolder, dir.path());
     // Not connected: the thread ends at once and says why.
-    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->isDone; }));
+    ASSERT_TRUE(waitFor([&] { return !window->transfer().transferActive(); }));
     EXPECT_EQ(window->fileTransfer().xm()->Status, ModemState::Failed);
     EXPECT_EQ(dialogs().last()["message"].toString(),
               "Transmission failed.\n\nThe connection is not open.");
@@ -274,7 +274,7 @@ TEST_F(TransferCommands, ReceiveFolderIsRememberedForEveryWindow)
     EXPECT_EQ(window->fileTransfer().LastReceiveFolder(), dir.path());
     EXPECT_EQ(App::instance()->LastReceiveFolder, dir.path());
     ASSERT_TRUE(waitFor(
-        [&] { return window->fileTransfer().xm()->isDone; })); // not connected: it fails at once
+        [&] { return !window->transfer().transferActive(); })); // not connected: it fails at once
 
     winTerm *other = factory.open();
     other->core().settings().transfer.FileXferMode = 4;
@@ -313,7 +313,7 @@ TEST_F(TransferCommands, WindowSendsABatchAndTakesItsLineBackAfterwards)
     EXPECT_FALSE(window->transfer().ReceiveFiles(target, 4));
     EXPECT_EQ(dialogs().last()["message"].toString(), "A file transfer is running in this window.");
     ASSERT_TRUE(
-        peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
+        peer.pumpUntil([&] { return !window->transfer().transferActive() && peer.finished(); }));
 
     EXPECT_EQ(peer.state.Status, 2);
     EXPECT_EQ(FileBytes::read(target + "/one.bin"), QByteArray(3000, 'x'));
@@ -338,7 +338,7 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     peer.send({dir.filePath("source")});
     ASSERT_TRUE(window->transfer().ReceiveFiles(dir.filePath("copy"), 2));
     ASSERT_TRUE(
-        peer.pumpUntil([&] { return window->fileTransfer().xm()->isDone && peer.finished(); }));
+        peer.pumpUntil([&] { return !window->transfer().transferActive() && peer.finished(); }));
     EXPECT_EQ(FileBytes::read(dir.filePath("copy")), QByteArray(2000, 's') + QByteArray(48, 0x1A));
     EXPECT_EQ(dialogs().last()["explanation"].toString(), "2048 byte(s) received successfully.");
 
@@ -352,8 +352,8 @@ TEST_F(TransferCommands, WindowReceivesAFileAndItsCancelReachesThePeer)
     qobject_cast<WinFileXferProgress *>(window->fileTransfer().progressWindow())
         ->btnCancel()
         ->click();
-    ASSERT_TRUE(
-        sender.pumpUntil([&] { return window->fileTransfer().xm()->isDone && sender.finished(); }));
+    ASSERT_TRUE(sender.pumpUntil(
+        [&] { return !window->transfer().transferActive() && sender.finished(); }));
     EXPECT_EQ(window->fileTransfer().xm()->Status, ModemState::UserCanceled);
     EXPECT_EQ(sender.state.Status, 0); // the peer saw our CAN bytes
     EXPECT_EQ(window->fileTransfer().progressWindow(), nullptr);

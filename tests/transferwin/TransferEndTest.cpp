@@ -10,6 +10,7 @@
 #include "LiveWait.h"
 #include "LoopbackLine.h"
 #include "LrzszProcess.h"
+#include "TransferReports.h"
 
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
@@ -191,13 +192,14 @@ TEST_P(TransferEnd, TheResultStandsAndTheDeviceIsHeardAfterIt)
     ASSERT_TRUE(window->transfer().ReceiveFiles(target.path(), ModemState::YMODEM));
     multiModem *xm = transfer();
     ASSERT_NE(xm, nullptr);
+    const TransferReports reports(*xm);
     if (end() == End::Failure)
         device->sendDamagedBlocks(&xm->Status);
 
     // The end.
     std::optional<Clock::time_point> endAt;
     if (end() == End::UserCancel || end() == End::PeerCancel) {
-        ASSERT_TRUE(waitLive([&] { return xm->total_packets >= 20; }, 30000))
+        ASSERT_TRUE(waitLive([&] { return reports.blocks() >= 20; }, 30000))
             << xm->logLines().join('\n').toStdString();
         endAt = Clock::now();
         if (end() == End::UserCancel) {
@@ -313,7 +315,8 @@ TEST_F(TransferEndLine, TheNextTransferTakesTheLineFromTheCleanUp)
     ASSERT_TRUE(tool.startOnFd("sb", {"-b", "-q", "big.bin"}, peerDir.path(), pty.masterFd()));
     ASSERT_TRUE(window->transfer().ReceiveFiles(target.path(), ModemState::YMODEM));
     QPointer<multiModem> first = window->fileTransfer().xm();
-    ASSERT_TRUE(waitLive([&] { return first->total_packets >= 20; }, 30000));
+    const TransferReports reports(*first);
+    ASSERT_TRUE(waitLive([&] { return reports.blocks() >= 20; }, 30000));
     qobject_cast<WinFileXferProgress *>(window->fileTransfer().progressWindow())
         ->btnCancel()
         ->click();

@@ -100,11 +100,13 @@ TEST_F(TransferStart, RequestsMadeWhileTheCommandAsksStartTheTransfer)
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
-    // The transfer starts on the requests it was handed, without a new one.
-    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->mpSize > 0; }));
+    // The transfer starts on the requests it was handed, without a new one: its status leaves
+    // "starting" as it begins the file.
+    ASSERT_TRUE(
+        waitFor([&] { return window->transfer().FileXferStatus() != ModemState::Starting; }));
     EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_TRUE(peer.pumpUntil(
-        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+        [&] { return !window->transfer().transferActive() && peer.finished(); }, 60000));
     EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
         << window->fileTransfer().xm()->Log.join('\n').toStdString();
     // No block was taken for answered by a request that waited (a loaded machine may still
@@ -148,7 +150,7 @@ TEST_F(TransferStart, WhatComesWhileAReceiveIsChosenIsReceivedAsAnyData)
     PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
     peer.send({source});
     ASSERT_TRUE(peer.pumpUntil(
-        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 30000));
+        [&] { return !window->transfer().transferActive() && peer.finished(); }, 30000));
     EXPECT_EQ(window->fileTransfer().xm()->Status, 3072)
         << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target), data + QByteArray(72, 0x1A));
@@ -181,7 +183,7 @@ TEST_F(TransferStart, ABannerWhileASendIsChosenIsShownAndTheSendGoesOn)
     EXPECT_EQ(window->core().RXBuffer()->Data(), banner);
     peer.receive(target);
     ASSERT_TRUE(peer.pumpUntil(
-        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+        [&] { return !window->transfer().transferActive() && peer.finished(); }, 60000));
     EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
         << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/c.bin"), data);
@@ -212,10 +214,11 @@ TEST_F(TransferStart, ARequestJustBeforeTheCommandStartsTheTransfer)
     ASSERT_NE(window->fileTransfer().xm(), nullptr);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(waitFor([&] { return window->fileTransfer().xm()->mpSize > 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return window->transfer().FileXferStatus() != ModemState::Starting; }));
     EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_TRUE(peer.pumpUntil(
-        [&] { return window->fileTransfer().xm()->isDone && peer.finished(); }, 60000));
+        [&] { return !window->transfer().transferActive() && peer.finished(); }, 60000));
     EXPECT_EQ(window->fileTransfer().xm()->Status, 1)
         << window->fileTransfer().xm()->Log.join('\n').toStdString();
     EXPECT_EQ(FileBytes::read(target + "/b.bin"), data);
@@ -261,7 +264,8 @@ TEST_F(TransferStart, ACancelSeenBeforeTheCommandEndsNoSend)
         multiModem *send = window->fileTransfer().xm();
         PtyModemPeer peer(pty.masterFd(), ModemState::XMODEMCRC);
         peer.receive(dir.filePath("d.out"));
-        ASSERT_TRUE(peer.pumpUntil([&] { return send->isDone && peer.finished(); }, 30000));
+        ASSERT_TRUE(peer.pumpUntil(
+            [&] { return !window->transfer().transferActive() && peer.finished(); }, 30000));
         EXPECT_EQ(send->Status, 3072) << send->Log.join('\n').toStdString();
         EXPECT_EQ(FileBytes::read(dir.filePath("d.out")), data + QByteArray(72, 0x1A));
     }

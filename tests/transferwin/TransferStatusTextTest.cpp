@@ -159,6 +159,26 @@ TEST(TransferStatusText, ResultsOfEndedTransfers)
     }
 }
 
+// A user's cancel gets no report: its note names the files that went whole, or is empty.
+TEST(TransferStatusText, KeptFilesText)
+{
+    const struct
+    {
+        QVariantMap snapshot;
+        QString note;
+    } cases[] = {
+        {snapshot({{"Status", -10}, {"Mode", 4}, {"Task", 1}, {"KeptFiles", QStringList{"a.bin"}}}),
+         "Sent whole before the end: a.bin."},
+        {snapshot(
+             {{"Status", -10}, {"Mode", 4}, {"Task", 2}, {"KeptFiles", QStringList{"a", "b"}}}),
+         "Received whole and kept: a, b."},
+        {snapshot({{"Status", -10}, {"Mode", 4}, {"Task", 2}, {"KeptFiles", QStringList{}}}), ""},
+        {snapshot({{"Status", -10}, {"Mode", 1}}), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TransferStatusText::keptFilesText(c.snapshot), c.note) << c.note.toStdString();
+}
+
 TEST(TransferStatusText, LogFileName)
 {
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));

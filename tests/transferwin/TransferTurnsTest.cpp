@@ -5,6 +5,7 @@
 #include "../terminal/ConnectFixture.h"
 #include "AnsweringReceiver.h"
 #include "FileBytes.h"
+#include "TransferReports.h"
 #include "terminal/window/WindowReceive.h"
 
 #include "controls/LED.h"
@@ -49,9 +50,11 @@ TEST_F(TransferTurns, ASendGoesOnWhileTheWindowsThreadIsBusy)
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
-    QObject::connect(transfer, &multiModem::userInterfaceUpdate, &loop, [&] {
+    using Batch = QList<QVariantMap>;
+    QObject::connect(transfer, &multiModem::userInterfaceUpdate, &loop, [&](const Batch &batch) {
         ++reports;
-        reportsMidway += transfer->total_packets > 0 && transfer->total_packets < Blocks;
+        const int blocks = TransferReports::blocksIn(batch);
+        reportsMidway += blocks > 0 && blocks < Blocks;
         if (blocksWhileBusy >= 0 || peer.blocks() < 5)
             return;
         // The window's thread holds still for a while: the blocks go on all the same, until the

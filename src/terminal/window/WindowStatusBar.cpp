@@ -5,6 +5,7 @@
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowConnection.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/winTerm.h"
 
 #include "connection/DataConnection.h"
@@ -138,6 +139,7 @@ StatusInputs WindowStatusBar::statusInputs() const
     in.macroRunning = w.macros().macroRunning();
     in.macroLabel = w.macros().macroLabel();
     in.breakIsSet = w.core().flow().BreakIsSet;
+    in.transferNote = w.transfer().endNote();
     return in;
 }
 

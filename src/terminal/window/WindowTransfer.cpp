@@ -13,6 +13,7 @@
 #include "terminal/MonotonicClock.h"
 #include "terminal/window/ReceiveState.h"
 #include "terminal/window/WindowDialogs.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "terminal/window/WindowTransmit.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/multiModem.h"
@@ -196,6 +197,10 @@ bool WindowTransfer::startTransfer(int task, const QStringList &items, int mode)
     }
     // The last transfer's result is in: what it still does on the line gives way.
     mState.letGo();
+    if (!mEndNote.isEmpty()) {
+        mEndNote.clear();
+        w.statusBar().SetStatusLabels();
+    }
     auto *transfer = new multiModem(w.tPort(), mode, 16, 20, &w);
     mState.replace(transfer);
     QObject::connect(transfer, &multiModem::userInterfaceUpdate, &w,

@@ -3,7 +3,10 @@
 #include "transfer/FileTransferState.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 class multiModem;
 class winTerm;
@@ -33,12 +36,31 @@ public:
     // The protocol of the next transfer (0 Raw, 1 to 4), one of the window's settings.
     int transferMode() const;
     void setTransferMode(int mode);
+    // A result that came while a close question waited, shown once none waits (and the window
+    // stays); nothing when there is none.
+    void showHeldResult();
+    // What the status bar says of the last transfer: after the user's cancel, the files that
+    // went whole before it. Empty from the next start.
+    const QString &endNote() const { return mEndNote; }
 
 private:
+    // A result to show: its text, the message-box flags and, for a failure, the log to offer.
+    struct Report
+    {
+        QString text;
+        int flags = 0;
+        QStringList log;
+        int mode = 0;
+    };
+
     bool startTransfer(int task, const QStringList &items, int mode);
+    void noteUserCancel(const QVariantMap &snapshot);
     void reportTransferEnd(multiModem *transfer, const QString &text, int flags);
-    void showTransferFailure(multiModem *transfer, const QString &text);
+    void showReport(const Report &report);
+    void showTransferFailure(const Report &report);
 
     winTerm &w;
     FileTransferState mState;
+    std::optional<Report> mHeld;
+    QString mEndNote;
 };

@@ -11,14 +11,18 @@
 #include "stores/AppState.h"
 #include "terminal/window/WindowDialogs.h"
 #include "terminal/window/WindowErrorTarget.h"
+#include "terminal/window/WindowStatusBar.h"
 #include "transfer/FileTransferState.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferStatusText.h"
 #include "transfer/multiModem.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -153,6 +157,8 @@ void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
     const bool ended = ModemState::isFinalStatus(last);
     if (ended)
         sender->isDone = true;
+    if (last == ModemState::UserCanceled)
+        noteUserCancel(dictionaries.constLast());
     const Found reported = newest(dictionaries, isReported);
     const TransferStatusText::Result result = reported.snapshot
                                                   ? TransferStatusText::result(*reported.snapshot)
@@ -161,6 +167,14 @@ void WindowTransfer::FileXferStatusUpdateHandler(multiModem *sender,
         reportTransferEnd(sender, result.text, result.flags);
     if (ended)
         w.core().flags().ScriptIsRunning = false;
+}
+
+void WindowTransfer::noteUserCancel(const QVariantMap &snapshot)
+{
+    // A user's cancel gets no box: what it kept is said where the window says its state.
+    mEndNote = TransferStatusText::keptFilesText(snapshot);
+    if (!mEndNote.isEmpty())
+        w.statusBar().SetStatusLabels();
 }
 
 void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text, int flags)
@@ -175,28 +189,55 @@ void WindowTransfer::reportTransferEnd(multiModem *transfer, const QString &text
         }
         return;
     }
+    // A window that closes has had its last word in its close question, or closes unasked.
+    if (w.isClosing()) {
+        qWarning().noquote() << "Not shown, as its window closes:" << text.simplified();
+        return;
+    }
+    Report report{text, flags, {}, transfer->Mode()};
+    // Taken now: the transfer object may be replaced while the dialog waits.
     if (flags == 16)
-        showTransferFailure(transfer, text);
+        report.log = transfer->logLines();
+    if (winTerm::closeQuestionWaiting()) {
+        mHeld = std::move(report);
+        return;
+    }
+    showReport(report);
+}
+
+void WindowTransfer::showHeldResult()
+{
+    if (!mHeld || winTerm::closeQuestionWaiting())
+        return;
+    const Report report = *std::exchange(mHeld, std::nullopt);
+    if (w.isClosing()) {
+        qWarning().noquote() << "Not shown, as its window closes:" << report.text.simplified();
+        return;
+    }
+    showReport(report);
+}
+
+void WindowTransfer::showReport(const Report &report)
+{
+    if (report.flags == 16)
+        showTransferFailure(report);
     else
-        Globals::MsgBoxNew(text, flags,
+        Globals::MsgBoxNew(report.text, report.flags,
                            QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle()));
 }
 
-void WindowTransfer::showTransferFailure(multiModem *transfer, const QString &text)
+void WindowTransfer::showTransferFailure(const Report &report)
 {
-    // Taken now: the transfer object may be replaced while the dialog waits.
-    const QStringList log = transfer->logLines();
-    const int mode = transfer->Mode();
     MyMessageDialog dialog;
     dialog.Icon = Platform::DialogIcon::Caution;
     dialog.ActionButton.Caption = QStringLiteral("Ok");
     dialog.CancelButton.Visible = false;
     dialog.AlternateActionButton = {QStringLiteral("Show log..."), true, false};
     dialog.Title = QStringLiteral("Brenvale - File Transfer (%1)").arg(w.WindowTitle());
-    dialog.Message = text;
+    dialog.Message = report.text;
     if (dialog.ShowModal() != MyMessageDialog::Pressed::Alternate)
         return;
-    const QString path = TransferLog::write(log, mode, QDateTime::currentDateTime());
+    const QString path = TransferLog::write(report.log, report.mode, QDateTime::currentDateTime());
     if (path.isEmpty()) {
         Globals::MsgBoxNew(QStringLiteral("The transfer log could not be written.\n\nThe "
                                           "temporary folder cannot be written to."),

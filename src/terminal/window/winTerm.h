@@ -137,6 +137,9 @@ public:
     // Closes the window through its close request; appQuitting marks a close by the quitting
     // application. Returns whether the window closed.
     bool Close(bool appQuitting = false);
+    // A window's question before it closes waits for its answer (any window's): what a transfer
+    // reports meanwhile waits for the answer, so that no box covers the question.
+    static bool closeQuestionWaiting();
 
     // The window's changed flag; every change of it runs Event_ContentsChanged.
     bool ContentsChanged() const { return mContentsChanged; }

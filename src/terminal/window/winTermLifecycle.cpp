@@ -16,6 +16,7 @@
 #include "terminal/toolbar/BetterToolBar.h"
 #include "terminal/window/WindowCapture.h"
 #include "terminal/window/WindowMacros.h"
+#include "terminal/window/WindowTransfer.h"
 #include "terminal/window/WindowTransmit.h"
 
 #include <QApplication>
@@ -29,7 +30,24 @@ namespace {
 
 enum class CloseAnswer { Close, Save, DontSave, Cancel };
 
-// The one question asked when an open connection would be closed with the window.
+// Close questions open now, in any window.
+int questionsWaiting = 0;
+
+// Asks one close question. The results that transfers reported meanwhile show once no question
+// waits any more, each after the call that asked has returned, and only in a window that stays.
+int askBeforeClosing(const Platform::DialogRequest &request)
+{
+    ++questionsWaiting;
+    const int answer = Platform::showDialog(request);
+    if (--questionsWaiting == 0) {
+        for (winTerm *window : winTerm::TerminalWindows())
+            QTimer::singleShot(0, window, [window] { window->transfer().showHeldResult(); });
+    }
+    return answer;
+}
+
+// The one question asked when an open connection would be closed with the window; a transfer
+// that runs in it would end with it, and the question says so.
 CloseAnswer askConnectionOpen(winTerm *window)
 {
     Platform::DialogRequest request;
@@ -37,13 +55,17 @@ CloseAnswer askConnectionOpen(winTerm *window)
     request.message =
         QStringLiteral("The connection is still open. Do you really want to close the terminal?");
     request.explanation =
-        QStringLiteral("The connection will be closed if you close the terminal now.");
+        window->transfer().FileXferRunning()
+            ? QStringLiteral("A file transfer is running in this window. Close ends the transfer "
+                             "(the other side is told) and closes the connection; Cancel lets "
+                             "the transfer go on.")
+            : QStringLiteral("The connection will be closed if you close the terminal now.");
     request.buttons = {QStringLiteral("Close"), QStringLiteral("Cancel")};
     request.defaultButton = 0;
     request.escapeButton = 1;
     request.icon = Platform::DialogIcon::Caution;
     request.parent = window;
-    return Platform::showDialog(request) == 0 ? CloseAnswer::Close : CloseAnswer::Cancel;
+    return askBeforeClosing(request) == 0 ? CloseAnswer::Close : CloseAnswer::Cancel;
 }
 
 CloseAnswer askUnsavedSettings(winTerm *window)
@@ -59,7 +81,7 @@ CloseAnswer askUnsavedSettings(winTerm *window)
     request.escapeButton = 2;
     request.icon = Platform::DialogIcon::Caution;
     request.parent = window;
-    switch (Platform::showDialog(request)) {
+    switch (askBeforeClosing(request)) {
     case 0:
         return CloseAnswer::Save;
     case 1:
@@ -179,6 +201,11 @@ void winTerm::UpdateWindowPos()
     if (QRect(x(), y(), width(), height()) == frame)
         return;
     PreferencesNew::ApplyWindowSettings(Prefs::WindowSettings::ofFrame(frame), this, true);
+}
+
+bool winTerm::closeQuestionWaiting()
+{
+    return questionsWaiting > 0;
 }
 
 bool winTerm::Close(bool appQuitting)
