@@ -40,6 +40,10 @@ constexpr int ToolLingerMs = 10000;
 constexpr int PairLimitMs = 300000;
 // The device's last text passes this soon once it stops.
 constexpr int DeviceQuietMs = 2000;
+// A receive throws away the first cancel that reaches it before any block within a second of its
+// start (an earlier sender may have left it on the line), as the tools' receivers do; the soak
+// starts its clock a moment before the program's, whose answer to the call may come late.
+constexpr int LeftoverCancelMs = 1000 + 500;
 // How often the soak looks while it waits for the program or a tool.
 constexpr int LookMs = 20;
 // The soak notes a tool's pid within this of its start, however loaded the machine.
@@ -412,8 +416,10 @@ void Soaker::watchTheDevice(Run &run)
 {
     if (!run.program.restore())
         run.row.details.append(QStringLiteral("the program's windows did not come back"));
-    if (run.c.after != After::Quiet && run.final) {
+    // The clean-up may still tell a peer that answered late: the next tool must not hear it.
+    if (run.final)
         std::this_thread::sleep_until(run.result + milliseconds(CleanUpMs));
+    if (run.c.after != After::Quiet && run.final) {
         const quint64 printed = run.line().deviceLines();
         const Clock::time_point deadline = Clock::now() + milliseconds(ShownLimitMs);
         quint64 shown = 0;
@@ -464,9 +470,13 @@ void Soaker::checkResult(Run &run)
     // The end was known at the earliest of: the soak's action, the tool's cancel passing, and,
     // for a success, the answer to the sender's last frame passing.
     const std::optional<Clock::time_point> cancelPassed = run.watch->peerCancelPassed();
+    const bool maybeLeftover = !c.weSend && cancelPassed && run.watch->peerCancelBeforeBlocks() &&
+                               *cancelPassed < run.start + milliseconds(LeftoverCancelMs);
+    const std::optional<Clock::time_point> cancelKnown =
+        maybeLeftover ? std::nullopt : cancelPassed;
     std::optional<Clock::time_point> known = run.endKnown;
-    for (const auto moment : {cancelPassed, success ? run.watch->lastAnswerPassed()
-                                                    : std::optional<Clock::time_point>()}) {
+    for (const auto moment : {cancelKnown, success ? run.watch->lastAnswerPassed()
+                                                   : std::optional<Clock::time_point>()}) {
         if (moment && (!known || *moment < *known))
             known = moment;
     }
@@ -491,6 +501,9 @@ QString Soaker::nextTransfer(SoakProgram &program, const Case &c, bool weSend)
     const Tools &tools = toolsFor(c.protocol);
     RelayLine &line = program.line(c.tcp);
     line.lay({LineBaud, 0, 0, weSend});
+    // What passes, for a verbose run's report of a next transfer that failed.
+    StreamWatch watch(c, !weSend, false);
+    line.setWatch(&watch);
     QTemporaryDir dir;
     const QString sendDir = dir.filePath(QStringLiteral("send"));
     const QString receiveDir = dir.filePath(QStringLiteral("receive"));
@@ -525,19 +538,31 @@ QString Soaker::nextTransfer(SoakProgram &program, const Case &c, bool weSend)
     tool->stop();
     if (!c.tcp)
         line.toolLeft();
+    line.setWatch(nullptr);
     // A transfer that did not end is ended, so that the next one finds the window free.
     if (!(answered && isFinalStatus(status))) {
         program.call(QStringLiteral("disc"), {window});
         program.restore();
     }
     const bool whole = sameFile(c, receiveDir + QLatin1Char('/') + name, bytes);
-    if (taken && status > 0 && whole && left && tool->exitCode() == 0)
+    const bool toolWhole = whole && left && tool->exitCode() == 0;
+    // rx leaves right after its answer to the EOT, flushing its terminal both ways: on a pty that
+    // drops the answer unless the relay has read it already (a serial port sends it first). Our
+    // send then fails with the file delivered, which is no success claimed without it.
+    const bool answerFlushed = weSend && !c.tcp && !c.batch() && taken && status == -1;
+    if (taken && (status > 0 || answerFlushed) && toolWhole)
         return QString();
-    return QStringLiteral("%1 %2: ours %3, %2 %4, the file %5")
+    const QString trace = m_verbose ? QStringLiteral("\n--- the line ---\n") +
+                                          watch.trace().join(QLatin1Char('\n')) +
+                                          QStringLiteral("\n--- the tool said ---\n") +
+                                          QString::fromUtf8(FileBytes::read(errors))
+                                    : QString();
+    return QStringLiteral("%1 %2: ours %3, %2 %4, the file %5%6")
         .arg(weSend ? QStringLiteral("send to") : QStringLiteral("receive from"),
              (weSend ? tools.receive : tools.send).first(),
              taken ? QString::number(status) : QStringLiteral("not started"),
-             exitText(*tool, !left), whole ? QStringLiteral("whole") : QStringLiteral("not"));
+             exitText(*tool, !left), whole ? QStringLiteral("whole") : QStringLiteral("not"),
+             trace);
 }
 
 void Soaker::comparePair(Run &run)

@@ -96,8 +96,10 @@ void StreamWatch::passed(bool fromSender, char byte, bool intact)
     if (m_cans[way] == 2) {
         note(QStringLiteral("the tool's cancel passed"));
         std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_peerCancel)
+        if (!m_peerCancel) {
             m_peerCancel = Clock::now();
+            m_cancelBeforeBlocks = !m_senderFramed;
+        }
     }
 }
 
@@ -107,6 +109,8 @@ void StreamWatch::senderByte(char byte)
         blockByte(byte);
         return;
     }
+    if (byte == SOH || byte == STX || byte == EOT)
+        m_senderFramed = true;
     if (byte == SOH || byte == STX) {
         m_pos = 0;
         m_length = 3 + (byte == SOH ? 128 : 1024) + (m_crc ? 2 : 1);

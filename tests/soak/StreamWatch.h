@@ -31,6 +31,8 @@ public:
     void disarm();
     bool reached() const { return m_reached; }
     std::optional<Clock::time_point> peerCancelPassed() const;
+    // The tool's cancel passed before the sender's first block did.
+    bool peerCancelBeforeBlocks() const { return m_cancelBeforeBlocks; }
     std::optional<Clock::time_point> lastAnswerPassed() const;
     // What passed, for a verbose run: frames, answers, holds and the end, with times.
     QStringList trace() const;
@@ -73,7 +75,9 @@ private:
     bool m_answerAt[2] = {true, true};
     int m_cans[2] = {0, 0};
 
+    bool m_senderFramed = false; // a block or an EOT of the sender's has begun
     std::atomic<bool> m_reached{false};
+    std::atomic<bool> m_cancelBeforeBlocks{false};
     mutable std::mutex m_lock;
     std::optional<Clock::time_point> m_peerCancel;
     std::optional<Clock::time_point> m_lastAnswer;
