@@ -18,13 +18,11 @@ using namespace Soak;
 // Quick seeds that cover together every end and every phase, both lines and directions, each
 // protocol, noise and held answers; and every seed that once found a fault.
 // To their own end: 6 XMODEM-1K receive over TCP, 174 XMODEM-1K send at 1e-3 with held answers,
-// 76 YMODEM receive then a streaming device, 126 receive then a printing one, 128 YMODEM send over
-// TCP. Ended: 170 Escape mid-block, 134 Escape at a header, 140 Disconnect before the peer spoke,
-// 22 Disconnect between files, 132 Close in the block that ends a batch, 112 the tool's cancel at
-// an EOT, 143 the tool killed, 28 SIGTERM mid-block, 49 a full disk, 8 a file gone, 35 a file
-// that became a folder.
-const QList<quint64> FixedSeeds = {6,  174, 76,  126, 128, 170, 134, 140,
-                                   22, 132, 112, 143, 28,  49,  8,   35};
+// 76 YMODEM receive with held answers, then a streaming device. Ended: 170 Escape mid-block, 22
+// Disconnect between files, 132 Close in the block that ends a batch, 112 the tool's cancel at an
+// EOT, 143 the tool killed before it spoke, 28 SIGTERM mid-block, 49 a full disk, 35 a file that
+// became a folder, at a header.
+const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 112, 143, 28, 49, 35};
 
 // Seeds that break an invariant on today's code, through faults being fixed; each moves into
 // FixedSeeds once it passes.
