@@ -280,7 +280,8 @@ ModemCoroutine<QByteArray> ModemLink::hear(qint64 ms)
             end = m_now + CancelWatchMs;
         heard += more;
         heard += co_await drain();
-        if (m_now >= end)
+        // A flood is not heard out: it would be held whole, however fast it comes.
+        if (m_now >= end || heard.size() >= BurstLimit)
             break;
     }
     co_return heard;

@@ -108,7 +108,8 @@ private:
     qsizetype held() const { return m_input.size() - m_taken; }
     QByteArray take(qint64 count);
     // What the peer says from within ms until the line is quiet again (0.3 s at most after its
-    // first word). Cancel does not end this wait.
+    // first word), or BurstLimit bytes of it: a peer that says that much floods. Cancel does not
+    // end this wait.
     ModemCoroutine<QByteArray> hear(qint64 ms);
     // Whether bytes show the peer still in the transfer: a receiver's answers alone (a shell's
     // output is text), or the start of a sender's next block.

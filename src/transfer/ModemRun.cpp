@@ -4,6 +4,7 @@
 #include "transfer/ModemFiles.h"
 #include "transfer/ModemLink.h"
 #include "transfer/ModemState.h"
+#include "transfer/ReceivedFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,17 +157,20 @@ ModemCoroutine<void> ModemRun::receiveOne()
     s.mFilename = info.fileName();
     s.mFileNo = 1;
     // Put in the target's place only once whole: a failed transfer leaves an old file as it was.
-    // Unbuffered, so that a disk that fills fails the block that did not fit.
+    // Written through the writer alone, so that a disk that fills fails the block that did not fit.
     QSaveFile file(s.mFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         s.AddLog(QStringLiteral("recv: TextOutputStream is nil"));
         fail(cannotWrite(info.absolutePath(), file.errorString()));
         co_return;
     }
-    const qint64 result = co_await m_receiver.mReceive(&file, 1);
+    ReceivedFileWriter writer(file);
+    const qint64 result = co_await m_receiver.mReceive(&writer, 1);
     // The commit waits for the disk, on the transfer's own thread. The sender has had our answer
     // to its end and left: it is not told.
-    if (result > 0 && !file.commit())
+    if (result > 0 && !writer.finish())
+        fail(cannotWrite(info.absolutePath(), writer.errorString()), false);
+    else if (result > 0 && !file.commit())
         fail(cannotWrite(info.absolutePath(), file.errorString()), false);
     else
         m_result = result;
@@ -205,7 +209,9 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
     s.mFilename.clear();
     s.mFileSize = 0;
     ++s.mFileNo;
-    const qint64 result = co_await m_receiver.mReceive(&file, 1);
+    ReceivedFileWriter writer(file);
+    const qint64 result = co_await m_receiver.mReceive(&writer, 1);
+    const bool whole = result <= 0 || writer.finish();
     file.close();
     // The empty header block ends the batch: it brought no file.
     if (result > 0 && s.mFilename.isEmpty()) {
@@ -215,6 +221,11 @@ ModemCoroutine<bool> ModemRun::receiveBatchFile(const QString &folder, int *rece
     ++s.numFiles;
     if (result <= 0) {
         m_result = result;
+        co_return false;
+    }
+    // The sender waits for our request of its next file: it is told.
+    if (!whole) {
+        fail(cannotWrite(folder, writer.errorString()));
         co_return false;
     }
     ++*received;

@@ -23,6 +23,11 @@ constexpr int EndTries = 2;
 // answer they follow: rx and rb empty their input right after an answer, and a lost end or first
 // block costs their time-out (the early copy needs answers to time).
 constexpr int PauseAfterAnswerMs = 50;
+// Every block goes a moment after the answer it follows: a receiver that empties its input right
+// after its answer (rx and rb do) throws away a block that comes sooner, which costs its time-out.
+// On a pseudo-terminal the receiver's answer wakes us at once, often before the receiver has
+// emptied its input; the machine's clock ticks in milliseconds, so the moment is up to one.
+constexpr int PauseBeforeBlockMs = 1;
 // After this many refusals of one long block the next blocks go short: a noisy line damages a
 // long block eight times as often, and ten refusals end the send.
 constexpr int ShortBlocksAfter = 3;
@@ -423,8 +428,8 @@ ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packe
 {
     log(QStringLiteral("send: block %1").arg(m_block));
     // The block that ends a batch is an end.
-    if (!m_stream)
-        co_await m_link.pause(PauseAfterAnswerMs);
+    const int pauseMs = m_stream ? PauseBeforeBlockMs : PauseAfterAnswerMs;
+    co_await m_link.pause(pauseMs);
     const bool sent = co_await sendAfterAnswer(packet);
     if (!sent)
         co_return std::nullopt;

@@ -620,16 +620,22 @@ TEST(ModemFault, LateAnswersGetEveryBlockOnceToAReceiver)
     }
 }
 
-TEST(ModemFault, PromptRefusalsAddNoPause)
+// rx and rb empty their input right after each answer: a block that reaches them at the moment
+// of the answer is thrown away and costs their time-out. Every block goes a moment (a millisecond)
+// after the answer it follows, a refused one too, and no later: refusals add no other pause.
+TEST(ModemFault, EveryBlockComesAMomentAfterTheAnswerItFollows)
 {
-    // A damaged block is refused as soon as it is in: sent again at once, and so are the others.
     Files f;
     ModemEnd sender(ModemState::XMODEMCRC);
     sender.send({f.source(5000)});
     ScriptedPeer peer;
     int blocks = 0;
+    qint64 answeredAt = -1;
     peer.scheduled = {{0, C}};
-    peer.react = [&](const QByteArray &got, qint64) {
+    peer.react = [&](const QByteArray &got, qint64 now) {
+        if (now == answeredAt)
+            return QByteArray(); // gone with the input it empties
+        answeredAt = now;
         if (got.startsWith('\x02'))
             return ++blocks % 2 == 1 ? NAK : ACK;
         return got == EOT ? ACK : QByteArray();
@@ -637,10 +643,11 @@ TEST(ModemFault, PromptRefusalsAddNoPause)
     VirtualLine(sender, peer).run();
     EXPECT_EQ(sender.state.Status, 5120);
     EXPECT_EQ(blocks, 10);
-    // Only the end waits a moment after the answer it follows.
-    ASSERT_GE(sender.writes.size(), 2);
-    EXPECT_EQ(sender.writes.at(sender.writes.size() - 2).first, 0);
-    EXPECT_EQ(sender.writes.constLast().first, 50);
+    // The blocks at 1, 2, ... 10 ms; only the end waits longer after the answer it follows.
+    ASSERT_EQ(sender.writes.size(), 11);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(sender.writes.at(i).first, i + 1) << i;
+    EXPECT_EQ(sender.writes.constLast().first, 60);
 }
 
 // A YMODEM file's first block waits a moment after the "C" that follows its header's answer, as

@@ -70,10 +70,11 @@ TEST_P(EveryModeAndSize, ArrivesWhole)
     EXPECT_EQ(t.receiver.state.crc_mode, mode != ModemState::XMODEM);
 }
 
+// The largest is past the space a received file takes ahead at once, twice.
 INSTANTIATE_TEST_SUITE_P(Modem, EveryModeAndSize,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(0, 1, 127, 128, 129, 1000, 1024, 1025,
-                                                              300000)));
+                                                              300000, (2 << 20) + 777)));
 
 TEST(ModemTransfer, BlockNumbersWrapWithoutAnExtraByte)
 {
