@@ -26,9 +26,10 @@ const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 112, 143, 28, 49, 3
 
 // Seeds that break an invariant on today's code, through faults being fixed; each moves into
 // FixedSeeds once it passes.
-// 5: the tool's cancel right behind an EOT is skipped as noise: the result comes late, or a
-// later EOT makes it a success.
-const QList<quint64> KnownFaultSeeds = {5};
+// 5, 219, 246, 273: the tool's cancel right behind an EOT is skipped as noise: the result comes
+// late, by a time-out, or as a success when a later EOT follows. 228: the window closed in an
+// XMODEM-1K send's first block over TCP leaves rx untold (its block swallows the cancel).
+const QList<quint64> KnownFaultSeeds = {5, 219, 246, 273, 228};
 
 bool verbose()
 {
