@@ -1,10 +1,9 @@
 #pragma once
 
 // YMODEM through a line that spoils bytes at random: per byte and direction, with the rate's
-// chance, a bit flipped, the byte dropped or a random byte added (one of the three at random;
-// an added byte is never CAN, whose pair is a cancel for every side). Each seed gives the same
-// noise to the program's run and to the tools' run: the same draws in the same direction
-// (sender to receiver, receiver to sender), spoiling whatever bytes pass at the time.
+// chance, a bit flipped, the byte dropped or doubled (one of the three at random). Each seed
+// gives the same noise to the program's run and to the tools' run: the same byte indices of the
+// same direction (sender to receiver, receiver to sender) are spoilt.
 //
 // The line carries bytes at 921,600 baud, the top rate of common USB serial adapters. A relay
 // that hands bytes over at once would have rb throw away blocks that reach it before it has
@@ -145,13 +144,13 @@ struct NoiseStage
         }
         return true;
     }
-    void lay(double rate, quint64 seed)
+    // The program on end a of its line; the sender on end a of the tools' line when ours sends.
+    void lay(double rate, quint64 seed, bool oursSends)
     {
-        programLine.lay({NoisyLineBaud, rate, seed});
-        programLine.drainB();
-        toolsLine.lay({NoisyLineBaud, rate, seed});
-        toolsLine.drainA();
-        toolsLine.drainB();
+        programLine.lay({NoisyLineBaud, rate, seed, oursSends});
+        programLine.drain();
+        toolsLine.lay({NoisyLineBaud, rate, seed, oursSends});
+        toolsLine.drain(true);
     }
 };
 
@@ -193,10 +192,10 @@ inline void BM_ProgramReceiveThroughNoise(benchmark::State &state)
             for (int seed = 1; seed <= seeds; ++seed) {
                 SeedPair pair{quint64(seed), {}, {}};
                 // The sender on end b in both runs: the same draws spoil the same direction.
-                stage.lay(rates[r], quint64(seed));
+                stage.lay(rates[r], quint64(seed), false);
                 pair.tools = toolsTransfer(stage.x, YModem, file.path, file.bytes,
                                            stage.toolsLine.b(), stage.toolsLine.a(), limitS * 1000);
-                stage.lay(rates[r], quint64(seed));
+                stage.lay(rates[r], quint64(seed), false);
                 pair.ours = oursReceive(*stage.program, stage.x, YModem, file.path, file.bytes,
                                         stage.programLine.b(), limitS * 1000);
                 std::fprintf(stderr, "rate %g seed %d: sb_to_rb %.1f s%s, sb_to_ours %.1f s%s\n",
@@ -236,10 +235,10 @@ inline void BM_ProgramSendThroughNoise(benchmark::State &state)
         for (int seed = 1; seed <= seeds; ++seed) {
             SeedPair pair{quint64(seed), {}, {}};
             // The sender on end a in both runs.
-            stage.lay(rate, quint64(seed));
+            stage.lay(rate, quint64(seed), true);
             pair.tools = toolsTransfer(stage.x, YModem, file.path, file.bytes, stage.toolsLine.a(),
                                        stage.toolsLine.b(), limitS * 1000);
-            stage.lay(rate, quint64(seed));
+            stage.lay(rate, quint64(seed), true);
             pair.ours = oursSend(*stage.program, stage.x, YModem, file.path, file.bytes,
                                  stage.programLine.b(), limitS * 1000);
             std::fprintf(stderr, "rate %g seed %d: sb_to_rb %.1f s%s, ours_to_rb %.1f s%s\n", rate,

@@ -5,13 +5,12 @@
 // its end-of-transfer boxes answered into a log, and a private session bus over which its
 // scripting service takes the transfer requests. None of the program's code is linked in: the
 // bench works against whatever the program does inside.
-#include "Spawned.h"
+#include "ProcessFigures.h"
+#include "ScriptingCall.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -224,21 +223,9 @@ public:
     QString dialogsTail() const { return tail(m_dialogs); }
 
 private:
-    // One scripting event of class RBMS; its reply, or nothing with ok false.
     QVariant event(const QString &code, const QVariantList &items, bool *ok = nullptr)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.brenvale.Brenvale"), QStringLiteral("/org/brenvale/Brenvale"),
-            QStringLiteral("org.brenvale.Brenvale.Scripting"), QStringLiteral("HandleEvent"));
-        call << QStringLiteral("RBMS") << code << QVariant(items);
-        const QDBusMessage reply = m_bus.call(call);
-        const bool answered = reply.type() == QDBusMessage::ReplyMessage;
-        if (ok)
-            *ok = answered;
-        if (!answered || reply.arguments().isEmpty())
-            return QVariant();
-        const QVariant value = reply.arguments().constFirst();
-        return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+        return scriptingCall(m_bus, code, items, ok);
     }
     static void write(const QString &path, const QByteArray &bytes)
     {

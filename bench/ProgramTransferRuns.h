@@ -6,8 +6,8 @@
 // program's status turning to success once the file is there. The program's processor time is
 // that of its whole process over the same interval; the tools' their own, from wait4.
 #include "BenchLines.h"
+#include "ProcessFigures.h"
 #include "ProgramSession.h"
-#include "Spawned.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -23,10 +23,10 @@
 // ends, a summary after each benchmark. For figures like a CI machine's, pin it to a few cores:
 //   taskset -c 5,6,7 build/bench/bench_program_transfer --benchmark_filter='AgainstLrzsz|SlowLine'
 #include "BenchLines.h"
+#include "ProcessFigures.h"
 #include "ProgramNoise.h"
 #include "ProgramSession.h"
 #include "ProgramTransferRuns.h"
-#include "Spawned.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -319,7 +319,8 @@ constexpr int IdleSettleMs = 3000;
 void BM_ProgramSlowLine(benchmark::State &state)
 {
     const QString loadBefore = loadAverage();
-    RelayLine programLine({SlowBaud}), toolsLine({SlowBaud});
+    RelayLine programLine(RelayLine::Ends::Ptys, {SlowBaud});
+    RelayLine toolsLine(RelayLine::Ends::Ptys, {SlowBaud});
     Stage stage;
     if (!programLine.isUp() || !toolsLine.isUp()) {
         state.SkipWithError("no pty pairs");
@@ -338,11 +339,10 @@ void BM_ProgramSlowLine(benchmark::State &state)
     const MachineTime machineAtStart = MachineTime::now();
     for (auto _ : state) {
         for (int round = 1; round <= rounds; ++round) {
-            toolsLine.drainA();
-            toolsLine.drainB();
+            toolsLine.drain(true);
             const Outcome sx = toolsTransfer(stage.x, XModem1K, source.path, source.bytes,
                                              toolsLine.a(), toolsLine.b(), limitMs);
-            programLine.drainB();
+            programLine.drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
             const Outcome ours = oursSend(program, stage.x, XModem1K, source.path, source.bytes,
                                           programLine.b(), limitMs);

@@ -75,6 +75,12 @@ void ProgramRun::collectErrors()
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 }
 
+void ProgramRun::logTo(const QString &file)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(file, QIODevice::Append);
+}
+
 QByteArray ProgramRun::errors()
 {
     m_errors += m_process.readAllStandardError();

@@ -38,6 +38,9 @@ public:
     // instead of passing it on.
     void collectErrors();
     QByteArray errors();
+    // Before start: what the program writes (its output and its log) is appended to the file,
+    // for a caller that runs no event loop to collect it.
+    void logTo(const QString &file);
 
     bool start(const QStringList &arguments);
     // Starts it with arguments given as bytes, such as file names that are no UTF-8, which a Qt

@@ -7,6 +7,7 @@
 #include "common/FileChooser.h"
 #include "connection/DataConnection.h"
 #include "core/TerminalCore.h"
+#include "diagnostics/debug.h"
 #include "platform/MessageDialog.h"
 #include "stores/AppState.h"
 #include "terminal/MonotonicClock.h"
@@ -208,9 +209,11 @@ bool WindowTransfer::startTransfer(int task, const QStringList &items, int mode)
                      });
     // The line is the window's again: what the transfer left unread is received as any data,
     // and nothing of it (a receiver's late cancel or request) stands for the next transfer.
-    QObject::connect(transfer, &multiModem::finished, &w, [this] {
+    QObject::connect(transfer, &multiModem::finished, &w, [this, transfer] {
         takeInWaitingData(w);
         w.receive().receiveState().receiverRequest.forget();
+        // The developer's trace keeps each transfer's log, whole once its run has returned.
+        debug::trace(transfer->logLines().join(QLatin1Char('\n')));
     });
     if (WindowDialogs *dialogs = WindowDialogs::installed()) {
         dialogs->openTransferProgress(w);
