@@ -215,8 +215,18 @@ ModemCoroutine<std::optional<qint64>> ModemReceiver::onHeaderByte()
 
 ModemCoroutine<std::optional<qint64>> ModemReceiver::onEot()
 {
-    // A sender that has said EOT waits for the answer: bytes right behind it make it noise.
+    // A sender that has said EOT waits for the answer: bytes right behind it make it noise, but
+    // for two CAN, which are the sender's cancel as it leaves, whatever follows them.
     const int next = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
+    if (next == ModemBlock::CAN) {
+        const int second = firstByte(co_await m_link.getcWithin(1, s.lineQuietMs));
+        if (second == ModemBlock::CAN) {
+            log(QStringLiteral("Transmission canceled: received 2xCAN after EOT"));
+            co_return 0;
+        }
+        if (second >= 0)
+            m_link.unread(QByteArray(1, char(second)));
+    }
     if (next >= 0)
         co_return co_await skipNoise(next);
     // The length a header block announced is the file: an end before it is no success, whatever

@@ -80,12 +80,14 @@ TEST(ModemEnds, APeersCancelIsFinalAtOnceWhateverFollows)
 }
 
 // A sender interrupted right behind its EOT: the cancel that follows is its own even when it
-// comes twice (the tool's and a second one, or a doubled byte between them), and it is final as
-// it comes, not after the rest of the line has been searched for a block.
+// comes twice (the tool's and a second one, or a doubled byte between them) or a device prints
+// right after it, and it is final as it comes, not after the rest of the line has been searched
+// for a block.
 TEST(ModemEnds, ACancelRightBehindAnEotIsTheSendersAtOnce)
 {
     const QByteArray Twice = Cancel + QByteArray(10, '\x18') + QByteArray(11, '\b');
-    for (const QByteArray &cancel : {Cancel, Twice}) {
+    const QByteArray ThenPrints = Cancel + "device says hello\r\n";
+    for (const QByteArray &cancel : {Cancel, Twice, ThenPrints}) {
         SCOPED_TRACE(cancel.size());
         QTemporaryDir dir;
         const QByteArray data = FileBytes::random(1024, 9);
