@@ -19,17 +19,17 @@ using namespace Soak;
 // protocol, noise and held answers; and every seed that once found a fault.
 // To their own end: 6 XMODEM-1K receive over TCP, 174 XMODEM-1K send at 1e-3 with held answers,
 // 76 YMODEM receive with held answers, then a streaming device. Ended: 170 Escape mid-block, 22
-// Disconnect between files, 132 Close in the block that ends a batch, 112 the tool's cancel at an
-// EOT, 143 the tool killed before it spoke, 28 SIGTERM mid-block, 49 a full disk, 35 a file that
-// became a folder, at a header.
-const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 112, 143, 28, 49, 35};
+// Disconnect between files, 132 Close in the block that ends a batch, 143 the tool killed before
+// it spoke, 28 SIGTERM mid-block, 49 a full disk, 35 a file that became a folder, at a header.
+// Found faults: 5, 219, 246, 273, the tool's cancel right behind an EOT (then quiet, a printing
+// device, over TCP with held answers and over a pty), once skipped as noise.
+const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 143, 28, 49, 35, 5, 219, 246, 273};
 
 // Seeds that break an invariant on today's code, through faults being fixed; each moves into
 // FixedSeeds once it passes.
-// 5, 219, 246, 273: the tool's cancel right behind an EOT is skipped as noise: the result comes
-// late, by a time-out, or as a success when a later EOT follows. 228: the window closed in an
-// XMODEM-1K send's first block over TCP leaves rx untold (its block swallows the cancel).
-const QList<quint64> KnownFaultSeeds = {5, 219, 246, 273, 228};
+// 228: the window closed in an XMODEM-1K send's first block over TCP leaves rx untold: its
+// unfinished block swallows the cancel, and the connection is gone before rx asks again.
+const QList<quint64> KnownFaultSeeds = {228};
 
 bool verbose()
 {
