@@ -49,13 +49,46 @@ TEST(RelayLine, OneSeedSpoilsTheSameBytesEveryTime)
     EXPECT_GT(first.spoilt(), 0);
 }
 
+// Seconds from writing bytes at end a until all of them have arrived at end b; -1 if they do not.
+double arrivalSeconds(RelayLine &line, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(line.b()).constData(), O_RDWR | O_NOCTTY);
+    const int in = ::open(QFile::encodeName(line.a()).constData(), O_RDWR | O_NOCTTY);
+    const Clock::time_point start = Clock::now();
+    [[maybe_unused]] const ssize_t n = ::write(in, bytes.constData(), size_t(bytes.size()));
+    qsizetype arrived = 0;
+    char buffer[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (arrived < bytes.size() && ::poll(&p, 1, 5000) > 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        arrived += got;
+    }
+    const double seconds = Spawn::secondsSince(start);
+    ::close(fd);
+    ::close(in);
+    return arrived == bytes.size() ? seconds : -1;
+}
+
 TEST(RelayLine, CarriesNoFasterThanItsSpeed)
 {
-    // 2,304 bytes at 23,040 a second take a tenth of a second at least.
-    RelayLine line(RelayLine::Ends::Ptys, {230400});
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(throughTheLine(line, QByteArray(2304, 'x')).size(), 2304);
-    EXPECT_GE(Spawn::secondsSince(start), 0.1);
+    struct Case
+    {
+        const char *what;
+        int baud;
+        int bytes;
+    };
+    // A long run, and a short burst onto a line idle until then: its bytes take their
+    // characters' time from the moment they reach the line, none crosses at once.
+    const Case cases[] = {{"a long run", 230400, 2304}, {"a burst onto an idle line", 115200, 11}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayLine line(RelayLine::Ends::Ptys, {c.baud});
+        const double seconds = arrivalSeconds(line, QByteArray(c.bytes, 'x'));
+        ASSERT_GE(seconds, 0);
+        EXPECT_GE(seconds, c.bytes * 10.0 / c.baud);
+    }
 }
 
 // sb to rb through the line, over ptys and through the serial server.

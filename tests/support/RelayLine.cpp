@@ -75,8 +75,9 @@ struct RelayLine::Way
     struct Byte
     {
         char value;
-        bool fromLine; // the line's own (noise, watch); else said on an end's behalf
-        bool asked;    // the watch has seen it
+        bool fromLine;           // the line's own (noise, watch); else said on an end's behalf
+        bool asked;              // the watch has seen it
+        Clock::time_point taken; // when it reached the line: the line carries it from then on
     };
     const bool towardA;
     bool fromSender = false;
@@ -314,8 +315,9 @@ void RelayLine::readFrom(bool atA)
     Way &way = atA ? *m_ab : *m_ba;
     char bytes[4096];
     const ssize_t n = ::read(fd, bytes, sizeof bytes);
+    const Clock::time_point now = Clock::now();
     for (ssize_t i = 0; i < n; ++i)
-        way.waiting.push_back({bytes[i], true, false});
+        way.waiting.push_back({bytes[i], true, false, now});
     // A socket's peer has gone (a pty's never goes: the relay keeps its other side open).
     if (m_ends == Ends::Tcp && (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)))
         closeEnd(atA);
@@ -338,16 +340,18 @@ void RelayLine::loseWhatGoesTo(bool atA)
 void RelayLine::pump(Way &way)
 {
     while (canMove(way) && Clock::now() >= m_holdUntil) {
+        Way::Byte &next = way.waiting.front();
         if (m_charNs > 0) {
             // A byte passes once the line has carried it: one character's time after the last,
-            // the line idle (or held) no longer than IdleLine before it.
+            // the line idle (or held) no longer than IdleLine before it, and never before the
+            // byte reached the line. Idle time before then is no credit: a byte that crossed at
+            // once would answer a receiver before it has emptied its input behind its own answer.
             const Clock::time_point now = Clock::now();
-            way.lineFree = qMax(way.lineFree, qMax(now - IdleLine, m_holdUntil));
+            way.lineFree = qMax(qMax(way.lineFree, next.taken), qMax(now - IdleLine, m_holdUntil));
             if (way.lineFree + std::chrono::nanoseconds(m_charNs) > now)
                 break;
             way.lineFree += std::chrono::nanoseconds(m_charNs);
         }
-        Way::Byte &next = way.waiting.front();
         if (next.fromLine && m_watch && !next.asked) {
             next.asked = true;
             const int holdMs = m_watch->beforeByte(way.fromSender, next.value);
@@ -419,8 +423,9 @@ void RelayLine::writeOut(Way &way, bool towardA)
 
 void RelayLine::sayOnA(const QByteArray &bytes)
 {
+    const Clock::time_point now = Clock::now();
     for (const char byte : bytes)
-        m_ba->waiting.push_back({byte, false, true});
+        m_ba->waiting.push_back({byte, false, true, now});
 }
 
 void RelayLine::playOn()
