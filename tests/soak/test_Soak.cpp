@@ -29,7 +29,9 @@ const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 143, 28, 49, 35, 5,
 // FixedSeeds once it passes.
 // 228: the window closed in an XMODEM-1K send's first block over TCP leaves rx untold: its
 // unfinished block swallows the cancel, and the connection is gone before rx asks again.
-const QList<quint64> KnownFaultSeeds = {228};
+// 313, 342: a YMODEM send over TCP at 1e-3 where rb, out of step with our copies after a damaged
+// one, reads their data as headers and gives up, while sb's copies get the files through.
+const QList<quint64> KnownFaultSeeds = {228, 313, 342};
 
 bool verbose()
 {
