@@ -27,11 +27,11 @@ const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 143, 28, 49, 35, 5,
 
 // Seeds that break an invariant on today's code, through faults being fixed; each moves into
 // FixedSeeds once it passes.
-// 228: the window closed in an XMODEM-1K send's first block over TCP leaves rx untold: its
-// unfinished block swallows the cancel, and the connection is gone before rx asks again.
+// 228, 355: the window closed mid-block in a send over TCP leaves the receiver untold: its
+// unfinished block swallows the cancel, and the connection is gone before it asks again.
 // 313, 342: a YMODEM send over TCP at 1e-3 where rb, out of step with our copies after a damaged
 // one, reads their data as headers and gives up, while sb's copies get the files through.
-const QList<quint64> KnownFaultSeeds = {228, 313, 342};
+const QList<quint64> KnownFaultSeeds = {228, 355, 313, 342};
 
 bool verbose()
 {
