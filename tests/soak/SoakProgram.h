@@ -17,10 +17,11 @@ class XvfbDisplay;
 
 namespace Soak {
 
-// The line's speed: 23,040 bytes a second, so that blocks reach the tools no faster than a serial
-// line delivers them (rx and rb empty their input after each answer, and a block that comes
-// sooner is lost to them), and a file of 32 KiB still goes in under two seconds.
-constexpr int LineBaud = 230400;
+// The line's speed: a slow serial line, where a 1 KiB block takes 1.1 s and an end often comes
+// while a block is still on its way (what a cancel behind it meets), and where blocks reach the
+// tools no faster than a serial line delivers them (rx and rb empty their input after each answer,
+// and a block that comes sooner is lost to them).
+constexpr int LineBaud = 9600;
 
 class SoakProgram
 {

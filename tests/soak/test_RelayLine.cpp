@@ -79,9 +79,12 @@ TEST(RelayLine, CarriesNoFasterThanItsSpeed)
         int baud;
         int bytes;
     };
-    // A long run, and a short burst onto a line idle until then: its bytes take their
-    // characters' time from the moment they reach the line, none crosses at once.
-    const Case cases[] = {{"a long run", 230400, 2304}, {"a burst onto an idle line", 115200, 11}};
+    // A long run, a short burst onto a line idle until then, and a slow line: every byte
+    // arrives, taking its character's time from the moment it reached the line; none crosses at
+    // once.
+    const Case cases[] = {{"a long run", 230400, 2304},
+                          {"a burst onto an idle line", 115200, 11},
+                          {"a slow line, whose character outlasts a wake-up", 9600, 96}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         RelayLine line(RelayLine::Ends::Ptys, {c.baud});
@@ -89,6 +92,23 @@ TEST(RelayLine, CarriesNoFasterThanItsSpeed)
         ASSERT_GE(seconds, 0);
         EXPECT_GE(seconds, c.bytes * 10.0 / c.baud);
     }
+}
+
+// A watch that looks at every byte and holds none leaves the line at its speed (a margin for a
+// busy machine: a line that waits for a wake-up per byte takes over four seconds).
+TEST(RelayLine, AWatchThatHoldsNothingLeavesTheLineAtItsSpeed)
+{
+    struct Looker : RelayWatch
+    {
+        int beforeByte(bool, char) override { return 0; }
+        void passed(bool, char, bool) override {}
+    } looker;
+    RelayLine line(RelayLine::Ends::Ptys, {230400});
+    line.setWatch(&looker);
+    const double seconds = arrivalSeconds(line, QByteArray(4096, 'x'));
+    line.setWatch(nullptr);
+    ASSERT_GE(seconds, 0);
+    EXPECT_LT(seconds, 2.0);
 }
 
 // sb to rb through the line, over ptys and through the serial server.

@@ -343,20 +343,26 @@ void RelayLine::pump(Way &way)
         Way::Byte &next = way.waiting.front();
         if (m_charNs > 0) {
             // A byte passes once the line has carried it: one character's time after the last,
-            // the line idle (or held) no longer than IdleLine before it, and never before the
-            // byte reached the line. Idle time before then is no credit: a byte that crossed at
-            // once would answer a receiver before it has emptied its input behind its own answer.
+            // the line idle (or held) no longer than IdleLine before its character began (on a
+            // line whose character outlasts IdleLine, a byte that had to wait would else never
+            // go), and never before the byte reached the line. Idle time before then is no credit:
+            // a byte that crossed at once would answer a receiver before it has emptied its input
+            // behind its own answer.
             const Clock::time_point now = Clock::now();
-            way.lineFree = qMax(qMax(way.lineFree, next.taken), qMax(now - IdleLine, m_holdUntil));
-            if (way.lineFree + std::chrono::nanoseconds(m_charNs) > now)
+            const auto charTime = std::chrono::nanoseconds(m_charNs);
+            way.lineFree =
+                qMax(qMax(way.lineFree, next.taken), qMax(now - IdleLine - charTime, m_holdUntil));
+            if (way.lineFree + charTime > now)
                 break;
-            way.lineFree += std::chrono::nanoseconds(m_charNs);
+            way.lineFree += charTime;
         }
         if (next.fromLine && m_watch && !next.asked) {
             next.asked = true;
             const int holdMs = m_watch->beforeByte(way.fromSender, next.value);
-            // The watch may have held the line: the byte goes at the line's pace from now.
-            m_holdUntil = Clock::now() + std::chrono::milliseconds(holdMs);
+            // A hold: the byte goes at the line's pace once it is over. (A watch that only
+            // looked must not restart the line's clock: every byte would wait for the next wake.)
+            if (holdMs > 0)
+                m_holdUntil = Clock::now() + std::chrono::milliseconds(holdMs);
             continue;
         }
         const Way::Byte byte = next;
