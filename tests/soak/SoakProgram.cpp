@@ -1,6 +1,7 @@
 #include "SoakProgram.h"
 
 #include "FileBytes.h"
+#include "ProcessMemory.h"
 #include "ScriptingCall.h"
 #include "StatusWatch.h"
 #include "XvfbDisplay.h"
@@ -71,7 +72,7 @@ bool SoakProgram::start()
     m_pid = pid_t(m_run->processId());
     if (!windowsUp())
         return false;
-    m_startKb = residentKb(m_pid);
+    m_startKb = ProcessMemory::statusKb(m_pid, "VmRSS");
     return true;
 }
 

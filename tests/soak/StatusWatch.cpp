@@ -1,5 +1,6 @@
 #include "StatusWatch.h"
 
+#include "ProcessMemory.h"
 #include "ScriptingCall.h"
 
 #include <QFile>
@@ -26,14 +27,6 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
 bool isFinalStatus(qint64 status)
 {
     return status >= Failed || status == UserCanceled;
-}
-
-qint64 residentKb(pid_t pid)
-{
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE) / 1024;
 }
 
 StatusWatch::StatusWatch(const QDBusConnection &bus, qint64 window, pid_t program)
@@ -121,7 +114,7 @@ void StatusWatch::ask()
         sample.answered = Clock::now();
         sample.status = status.toLongLong();
         if (round % MemoryEvery == 0)
-            m_peakKb = qMax(m_peakKb.load(), residentKb(m_program));
+            m_peakKb = qMax(m_peakKb.load(), ProcessMemory::statusKb(m_program, "VmRSS"));
         due = qMax(due, sample.answered);
         std::unique_lock<std::mutex> lock(m_lock);
         if (m_begun && sample.asked >= *m_begun)

@@ -86,7 +86,4 @@ QString finalityFault(const QList<StatusWatch::Sample> &samples,
                       std::optional<Clock::time_point> endKnown,
                       std::optional<Clock::time_point> gone);
 
-// The program's resident size now, in KiB; 0 when it cannot be read.
-qint64 residentKb(pid_t pid);
-
 } // namespace Soak

@@ -5,22 +5,29 @@
 
 #include <malloc.h>
 
-namespace {
+namespace ProcessMemory {
 
-qint64 statusKilobytes(const char *field)
+qint64 statusKb(qint64 pid, const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QRegularExpression line(QStringLiteral("^%1:\\s*(\\d+) kB").arg(QLatin1String(field)),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = line.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+namespace {
+
+qint64 ownBytes(const char *field)
+{
+    const qint64 kb = statusKb(0, field);
+    return kb < 0 ? -1 : kb * 1024;
 }
 
 } // namespace
-
-namespace ProcessMemory {
 
 qint64 allocatedBytes()
 {
@@ -30,12 +37,12 @@ qint64 allocatedBytes()
 
 qint64 residentBytes()
 {
-    return statusKilobytes("VmRSS");
+    return ownBytes("VmRSS");
 }
 
 qint64 peakResidentBytes()
 {
-    return statusKilobytes("VmHWM");
+    return ownBytes("VmHWM");
 }
 
 bool resetPeak()

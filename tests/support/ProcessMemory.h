@@ -12,4 +12,8 @@ qint64 peakResidentBytes();
 // Starts the peak afresh from what is resident now; false when the kernel refuses.
 bool resetPeak();
 
+// The kernel's figure for another process, in kilobytes ("VmRSS": resident now, "VmHWM": its
+// peak); -1 when it cannot be read (the process has gone).
+qint64 statusKb(qint64 pid, const char *field);
+
 } // namespace ProcessMemory

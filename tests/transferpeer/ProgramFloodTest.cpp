@@ -3,6 +3,7 @@
 // transfer's clean-up nor the window that has the line back after it holds more of the flood than
 // its buffers take. The rest waits in the peer's socket.
 #include "FileBytes.h"
+#include "ProcessMemory.h"
 #include "ProgramRun.h"
 #include "XvfbDisplay.h"
 
@@ -33,19 +34,6 @@ constexpr qint64 MemoryBoundKb = 64 * 1024;
 // FloodAfterCleanUp more of it.
 constexpr qint64 CleanUpEndsWithinMs = 3000;
 constexpr qint64 FloodAfterCleanUp = 32 << 20;
-
-// The kernel's figure for a process, in kilobytes ("VmRSS": resident now, "VmHWM": the peak).
-qint64 statusKb(qint64 pid, const QByteArray &key)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // A listening socket on 127.0.0.1 whose one client gets a pattern written as fast as it takes
 // it, from a thread of its own, while what the client says is read and counted.
@@ -189,9 +177,11 @@ TEST_P(ProgramFlood, HoldsNoMoreThanItsBuffers)
     ASSERT_FALSE(window.isEmpty());
 
     const qint64 pid = program.processId();
-    const qint64 residentAtStart = statusKb(pid, "VmRSS");
+    const qint64 residentAtStart = ProcessMemory::statusKb(pid, "VmRSS");
     qint64 mostResident = residentAtStart;
-    const auto watch = [&] { mostResident = qMax(mostResident, statusKb(pid, "VmRSS")); };
+    const auto watch = [&] {
+        mostResident = qMax(mostResident, ProcessMemory::statusKb(pid, "VmRSS"));
+    };
     ASSERT_TRUE(display.keys(window, {c.weSend ? "ctrl+alt+shift+t" : "ctrl+alt+shift+r"}));
     peer.flood(c.pattern);
     const auto decided = [&] {
@@ -209,14 +199,14 @@ TEST_P(ProgramFlood, HoldsNoMoreThanItsBuffers)
         return sentAfterCleanUp >= 0 && peer.sent() - sentAfterCleanUp > FloodAfterCleanUp;
     };
     EXPECT_TRUE(QTest::qWaitFor(floodedAfterCleanUp, 60000)) << peer.sent();
-    const qint64 peak = statusKb(pid, "VmHWM");
+    const qint64 peak = ProcessMemory::statusKb(pid, "VmHWM");
     RecordProperty("ResidentAtStartKb", int(residentAtStart));
     RecordProperty("PeakKb", int(peak));
     RecordProperty("FloodBytes", std::to_string(peer.sent()));
 #ifndef __SANITIZE_ADDRESS__ // freed memory waits in its quarantine: the peak says nothing of ours
     EXPECT_LT(peak - residentAtStart, MemoryBoundKb) << peak << " kB at the peak";
     EXPECT_LT(mostResident - residentAtStart, MemoryBoundKb);
-    EXPECT_LT(statusKb(pid, "VmRSS") - residentAtStart, MemoryBoundKb);
+    EXPECT_LT(ProcessMemory::statusKb(pid, "VmRSS") - residentAtStart, MemoryBoundKb);
 #endif
     // A failure was told to the peer; a peer that cancelled is not told again.
     const bool cancelled = QByteArray(c.result).contains("canceled");
