@@ -313,7 +313,7 @@ ModemCoroutine<QByteArray> ModemLink::getcSteady(int count, qint64 gapMs, qint64
     co_return got;
 }
 
-ModemCoroutine<void> ModemLink::Abort()
+ModemCoroutine<void> ModemLink::Abort(qint64 afterBlockMs)
 {
     m_state.AddLog(QStringLiteral("Aborting. Sending %1 x CAN").arg(CancelBytes));
     // A peer silent for a whole time-out, since its last word or since the start, has left (a
@@ -328,17 +328,19 @@ ModemCoroutine<void> ModemLink::Abort()
     // The answer owed to our last bytes comes first.
     if (!m_heard)
         co_await hear(CancelWatchMs);
+    qint64 watchMs =
+        !m_heard && m_state.mTask == ModemState::SendTask ? afterBlockMs : RetellWatchMs;
     // Again to a peer that still shows the transfer: it missed the last one.
     const QByteArray cancel =
         QByteArray(CancelBytes, ModemBlock::CAN) + QByteArray(CancelBytes, '\b');
-    for (int telling = 1;; ++telling) {
+    for (int telling = 1;; ++telling, watchMs = RetellWatchMs) {
         co_await sleep(AfterAnswerMs);
         const bool told = co_await putc(cancel);
         if (told)
             m_state.tellPeer = false;
         if (telling == Tellings)
             co_return;
-        const QByteArray heard = co_await hear(RetellWatchMs);
+        const QByteArray heard = co_await hear(watchMs);
         if (!showsTransfer(heard))
             co_return;
         m_state.AddLog(QStringLiteral("The peer still showed the transfer (%1, %2 bytes): the "

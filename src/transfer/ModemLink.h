@@ -100,9 +100,16 @@ public:
     // Tells the peer that the transfer ends here with the cancel sequence (CAN bytes, then as many
     // backspaces), after the answer to our last bytes (for a moment), and only to a peer still
     // present; again (twice at most) while it still shows the transfer within a second and a half
-    // of the last telling. Clears the state's tellPeer once said. Neither Cancel nor a wanted line
-    // cuts it short: it takes under two seconds when the peer leaves, five at most.
-    ModemCoroutine<void> Abort();
+    // of the last telling (afterBlockMs after an unanswered block of ours, whose rest may still
+    // be on its way). Clears the state's tellPeer once said. Neither Cancel nor a wanted line cuts
+    // it short: it takes under three seconds when the peer leaves, six at most (afterBlockMs
+    // left as it is).
+    // After a block of ours that the peer has not answered: the cancel may follow the rest of it
+    // still on its way (a 1 KiB block takes 1.1 s at 9600 baud, and over TCP we cannot see when it
+    // has left), and a receiver that finds the block spoilt (the cancel completing it, or noise)
+    // asks again only after a quiet second.
+    static constexpr qint64 RetellAfterBlockMs = 2400;
+    ModemCoroutine<void> Abort(qint64 afterBlockMs = RetellAfterBlockMs);
 
 private:
     qsizetype held() const { return m_input.size() - m_taken; }

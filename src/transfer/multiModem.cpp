@@ -14,47 +14,45 @@
 namespace {
 
 constexpr char ThreadName[] = "brenvale-xfer";
-// How long the peer of an abandoned transfer is told for, its answers heard: long enough to tell
-// it again once it shows that it took the first telling for noise (a second after it); and after
-// it, what it still sends over a socket is read for a moment before the close (so that the close
-// does not reset the connection and take our last bytes with it). By the clock, whatever the peer
-// sends, so that a program quitting meanwhile exits within about two seconds.
-constexpr qint64 TellAsideMs = 1800;
+// How long the peer of an abandoned transfer is told for, its answers heard. Nobody waits for it
+// (the window has gone), so it waits for the rest of an unanswered block on a slow line too: a
+// 1 KiB block takes 4.3 s at 2400 baud, and a receiver that finds it spoilt asks again a quiet
+// second after it; then it tells the peer again. After it, what the peer still sends over a
+// socket is read for a moment before the close (so that the close does not reset the connection
+// and take our last bytes with it). By the clock, whatever the peer sends.
+constexpr qint64 TellAsideAfterBlockMs = 5500;
+constexpr qint64 TellAsideMs = 7500;
 constexpr qint64 SocketGoodbyeMs = 300;
-
-// Tells the peer of an abandoned transfer that it has ended, on a line of its own, as the
-// transfer's own link saw the peer at its end.
-void tellPeer(DeviceLine &line, int task, bool heard, bool present)
-{
-    QElapsedTimer clock;
-    clock.start();
-    ModemState state;
-    state.mTask = task;
-    ModemLink link(state);
-    link.setHeard(heard);
-    link.setPeerPresent(present);
-    line.allowWrites();
-    const std::atomic<bool> never{false};
-    line.run(link, link.Abort(), never, TellAsideMs);
-    line.shutDown(
-        int(qBound<qint64>(0, TellAsideMs + SocketGoodbyeMs - clock.elapsed(), SocketGoodbyeMs)));
-}
+// A program that quits gives the tellings still at it this long (from its quit) before it cuts
+// them short, so that it exits within about two seconds.
+constexpr qint64 QuitTellMs = 1500;
 
 // Threads still telling their peer that an abandoned transfer has ended, after the transfer's
-// object went: each lets go of its line as it ends, and the program waits for those still at it
-// (a second at most) before it exits.
+// object went: each lets go of its line as it ends; a program that quits waits for them a moment
+// and then cuts them short.
 class Tellers
 {
 public:
     ~Tellers()
     {
         std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_done.wait_for(lock, std::chrono::milliseconds(QuitTellMs),
+                             [this] { return m_running == 0; })) {
+            m_quitting = true;
+            for (const std::weak_ptr<DeviceLine> &telling : m_lines) {
+                if (const std::shared_ptr<DeviceLine> line = telling.lock())
+                    line->wake();
+            }
+        }
         m_done.wait(lock, [this] { return m_running == 0; });
     }
     void start(std::shared_ptr<DeviceLine> line, int task, bool heard, bool present)
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        std::erase_if(m_lines,
+                      [](const std::weak_ptr<DeviceLine> &gone) { return gone.expired(); });
         try {
+            m_lines.push_back(line);
             std::thread(&Tellers::tell, this, std::move(line), task, heard, present).detach();
             ++m_running;
         } catch (const std::system_error &) {
@@ -62,9 +60,21 @@ public:
     }
 
 private:
+    // Tells the peer that the transfer ends here, on a line of its own, as the transfer's own link
+    // saw the peer at its end.
     void tell(std::shared_ptr<DeviceLine> line, int task, bool heard, bool present)
     {
-        tellPeer(*line, task, heard, present);
+        QElapsedTimer clock;
+        clock.start();
+        ModemState state;
+        state.mTask = task;
+        ModemLink link(state);
+        link.setHeard(heard);
+        link.setPeerPresent(present);
+        line->allowWrites();
+        line->run(link, link.Abort(TellAsideAfterBlockMs), m_quitting, TellAsideMs);
+        const qint64 left = m_quitting ? 0 : TellAsideMs + SocketGoodbyeMs - clock.elapsed();
+        line->shutDown(int(qBound<qint64>(0, left, SocketGoodbyeMs)));
         line.reset();
         std::lock_guard<std::mutex> lock(m_lock);
         --m_running;
@@ -74,6 +84,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_done;
     int m_running = 0;
+    std::vector<std::weak_ptr<DeviceLine>> m_lines; // to wake when the program quits
+    std::atomic<bool> m_quitting{false};
 };
 
 Tellers &tellers()
@@ -323,7 +335,7 @@ void multiModem::letGo()
 {
     if (!m_running || m_finished || !decided())
         return;
-    // What is left after the result stops at once, but for telling the peer (a second at most).
+    // What is left after the result stops at once, but for telling the peer (six seconds at most).
     LineWanted = true;
     if (m_line)
         m_line->wake();

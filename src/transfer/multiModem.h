@@ -61,7 +61,7 @@ public:
     // aside for a moment.
     void abandon();
     // The line is wanted for the next transfer: a transfer whose result is decided stops what it
-    // still does on the line (but for telling its peer, a second at most) and gives it back.
+    // still does on the line (but for telling its peer, six seconds at most) and gives it back.
     void letGo();
 
 signals:

@@ -26,8 +26,12 @@ using std::chrono::milliseconds;
 // Our transfer ends by its own time-outs within this, whatever the line did: sixteen retries of
 // its 20-second wait, and a margin.
 constexpr int OursLimitMs = 400000;
-// A tool told by our end leaves within this.
+// A tool told by our end leaves within this, of our result or of the last frame of ours passing.
 constexpr int ToldMs = 2000;
+// A block of ours still on its way when our result came has passed within this (1 KiB takes 1.1 s
+// at the line's speed and up to 2.3 s on a loaded machine, whose relay moves a byte a wake-up):
+// frames that pass later do not put the telling off.
+constexpr int BlockOnTheLineMs = 4000;
 // The clean-up after a result (the peer told, a receive's leftovers dropped) is over by then:
 // what a device prints from this moment on is shown.
 constexpr int CleanUpMs = 2300;
@@ -402,9 +406,16 @@ void Soaker::endOurs(Run &run)
     run.result = !run.final                          ? Clock::now()
                  : gone && run.final->asked >= *gone ? *gone
                                                      : run.final->answered;
-    // Ours ended first: a tool still listening has been told, and leaves.
-    if (run.toolListened)
-        run.tool->waitForExit(Spawn::msUntil(run.result + milliseconds(ToldMs)));
+    // Ours ended first: a tool still listening has been told, and leaves; no sooner than a
+    // frame of ours still crossing the line when the result came (its rest and our cancel reach
+    // the tool after it) has passed.
+    const auto toldBy = [&run] {
+        const std::optional<Clock::time_point> frame = run.watch->ourFramePassed();
+        const Clock::time_point from = frame && *frame > run.result ? *frame : run.result;
+        return qMin(from, run.result + milliseconds(BlockOnTheLineMs)) + milliseconds(ToldMs);
+    };
+    while (run.toolListened && Clock::now() < toldBy() && !run.tool->waitForExit(LookMs)) {
+    }
     if (!toolLeft()) {
         run.tool->stop();
         run.toolKilled = true;
@@ -488,9 +499,10 @@ void Soaker::checkResult(Run &run)
                            (cancelPassed && *cancelPassed <= run.result);
     // A tool that left with success had the files whole, or broke the first check.
     if (run.toolListened && run.toolKilled && !success && !peerEnded)
-        row.breaks(
-            Check::Told,
-            QStringLiteral("%1 still ran %2 s after our result").arg(tool).arg(ToldMs / 1000.0));
+        row.breaks(Check::Told,
+                   QStringLiteral("%1 still ran %2 s after our result and our last frame")
+                       .arg(tool)
+                       .arg(ToldMs / 1000.0));
     const qint64 grew = run.status->peakResidentKb() - run.startKb;
     if (grew > MemoryMarginKb)
         row.breaks(Check::Memory, QStringLiteral("the program grew by %1 MiB").arg(grew / 1024));

@@ -57,6 +57,12 @@ std::optional<Clock::time_point> StreamWatch::lastAnswerPassed() const
     return m_lastAnswer;
 }
 
+std::optional<Clock::time_point> StreamWatch::ourFramePassed() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_ourFrame;
+}
+
 QStringList StreamWatch::trace() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -73,6 +79,10 @@ int StreamWatch::beforeByte(bool fromSender, char byte)
     const int way = fromSender ? 0 : 1;
     // Every byte of the receiver's is an answer; of the sender's, those between its frames.
     m_answerAt[way] = !fromSender || m_pos < 0;
+    if (fromSender && !m_toolSends && (m_pos >= 0 || byte == SOH || byte == STX || byte == EOT)) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ourFrame = Clock::now();
+    }
     if (fromSender)
         senderByte(byte);
     else

@@ -34,6 +34,9 @@ public:
     // The tool's cancel passed before the sender's first block did.
     bool peerCancelBeforeBlocks() const { return m_cancelBeforeBlocks; }
     std::optional<Clock::time_point> lastAnswerPassed() const;
+    // The last byte of a frame of ours (a block or an EOT, when we send) passed: a cancel behind
+    // it reaches the tool no sooner.
+    std::optional<Clock::time_point> ourFramePassed() const;
     // What passed, for a verbose run: frames, answers, holds and the end, with times.
     QStringList trace() const;
 
@@ -81,6 +84,7 @@ private:
     mutable std::mutex m_lock;
     std::optional<Clock::time_point> m_peerCancel;
     std::optional<Clock::time_point> m_lastAnswer;
+    std::optional<Clock::time_point> m_ourFrame;
     QStringList m_trace;
 };
 

@@ -22,16 +22,17 @@ using namespace Soak;
 // Disconnect between files, 132 Close in the block that ends a batch, 143 the tool killed before
 // it spoke, 28 SIGTERM mid-block, 49 a full disk, 35 a file that became a folder, at a header.
 // Found faults: 5, 219, 246, 273, the tool's cancel right behind an EOT (then quiet, a printing
-// device, over TCP with held answers and over a pty), once skipped as noise.
-const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 143, 28, 49, 35, 5, 219, 246, 273};
+// device, over TCP with held answers and over a pty), once skipped as noise; 228, the window
+// closed mid-block in a send over TCP, the cancel swallowed by the rest of the block (355 the
+// same in a YMODEM send, too slow for every run).
+const QList<quint64> FixedSeeds = {6,  174, 76, 170, 22,  132, 143, 28,
+                                   49, 35,  5,  219, 246, 273, 228};
 
 // Seeds that break an invariant on today's code, through faults being fixed; each moves into
 // FixedSeeds once it passes.
-// 228, 355: the window closed mid-block in a send over TCP leaves the receiver untold: its
-// unfinished block swallows the cancel, and the connection is gone before it asks again.
 // 313, 342: a YMODEM send over TCP at 1e-3 where rb, out of step with our copies after a damaged
 // one, reads their data as headers and gives up, while sb's copies get the files through.
-const QList<quint64> KnownFaultSeeds = {228, 355, 313, 342};
+const QList<quint64> KnownFaultSeeds = {313, 342};
 
 bool verbose()
 {

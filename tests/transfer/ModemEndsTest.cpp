@@ -148,6 +148,49 @@ TEST(ModemEnds, AReceiverThatTookTheCancelForNoiseIsToldAgain)
         "The peer still showed the transfer (NAK, 1 bytes): the CAN bytes go again."));
 }
 
+// A send cancelled as a block goes out over a slow line: the cancel follows the rest of the block
+// and the receiver reads it as part of it; finding the block spoilt, it waits for a quiet second
+// and asks again. It is told again then, two seconds after the first telling.
+TEST(ModemEnds, AReceiverThatTookTheCancelForTheRestOfABlockIsToldAgain)
+{
+    constexpr qint64 BlockOnTheLineMs = 1100; // 1 KiB at 9600 baud
+    constexpr qint64 QuietSecondMs = 1000;
+    QTemporaryDir dir;
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({FileBytes::write(dir.filePath("out.bin"), FileBytes::random(3000, 7))});
+    ScriptedPeer receiver;
+    receiver.scheduled.append({0, "C"});
+    bool askedAgain = false;
+    receiver.react = [&](const QByteArray &got, qint64 now) {
+        if (!askedAgain && got.size() > 1024) {
+            askedAgain = true;
+            receiver.scheduled.append({now + QuietSecondMs, NAK});
+        }
+        return QByteArray();
+    };
+    VirtualLine line(sender, receiver);
+    line.holdAToB = [](const QByteArray &bytes, qint64) {
+        return bytes.size() > 1024 ? BlockOnTheLineMs : 0;
+    };
+    qint64 blockAt = -1;
+    line.onTime = [&](qint64 now) {
+        if (blockAt < 0 && !sender.writes.isEmpty() &&
+            sender.writes.constLast().second.size() > 1024) {
+            blockAt = now;
+            sender.state.Cancel = true;
+        }
+    };
+    line.run();
+    ASSERT_GE(blockAt, 0);
+    ASSERT_TRUE(askedAgain);
+    EXPECT_EQ(sender.state.Status, ModemState::UserCanceled);
+    const QList<qint64> cancels = timesOf(sender, Cancel);
+    ASSERT_EQ(cancels.size(), 2);
+    EXPECT_GE(cancels.at(1), blockAt + BlockOnTheLineMs + QuietSecondMs);
+    EXPECT_TRUE(sender.state.Log.contains(
+        "The peer still showed the transfer (NAK, 1 bytes): the CAN bytes go again."));
+}
+
 // A sender interrupted as it left writes its cancel onto the line, which reaches a receive that
 // has just begun. In the first second, before any block, that cancel is thrown away once and the
 // request goes again, as the tools' receivers do; a sender that cancels again has cancelled, and

@@ -2,6 +2,7 @@
 // the tool is told, and leaves at once instead of waiting for a peer that is gone.
 #include "FileBytes.h"
 #include "LrzszProcess.h"
+#include "ProcessMemory.h"
 #include "ProgramRun.h"
 #include "XvfbDisplay.h"
 
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -111,6 +113,17 @@ QString labSettings(const QTemporaryDir &dir, quint16 port)
     return settings;
 }
 
+// Quits the program with SIGTERM and expects it gone within limitMs.
+void expectExitOnSignalWithin(ProgramRun &program, qint64 limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    program.sendSignal(SIGTERM);
+    EXPECT_TRUE(program.waitForExit(10000));
+    EXPECT_LT(clock.elapsed(), limitMs);
+    ::testing::Test::RecordProperty("ExitMs", int(clock.elapsed()));
+}
+
 TEST(ProgramSignal, ASignalDuringATransferOverTcpTellsThePeer)
 {
     XvfbDisplay display;
@@ -167,41 +180,47 @@ TEST(ProgramSignal, ASignalDuringATransferOverTcpTellsThePeer)
     }
 }
 
-// The kernel's figure for a process, in kilobytes ("VmHWM": its peak resident size).
-qint64 statusKb(qint64 pid, const QByteArray &key)
+// The program with its window "Lab" connected to a TCP peer of the test's own, whose connection
+// the test has.
+class ProgramWithAPeer : public ::testing::Test
 {
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+protected:
+    ~ProgramWithAPeer() override
+    {
+        if (peer >= 0)
+            ::close(peer);
     }
-    return -1;
-}
+    // Starts the program, its file dialogs answered with files.
+    void start(const QString &files)
+    {
+        ASSERT_TRUE(display.isUp());
+        const QString config = dir.filePath("config");
+        QDir().mkpath(config + "/Brenvale");
+        ASSERT_NE(server.port(), 0);
+        program = std::make_unique<ProgramRun>(config);
+        program->useDisplay(display.name());
+        program->setEnvironment("BRENVALE_TEST_FILES", files);
+        ASSERT_TRUE(program->start({labSettings(dir, server.port())}));
+        peer = server.take(30000);
+        ASSERT_GE(peer, 0);
+    }
+
+    XvfbDisplay display;
+    QTemporaryDir dir;
+    ToolServer server;
+    std::unique_ptr<ProgramRun> program;
+    int peer = -1;
+};
 
 // A peer that floods the line with text while we wait to receive (a device that went on printing
 // with no one reading it): the transfer holds no more of it than its buffers take, and the
 // program, quit by a signal, tells the peer and exits within its two seconds all the same, as its
 // wait for the peer goes by the clock.
-TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
+TEST_F(ProgramWithAPeer, AFloodingPeerHoldsNoExitBack)
 {
-    XvfbDisplay display;
-    ASSERT_TRUE(display.isUp());
-    QTemporaryDir dir;
-    const QString config = dir.filePath("config");
-    QDir().mkpath(config + "/Brenvale");
     const QString target = dir.filePath("target");
     QDir().mkpath(target);
-    ToolServer server;
-    ASSERT_NE(server.port(), 0);
-    const QString settings = labSettings(dir, server.port());
-    ProgramRun program(config);
-    program.useDisplay(display.name());
-    program.setEnvironment("BRENVALE_TEST_FILES", target);
-    ASSERT_TRUE(program.start({settings}));
-    const int peer = server.take(30000);
-    ASSERT_GE(peer, 0);
+    ASSERT_NO_FATAL_FAILURE(start(target));
     std::atomic<bool> stop{false};
     std::atomic<qint64> heard{0};
     std::atomic<qint64> sent{0};
@@ -232,20 +251,59 @@ TEST(ProgramSignal, AFloodingPeerHoldsNoExitBack)
     // The receive has begun (its request is out), and the flood goes on for a while.
     EXPECT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, 30000));
     const qint64 sentAtStart = sent;
-    const qint64 residentAtStart = statusKb(program.processId(), "VmRSS");
+    const qint64 residentAtStart = ProcessMemory::statusKb(program->processId(), "VmRSS");
     EXPECT_TRUE(QTest::qWaitFor([&] { return sent > sentAtStart + (16 << 20); }, 30000)) << sent;
 #ifndef __SANITIZE_ADDRESS__ // freed memory waits in its quarantine: the peak says nothing of ours
-    EXPECT_LT(statusKb(program.processId(), "VmHWM") - residentAtStart, 16 * 1024);
+    EXPECT_LT(ProcessMemory::statusKb(program->processId(), "VmHWM") - residentAtStart, 16 * 1024);
 #endif
-    QElapsedTimer clock;
-    clock.start();
-    program.sendSignal(SIGTERM);
-    EXPECT_TRUE(program.waitForExit(10000));
-    EXPECT_LT(clock.elapsed(), 2000);
-    RecordProperty("ExitMs", int(clock.elapsed()));
+    expectExitOnSignalWithin(*program, 2000);
     stop = true;
     flood.join();
-    ::close(peer);
+}
+
+// A receiver that takes the header and the first block and then says nothing more (a line that
+// died under it): quit by a signal, the program tells it and watches for its answer a moment, but
+// does not wait the whole watch for a block's rest on a slow line that a closed window gets.
+TEST_F(ProgramWithAPeer, ASilentPeerHoldsNoExitBack)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        start(FileBytes::write(dir.filePath("big.bin"), QByteArray(1 << 20, 'z'))));
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> heard{0};
+    std::thread receiver([&] {
+        // "C" for the header (133 bytes), "ACK C" for the first block (1029), then silence.
+        const auto say = [&](const char *text) {
+            [[maybe_unused]] const ssize_t n = ::send(peer, text, strlen(text), MSG_NOSIGNAL);
+        };
+        char buffer[65536];
+        bool blockAsked = false;
+        QElapsedTimer asked;
+        while (!stop) {
+            // Asks for the header every second, as a receiver does until the send starts.
+            if (heard == 0 && (!asked.isValid() || asked.elapsed() >= 1000)) {
+                say("C");
+                asked.start();
+            }
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0)
+                continue;
+            const ssize_t n = ::read(peer, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            heard += n;
+            if (!blockAsked && heard >= 133) {
+                blockAsked = true;
+                say("\006C"); // ACK, then the request for the first block
+            }
+        }
+    });
+    const QString window = display.waitForWindow("Lab");
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(display.keys(window, {"ctrl+alt+shift+t"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard >= 133 + 1029; }, 30000)) << heard;
+    expectExitOnSignalWithin(*program, 3000);
+    stop = true;
+    receiver.join();
 }
 
 } // namespace
