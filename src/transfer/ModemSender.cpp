@@ -26,9 +26,11 @@ constexpr int PauseAfterAnswerMs = 50;
 // After this many refusals of one long block the next blocks go short: a noisy line damages a
 // long block eight times as often, and ten refusals end the send.
 constexpr int ShortBlocksAfter = 3;
-// After this many short blocks in a row passed at once, long ones go again (rare on a line that
-// still damages long ones often).
-constexpr int LongBlocksAgainAfter = 32;
+// After this many short blocks in a row passed at once, long ones go again: rare on a line that
+// still damages long ones often (at 1e-3 a byte, one time in 5000; 32 came one time in 70, and a
+// long block sent again there could be refused until the receiver gave up), half the time at
+// 1e-4, where long blocks pass nine times in ten.
+constexpr int LongBlocksAgainAfter = 64;
 // A short block as it goes: header, 128 bytes, CRC.
 constexpr qsizetype ShortFrameBytes = 3 + 128 + 2;
 

@@ -29,11 +29,9 @@ const QList<quint64> FixedSeeds = {6, 174, 76, 170, 22, 132, 143, 28, 49, 35, 5,
 // FixedSeeds once it passes.
 // 228, 355: the window closed mid-block in a send over TCP leaves the receiver untold: its
 // unfinished block swallows the cancel, and the connection is gone before it asks again.
-// 313: a YMODEM send over TCP at 1e-3: after 32 short blocks passed at once a long block goes
-// again, meets a dense stretch of noise and is refused until rb gives up, while sb's blocks, in
-// other places of the line's noise, get through.
-// 342 passes, but in about 100 s, too slow for the fixed seeds (a YMODEM send over TCP at 1e-3:
-// rb, out of step with copies sent at once behind a damaged long block, read them as headers).
+// 313, 342 pass, but in about 135 s and 100 s, too slow for the fixed seeds (YMODEM sends over TCP
+// at 1e-3: rb, out of step with copies sent at once behind a damaged long block, read them as
+// headers; long blocks came back after 32 clean short ones and met a dense stretch of noise).
 const QList<quint64> KnownFaultSeeds = {228, 355, 313, 342};
 
 bool verbose()

@@ -226,10 +226,10 @@ TEST(ModemNoise, ALongBlockRefusedThriceShortensTheBlocksAfterIt)
             if (write.second.size() > 1 && write.second.at(1) != 0)
                 sizes.append(int(write.second.size()));
         }
-        // Block 1 once and block 2 four times long, 32 short ones, then long ones to the end:
-        // 20380 bytes are 2 long blocks, 32 short ones and 14 long ones, the last one short.
+        // Block 1 once and block 2 four times long, 64 short ones, then long ones to the end:
+        // 20380 bytes are 2 long blocks, 64 short ones and 10 long ones, the last one short.
         const QList<int> expected =
-            QList<int>(5, 1029) + QList<int>(32, 133) + QList<int>(14, 1029);
+            QList<int>(5, 1029) + QList<int>(64, 133) + QList<int>(10, 1029);
         EXPECT_EQ(sizes, expected) << mode;
         EXPECT_EQ(
             linesStarting(t.sender.state.Log, QStringLiteral("send: the next blocks go in 128")),
