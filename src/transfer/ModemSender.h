@@ -20,7 +20,7 @@ class ModemSender : private ModemSide
 {
 public:
     // A receiver that read a damaged block start throws away what follows until a second of
-    // silence or about a kilobyte, whichever comes first, and then asks again (rb and rx do).
+    // silence or about a kilobyte, whichever comes first, and then asks again (rb does).
     // Over a socket, which it cannot flush, its request can come while the last bytes of a long
     // block are still on the line: a copy sent at once follows them unbroken, the receiver reads
     // them as the next block's start and throws away most of the copy with them, asking again

@@ -276,7 +276,7 @@ TEST(ModemNoise, ABatchKeepsShortBlocksForTheFilesAfterTheSwitch)
     EXPECT_EQ(sizes, QList<int>(12, 133));
 }
 
-// A receiver that recovers from a damaged block start as rb and rx do: it throws away what follows
+// A receiver that recovers from a damaged block start as rb does: it throws away what follows
 // until a second of silence or ResyncBytes have passed, whichever comes first, then asks again.
 // The virtual line brings a block at once, so its request after a kilobyte comes with the last
 // bytes of a long block still to read, as over a socket it cannot flush; those it reads as the
