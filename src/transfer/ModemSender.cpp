@@ -26,9 +26,13 @@ constexpr int PauseAfterAnswerMs = 50;
 // After this many refusals of one long block the next blocks go short: a noisy line damages a
 // long block eight times as often, and ten refusals end the send.
 constexpr int ShortBlocksAfter = 3;
-// After this many short blocks in a row passed at once, long ones go again (rare on a line that
-// still damages long ones often).
-constexpr int LongBlocksAgainAfter = 32;
+// After this many short blocks in a row passed at once, long ones go again: rare on a line that
+// still damages long ones often (at 1e-3 a byte, one time in 5000; 32 came one time in 70, and a
+// long block sent again there could be refused until the receiver gave up), half the time at
+// 1e-4, where long blocks pass nine times in ten.
+constexpr int LongBlocksAgainAfter = 64;
+// A short block as it goes: header, 128 bytes, CRC.
+constexpr qsizetype ShortFrameBytes = 3 + 128 + 2;
 
 } // namespace
 
@@ -41,7 +45,6 @@ ModemCoroutine<qint64> ModemSender::mSend(QFile *stream)
     m_stream = stream;
     m_next.reset();
     m_snapshotDue = false;
-    m_shortBlocks = false;
     if (!stream && s.mMode != ModemState::YMODEM) {
         log(QStringLiteral("Stream is NIL."));
         co_return 0;
@@ -236,7 +239,9 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
         }
         QString answer = ModemState::LookupCode(m_answer);
         if (m_answer < 0) {
-            if (!m_stream) {
+            // The end of a batch goes again once, as an EOT does: a receiver that lost a byte of
+            // it asks again only after its own time-outs, past our wait.
+            if (!m_stream && (s.Cancel || silences + 1 >= EndTries)) {
                 log(QStringLiteral("send: the end of the batch got no answer"));
                 co_return 1;
             }
@@ -244,8 +249,14 @@ ModemCoroutine<std::optional<qint64>> ModemSender::sendUntilAccepted(const QByte
                 continue;
             ++silences;
         } else if (m_answer == ModemBlock::NAK || m_answer == ModemBlock::CRC) {
-            // A plain request: the copy goes at once.
+            // A plain request: a short block's copy goes at once, a long one's once the
+            // receiver is quiet.
             cancelledBy(m_answer);
+            if (packet.size() > ShortFrameBytes) {
+                const QByteArray more = co_await quietAfterRefusal();
+                if (cancelledBy(more))
+                    co_return receiverCanceled();
+            }
         } else {
             // Anything else takes what comes with it (noise, answers owed to copies sent before):
             // none of it may pass for the answer to the copy sent next.
@@ -418,6 +429,12 @@ ModemCoroutine<bool> ModemSender::dropStaleAnswers()
         log(QStringLiteral("send: %1 bytes that answered nothing were thrown away")
                 .arg(thrown.size()));
     co_return true;
+}
+
+ModemCoroutine<QByteArray> ModemSender::quietAfterRefusal()
+{
+    const QByteArray cancel(2, char(ModemBlock::CAN));
+    co_return co_await m_link.readUntilQuiet(LongCopyQuietMs, s.timeOutMs(), true, cancel);
 }
 
 ModemCoroutine<std::optional<int>> ModemSender::sendCopy(const QByteArray &packet, qint64 waitMs)

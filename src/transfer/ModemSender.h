@@ -19,6 +19,16 @@ struct ModemState;
 class ModemSender : private ModemSide
 {
 public:
+    // A receiver that read a damaged block start throws away what follows until a second of
+    // silence or about a kilobyte, whichever comes first, and then asks again (rb does).
+    // Over a socket, which it cannot flush, its request can come while the last bytes of a long
+    // block are still on the line: a copy sent at once follows them unbroken, the receiver reads
+    // them as the next block's start and throws away most of the copy with them, asking again
+    // before its end, copy after copy, until it gives up. A long block's copy therefore goes once
+    // the receiver has been quiet this long: past its second of silence and a late answer, so
+    // that its second request comes before the copy and is taken with the first.
+    static constexpr qint64 LongCopyQuietMs = 1500;
+
     ModemSender(ModemState &state, ModemLink &link);
 
     // stream: the open file, or nullptr for the end of a YMODEM batch.
@@ -60,6 +70,9 @@ private:
     ModemCoroutine<bool> sendAfterAnswer(const QByteArray &bytes);
     // Throws away what the receiver said that answers nothing now; false when it was a cancel.
     ModemCoroutine<bool> dropStaleAnswers();
+    // What the receiver says after refusing a long block, until it has been quiet long enough
+    // for the copy to reach it in step.
+    ModemCoroutine<QByteArray> quietAfterRefusal();
     // Sends a copy of a block and waits up to waitMs for its answer: -1 for none, nothing when
     // the receiver cancelled.
     ModemCoroutine<std::optional<int>> sendCopy(const QByteArray &packet, qint64 waitMs);
@@ -70,7 +83,8 @@ private:
     std::optional<QByteArray> m_next;
     // The acknowledged block's snapshot, posted once the next block has gone.
     bool m_snapshotDue = false;
-    // The line refused a long block often: the rest of the file goes in blocks of 128 bytes.
+    // The line refused a long block often: the rest of the file, and the files after it in a
+    // batch, go in blocks of 128 bytes.
     bool m_shortBlocks = false;
     int m_passedAtOnce = 0; // blocks in a row accepted at their first copy
     // A block went again: from then on each goes the state's moment after the answer it follows,

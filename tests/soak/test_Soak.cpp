@@ -28,11 +28,12 @@ using namespace Soak;
 const QList<quint64> FixedSeeds = {6,  174, 76, 170, 22,  132, 143, 28,
                                    49, 35,  5,  219, 246, 273, 228};
 
-// Seeds that break an invariant on today's code, through faults being fixed; each moves into
-// FixedSeeds once it passes.
-// 313, 342: a YMODEM send over TCP at 1e-3 where rb, out of step with our copies after a damaged
-// one, reads their data as headers and gives up, while sb's copies get the files through.
-const QList<quint64> KnownFaultSeeds = {313, 342};
+// Seeds that found a fault and keep every invariant now, but take a minute or more each: the
+// script's and the disabled tests' (--gtest_also_run_disabled_tests). 355 as 228 in a YMODEM send;
+// 313, 342 YMODEM sends over TCP at 1e-3 (rb, out of step with copies sent at once behind a
+// damaged long block, read them as headers; long blocks came back after 32 clean short ones and
+// met a dense stretch of noise).
+const QList<quint64> SlowSeeds = {355, 313, 342};
 
 bool verbose()
 {
@@ -70,8 +71,7 @@ std::string seedName(const ::testing::TestParamInfo<quint64> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeed, ::testing::ValuesIn(FixedSeeds), seedName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, SoakSeed, ::testing::ValuesIn(KnownFaultSeeds),
-                         seedName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, SoakSeed, ::testing::ValuesIn(SlowSeeds), seedName);
 
 // The seeds of a list such as "1-1000" or "7,12,30-40".
 QList<quint64> seedsOf(const QString &list)

@@ -6,12 +6,14 @@
 #include "VirtualLine.h"
 
 #include "transfer/ModemBlock.h"
+#include "transfer/ModemSender.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,25 @@ TEST(ModemNoise, AnEndNeverAnsweredIsNoSuccessAndComesSoon)
     }
 }
 
+// The block that ends a batch lost on the way, or damaged so that the receiver asks again only
+// after its own time-outs: it goes again once its answer has not come within the end's wait, and
+// the receiver takes it.
+TEST(ModemNoise, ALostEndOfBatchGoesAgain)
+{
+    Send t(ModemState::YMODEM);
+    VirtualLine line(t.sender, t.receiver.peer);
+    int ends = 0;
+    line.aToB = [&](const QByteArray &bytes, qint64) {
+        const bool end = bytes.size() == 133 && bytes.at(1) == 0 && bytes.at(3) == 0;
+        return end && ends++ == 0 ? QByteArray() : bytes;
+    };
+    line.run();
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(t.receiver.batchEnded);
+    EXPECT_EQ(t.receiver.data, padded(t.data));
+    EXPECT_EQ(t.sender.state.Status, 1);
+}
+
 // The first EOT lost on the way (noise, a relay), or answered with NAK only seconds later by a
 // receiver that then asks again every ten seconds: the end goes again, the receiver takes it, and
 // only then is the send a success.
@@ -205,10 +226,10 @@ TEST(ModemNoise, ALongBlockRefusedThriceShortensTheBlocksAfterIt)
             if (write.second.size() > 1 && write.second.at(1) != 0)
                 sizes.append(int(write.second.size()));
         }
-        // Block 1 once and block 2 four times long, 32 short ones, then long ones to the end:
-        // 20380 bytes are 2 long blocks, 32 short ones and 14 long ones, the last one short.
+        // Block 1 once and block 2 four times long, 64 short ones, then long ones to the end:
+        // 20380 bytes are 2 long blocks, 64 short ones and 10 long ones, the last one short.
         const QList<int> expected =
-            QList<int>(5, 1029) + QList<int>(32, 133) + QList<int>(14, 1029);
+            QList<int>(5, 1029) + QList<int>(64, 133) + QList<int>(10, 1029);
         EXPECT_EQ(sizes, expected) << mode;
         EXPECT_EQ(
             linesStarting(t.sender.state.Log, QStringLiteral("send: the next blocks go in 128")),
@@ -217,6 +238,167 @@ TEST(ModemNoise, ALongBlockRefusedThriceShortensTheBlocksAfterIt)
             linesStarting(t.sender.state.Log, QStringLiteral("send: the next blocks go in 1024")),
             1);
     }
+}
+
+// The line that refused long blocks in one file of a batch is the same line for the next: its
+// blocks go short from the start.
+TEST(ModemNoise, ABatchKeepsShortBlocksForTheFilesAfterTheSwitch)
+{
+    QTemporaryDir dir;
+    ModemEnd sender(ModemState::YMODEM);
+    StandardReceiver receiver(true);
+    // A long block refused thrice, then 16 short ones in the first file and 12 in the second: too
+    // few to go long again.
+    const QByteArray one = FileBytes::random(3000, 3), two = FileBytes::random(1500, 4);
+    sender.send(
+        {FileBytes::write(dir.filePath("one"), one), FileBytes::write(dir.filePath("two"), two)});
+    const auto answer = receiver.peer.react;
+    int refused = 0;
+    receiver.peer.react = [&](const QByteArray &got, qint64 now) {
+        if (got.size() == 1029 && refused < 3) {
+            ++refused;
+            return QByteArray(1, ModemBlock::NAK);
+        }
+        return answer(got, now);
+    };
+    VirtualLine(sender, receiver.peer).run();
+    EXPECT_EQ(sender.state.Status, 2); // files sent
+    EXPECT_EQ(receiver.data, padded(one) + two + QByteArray(36, ModemBlock::SUB));
+    // The blocks of the second file, after its header.
+    QList<int> sizes;
+    int headers = 0;
+    for (const auto &write : sender.writes) {
+        const bool block = write.second.size() > 1;
+        headers += block && write.second.at(1) == 0 ? 1 : 0;
+        if (block && headers == 2 && write.second.at(1) != 0)
+            sizes.append(int(write.second.size()));
+    }
+    EXPECT_EQ(sizes, QList<int>(12, 133));
+}
+
+// A receiver that recovers from a damaged block start as rb does: it throws away what follows
+// until a second of silence or ResyncBytes have passed, whichever comes first, then asks again.
+// The virtual line brings a block at once, so its request after a kilobyte comes with the last
+// bytes of a long block still to read, as over a socket it cannot flush; those it reads as the
+// next block's start.
+class ResyncingReceiver
+{
+public:
+    static constexpr int ResyncBytes = 1000;
+    static constexpr qint64 SilenceMs = 1000;
+
+    ResyncingReceiver()
+    {
+        peer.scheduled = {{0, C}};
+        peer.react = [this](const QByteArray &got, qint64 now) { return take(got, now); };
+    }
+
+    ScriptedPeer peer;
+    QByteArray data; // the data fields kept, in order
+    bool tookEot = false;
+    QList<qint64> requests;       // when it asked again after a damaged start
+    QList<qint64> requestsByTime; // the same, for those that waited for silence
+
+private:
+    static inline const QByteArray C = QByteArray(1, ModemBlock::CRC);
+
+    QByteArray take(const QByteArray &got, qint64 now)
+    {
+        // Its request after a second of silence went meanwhile.
+        if (m_resync >= 0 && m_askAt >= 0 && now >= m_askAt) {
+            requestsByTime.append(m_askAt);
+            m_resync = -1;
+        }
+        QByteArray answers;
+        for (const char byte : got)
+            answers += takeByte(byte, now);
+        m_askAt = m_resync >= 0 ? now + SilenceMs : -1;
+        peer.scheduled.clear();
+        if (m_askAt >= 0)
+            peer.scheduled = {{m_askAt, C}};
+        return answers;
+    }
+    QByteArray takeByte(char byte, qint64 now)
+    {
+        if (m_resync >= 0) {
+            if (++m_resync < ResyncBytes)
+                return QByteArray();
+            m_resync = -1;
+            requests.append(now);
+            return C;
+        }
+        if (m_block.isEmpty() && byte == ModemBlock::EOT) {
+            tookEot = true;
+            return QByteArray(1, ModemBlock::ACK);
+        }
+        if (m_block.isEmpty() && byte != ModemBlock::SOH && byte != ModemBlock::STX) {
+            m_resync = 0;
+            return QByteArray();
+        }
+        m_block += byte;
+        const int length = 3 + (m_block.front() == ModemBlock::SOH ? 128 : 1024) + 2;
+        if (m_block.size() < length)
+            return QByteArray();
+        const QByteArray block = std::exchange(m_block, QByteArray());
+        const int number = quint8(block.at(1));
+        const QByteArray field = block.mid(3, length - 5);
+        if (quint8(block.at(2)) != 255 - number ||
+            ModemBlock::makeSendChecksum(true, field) != block.right(2)) {
+            m_resync = 0; // a damaged block: the silence after it
+            return QByteArray();
+        }
+        if (number == m_expected) {
+            data += field;
+            ++m_expected;
+        }
+        return QByteArray(1, ModemBlock::ACK);
+    }
+
+    int m_expected = 1;
+    QByteArray m_block;
+    int m_resync = -1; // bytes thrown away since a damaged start; -1: reading blocks
+    qint64 m_askAt = -1;
+};
+
+// A long block whose start the line damaged draws the receiver's request before its last bytes
+// have been read: its copy waits until the receiver has been quiet for LongCopyQuietMs, past the
+// second request that the rest of the damaged block draws, and is read in step. Sent at once, each
+// copy went behind the rest of the one before, and the receiver threw it away, every time.
+TEST(ModemNoise, ALongBlockWhoseStartWasDamagedGoesAgainInStep)
+{
+    QTemporaryDir dir;
+    const QByteArray file = FileBytes::random(5000, 9);
+    ModemEnd sender(ModemState::XMODEM1K);
+    sender.send({FileBytes::write(dir.filePath("file.bin"), file)});
+    ResyncingReceiver receiver;
+    VirtualLine line(sender, receiver.peer);
+    bool damaged = false;
+    line.aToB = [&](QByteArray bytes, qint64) {
+        if (!damaged && bytes.size() == 1029 && bytes.at(1) == 3) {
+            damaged = true;
+            bytes[0] = char(bytes.at(0) ^ 0x80);
+        }
+        return bytes;
+    };
+    line.run();
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(sender.state.Status, 5120);
+    EXPECT_EQ(receiver.data, padded(file));
+    EXPECT_TRUE(receiver.tookEot);
+    EXPECT_EQ(linesStarting(sender.state.Log, "send error"), 1);
+    // A request after a kilobyte, then one after the rest and its silence; the copy goes
+    // LongCopyQuietMs after that (and the serial line's moment after an answer).
+    ASSERT_EQ(receiver.requests.size(), 1);
+    ASSERT_EQ(receiver.requestsByTime.size(), 1);
+    EXPECT_EQ(receiver.requestsByTime.front() - receiver.requests.front(),
+              ResyncingReceiver::SilenceMs);
+    qint64 copyAt = -1;
+    for (const auto &write : sender.writes) {
+        if (write.second.size() == 1029 && write.second.at(1) == 3)
+            copyAt = write.first;
+    }
+    EXPECT_EQ(copyAt - receiver.requestsByTime.front(),
+              ModemSender::LongCopyQuietMs + ModemState::SerialBlockPauseMs);
 }
 
 // A receiver that acknowledges a block and at once sends the tools' cancel: the send ends as
@@ -402,7 +584,9 @@ TEST(ModemNoise, AnAnswerLostBetweenOurEndsIsAskedForByTheReceiverAlone)
         EXPECT_EQ(t.sender.state.Status, 20 * 1024) << int(lost.front());
         EXPECT_EQ(linesStarting(t.receiver.state.Log, "recv: no block within the time-out"), 1);
         EXPECT_EQ(linesStarting(t.sender.state.Log, "send error: expected ACK; got TIMEOUT"), 0);
-        EXPECT_LT(end, 11000) << int(lost.front());
+        // Each refusal of a long block (the damaged one's, and the one asking again) also waits
+        // for the receiver to be quiet before the copy.
+        EXPECT_LT(end, 11000 + 2 * ModemSender::LongCopyQuietMs) << int(lost.front());
     }
 }
 
