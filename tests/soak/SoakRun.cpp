@@ -434,10 +434,13 @@ void Soaker::watchTheDevice(Run &run)
         const quint64 printed = run.line().deviceLines();
         const Clock::time_point deadline = Clock::now() + milliseconds(ShownLimitMs);
         quint64 shown = 0;
+        // Each read takes what came since the last one: on a slow line a read often ends inside
+        // a line, which the next one finishes.
+        QByteArray text;
         while (shown <= printed && Clock::now() < deadline) {
-            const QByteArray text =
-                run.program.call(QStringLiteral("rdal"), {run.window()}).toByteArray();
+            text += run.program.call(QStringLiteral("rdal"), {run.window()}).toByteArray();
             shown = qMax(shown, lastDeviceLine(text));
+            text = text.mid(qMax(0, text.lastIndexOf('\n') + 1));
             std::this_thread::sleep_for(milliseconds(LookMs));
         }
         if (shown <= printed)
